@@ -1,0 +1,61 @@
+#include "app/mainwindow.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    resize(1280, 800);
+    setMinimumSize(360, 480);
+}
+
+void MainWindow::addCloseListener(QObject *context, std::function<void()> listener)
+{
+    connect(this, &MainWindow::closeRequested, context, [listener = std::move(listener)] { listener(); });
+}
+
+void MainWindow::setContent(QWidget *content)
+{
+    if (m_content == content)
+        return;
+    if (m_content) {
+        layout()->removeWidget(m_content);
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    m_content = content;
+    if (content) {
+        content->setParent(this);
+        layout()->addWidget(content);
+        content->show();
+    }
+}
+
+void MainWindow::showAndFocus()
+{
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        showMaximized();
+    } else if (isMinimized()) {
+        showNormal();
+    } else {
+        show();
+    }
+    raise();
+    activateWindow();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    Q_EMIT closeRequested();
+    if (m_preventClose) {
+        event->ignore();
+        hide();
+        return;
+    }
+    QWidget::closeEvent(event);
+}

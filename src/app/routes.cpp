@@ -1,0 +1,102 @@
+#include "app/routes.h"
+
+#include "core/providers/router_provider.h"
+#include "core/services.h"
+#include "screens/placeholder/placeholderscreen.h"
+
+const QStringList &staffPrefixes()
+{
+    static const QStringList prefixes{
+        QStringLiteral("/dashboard"),     QStringLiteral("/activity"),      QStringLiteral("/customers"),
+        QStringLiteral("/suppliers"),     QStringLiteral("/projects"),      QStringLiteral("/quotes"),
+        QStringLiteral("/maintenance"),   QStringLiteral("/tenants"),       QStringLiteral("/media-library"),
+        QStringLiteral("/workreports"),   QStringLiteral("/security-audits"), QStringLiteral("/notifications"),
+        QStringLiteral("/feature-requests"), QStringLiteral("/admin/users"), QStringLiteral("/admin/gdpr"),
+        QStringLiteral("/admin/settings"),
+    };
+    return prefixes;
+}
+
+std::optional<QString> redirectFor(const QString &path, bool signedIn, bool staff, bool publicPagesClosed)
+{
+    const QString home = staff ? QStringLiteral("/dashboard") : QStringLiteral("/tickets");
+    const bool marketing = path.startsWith(QLatin1String("/marketing"));
+    if (publicPagesClosed && marketing)
+        return signedIn ? home : QStringLiteral("/login");
+    if (path != QLatin1String("/login") && !marketing) {
+        if (!signedIn)
+            return QStringLiteral("/login");
+        if (!staff) {
+            for (const QString &prefix : staffPrefixes())
+                if (path.startsWith(prefix))
+                    return QStringLiteral("/tickets");
+        }
+        return std::nullopt;
+    }
+    if (signedIn && path == QLatin1String("/login"))
+        return home;
+    return std::nullopt;
+}
+
+namespace {
+Route page(const QString &path, const QString &title)
+{
+    return Route{path, [title](const RouteMatch &) -> QWidget * { return new PlaceholderScreen(title); }, {}, {}};
+}
+} // namespace
+
+std::vector<Route> appRoutes(ShellFactory shell)
+{
+    std::vector<Route> routes;
+    routes.push_back(Route{QStringLiteral("/login"), [](const RouteMatch &) -> QWidget * { return new PlaceholderScreen(QStringLiteral("Sign in")); }, {}, {}});
+    Route marketing = page(QStringLiteral("/marketing"), QStringLiteral("Velgrun"));
+    marketing.children.push_back(Route{QStringLiteral("blog/:slug"), [](const RouteMatch &m) -> QWidget * {
+                                           return new PlaceholderScreen(m.param(QStringLiteral("slug")));
+                                       }, {}, {}});
+    routes.push_back(marketing);
+
+    Route frame;
+    frame.shell = std::move(shell);
+    auto &c = frame.children;
+    c.push_back(Route{QStringLiteral("/dashboard"), [](const RouteMatch &) -> QWidget * { return new PlaceholderScreen(QStringLiteral("Dashboard")); }, {}, {}});
+    c.push_back(page(QStringLiteral("/activity"), QStringLiteral("Attività")));
+    Route tickets{QStringLiteral("/tickets"), [](const RouteMatch &m) -> QWidget * {
+                      const QString scope = m.queryValue(QStringLiteral("scope")).value_or(QStringLiteral("mine"));
+                      return new PlaceholderScreen(QStringLiteral("Tickets ") + scope);
+                  }, {}, {}};
+    tickets.children.push_back(Route{QStringLiteral(":id"), [](const RouteMatch &m) -> QWidget * {
+                                         return new PlaceholderScreen(QStringLiteral("Ticket #%1").arg(m.intParam(QStringLiteral("id"))));
+                                     }, {}, {}});
+    c.push_back(tickets);
+    c.push_back(page(QStringLiteral("/customers"), QStringLiteral("Customers")));
+    c.push_back(page(QStringLiteral("/suppliers"), QStringLiteral("Suppliers")));
+    Route projects = page(QStringLiteral("/projects"), QStringLiteral("Projects"));
+    projects.children.push_back(Route{QStringLiteral(":id"), [](const RouteMatch &m) -> QWidget * {
+                                          return new PlaceholderScreen(QStringLiteral("Project #%1").arg(m.intParam(QStringLiteral("id"))));
+                                      }, {}, {}});
+    c.push_back(projects);
+    c.push_back(page(QStringLiteral("/quotes"), QStringLiteral("Quotes")));
+    c.push_back(page(QStringLiteral("/maintenance"), QStringLiteral("Maintenance")));
+    c.push_back(page(QStringLiteral("/tenants"), QStringLiteral("Tenants")));
+    c.push_back(page(QStringLiteral("/media-library"), QStringLiteral("Media library")));
+    c.push_back(page(QStringLiteral("/workreports"), QStringLiteral("Work reports")));
+    c.push_back(page(QStringLiteral("/security-audits"), QStringLiteral("Security audits")));
+    c.push_back(page(QStringLiteral("/notifications"), QStringLiteral("Notifications")));
+    c.push_back(page(QStringLiteral("/feature-requests"), QStringLiteral("Feature requests")));
+    c.push_back(page(QStringLiteral("/admin/users"), QStringLiteral("Users")));
+    c.push_back(page(QStringLiteral("/admin/gdpr"), QStringLiteral("GDPR")));
+    c.push_back(page(QStringLiteral("/admin/settings"), QStringLiteral("Appearance")));
+    routes.push_back(std::move(frame));
+    return routes;
+}
+
+std::shared_ptr<Router> makeAppRouter(state::Container &container, ShellFactory shell, bool publicPagesClosed)
+{
+    auto router = std::make_shared<Router>(appRoutes(std::move(shell)), Location(QStringLiteral("/login")));
+    state::Container *c = &container;
+    router->setRedirect([c, publicPagesClosed](const Location &loc) -> std::optional<QString> {
+        const AuthState auth = currentAuth(*c);
+        return redirectFor(loc.path(), auth.isSignedIn(), auth.isAdmin(), publicPagesClosed);
+    });
+    return router;
+}

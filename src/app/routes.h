@@ -1,0 +1,24 @@
+#pragma once
+// The route table of the application and its redirect rule.
+#include "core/providers/auth_provider.h"
+#include "platform/router.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The sixteen path prefixes that only staff may open, in their order.
+const QStringList &staffPrefixes();
+
+// The redirect rule, run before every navigation: the path without its query, whether a user is
+// signed in, whether that user is staff, and the public-pages switch.
+std::optional<QString> redirectFor(const QString &path, bool signedIn, bool staff, bool publicPagesClosed);
+
+// Builds the shell frame around the signed-in pages.
+using ShellFactory = std::function<RouterShell *()>;
+
+// The routes of the application, in their order.
+std::vector<Route> appRoutes(ShellFactory shell);
+
+// A router over the application's routes whose redirect rule reads the session from the container.
+std::shared_ptr<Router> makeAppRouter(state::Container &container, ShellFactory shell, bool publicPagesClosed);

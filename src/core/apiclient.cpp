@@ -1,0 +1,679 @@
+#include "core/apiclient.h"
+
+#include "core/services.h"
+#include "core/storage.h"
+#include "platform/iso8601.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringDecoder>
+#include <QUrl>
+
+std::function<void()> ApiClient::onUnauthorized;
+
+ApiException::ApiException(int status, QString msg)
+    : AppError(QStringLiteral("ApiException(%1): %2").arg(status).arg(msg)), statusCode(status),
+      message(std::move(msg))
+{
+}
+
+ApiClient::ApiClient(QNetworkAccessManager &network, QString baseUrl, Storage &storage)
+    : m_network(network), m_baseUrl(std::move(baseUrl)), m_storage(storage)
+{
+}
+
+ApiClient &ApiClient::instance() { return Services::instance().api(); }
+
+// ---------------------------------------------------------------------------------------------
+// Shared steps
+
+namespace {
+QByteArray enc(const QString &s) { return QUrl::toPercentEncoding(s); }
+QString id(qint64 v) { return QString::number(v); }
+Query one(const char *key, qint64 value)
+{
+    Query q;
+    q.append({QString::fromLatin1(key), QString::number(value)});
+    return q;
+}
+} // namespace
+
+QString ApiClient::urlFor(const QString &path, const std::optional<Query> &query) const
+{
+    QByteArray url = m_baseUrl.toUtf8() + path.toUtf8();
+    if (query) {
+        url += '?';
+        bool first = true;
+        for (const auto &[k, v] : *query) {
+            if (!first)
+                url += '&';
+            first = false;
+            url += enc(k) + '=' + enc(v);
+        }
+    }
+    return QString::fromLatin1(url);
+}
+
+QCoro::Task<ApiClient::Reply> ApiClient::send(QByteArray method, QString path, std::optional<Query> query,
+                                              std::optional<Json> body, bool auth, int timeoutMs)
+{
+    const QUrl url = QUrl::fromEncoded(urlFor(path, query).toLatin1(), QUrl::StrictMode);
+    QNetworkRequest req(url);
+    req.setRawHeader("Content-Type", "application/json");
+    req.setRawHeader("Accept", "application/json");
+    if (auth) {
+        const std::optional<QString> token = co_await m_storage.getToken();
+        if (token)
+            req.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+    }
+    if (timeoutMs > 0)
+        req.setTransferTimeout(timeoutMs);
+    const QByteArray data = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
+
+    QNetworkReply *reply = nullptr;
+    if (method == "GET")
+        reply = m_network.get(req);
+    else if (method == "DELETE")
+        reply = m_network.deleteResource(req);
+    else
+        reply = m_network.sendCustomRequest(req, method, data);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
+
+    co_await reply;
+
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const auto err = reply->error();
+    // HTTP statuses of 400 and more arrive as content or server errors; everything else that is
+    // an error never got a complete answer.
+    const bool httpError = (err >= QNetworkReply::ContentAccessDenied && err <= QNetworkReply::UnknownContentError)
+        || (err >= QNetworkReply::InternalServerError && err <= QNetworkReply::UnknownServerError)
+        || err == QNetworkReply::ProtocolInvalidOperationError; // status 400
+    if (err != QNetworkReply::NoError && !(httpError && statusAttr.isValid())) {
+        QString text = reply->errorString();
+        if (err == QNetworkReply::OperationCanceledError && timeoutMs > 0)
+            text = QStringLiteral("Request timed out after %1 s").arg(timeoutMs / 1000.0);
+        throw NetworkError(int(err), text);
+    }
+    if (!statusAttr.isValid())
+        throw NetworkError(int(QNetworkReply::ProtocolFailure), QStringLiteral("Reply without a status"));
+    Reply out;
+    out.status = statusAttr.toInt();
+    out.body = reply->readAll();
+    out.contentType = QString::fromLatin1(reply->rawHeader("Content-Type"));
+    co_return out;
+}
+
+QString ApiClient::decodeBody(const QByteArray &body, const QString &contentType)
+{
+    const QStringList parts = contentType.split(QLatin1Char(';'));
+    const QString mime = parts.value(0).trimmed().toLower();
+    QString charset;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString p = parts[i].trimmed();
+        if (p.startsWith(QLatin1String("charset="), Qt::CaseInsensitive)) {
+            charset = p.mid(8).trimmed();
+            if (charset.size() >= 2 && charset.startsWith(QLatin1Char('"')) && charset.endsWith(QLatin1Char('"')))
+                charset = charset.mid(1, charset.size() - 2);
+        }
+    }
+    std::optional<QStringDecoder> decoder;
+    if (!charset.isEmpty()) {
+        QStringDecoder d(charset.toLatin1().constData(), QStringDecoder::Flag::Stateless);
+        if (d.isValid())
+            decoder.emplace(std::move(d));
+    }
+    if (!decoder) {
+        if (charset.isEmpty() && mime == QLatin1String("application/json"))
+            decoder.emplace(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        else
+            decoder.emplace(QStringDecoder::Latin1, QStringDecoder::Flag::Stateless);
+    }
+    QString text = decoder->decode(body);
+    if (decoder->hasError())
+        throw FormatError(QStringLiteral("Invalid %1 in the reply body").arg(charset.isEmpty() ? QStringLiteral("UTF-8") : charset));
+    return text;
+}
+
+void ApiClient::maybeUnauthorized(int status, const QString &errorText)
+{
+    if (status == 401 || errorText.toLower() == QLatin1String("unauthorized")) {
+        if (onUnauthorized)
+            onUnauthorized();
+    }
+}
+
+void ApiClient::fail(int status, const Json &decoded)
+{
+    QString text = QStringLiteral("Unknown error");
+    if (decoded.is_object()) {
+        auto it = decoded.find("error");
+        if (it != decoded.end() && !it->is_null())
+            text = json::textForm(*it);
+    }
+    maybeUnauthorized(status, text);
+    throw ApiException(status, text);
+}
+
+Json ApiClient::parse(const Reply &reply)
+{
+    const Json decoded = json::parse(decodeBody(reply.body, reply.contentType));
+    if (reply.status >= 400)
+        fail(reply.status, decoded);
+    if (decoded.is_object())
+        return decoded;
+    Json wrapped = Json::object();
+    wrapped["data"] = decoded;
+    return wrapped;
+}
+
+Json ApiClient::parseList(const Reply &reply)
+{
+    const Json decoded = json::parse(decodeBody(reply.body, reply.contentType));
+    if (reply.status >= 400)
+        fail(reply.status, decoded);
+    return decoded.is_array() ? decoded : Json::array();
+}
+
+Json ApiClient::under(const Json &map, const char *key)
+{
+    const Json *l = json::optList(map, key);
+    return l ? *l : Json::array();
+}
+
+QCoro::Task<Json> ApiClient::map(QByteArray method, QString path, std::optional<Query> query,
+                                 std::optional<Json> body, bool auth, int timeoutMs)
+{
+    const Reply r = co_await send(std::move(method), std::move(path), std::move(query), std::move(body), auth, timeoutMs);
+    co_return parse(r);
+}
+
+QCoro::Task<Json> ApiClient::list(QString path, std::optional<Query> query)
+{
+    const Reply r = co_await send("GET", std::move(path), std::move(query));
+    co_return parseList(r);
+}
+
+QCoro::Task<void> ApiClient::none(QByteArray method, QString path, std::optional<Query> query,
+                                  std::optional<Json> body, bool auth)
+{
+    const Reply r = co_await send(std::move(method), std::move(path), std::move(query), std::move(body), auth);
+    parse(r);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operations
+
+namespace {
+Json object() { return Json::object(); }
+std::optional<Query> orNone(const Query &q) { return q.isEmpty() ? std::nullopt : std::optional<Query>(q); }
+void addWhenNotEmpty(Query &q, const char *key, const std::optional<QString> &v)
+{
+    if (v && !v->isEmpty())
+        q.append({QString::fromLatin1(key), *v});
+}
+void addWhenGiven(Query &q, const char *key, const std::optional<QString> &v)
+{
+    if (v)
+        q.append({QString::fromLatin1(key), *v});
+}
+void addWhenGiven(Query &q, const char *key, const std::optional<qint64> &v)
+{
+    if (v)
+        q.append({QString::fromLatin1(key), id(*v)});
+}
+Query paged(int limit)
+{
+    Query q;
+    q.append({QStringLiteral("page"), QStringLiteral("1")});
+    q.append({QStringLiteral("limit"), QString::number(limit)});
+    return q;
+}
+Query period(const QDateTime &from, const QDateTime &to)
+{
+    Query q;
+    q.append({QStringLiteral("from"), iso8601::toUtcString(from)});
+    q.append({QStringLiteral("to"), iso8601::toUtcString(to)});
+    return q;
+}
+} // namespace
+
+QCoro::Task<void> ApiClient::requestLoginCode(QString email)
+{
+    Json b = object();
+    b["email"] = email.toStdString();
+    co_await none("POST", QStringLiteral("/api/login"), std::nullopt, b, false);
+}
+
+QCoro::Task<Json> ApiClient::verifyLoginCode(QString email, QString code)
+{
+    Json b = object();
+    b["email"] = email.toStdString();
+    b["code"] = code.toStdString();
+    co_return co_await map("POST", QStringLiteral("/api/login"), std::nullopt, b, false);
+}
+
+QCoro::Task<Json> ApiClient::getTickets(QString scope, int limit, std::optional<QString> status,
+                                        std::optional<QString> priority, std::optional<qint64> tenantId)
+{
+    Query q;
+    q.append({QStringLiteral("scope"), scope});
+    q += paged(limit);
+    addWhenGiven(q, "status", status);
+    addWhenGiven(q, "priority", priority);
+    addWhenGiven(q, "tenantId", tenantId);
+    co_return co_await map("GET", QStringLiteral("/api/tickets"), q);
+}
+
+QCoro::Task<Json> ApiClient::getTicket(qint64 ticketId)
+{
+    co_return co_await map("GET", QStringLiteral("/api/tickets/") + id(ticketId));
+}
+
+QCoro::Task<Json> ApiClient::createTicket(QString title, QString description, QString priority,
+                                          std::optional<qint64> assigneeId, std::optional<qint64> tenantId,
+                                          std::optional<qint64> openedById)
+{
+    Json b = object();
+    b["title"] = title.toStdString();
+    if (!description.isEmpty())
+        b["description"] = description.toStdString();
+    b["priority"] = priority.toStdString();
+    if (assigneeId)
+        b["assigneeId"] = *assigneeId;
+    if (tenantId)
+        b["tenantId"] = *tenantId;
+    if (openedById)
+        b["openedById"] = *openedById;
+    co_return co_await map("POST", QStringLiteral("/api/tickets"), std::nullopt, b);
+}
+
+QCoro::Task<Json> ApiClient::updateTicket(qint64 ticketId, Json changes)
+{
+    co_return co_await map("PATCH", QStringLiteral("/api/tickets/") + id(ticketId), std::nullopt, std::move(changes));
+}
+
+QCoro::Task<void> ApiClient::deleteTicket(qint64 ticketId)
+{
+    co_await none("DELETE", QStringLiteral("/api/tickets/") + id(ticketId));
+}
+
+QCoro::Task<Json> ApiClient::addComment(qint64 ticketId, QString body, bool reopen)
+{
+    Json b = object();
+    b["body"] = body.toStdString();
+    if (reopen)
+        b["reopen"] = true;
+    co_return co_await map("POST", QStringLiteral("/api/tickets/%1/comments").arg(ticketId), std::nullopt, b);
+}
+
+QCoro::Task<Json> ApiClient::updateComment(qint64 ticketId, qint64 commentId, QString body)
+{
+    Json b = object();
+    b["body"] = body.toStdString();
+    co_return co_await map("PATCH", QStringLiteral("/api/tickets/%1/comments/%2").arg(ticketId).arg(commentId),
+                           std::nullopt, b);
+}
+
+QCoro::Task<void> ApiClient::deleteComment(qint64 ticketId, qint64 commentId)
+{
+    co_await none("DELETE", QStringLiteral("/api/tickets/%1/comments/%2").arg(ticketId).arg(commentId));
+}
+
+QCoro::Task<Json> ApiClient::addTicketCC(qint64 ticketId, qint64 userId)
+{
+    Json b = object();
+    b["userId"] = userId;
+    co_return co_await map("POST", QStringLiteral("/api/tickets/%1/cc").arg(ticketId), std::nullopt, b);
+}
+
+QCoro::Task<void> ApiClient::removeTicketCC(qint64 ticketId, qint64 userId)
+{
+    co_await none("DELETE", QStringLiteral("/api/tickets/%1/cc").arg(ticketId), one("userId", userId));
+}
+
+QCoro::Task<Json> ApiClient::getAgentNotes(qint64 ticketId)
+{
+    co_return co_await list(QStringLiteral("/api/tickets/%1/agent-notes").arg(ticketId));
+}
+
+QCoro::Task<Json> ApiClient::getDashboard() { co_return co_await map("GET", QStringLiteral("/api/dashboard")); }
+
+QCoro::Task<Json> ApiClient::syncActivityEvents(Json events, QString hostname, int timeoutMs)
+{
+    Json b = object();
+    b["hostname"] = hostname.toStdString();
+    b["events"] = std::move(events);
+    co_return co_await map("POST", QStringLiteral("/api/activity/events"), std::nullopt, b, true, timeoutMs);
+}
+
+QCoro::Task<Json> ApiClient::getActivitySummary(QDateTime from, QDateTime to)
+{
+    co_return co_await map("GET", QStringLiteral("/api/activity/summary"), period(from, to));
+}
+
+QCoro::Task<Json> ApiClient::getActivityBreakdown(QDateTime from, QDateTime to)
+{
+    const Json m = co_await map("GET", QStringLiteral("/api/activity/breakdown"), period(from, to));
+    co_return under(m, "apps");
+}
+
+QCoro::Task<Json> ApiClient::getWorklogSuggestions(QDateTime from, QDateTime to)
+{
+    const Json m = co_await map("GET", QStringLiteral("/api/activity/worklog-suggestions"), period(from, to));
+    co_return under(m, "suggestions");
+}
+
+QCoro::Task<Json> ApiClient::createActivityRule(QString value, std::optional<qint64> tenantId,
+                                                std::optional<qint64> projectId, std::optional<qint64> ticketId)
+{
+    Json b = object();
+    b["value"] = value.toStdString();
+    if (tenantId)
+        b["tenantId"] = *tenantId;
+    if (projectId)
+        b["projectId"] = *projectId;
+    if (ticketId)
+        b["ticketId"] = *ticketId;
+    co_return co_await map("POST", QStringLiteral("/api/activity/rules"), std::nullopt, b);
+}
+
+QCoro::Task<Json> ApiClient::recategorizeActivity()
+{
+    co_return co_await map("POST", QStringLiteral("/api/activity/recategorize"));
+}
+
+QCoro::Task<Json> ApiClient::getProjects(std::optional<QString> q)
+{
+    Query query = paged(20);
+    addWhenNotEmpty(query, "q", q);
+    co_return co_await map("GET", QStringLiteral("/api/projects"), query);
+}
+
+QCoro::Task<Json> ApiClient::getProject(qint64 projectId)
+{
+    co_return co_await map("GET", QStringLiteral("/api/projects/") + id(projectId));
+}
+
+QCoro::Task<Json> ApiClient::createProject(Json fields)
+{
+    co_return co_await map("POST", QStringLiteral("/api/projects"), std::nullopt, std::move(fields));
+}
+
+QCoro::Task<Json> ApiClient::updateProject(qint64 projectId, Json fields)
+{
+    co_return co_await map("PATCH", QStringLiteral("/api/projects/") + id(projectId), std::nullopt, std::move(fields));
+}
+
+QCoro::Task<void> ApiClient::deleteProject(qint64 projectId)
+{
+    co_await none("DELETE", QStringLiteral("/api/projects/") + id(projectId));
+}
+
+QCoro::Task<Json> ApiClient::addProjectWorklog(qint64 projectId, Json fields)
+{
+    co_return co_await map("POST", QStringLiteral("/api/projects/%1/worklogs").arg(projectId), std::nullopt, std::move(fields));
+}
+
+QCoro::Task<Json> ApiClient::updateProjectWorklog(qint64 projectId, qint64 logId, Json fields)
+{
+    co_return co_await map("PATCH", QStringLiteral("/api/projects/%1/worklogs").arg(projectId),
+                           one("logId", logId), std::move(fields));
+}
+
+QCoro::Task<void> ApiClient::deleteProjectWorklog(qint64 projectId, qint64 logId)
+{
+    co_await none("DELETE", QStringLiteral("/api/projects/%1/worklogs").arg(projectId), one("logId", logId));
+}
+
+QCoro::Task<Json> ApiClient::getWorkReports(std::optional<QString> q, std::optional<qint64> tenantId)
+{
+    Query query;
+    addWhenNotEmpty(query, "q", q);
+    addWhenGiven(query, "tenantId", tenantId);
+    co_return co_await map("GET", QStringLiteral("/api/workreports"), orNone(query));
+}
+
+QCoro::Task<Json> ApiClient::createWorkReport(Json fields)
+{
+    co_return co_await map("POST", QStringLiteral("/api/workreports"), std::nullopt, std::move(fields));
+}
+
+QCoro::Task<Json> ApiClient::updateWorkReport(qint64 reportId, Json fields)
+{
+    co_return co_await map("PATCH", QStringLiteral("/api/workreports/") + id(reportId), std::nullopt, std::move(fields));
+}
+
+QCoro::Task<void> ApiClient::deleteWorkReport(qint64 reportId)
+{
+    co_await none("DELETE", QStringLiteral("/api/workreports/") + id(reportId));
+}
+
+QCoro::Task<Json> ApiClient::getTenants() { co_return co_await list(QStringLiteral("/api/tenants")); }
+
+QCoro::Task<Json> ApiClient::createTenant(Json fields)
+{
+    co_return co_await map("POST", QStringLiteral("/api/tenants"), std::nullopt, std::move(fields));
+}
+
+QCoro::Task<Json> ApiClient::updateTenant(qint64 tenantId, Json fields)
+{
+    co_return co_await map("PATCH", QStringLiteral("/api/tenants/") + id(tenantId), std::nullopt, std::move(fields));
+}
+
+QCoro::Task<void> ApiClient::deleteTenant(qint64 tenantId)
+{
+    co_await none("DELETE", QStringLiteral("/api/tenants/") + id(tenantId));
+}
+
+QCoro::Task<Json> ApiClient::getUsers(std::optional<QString> q)
+{
+    Query query;
+    addWhenNotEmpty(query, "q", q);
+    co_return co_await list(QStringLiteral("/api/users"), query);
+}
+
+QCoro::Task<Json> ApiClient::createUser(QString email, std::optional<QString> name, QString password, QString role,
+                                        std::optional<qint64> tenantId)
+{
+    Json b = object();
+    b["email"] = email.toStdString();
+    b["password"] = password.toStdString();
+    if (name)
+        b["name"] = name->toStdString();
+    b["role"] = role.toStdString();
+    if (tenantId)
+        b["tenantId"] = *tenantId;
+    co_return co_await map("POST", QStringLiteral("/api/users"), std::nullopt, b);
+}
+
+QCoro::Task<Json> ApiClient::updateUser(qint64 userId, Json fields)
+{
+    co_return co_await map("PATCH", QStringLiteral("/api/users"), one("id", userId), std::move(fields));
+}
+
+QCoro::Task<void> ApiClient::deleteUser(qint64 userId)
+{
+    co_await none("DELETE", QStringLiteral("/api/users"), one("id", userId));
+}
+
+namespace {
+Query searchAndTenant(std::optional<QString> q, std::optional<qint64> tenantId)
+{
+    Query query = paged(30);
+    addWhenNotEmpty(query, "q", q);
+    addWhenGiven(query, "tenantId", tenantId);
+    return query;
+}
+} // namespace
+
+QCoro::Task<Json> ApiClient::getCustomers(std::optional<QString> q, std::optional<qint64> tenantId)
+{
+    co_return co_await map("GET", QStringLiteral("/api/customers"), searchAndTenant(q, tenantId));
+}
+
+QCoro::Task<Json> ApiClient::createCustomer(Json fields)
+{
+    co_return co_await map("POST", QStringLiteral("/api/customers"), std::nullopt, std::move(fields));
+}
+
+QCoro::Task<Json> ApiClient::updateCustomer(qint64 customerId, Json fields)
+{
+    co_return co_await map("PATCH", QStringLiteral("/api/customers/") + id(customerId), std::nullopt, std::move(fields));
+}
+
+QCoro::Task<void> ApiClient::deleteCustomer(qint64 customerId)
+{
+    co_await none("DELETE", QStringLiteral("/api/customers/") + id(customerId));
+}
+
+QCoro::Task<Json> ApiClient::getSuppliers(std::optional<QString> q, std::optional<qint64> tenantId)
+{
+    co_return co_await map("GET", QStringLiteral("/api/suppliers"), searchAndTenant(q, tenantId));
+}
+
+QCoro::Task<Json> ApiClient::createSupplier(Json fields)
+{
+    co_return co_await map("POST", QStringLiteral("/api/suppliers"), std::nullopt, std::move(fields));
+}
+
+QCoro::Task<Json> ApiClient::updateSupplier(qint64 supplierId, Json fields)
+{
+    co_return co_await map("PATCH", QStringLiteral("/api/suppliers/") + id(supplierId), std::nullopt, std::move(fields));
+}
+
+QCoro::Task<void> ApiClient::deleteSupplier(qint64 supplierId)
+{
+    co_await none("DELETE", QStringLiteral("/api/suppliers/") + id(supplierId));
+}
+
+QCoro::Task<Json> ApiClient::getQuotes(std::optional<QString> q, std::optional<QString> status)
+{
+    Query query = paged(20);
+    addWhenGiven(query, "status", status);
+    addWhenNotEmpty(query, "q", q);
+    co_return co_await map("GET", QStringLiteral("/api/quotes"), query);
+}
+
+QCoro::Task<Json> ApiClient::getQuote(qint64 quoteId)
+{
+    co_return co_await map("GET", QStringLiteral("/api/quotes/") + id(quoteId));
+}
+
+QCoro::Task<Json> ApiClient::createQuote(Json fields)
+{
+    co_return co_await map("POST", QStringLiteral("/api/quotes"), std::nullopt, std::move(fields));
+}
+
+QCoro::Task<Json> ApiClient::updateQuote(qint64 quoteId, Json fields)
+{
+    co_return co_await map("PATCH", QStringLiteral("/api/quotes/") + id(quoteId), std::nullopt, std::move(fields));
+}
+
+QCoro::Task<void> ApiClient::deleteQuote(qint64 quoteId)
+{
+    co_await none("DELETE", QStringLiteral("/api/quotes/") + id(quoteId));
+}
+
+QCoro::Task<Json> ApiClient::getMaintenanceAssets()
+{
+    co_return co_await list(QStringLiteral("/api/maintenance/assets"), Query{});
+}
+
+QCoro::Task<Json> ApiClient::createMaintenanceAsset(Json fields)
+{
+    co_return co_await map("POST", QStringLiteral("/api/maintenance/assets"), std::nullopt, std::move(fields));
+}
+
+QCoro::Task<Json> ApiClient::updateMaintenanceAsset(qint64 assetId, Json fields)
+{
+    co_return co_await map("PATCH", QStringLiteral("/api/maintenance/assets/") + id(assetId), std::nullopt, std::move(fields));
+}
+
+QCoro::Task<void> ApiClient::deleteMaintenanceAsset(qint64 assetId)
+{
+    co_await none("DELETE", QStringLiteral("/api/maintenance/assets/") + id(assetId));
+}
+
+QCoro::Task<Json> ApiClient::getMaintenanceJobs(std::optional<qint64> assetId, std::optional<QString> status)
+{
+    Query query = paged(30);
+    addWhenGiven(query, "status", status);
+    addWhenGiven(query, "assetId", assetId);
+    co_return co_await map("GET", QStringLiteral("/api/maintenance/jobs"), query);
+}
+
+QCoro::Task<Json> ApiClient::createMaintenanceJob(Json fields)
+{
+    co_return co_await map("POST", QStringLiteral("/api/maintenance/jobs"), std::nullopt, std::move(fields));
+}
+
+QCoro::Task<Json> ApiClient::updateMaintenanceJob(qint64 jobId, Json fields)
+{
+    co_return co_await map("PATCH", QStringLiteral("/api/maintenance/jobs/") + id(jobId), std::nullopt, std::move(fields));
+}
+
+QCoro::Task<void> ApiClient::deleteMaintenanceJob(qint64 jobId)
+{
+    co_await none("DELETE", QStringLiteral("/api/maintenance/jobs/") + id(jobId));
+}
+
+QCoro::Task<Json> ApiClient::gdprExport(qint64 userId)
+{
+    co_return co_await map("GET", QStringLiteral("/api/gdpr"), one("userId", userId));
+}
+
+QCoro::Task<void> ApiClient::gdprErase(qint64 userId)
+{
+    co_await none("DELETE", QStringLiteral("/api/gdpr"), one("userId", userId));
+}
+
+QCoro::Task<Json> ApiClient::getNotificationOptions()
+{
+    co_return co_await map("GET", QStringLiteral("/api/notifications"));
+}
+
+QCoro::Task<Json> ApiClient::sendNotification(Json fields)
+{
+    co_return co_await map("POST", QStringLiteral("/api/notifications"), std::nullopt, std::move(fields));
+}
+
+QCoro::Task<Json> ApiClient::getSecurityAudits(std::optional<QString> q, std::optional<qint64> tenantId)
+{
+    co_return co_await map("GET", QStringLiteral("/api/security-audits"), searchAndTenant(q, tenantId));
+}
+
+QCoro::Task<Json> ApiClient::getSecurityAudit(qint64 auditId)
+{
+    co_return co_await map("GET", QStringLiteral("/api/security-audits/") + id(auditId));
+}
+
+QCoro::Task<void> ApiClient::deleteSecurityAudit(qint64 auditId)
+{
+    co_await none("DELETE", QStringLiteral("/api/security-audits/") + id(auditId));
+}
+
+QCoro::Task<Json> ApiClient::getFeatureRequests(std::optional<QString> q, std::optional<QString> status)
+{
+    Query query = paged(30);
+    addWhenNotEmpty(query, "q", q);
+    addWhenNotEmpty(query, "status", status);
+    co_return co_await map("GET", QStringLiteral("/api/feature-requests"), query);
+}
+
+QCoro::Task<Json> ApiClient::updateFeatureRequestStatus(qint64 requestId, QString status)
+{
+    Json b = object();
+    b["id"] = requestId;
+    b["status"] = status.toStdString();
+    co_return co_await map("PATCH", QStringLiteral("/api/feature-requests"), std::nullopt, b);
+}
+
+QCoro::Task<Json> ApiClient::getMediaLibrary(std::optional<QString> category, std::optional<QString> q)
+{
+    Query query;
+    addWhenNotEmpty(query, "q", q);
+    addWhenNotEmpty(query, "category", category);
+    co_return co_await map("GET", QStringLiteral("/api/media-library"), orNone(query));
+}

@@ -1,0 +1,170 @@
+#pragma once
+// The one client of the back end's REST interface: JSON over HTTPS with a bearer token.
+#include "platform/errors.h"
+#include "platform/json.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class Storage;
+
+// A failed back-end call: the reply's status and its error text.
+class ApiException : public AppError {
+public:
+    ApiException(int statusCode, QString message);
+    int statusCode;
+    QString message;
+};
+
+// Query keys in the order they go out; nullopt means no query part at all, an empty list means
+// an empty query ("?").
+using Query = QList<QPair<QString, QString>>;
+
+class ApiClient {
+public:
+    ApiClient(QNetworkAccessManager &network, QString baseUrl, Storage &storage);
+    static ApiClient &instance();
+
+    // Run when the back end refuses the session; set once by the application root.
+    static std::function<void()> onUnauthorized;
+
+    QString baseUrl() const { return m_baseUrl; }
+
+    // ---- sign-in ----
+    QCoro::Task<void> requestLoginCode(QString email);
+    QCoro::Task<Json> verifyLoginCode(QString email, QString code);
+
+    // ---- tickets and dashboard ----
+    QCoro::Task<Json> getTickets(QString scope, int limit = 20, std::optional<QString> status = {},
+                                 std::optional<QString> priority = {}, std::optional<qint64> tenantId = {});
+    QCoro::Task<Json> getTicket(qint64 id);
+    QCoro::Task<Json> createTicket(QString title, QString description, QString priority,
+                                   std::optional<qint64> assigneeId, std::optional<qint64> tenantId,
+                                   std::optional<qint64> openedById);
+    QCoro::Task<Json> updateTicket(qint64 id, Json changes);
+    QCoro::Task<void> deleteTicket(qint64 id);
+    QCoro::Task<Json> addComment(qint64 ticketId, QString body, bool reopen = false);
+    QCoro::Task<Json> updateComment(qint64 ticketId, qint64 commentId, QString body);
+    QCoro::Task<void> deleteComment(qint64 ticketId, qint64 commentId);
+    QCoro::Task<Json> addTicketCC(qint64 ticketId, qint64 userId);
+    QCoro::Task<void> removeTicketCC(qint64 ticketId, qint64 userId);
+    QCoro::Task<Json> getAgentNotes(qint64 ticketId);
+    QCoro::Task<Json> getDashboard();
+
+    // ---- activity ----
+    // timeoutMs 0: no time-out.
+    QCoro::Task<Json> syncActivityEvents(Json events, QString hostname, int timeoutMs = 0);
+    QCoro::Task<Json> getActivitySummary(QDateTime from, QDateTime to);
+    QCoro::Task<Json> getActivityBreakdown(QDateTime from, QDateTime to);
+    QCoro::Task<Json> getWorklogSuggestions(QDateTime from, QDateTime to);
+    QCoro::Task<Json> createActivityRule(QString value, std::optional<qint64> tenantId,
+                                         std::optional<qint64> projectId, std::optional<qint64> ticketId);
+    QCoro::Task<Json> recategorizeActivity();
+
+    // ---- projects and work logs ----
+    QCoro::Task<Json> getProjects(std::optional<QString> q = {});
+    QCoro::Task<Json> getProject(qint64 id);
+    QCoro::Task<Json> createProject(Json fields);
+    QCoro::Task<Json> updateProject(qint64 id, Json fields);
+    QCoro::Task<void> deleteProject(qint64 id);
+    QCoro::Task<Json> addProjectWorklog(qint64 projectId, Json fields);
+    QCoro::Task<Json> updateProjectWorklog(qint64 projectId, qint64 logId, Json fields);
+    QCoro::Task<void> deleteProjectWorklog(qint64 projectId, qint64 logId);
+
+    // ---- work reports ----
+    QCoro::Task<Json> getWorkReports(std::optional<QString> q = {}, std::optional<qint64> tenantId = {});
+    QCoro::Task<Json> createWorkReport(Json fields);
+    QCoro::Task<Json> updateWorkReport(qint64 id, Json fields);
+    QCoro::Task<void> deleteWorkReport(qint64 id);
+
+    // ---- tenants ----
+    QCoro::Task<Json> getTenants();
+    QCoro::Task<Json> createTenant(Json fields);
+    QCoro::Task<Json> updateTenant(qint64 id, Json fields);
+    QCoro::Task<void> deleteTenant(qint64 id);
+
+    // ---- users ----
+    QCoro::Task<Json> getUsers(std::optional<QString> q = {});
+    QCoro::Task<Json> createUser(QString email, std::optional<QString> name, QString password, QString role,
+                                 std::optional<qint64> tenantId);
+    QCoro::Task<Json> updateUser(qint64 id, Json fields);
+    QCoro::Task<void> deleteUser(qint64 id);
+
+    // ---- customers and suppliers ----
+    QCoro::Task<Json> getCustomers(std::optional<QString> q = {}, std::optional<qint64> tenantId = {});
+    QCoro::Task<Json> createCustomer(Json fields);
+    QCoro::Task<Json> updateCustomer(qint64 id, Json fields);
+    QCoro::Task<void> deleteCustomer(qint64 id);
+    QCoro::Task<Json> getSuppliers(std::optional<QString> q = {}, std::optional<qint64> tenantId = {});
+    QCoro::Task<Json> createSupplier(Json fields);
+    QCoro::Task<Json> updateSupplier(qint64 id, Json fields);
+    QCoro::Task<void> deleteSupplier(qint64 id);
+
+    // ---- quotes and maintenance ----
+    QCoro::Task<Json> getQuotes(std::optional<QString> q = {}, std::optional<QString> status = {});
+    QCoro::Task<Json> getQuote(qint64 id);
+    QCoro::Task<Json> createQuote(Json fields);
+    QCoro::Task<Json> updateQuote(qint64 id, Json fields);
+    QCoro::Task<void> deleteQuote(qint64 id);
+    QCoro::Task<Json> getMaintenanceAssets();
+    QCoro::Task<Json> createMaintenanceAsset(Json fields);
+    QCoro::Task<Json> updateMaintenanceAsset(qint64 id, Json fields);
+    QCoro::Task<void> deleteMaintenanceAsset(qint64 id);
+    QCoro::Task<Json> getMaintenanceJobs(std::optional<qint64> assetId = {}, std::optional<QString> status = {});
+    QCoro::Task<Json> createMaintenanceJob(Json fields);
+    QCoro::Task<Json> updateMaintenanceJob(qint64 id, Json fields);
+    QCoro::Task<void> deleteMaintenanceJob(qint64 id);
+
+    // ---- administration ----
+    QCoro::Task<Json> gdprExport(qint64 userId);
+    QCoro::Task<void> gdprErase(qint64 userId);
+    QCoro::Task<Json> getNotificationOptions();
+    QCoro::Task<Json> sendNotification(Json fields);
+    QCoro::Task<Json> getSecurityAudits(std::optional<QString> q = {}, std::optional<qint64> tenantId = {});
+    QCoro::Task<Json> getSecurityAudit(qint64 id);
+    QCoro::Task<void> deleteSecurityAudit(qint64 id);
+    QCoro::Task<Json> getFeatureRequests(std::optional<QString> q = {}, std::optional<QString> status = {});
+    QCoro::Task<Json> updateFeatureRequestStatus(qint64 id, QString status);
+    QCoro::Task<Json> getMediaLibrary(std::optional<QString> category = {}, std::optional<QString> q = {});
+
+    // ---- the shared steps, public for the few callers that need a raw reply ----
+    struct Reply {
+        int status = 0;
+        QByteArray body;
+        QString contentType;
+    };
+    // Sends one request; no retry, no cache. A transport failure throws NetworkError.
+    QCoro::Task<Reply> send(QByteArray method, QString path, std::optional<Query> query = {},
+                            std::optional<Json> body = {}, bool auth = true, int timeoutMs = 0);
+    // The reply read as an object (a non-object comes wrapped under "data"); throws ApiException
+    // for a status of 400 or more and FormatError for a body that is not JSON.
+    static Json parse(const Reply &reply);
+    // The reply read as a list (a non-list gives an empty list).
+    static Json parseList(const Reply &reply);
+    // Decodes a reply body in the character set its content type names.
+    static QString decodeBody(const QByteArray &body, const QString &contentType);
+    // The value under key: a list, or empty when absent or null; TypeError otherwise.
+    static Json under(const Json &map, const char *key);
+
+    // The address of a path and query under the base address.
+    QString urlFor(const QString &path, const std::optional<Query> &query) const;
+
+private:
+    QCoro::Task<Json> map(QByteArray method, QString path, std::optional<Query> query = {},
+                          std::optional<Json> body = {}, bool auth = true, int timeoutMs = 0);
+    QCoro::Task<Json> list(QString path, std::optional<Query> query = {});
+    QCoro::Task<void> none(QByteArray method, QString path, std::optional<Query> query = {},
+                           std::optional<Json> body = {}, bool auth = true);
+    static void maybeUnauthorized(int status, const QString &errorText);
+    [[noreturn]] static void fail(int status, const Json &decoded);
+
+    QNetworkAccessManager &m_network;
+    QString m_baseUrl;
+    Storage &m_storage;
+};

@@ -1,0 +1,182 @@
+#include "core/controls/appprimarybutton.h"
+
+#include "core/controls/progressring.h"
+#include "core/theme/appcolors.h"
+#include "core/theme/curves.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+#include <cmath>
+
+namespace {
+constexpr int boxHeight = 44;
+constexpr int padding = 22;
+constexpr int ringSize = 18;
+
+QFont labelFont(const QFont &base)
+{
+    QFont f = base;
+    f.setPixelSize(14);
+    f.setWeight(QFont::DemiBold);
+    return f;
+}
+} // namespace
+
+AppPrimaryButton::AppPrimaryButton(QString label, Action onPressed, bool loading, QWidget *parent)
+    : QWidget(parent), m_label(std::move(label)), m_onPressed(std::move(onPressed)), m_loading(loading)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_Hover);
+
+    m_ctrl = new QVariantAnimation(this);
+    m_ctrl->setDuration(100);
+    connect(m_ctrl, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        static const QEasingCurve ease = curves::easeOut();
+        m_press = v.toDouble();
+        m_scale = 1.0 - 0.04 * ease.valueForProgress(m_press);
+        update();
+    });
+
+    m_fillAnim = new QVariantAnimation(this);
+    m_fillAnim->setDuration(150);
+    connect(m_fillAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_fill = v.value<QColor>();
+        update();
+    });
+
+    m_ring = new ProgressRingClock(this);
+    m_ring->setRunning(m_loading);
+    updateFill(false);
+}
+
+AppPrimaryButton::~AppPrimaryButton() = default;
+
+QColor AppPrimaryButton::targetFill() const
+{
+    return isActive() ? AppColors::primary : AppColors::withOpacity(AppColors::primary, 0.35);
+}
+
+void AppPrimaryButton::updateFill(bool animate)
+{
+    const QColor target = targetFill();
+    m_fillAnim->stop();
+    if (!animate || !m_fill.isValid() || m_fill == target) {
+        m_fill = target;
+        update();
+        return;
+    }
+    m_fillAnim->setStartValue(m_fill);
+    m_fillAnim->setEndValue(target);
+    m_fillAnim->start();
+}
+
+void AppPrimaryButton::setLabel(const QString &label)
+{
+    m_label = label;
+    updateGeometry();
+    update();
+}
+
+void AppPrimaryButton::setLoading(bool loading)
+{
+    if (m_loading == loading)
+        return;
+    m_loading = loading;
+    m_ring->setRunning(loading);
+    updateFill(true);
+}
+
+void AppPrimaryButton::setOnPressed(Action onPressed)
+{
+    m_onPressed = std::move(onPressed);
+    updateFill(true);
+}
+
+QSize AppPrimaryButton::sizeHint() const
+{
+    const QFontMetrics fm(labelFont(font()));
+    const int content = m_loading ? ringSize : fm.horizontalAdvance(m_label);
+    return {content + 2 * padding, boxHeight};
+}
+
+void AppPrimaryButton::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::FontChange)
+        updateGeometry();
+    QWidget::changeEvent(e);
+}
+
+void AppPrimaryButton::runScale(bool forward)
+{
+    // Like an animation controller: run from where the press stands to the chosen end, taking the
+    // share of the 100 ms that is left.
+    m_ctrl->stop();
+    const qreal target = forward ? 1.0 : 0.0;
+    if (m_press == target)
+        return;
+    m_ctrl->setStartValue(m_press);
+    m_ctrl->setEndValue(target);
+    m_ctrl->setDuration(std::max(1, int(std::round(100.0 * std::abs(target - m_press)))));
+    m_ctrl->start();
+}
+
+void AppPrimaryButton::cancelTap()
+{
+    m_tracking = false;
+    runScale(false);
+}
+
+void AppPrimaryButton::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton) {
+        e->ignore();
+        return;
+    }
+    if (!isActive())
+        return; // a disabled button does nothing on pointer down
+    m_tracking = true;
+    runScale(true);
+}
+
+void AppPrimaryButton::mouseMoveEvent(QMouseEvent *e)
+{
+    if (m_tracking && !rect().contains(e->position().toPoint()))
+        cancelTap();
+}
+
+void AppPrimaryButton::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton || !m_tracking)
+        return;
+    m_tracking = false;
+    runScale(false);
+    if (!rect().contains(e->position().toPoint()))
+        return;
+    if (isActive()) {
+        // The action may delete this button; copy it first.
+        Action action = m_onPressed;
+        action();
+    }
+}
+
+void AppPrimaryButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre = QRectF(rect()).center();
+    p.translate(centre);
+    p.scale(m_scale, m_scale);
+    p.translate(-centre);
+
+    p.fillRect(rect(), m_fill);
+    if (m_loading) {
+        const QRectF ring(centre.x() - ringSize / 2.0, centre.y() - ringSize / 2.0, ringSize, ringSize);
+        ProgressRing::paintRing(p, ring, 2.0, AppColors::onPrimary, m_ring->phase());
+        return;
+    }
+    p.setFont(labelFont(font()));
+    p.setPen(AppColors::onPrimary);
+    p.drawText(rect().adjusted(padding, 0, -padding, 0), Qt::AlignCenter | Qt::TextSingleLine,
+               m_label);
+}

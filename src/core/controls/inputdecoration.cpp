@@ -1,0 +1,169 @@
+#include "core/controls/inputdecoration.h"
+
+#include "core/theme/appcolors.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+InputDecoration appInputDecoration(const QString &hint, QWidget *prefix)
+{
+    InputDecoration d;
+    d.hint = hint;
+    d.prefix = prefix;
+    d.fill = AppColors::inputFill;
+    d.hintColor = AppColors::argb(0x52FFFFFFu);
+    d.border = AppColors::border;
+    d.focusBorder = AppColors::borderFocus;
+    return d;
+}
+
+InputFrame::InputFrame(QWidget *input, InputDecoration decoration, QWidget *parent)
+    : QWidget(parent), m_input(input), m_decoration(std::move(decoration))
+{
+    setAttribute(Qt::WA_Hover);
+    setFocusProxy(m_input);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(m_decoration.padding);
+    row->setSpacing(10);
+    if (m_decoration.prefix) {
+        m_decoration.prefix->setParent(this);
+        row->addWidget(m_decoration.prefix, 0, Qt::AlignVCenter);
+    }
+    m_input->setParent(this);
+    m_input->setProperty("decorated", true);
+    m_input->setAttribute(Qt::WA_MacShowFocusRect, false);
+    if (auto *le = qobject_cast<QLineEdit *>(m_input)) {
+        le->setFrame(false);
+        connect(le, &QLineEdit::textChanged, this, &InputFrame::refreshHint);
+    } else if (auto *pe = qobject_cast<QPlainTextEdit *>(m_input)) {
+        pe->setFrameShape(QFrame::NoFrame);
+        connect(pe, &QPlainTextEdit::textChanged, this, &InputFrame::refreshHint);
+    } else if (auto *te = qobject_cast<QTextEdit *>(m_input)) {
+        te->setFrameShape(QFrame::NoFrame);
+        connect(te, &QTextEdit::textChanged, this, &InputFrame::refreshHint);
+    } else if (auto *cb = qobject_cast<QComboBox *>(m_input)) {
+        cb->setFrame(false);
+        connect(cb, &QComboBox::currentTextChanged, this, &InputFrame::refreshHint);
+    }
+    row->addWidget(m_input, 1);
+    m_input->installEventFilter(this);
+
+    m_hint = new QLabel(m_decoration.hint, this);
+    m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont f;
+    f.setPixelSize(m_decoration.hintPixelSize);
+    m_hint->setFont(f);
+    m_hint->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::css(m_decoration.hintColor)));
+    refreshHint();
+}
+
+void InputFrame::setHint(const QString &hint)
+{
+    m_decoration.hint = hint;
+    m_hint->setText(hint);
+    refreshHint();
+}
+
+bool InputFrame::inputIsEmpty() const
+{
+    if (auto *le = qobject_cast<QLineEdit *>(m_input))
+        return le->text().isEmpty();
+    if (auto *pe = qobject_cast<QPlainTextEdit *>(m_input))
+        return pe->document()->isEmpty();
+    if (auto *te = qobject_cast<QTextEdit *>(m_input))
+        return te->document()->isEmpty();
+    if (auto *cb = qobject_cast<QComboBox *>(m_input))
+        return cb->currentText().isEmpty();
+    return false;
+}
+
+bool InputFrame::isHintVisible() const { return !m_decoration.hint.isEmpty() && inputIsEmpty(); }
+
+void InputFrame::refreshHint()
+{
+    m_hint->setVisible(isHintVisible());
+    placeHint();
+}
+
+void InputFrame::placeHint()
+{
+    QRect r = m_input->geometry();
+    if (auto *pe = qobject_cast<QPlainTextEdit *>(m_input)) {
+        r.setHeight(QFontMetrics(m_hint->font()).height());
+        r.translate(int(pe->document()->documentMargin()), 0);
+        m_hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    } else if (auto *te = qobject_cast<QTextEdit *>(m_input)) {
+        r.setHeight(QFontMetrics(m_hint->font()).height());
+        r.translate(int(te->document()->documentMargin()), 0);
+        m_hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    } else {
+        m_hint->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    m_hint->setGeometry(r);
+    m_hint->raise();
+}
+
+bool InputFrame::hasInputFocus() const { return m_input->hasFocus(); }
+
+QColor InputFrame::currentBorderColor() const
+{
+    return hasInputFocus() ? m_decoration.focusBorder : m_decoration.border;
+}
+
+qreal InputFrame::currentBorderWidth() const
+{
+    return hasInputFocus() ? m_decoration.focusBorderWidth : m_decoration.borderWidth;
+}
+
+void InputFrame::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_decoration.fill);
+    const qreal w = currentBorderWidth();
+    p.setRenderHint(QPainter::Antialiasing, w != qRound(w));
+    QPen pen(currentBorderColor(), w);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2));
+}
+
+void InputFrame::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    placeHint();
+}
+
+void InputFrame::mousePressEvent(QMouseEvent *e)
+{
+    m_input->setFocus(Qt::MouseFocusReason);
+    QWidget::mousePressEvent(e);
+}
+
+bool InputFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_input) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::EnabledChange:
+            update();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            placeHint();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,87 @@
+#include "core/controls/messagebar.h"
+
+#include "core/theme/appcolors.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+
+namespace {
+constexpr int margin = 16;
+constexpr int maxWidth = 560;
+} // namespace
+
+MessageBar::MessageBar(QWidget *window) : QWidget(window)
+{
+    setObjectName(QStringLiteral("messageBar"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 14, 16, 14);
+    m_label = new QLabel(this);
+    m_label->setWordWrap(true);
+    m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont f;
+    f.setPixelSize(14);
+    m_label->setFont(f);
+    m_label->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
+    row->addWidget(m_label);
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &QObject::deleteLater);
+    window->installEventFilter(this);
+}
+
+MessageBar *MessageBar::current(QWidget *anchor)
+{
+    if (!anchor)
+        return nullptr;
+    QWidget *window = anchor->window();
+    return window->findChild<MessageBar *>(QStringLiteral("messageBar"), Qt::FindDirectChildrenOnly);
+}
+
+MessageBar *MessageBar::show(QWidget *anchor, const QString &text, int durationMs)
+{
+    if (!anchor)
+        return nullptr;
+    if (MessageBar *old = current(anchor)) {
+        old->setObjectName(QString());
+        old->hide();
+        old->deleteLater();
+    }
+    auto *bar = new MessageBar(anchor->window());
+    bar->m_label->setText(text);
+    bar->place();
+    bar->QWidget::show();
+    bar->raise();
+    bar->m_timer->start(durationMs);
+    return bar;
+}
+
+QString MessageBar::text() const { return m_label->text(); }
+
+void MessageBar::place()
+{
+    QWidget *window = parentWidget();
+    if (!window)
+        return;
+    const int width = std::min(maxWidth, std::max(0, window->width() - 2 * margin));
+    setFixedWidth(width);
+    adjustSize();
+    move((window->width() - width) / 2, window->height() - height() - margin);
+}
+
+bool MessageBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MessageBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), AppColors::surface);
+    p.setPen(QPen(AppColors::border, 1));
+    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}

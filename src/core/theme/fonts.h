@@ -1,0 +1,15 @@
+#pragma once
+// The fonts embedded in the program.
+#include <QStringList>
+
+class AppFonts {
+public:
+    AppFonts() = delete;
+
+    // Registers every embedded font with the text renderer, once per process; returns the family
+    // names that were registered (a second call returns the same list). Needs a QGuiApplication.
+    static QStringList registerAll();
+
+    // The family of the embedded Space Grotesk faces.
+    static QString spaceGrotesk();
+};

@@ -1,0 +1,37 @@
+#include "app/app.h"
+#include "app/mainwindow.h"
+#include "core/appconfig.h"
+#include "core/services.h"
+#include "core/theme/fonts.h"
+#include "platform/preferences.h"
+#include "platform/secretstore.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velgrun"));
+    QApplication::setOrganizationName(QStringLiteral("Velgrun"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Velgrun"));
+    // Closing the window hides it; only the tray's quit entry ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    AppFonts::registerAll();
+
+    Services services(AppConfig::fromBuild(), nullptr, nullptr);
+    // The tray's quit entry destroys the window, which ends the program.
+    QPointer<MainWindow> window = new MainWindow;
+    window->setPreventClose(true);
+    QObject::connect(window, &QObject::destroyed, &app, &QApplication::quit);
+
+    // Once the event loop runs and the window can be shown: maximise, show, focus.
+    QTimer::singleShot(0, window, [window] { window->showAndFocus(); });
+
+    App root(services, *window);
+    root.start();
+    const int code = app.exec();
+    delete window;
+    return code;
+}

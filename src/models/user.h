@@ -1,0 +1,24 @@
+#pragma once
+// A user of the back end.
+#include "platform/json.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+struct User {
+    qint64 id = 0;
+    QString email;
+    std::optional<QString> name;
+    QString role = QStringLiteral("CUSTOMER");
+    std::optional<qint64> tenantId;
+
+    static User fromJson(const Json &map);
+
+    bool isAdmin() const { return role.toUpper() == QLatin1String("ADMIN"); }
+    QString displayName() const;
+
+    friend bool operator==(const User &, const User &) = default;
+};
+
+using UserList = QList<User>;

@@ -1,0 +1,49 @@
+#pragma once
+// The error types that travel through co_await, and the "text form" every screen shows.
+#include <QString>
+#include <exception>
+#include <stdexcept>
+
+// Base of every error of ours; text() is what a screen shows after "Error: ".
+class AppError : public std::exception {
+public:
+    explicit AppError(QString text) : m_text(std::move(text)), m_utf8(m_text.toUtf8()) {}
+    virtual QString text() const { return m_text; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_text;
+    QByteArray m_utf8;
+};
+
+// A value of the wrong JSON type where a record or a reply expected another.
+class TypeError : public AppError {
+public:
+    explicit TypeError(const QString &detail) : AppError(QStringLiteral("TypeError: ") + detail) {}
+};
+
+// A body that is not JSON, or text that is not valid in its character set.
+class FormatError : public AppError {
+public:
+    explicit FormatError(const QString &detail) : AppError(QStringLiteral("FormatException: ") + detail) {}
+};
+
+// A request that never reached an answer: refused connection, broken reply, time-out, TLS failure.
+class NetworkError : public AppError {
+public:
+    NetworkError(int code, const QString &detail)
+        : AppError(QStringLiteral("NetworkException: ") + detail), m_code(code) {}
+    int code() const { return m_code; }
+
+private:
+    int m_code;
+};
+
+// A plain failure with a message, shown as "Exception: message".
+class Exception : public AppError {
+public:
+    explicit Exception(const QString &message) : AppError(QStringLiteral("Exception: ") + message) {}
+};
+
+// The text form of any caught failure.
+QString errorText(const std::exception_ptr &error);

@@ -1,0 +1,96 @@
+#include "platform/iso8601.h"
+
+#include <QRegularExpression>
+
+namespace iso8601 {
+
+QDateTime Instant::toDateTime() const
+{
+    const qint64 ms = usecSinceEpoch >= 0 ? usecSinceEpoch / 1000 : -((-usecSinceEpoch + 999) / 1000);
+    QDateTime utc = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+    return isUtc ? utc : utc.toLocalTime();
+}
+
+std::optional<Instant> parse(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral(
+        "^\\s*([+-]?\\d{4,6})-(\\d{2})-(\\d{2})"
+        "(?:[T ](\\d{2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,9}))?)?)?"
+        "\\s*(Z|z|[+-]\\d{2}(?::?\\d{2})?)?\\s*$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int year = m.captured(1).toInt();
+    const int month = m.captured(2).toInt();
+    const int day = m.captured(3).toInt();
+    const QDate date(year, month, day);
+    if (!date.isValid() || date.month() != month || date.day() != day)
+        return std::nullopt;
+    int hour = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
+    const int minute = m.captured(5).isEmpty() ? 0 : m.captured(5).toInt();
+    const int second = m.captured(6).isEmpty() ? 0 : m.captured(6).toInt();
+    if (hour > 24 || minute > 59 || second > 59 || (hour == 24 && (minute || second)))
+        return std::nullopt;
+    qint64 usecFraction = 0;
+    if (!m.captured(7).isEmpty()) {
+        QString frac = m.captured(7).left(6);
+        while (frac.size() < 6)
+            frac.append(QLatin1Char('0'));
+        usecFraction = frac.toLongLong();
+    }
+    const QString tz = m.captured(8);
+    const qint64 dayMs = QDate(1970, 1, 1).daysTo(date) * 86400000LL;
+    const qint64 clockUsec = (qint64(hour) * 3600 + minute * 60 + second) * 1000000LL + usecFraction;
+    Instant out;
+    if (tz.isEmpty()) {
+        // Local wall time: let Qt resolve the zone for that date.
+        const QTime clock(hour == 24 ? 0 : hour, minute, second, int(usecFraction / 1000));
+        QDateTime local(date, clock, Qt::LocalTime);
+        if (hour == 24)
+            local = local.addDays(1);
+        out.usecSinceEpoch = local.toMSecsSinceEpoch() * 1000LL + usecFraction % 1000;
+        out.isUtc = false;
+        return out;
+    }
+    qint64 offsetSec = 0;
+    if (tz != QLatin1String("Z") && tz != QLatin1String("z")) {
+        const int sign = tz.startsWith(QLatin1Char('-')) ? -1 : 1;
+        QString digits = tz.mid(1);
+        digits.remove(QLatin1Char(':'));
+        const int oh = digits.left(2).toInt();
+        const int om = digits.size() >= 4 ? digits.mid(2, 2).toInt() : 0;
+        if (oh > 23 || om > 59)
+            return std::nullopt;
+        offsetSec = sign * (oh * 3600 + om * 60);
+    }
+    out.usecSinceEpoch = dayMs * 1000LL + clockUsec - offsetSec * 1000000LL;
+    out.isUtc = true;
+    return out;
+}
+
+std::optional<QDateTime> parseDateTime(const QString &text)
+{
+    const auto i = parse(text);
+    if (!i)
+        return std::nullopt;
+    return i->toDateTime();
+}
+
+QString toUtcString(qint64 usec)
+{
+    qint64 ms = usec / 1000;
+    qint64 micro = usec % 1000;
+    if (micro < 0) {
+        micro += 1000;
+        --ms;
+    }
+    const QDateTime utc = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+    QString s = utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    if (micro != 0)
+        s += QStringLiteral("%1").arg(micro, 3, 10, QLatin1Char('0'));
+    return s + QLatin1Char('Z');
+}
+
+QString toUtcString(const QDateTime &dt) { return toUtcString(dt.toMSecsSinceEpoch() * 1000LL); }
+
+} // namespace iso8601

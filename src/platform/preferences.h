@@ -1,0 +1,58 @@
+#pragma once
+// The user's typed preference store: text, integer and boolean values under text keys, kept as one
+// JSON file written atomically. Types survive a restart, so a key holding a value of the wrong kind
+// can be told apart from an absent one.
+#include "platform/errors.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+class PreferenceError : public AppError {
+public:
+    explicit PreferenceError(const QString &detail) : AppError(QStringLiteral("PreferenceError: ") + detail) {}
+};
+
+class PreferenceStore : public QObject {
+    Q_OBJECT
+public:
+    enum class Kind { Text, Integer, Boolean };
+
+    // Keeps the store in `filePath`; the file is read at first use.
+    explicit PreferenceStore(QString filePath, QObject *parent = nullptr);
+    // preferences.json in the user's configuration folder.
+    static QString defaultFilePath();
+
+    QString filePath() const { return m_path; }
+
+    bool contains(const QString &key);
+    std::optional<Kind> kind(const QString &key);
+    QStringList keys();
+
+    // nullopt when the key is absent or holds another kind of value.
+    std::optional<QString> getString(const QString &key);
+    std::optional<qint64> getInt(const QString &key);
+    std::optional<bool> getBool(const QString &key);
+
+    // Each write reaches the disk before it returns; PreferenceError when it cannot.
+    void setString(const QString &key, const QString &value);
+    void setInt(const QString &key, qint64 value);
+    void setBool(const QString &key, bool value);
+    void remove(const QString &key);
+    void clear();
+
+private:
+    struct Value {
+        Kind kind;
+        QVariant value;
+    };
+    void ensureLoaded();
+    void save();
+    void put(const QString &key, Value v);
+
+    QString m_path;
+    bool m_loaded = false;
+    QList<QPair<QString, Value>> m_values; // in insertion order
+};

@@ -1,0 +1,45 @@
+#pragma once
+// Where secrets live: the operating system's credential store, behind one small seam.
+#include <QCoroTask>
+#include <QHash>
+#include <QString>
+#include <optional>
+
+class SecretStore {
+public:
+    virtual ~SecretStore() = default;
+    virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
+    virtual QCoro::Task<void> write(QString key, QString value) = 0;
+    virtual QCoro::Task<void> remove(QString key) = 0;
+};
+
+// Secrets for this run only.
+class MemorySecretStore : public SecretStore {
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<void> write(QString key, QString value) override;
+    QCoro::Task<void> remove(QString key) override;
+
+private:
+    QHash<QString, QString> m_values;
+};
+
+// The OS credential store through QtKeychain (Credential Manager on Windows, Secret Service on
+// Linux). When the store does not answer, a secret is kept in memory for this run only; it never
+// falls back to a file in clear.
+class KeychainSecretStore : public SecretStore {
+public:
+    explicit KeychainSecretStore(QString service, int timeoutMs = 5000);
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<void> write(QString key, QString value) override;
+    QCoro::Task<void> remove(QString key) override;
+
+    // Whether the last call reached the credential store.
+    bool lastCallReachedStore() const { return m_reached; }
+
+private:
+    QString m_service;
+    int m_timeoutMs;
+    bool m_reached = false;
+    QHash<QString, std::optional<QString>> m_memory; // what this run knows, also when the store is away
+};

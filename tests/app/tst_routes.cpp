@@ -1,0 +1,112 @@
+// The redirect rule and the start of the application root.
+#include "app/app.h"
+#include "app/mainwindow.h"
+#include "app/routes.h"
+#include "core/providers/auth_provider.h"
+#include "core/providers/router_provider.h"
+#include "core/services.h"
+#include "platform/preferences.h"
+#include "platform/secretstore.h"
+#include "support/await.h"
+
+#include <QtTest>
+
+namespace {
+QString str(const char *s) { return QString::fromUtf8(s); }
+}
+
+class TestRoutes : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void redirect_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("signedOut"); // "" = no redirect
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<QString>("staff");
+        QTest::newRow("login") << "/login" << true << "" << "/tickets" << "/dashboard";
+        QTest::newRow("tickets") << "/tickets" << true << "/login" << "" << "";
+        QTest::newRow("ticket") << "/tickets/5" << true << "/login" << "" << "";
+        QTest::newRow("dashboard") << "/dashboard" << true << "/login" << "/tickets" << "";
+        QTest::newRow("project") << "/projects/3" << true << "/login" << "/tickets" << "";
+        QTest::newRow("users") << "/admin/users" << true << "/login" << "/tickets" << "";
+        QTest::newRow("plain prefix") << "/quotesabc" << true << "/login" << "/tickets" << "";
+        QTest::newRow("activity") << "/activity" << true << "/login" << "/tickets" << "";
+        QTest::newRow("settings") << "/admin/settings" << true << "/login" << "/tickets" << "";
+        QTest::newRow("marketing closed") << "/marketing" << true << "/login" << "/tickets" << "/dashboard";
+        QTest::newRow("blog closed") << "/marketing/blog/x" << true << "/login" << "/tickets" << "/dashboard";
+        QTest::newRow("marketing open") << "/marketing" << false << "" << "" << "";
+        QTest::newRow("blog open") << "/marketing/blog/x" << false << "" << "" << "";
+        QTest::newRow("login open") << "/login" << false << "" << "/tickets" << "/dashboard";
+        QTest::newRow("unknown") << "/nowhere" << true << "/login" << "" << "";
+    }
+    void redirect()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, closed);
+        QFETCH(QString, signedOut);
+        QFETCH(QString, customer);
+        QFETCH(QString, staff);
+        QCOMPARE(redirectFor(path, false, false, closed).value_or(QString()), signedOut);
+        QCOMPARE(redirectFor(path, true, false, closed).value_or(QString()), customer);
+        QCOMPARE(redirectFor(path, true, true, closed).value_or(QString()), staff);
+    }
+
+    void staffPrefixesInOrder()
+    {
+        QCOMPARE(staffPrefixes().size(), 16);
+        QCOMPARE(staffPrefixes().first(), str("/dashboard"));
+        QCOMPARE(staffPrefixes().last(), str("/admin/settings"));
+        QVERIFY(!staffPrefixes().contains(str("/tickets")));
+    }
+
+    void startLandsByStoredSession_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("landing");
+        QTest::newRow("staff") << R"({"id":1,"email":"a@x","role":"ADMIN"})" << "/dashboard";
+        QTest::newRow("customer") << R"({"id":4,"email":"c@x","role":"CUSTOMER"})" << "/tickets";
+        QTest::newRow("none") << "" << "/login";
+    }
+    void startLandsByStoredSession()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, landing);
+        QTemporaryDir dir;
+        AppConfig cfg = AppConfig::fromBuild();
+        cfg.apiBaseUrl = str("http://127.0.0.1:9");
+        auto prefs = std::make_unique<PreferenceStore>(dir.filePath(str("p.json")));
+        auto secrets = std::make_unique<MemorySecretStore>();
+        if (!user.isEmpty()) {
+            prefs->setString(str("current_user"), user);
+            testing::await(secrets->write(str("jwt_token"), str("t")));
+        }
+        Services services(cfg, std::move(prefs), std::move(secrets));
+        MainWindow window;
+        App app(services, window);
+        app.start();
+        QTRY_VERIFY(app.isShowingRouter());
+        QTRY_COMPARE(appRouter().currentLocation().path(), landing);
+        QCOMPARE(window.windowTitle(), str("Velgrun"));
+        if (landing == QLatin1String("/tickets")) {
+            appRouter().go(Location(str("/admin/users")));
+            QTRY_COMPARE(appRouter().currentLocation().path(), str("/tickets"));
+        }
+    }
+
+    void closeHidesTheWindow()
+    {
+        MainWindow window;
+        window.setPreventClose(true);
+        window.show();
+        int heard = 0;
+        window.addCloseListener(&window, [&] { ++heard; });
+        QVERIFY(!window.close());
+        QVERIFY(window.isHidden());
+        QCOMPARE(heard, 1);
+    }
+};
+
+QTEST_MAIN(TestRoutes)
+#include "tst_routes.moc"

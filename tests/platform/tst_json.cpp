@@ -1,0 +1,127 @@
+#include "platform/iso8601.h"
+#include "platform/json.h"
+
+#include <QtTest>
+
+class TestJson : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void strictReaders_data()
+    {
+        QTest::addColumn<QString>("doc");
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<bool>("throws");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("int") << R"({"v": 5})" << "reqInt" << false << "5";
+        QTest::newRow("int as fraction") << R"({"v": 5.0})" << "reqInt" << true << "";
+        QTest::newRow("int as text") << R"({"v": "5"})" << "reqInt" << true << "";
+        QTest::newRow("int absent") << R"({})" << "reqInt" << true << "";
+        QTest::newRow("optInt null") << R"({"v": null})" << "optInt" << false << "none";
+        QTest::newRow("optInt absent") << R"({})" << "optInt" << false << "none";
+        QTest::newRow("optInt bool") << R"({"v": true})" << "optInt" << true << "";
+        QTest::newRow("string") << R"({"v": "a"})" << "reqString" << false << "a";
+        QTest::newRow("string number") << R"({"v": 1})" << "reqString" << true << "";
+        QTest::newRow("optString null") << R"({"v": null})" << "optString" << false << "none";
+        QTest::newRow("optString list") << R"({"v": []})" << "optString" << true << "";
+        QTest::newRow("number int") << R"({"v": 2})" << "reqNumber" << false << "2";
+        QTest::newRow("number fraction") << R"({"v": 2.5})" << "reqNumber" << false << "2.5";
+        QTest::newRow("decimal text") << R"({"v": "12.5"})" << "optDecimal" << false << "12.5";
+        QTest::newRow("decimal object") << R"({"v": {}})" << "optDecimal" << true << "";
+        QTest::newRow("not an object") << R"([1])" << "reqInt" << true << "";
+    }
+    void strictReaders()
+    {
+        QFETCH(QString, doc);
+        QFETCH(QString, reader);
+        QFETCH(bool, throws);
+        QFETCH(QString, result);
+        const Json j = json::parse(doc);
+        QString got;
+        try {
+            if (reader == QLatin1String("reqInt"))
+                got = QString::number(json::reqInt(j, "v"));
+            else if (reader == QLatin1String("optInt")) {
+                auto v = json::optInt(j, "v");
+                got = v ? QString::number(*v) : QStringLiteral("none");
+            } else if (reader == QLatin1String("reqString"))
+                got = json::reqString(j, "v");
+            else if (reader == QLatin1String("optString"))
+                got = json::optString(j, "v").value_or(QStringLiteral("none"));
+            else if (reader == QLatin1String("reqNumber"))
+                got = QString::number(json::reqNumber(j, "v"));
+            else if (reader == QLatin1String("optDecimal"))
+                got = QString::number(*json::optDecimal(j, "v"));
+            QVERIFY2(!throws, qPrintable(QStringLiteral("expected a TypeError, got ") + got));
+            QCOMPARE(got, result);
+        } catch (const TypeError &e) {
+            QVERIFY2(throws, qPrintable(e.text()));
+            QVERIFY(e.text().startsWith(QLatin1String("TypeError: ")));
+        }
+    }
+
+    void parseKeepsScalarsOrderAndFormatsTwoSpaces()
+    {
+        QVERIFY(json::parse(QByteArray("null")).is_null());
+        QCOMPARE(json::toInt(json::parse(QByteArray("7"))), 7);
+        QVERIFY_THROWS_EXCEPTION(FormatError, json::parse(QByteArray("")));
+        QVERIFY_THROWS_EXCEPTION(FormatError, json::parse(QByteArray("<html>")));
+        const Json j = json::parse(QByteArray(R"({"z":1,"a":[true,1.5]})"));
+        QCOMPARE(json::dump(j), QStringLiteral(R"({"z":1,"a":[true,1.5]})"));
+        QCOMPARE(json::pretty(j), QStringLiteral("{\n  \"z\": 1,\n  \"a\": [\n    true,\n    1.5\n  ]\n}"));
+        QCOMPARE(json::textForm(Json("x")), QStringLiteral("x"));
+        QCOMPARE(json::textForm(Json(3)), QStringLiteral("3"));
+    }
+
+    void isoReading_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<bool>("utc");
+        QTest::addColumn<QString>("asUtc"); // for utc inputs
+        QTest::newRow("Z millis") << "2026-01-02T03:04:05.678Z" << true << true << "2026-01-02T03:04:05.678Z";
+        QTest::newRow("offset micros") << "2026-01-02T03:04:05.123456+00:00" << true << true << "2026-01-02T03:04:05.123456Z";
+        QTest::newRow("plus two") << "2026-01-02T05:04:05+02:00" << true << true << "2026-01-02T03:04:05.000Z";
+        QTest::newRow("minus compact") << "2026-01-01T22:04:05-0500" << true << true << "2026-01-02T03:04:05.000Z";
+        QTest::newRow("nanos cut") << "2026-01-02T03:04:05.123456789Z" << true << true << "2026-01-02T03:04:05.123456Z";
+        QTest::newRow("local") << "2026-01-02T03:04:05" << true << false << "";
+        QTest::newRow("date only") << "2026-01-02" << true << false << "";
+        QTest::newRow("space") << "2026-01-02 03:04:05Z" << true << true << "2026-01-02T03:04:05.000Z";
+        QTest::newRow("garbage") << "yesterday" << false << false << "";
+        QTest::newRow("bad month") << "2026-13-02T03:04:05Z" << false << false << "";
+        QTest::newRow("bad day") << "2026-02-30T03:04:05Z" << false << false << "";
+        QTest::newRow("empty") << "" << false << false << "";
+    }
+    void isoReading()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(bool, utc);
+        QFETCH(QString, asUtc);
+        const auto i = iso8601::parse(text);
+        QCOMPARE(i.has_value(), valid);
+        if (!valid)
+            return;
+        QCOMPARE(i->isUtc, utc);
+        if (utc)
+            QCOMPARE(iso8601::toUtcString(i->usecSinceEpoch), asUtc);
+        else
+            QCOMPARE(i->toDateTime().timeSpec(), Qt::LocalTime);
+    }
+
+    void localTimeMeansTheLocalClock()
+    {
+        const auto i = iso8601::parse(QStringLiteral("2026-07-01T12:30:00"));
+        QVERIFY(i);
+        const QDateTime local(QDate(2026, 7, 1), QTime(12, 30), Qt::LocalTime);
+        QCOMPARE(i->usecSinceEpoch, local.toMSecsSinceEpoch() * 1000);
+    }
+
+    void writingConvertsToUtc()
+    {
+        const QDateTime dt = QDateTime(QDate(2026, 3, 4), QTime(10, 0, 0, 5), Qt::OffsetFromUTC, 3600);
+        QCOMPARE(iso8601::toUtcString(dt), QStringLiteral("2026-03-04T09:00:00.005Z"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJson)
+#include "tst_json.moc"

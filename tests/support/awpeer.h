@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
+#include <memory>
+
+class QProcess;
+
+// A local ActivityWatch server (tests/standins/activitywatch.py) run as a child process
+// on an ephemeral 127.0.0.1 port for the life of the object. The hook calls are
+// synchronous and do not spin the caller's event loop; a hook that fails marks the
+// running test as failed.
+class AwPeer {
+public:
+    explicit AwPeer(bool sample = false);
+    ~AwPeer();
+    AwPeer(const AwPeer&) = delete;
+    AwPeer& operator=(const AwPeer&) = delete;
+
+    bool isRunning() const;
+    QString baseUrl() const;  // "http://127.0.0.1:PORT"
+    int port() const { return m_port; }
+
+    // Drops every bucket, hook and recorded request.
+    void reset();
+    void createBucket(const QString& id, const QString& type, const QString& hostname = {});
+    // Events as {timestamp, duration, data}; any order, the peer keeps them sorted.
+    void addEvents(const QString& bucket, const QJsonArray& events);
+    // kind: "window", "afk" or "web".
+    void generate(const QString& bucket, int count, const QDateTime& start, double stepSec,
+                  double durationSec, const QString& kind);
+    // The next events request of the bucket is answered with this body, verbatim.
+    void rawEvents(const QString& bucket, const QByteArray& body);
+    // These apply to the next `times` matching requests (times <= 0: every one until
+    // reset); a prefix matches the decoded or the raw path.
+    void delay(const QString& pathPrefix, int ms, int times = 1);
+    void fail(const QString& pathPrefix, int status, const QByteArray& body = {}, int times = 1);
+    // Matching requests get no answer until the peer stops.
+    void hang(const QString& pathPrefix, int times = 1);
+    // {method, path, rawPath, rawQuery, query: [[key, value], ...]}, oldest first.
+    QJsonArray requests() const;
+
+private:
+    QJsonDocument call(const QByteArray& method, const QString& path,
+                       const QJsonObject& body = {}) const;
+
+    std::unique_ptr<QProcess> m_process;
+    int m_port = 0;
+};
