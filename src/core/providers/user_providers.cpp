@@ -11,6 +11,11 @@ const state::FutureFamily<UserList, QString> usersProvider{
     QStringLiteral("usersProvider"),
     [](state::Ref &ref, const QString &search) -> QCoro::Task<UserList> {
         auto repo = ref.read(userRepositoryProvider);
-        co_return co_await repo->getUsers(search.isEmpty() ? std::nullopt : std::optional<QString>(search));
+        // Built outside the awaited call: GCC 12 destroys conditional temporaries inside co_await twice.
+        std::optional<QString> query;
+        if (!search.isEmpty())
+            query = search;
+        UserList users = co_await repo->getUsers(std::move(query));
+        co_return users;
     },
 };
