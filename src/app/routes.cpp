@@ -2,7 +2,11 @@
 
 #include "core/providers/router_provider.h"
 #include "core/services.h"
+#include "screens/login/loginscreen.h"
+#include "screens/dashboard/dashboardscreen.h"
 #include "screens/placeholder/placeholderscreen.h"
+#include "screens/tickets/ticketsscreen.h"
+#include "screens/tickets/ticketdetail/ticketdetailscreen.h"
 
 const QStringList &staffPrefixes()
 {
@@ -48,7 +52,7 @@ Route page(const QString &path, const QString &title)
 std::vector<Route> appRoutes(ShellFactory shell)
 {
     std::vector<Route> routes;
-    routes.push_back(Route{QStringLiteral("/login"), [](const RouteMatch &) -> QWidget * { return new PlaceholderScreen(QStringLiteral("Sign in")); }, {}, {}});
+    routes.push_back(Route{QStringLiteral("/login"), [](const RouteMatch &) -> QWidget * { return new LoginScreen(); }, {}, {}});
     Route marketing = page(QStringLiteral("/marketing"), QStringLiteral("Velgrun"));
     marketing.children.push_back(Route{QStringLiteral("blog/:slug"), [](const RouteMatch &m) -> QWidget * {
                                            return new PlaceholderScreen(m.param(QStringLiteral("slug")));
@@ -58,14 +62,14 @@ std::vector<Route> appRoutes(ShellFactory shell)
     Route frame;
     frame.shell = std::move(shell);
     auto &c = frame.children;
-    c.push_back(Route{QStringLiteral("/dashboard"), [](const RouteMatch &) -> QWidget * { return new PlaceholderScreen(QStringLiteral("Dashboard")); }, {}, {}});
+    c.push_back(Route{QStringLiteral("/dashboard"), [](const RouteMatch &) -> QWidget * { return new DashboardScreen(); }, {}, {}});
     c.push_back(page(QStringLiteral("/activity"), QStringLiteral("Attività")));
     Route tickets{QStringLiteral("/tickets"), [](const RouteMatch &m) -> QWidget * {
                       const QString scope = m.queryValue(QStringLiteral("scope")).value_or(QStringLiteral("mine"));
-                      return new PlaceholderScreen(QStringLiteral("Tickets ") + scope);
+                      return new TicketsScreen(scope);
                   }, {}, {}};
     tickets.children.push_back(Route{QStringLiteral(":id"), [](const RouteMatch &m) -> QWidget * {
-                                         return new PlaceholderScreen(QStringLiteral("Ticket #%1").arg(m.intParam(QStringLiteral("id"))));
+                                         return new TicketDetailScreen(m.intParam(QStringLiteral("id")));
                                      }, {}, {}});
     c.push_back(tickets);
     c.push_back(page(QStringLiteral("/customers"), QStringLiteral("Customers")));

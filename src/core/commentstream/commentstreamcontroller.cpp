@@ -1,0 +1,344 @@
+#include "core/commentstream/commentstreamcontroller.h"
+
+#include "core/apiclient.h"
+#include "core/commentstream/wakeup.h"
+#include "core/notifications/notificationservice.h"
+#include "core/services.h"
+#include "core/storage.h"
+#include "platform/json.h"
+#include "platform/preferences.h"
+
+#include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QUrl>
+#include <cmath>
+#include <limits>
+
+const QString CommentStreamController::sinceKey = QStringLiteral("comment_feed_since");
+const QString CommentStreamController::streamPath = QStringLiteral("/api/comment-feed/stream");
+
+const state::NotifierProvider<CommentStreamController> commentStreamProvider{
+    QStringLiteral("commentStreamProvider"),
+    [](state::Container &c) { return std::make_unique<CommentStreamController>(c); },
+};
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kFirstBackoffSeconds = 2;
+constexpr int kMaxBackoffSeconds = 30;
+constexpr int kNoTokenSeconds = 3;
+constexpr int kAfterReadyTenths = 3; // 300 ms
+
+// A member that is absent or null.
+bool absent(const Json &object, const char *key)
+{
+    const auto it = object.find(key);
+    return it == object.end() || it->is_null();
+}
+
+// The text of a member of any type, or the fallback when it is absent or null.
+QString textOr(const Json &object, const char *key, const QString &fallback)
+{
+    return absent(object, key) ? fallback : json::textForm(object.at(key));
+}
+
+// A JSON number taken as a whole number; nullopt when it does not fit.
+std::optional<qint64> wholeNumber(const Json &value)
+{
+    if (value.is_number_unsigned()) {
+        const auto u = value.get<std::uint64_t>();
+        if (u > std::uint64_t(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return qint64(u);
+    }
+    if (value.is_number_integer())
+        return value.get<std::int64_t>();
+    const double d = std::trunc(value.get<double>());
+    if (!std::isfinite(d) || d >= 9223372036854775807.0 || d < -9223372036854775807.0)
+        return std::nullopt;
+    return qint64(d);
+}
+
+} // namespace
+
+CommentStreamController::CommentStreamController(state::Container &container)
+    : CommentStreamController(container, Timing())
+{
+}
+
+CommentStreamController::CommentStreamController(state::Container &container, Timing timing)
+    : QObject(nullptr), Notifier(container), m_timing(timing)
+{
+}
+
+// Disposing the entry stops the stream; a loop still waiting sees the controller gone and ends.
+CommentStreamController::~CommentStreamController()
+{
+    stop();
+    if (Wakeup *w = std::exchange(m_wake, nullptr))
+        w->notify();
+}
+
+void CommentStreamController::start()
+{
+    if (m_running)
+        return;
+    m_running = true;
+    if (!m_lifecycle) {
+        m_lifecycle = std::make_unique<QObject>();
+        if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+            connect(app, &QGuiApplication::applicationStateChanged, m_lifecycle.get(),
+                    [this](Qt::ApplicationState s) {
+                        if (s == Qt::ApplicationActive)
+                            kick();
+                    });
+        }
+    }
+    if (m_loopAlive) {
+        // The loop of an earlier start has not noticed the stop yet: it goes on, at once.
+        if (Wakeup *w = std::exchange(m_wake, nullptr))
+            w->notify();
+        else
+            m_wakePending = true;
+        return;
+    }
+    runLoop();
+}
+
+void CommentStreamController::stop()
+{
+    m_running = false;
+    if (QNetworkReply *reply = m_client.data()) {
+        m_client = nullptr;
+        if (!reply->isFinished())
+            reply->abort();
+    }
+    m_lifecycle.reset();
+}
+
+void CommentStreamController::kick()
+{
+    if (!m_running || m_client)
+        return;
+    if (Wakeup *w = std::exchange(m_wake, nullptr))
+        w->notify();
+}
+
+QCoro::Task<void> CommentStreamController::wait(int ms)
+{
+    Q_EMIT waiting(ms);
+    if (std::exchange(m_wakePending, false))
+        co_return;
+    QPointer<CommentStreamController> self(this);
+    Wakeup wake;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, wake.context(), [&wake] { wake.notify(); });
+    timer.start(ms);
+    m_wake = &wake;
+    co_await wake.next();
+    if (self && m_wake == &wake)
+        m_wake = nullptr;
+}
+
+QCoro::Task<void> CommentStreamController::runLoop()
+{
+    QPointer<CommentStreamController> self(this);
+    m_loopAlive = true;
+    const int second = m_timing.secondMs;
+    int backoff = kFirstBackoffSeconds;
+    while (m_running) {
+        std::optional<QString> token;
+        try {
+            token = co_await Storage::instance().getToken();
+        } catch (...) {
+            token.reset(); // an unreadable store counts as no token
+        }
+        if (!self)
+            co_return;
+        if (!token || token->isEmpty()) {
+            co_await wait(kNoTokenSeconds * second);
+            if (!self)
+                co_return;
+            continue;
+        }
+
+        bool ready = false;
+        try {
+            ready = co_await connectOnce(*token);
+        } catch (...) {
+            ready = false;
+        }
+        if (!self)
+            co_return;
+        if (!m_running)
+            break;
+
+        if (ready) {
+            co_await wait(kAfterReadyTenths * second / 10);
+            if (!self)
+                co_return;
+            backoff = kFirstBackoffSeconds;
+            continue;
+        }
+        co_await wait(backoff * second);
+        if (!self)
+            co_return;
+        backoff = std::min(backoff * 2, kMaxBackoffSeconds);
+    }
+    m_loopAlive = false;
+    m_wakePending = false;
+}
+
+QNetworkReply *CommentStreamController::openStream(const QString &token, PreferenceStore &preferences)
+{
+    QByteArray url = Services::instance().config().apiBaseUrl.toUtf8() + streamPath.toUtf8();
+    if (const std::optional<QString> since = preferences.getString(sinceKey))
+        url += "?since=" + QUrl::toPercentEncoding(*since);
+    QNetworkRequest request(QUrl::fromEncoded(url, QUrl::StrictMode));
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    request.setRawHeader("Accept", "text/event-stream");
+    request.setRawHeader("Cache-Control", "no-cache");
+    return Services::instance().network().get(request);
+}
+
+QCoro::Task<bool> CommentStreamController::connectOnce(QString token)
+{
+    QPointer<CommentStreamController> self(this);
+    PreferenceStore &preferences = Services::instance().preferences();
+    Wakeup wake;
+    const QPointer<QNetworkReply> reply = openStream(token, preferences);
+    m_client = reply;
+    // Whatever the outcome the client is closed, and forgotten when it is still the current one.
+    const auto close = qScopeGuard([self, reply, &wake] {
+        if (self && self->m_client == reply)
+            self->m_client = nullptr;
+        if (reply) {
+            QObject::disconnect(reply, nullptr, wake.context(), nullptr);
+            if (!reply->isFinished())
+                reply->abort();
+            reply->deleteLater();
+        }
+    });
+    const auto notify = [&wake] { wake.notify(); };
+    connect(reply, &QNetworkReply::metaDataChanged, wake.context(), notify);
+    connect(reply, &QNetworkReply::readyRead, wake.context(), notify);
+    connect(reply, &QNetworkReply::finished, wake.context(), notify);
+    Q_EMIT connecting();
+
+    const auto status = [&reply] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute); };
+    while (!reply->isFinished() && !status().isValid()) {
+        co_await wake.next();
+        if (!self || !reply)
+            co_return false;
+    }
+    const int code = status().toInt();
+    if (code == 401) {
+        if (auto hook = ApiClient::onUnauthorized)
+            hook();
+        co_return false;
+    }
+    if (code != 200)
+        co_return false;
+
+    SseParser parser;
+    QList<SseEvent> events;
+    bool ready = false;
+    while (m_running) {
+        // A reply that was aborted is closed and has nothing more to read.
+        const QByteArray chunk = reply->isOpen() ? reply->readAll() : QByteArray();
+        if (!chunk.isEmpty()) {
+            events.clear();
+            const bool valid = parser.feed(chunk, events);
+            for (const SseEvent &e : std::as_const(events)) {
+                if (!m_running)
+                    break;
+                const bool isReady = co_await handle(e.event, e.data, preferences);
+                if (!self || !reply)
+                    co_return false;
+                ready = ready || isReady;
+            }
+            if (!valid)
+                throw FormatError(QStringLiteral("the comment stream is not valid UTF-8"));
+            continue;
+        }
+        if (reply->isFinished()) {
+            if (reply->error() != QNetworkReply::NoError)
+                throw NetworkError(int(reply->error()), reply->errorString());
+            if (!parser.finish())
+                throw FormatError(QStringLiteral("the comment stream is not valid UTF-8"));
+            break;
+        }
+        co_await wake.next();
+        if (!self || !reply)
+            co_return false;
+    }
+    co_return ready;
+}
+
+QCoro::Task<bool> CommentStreamController::handle(QString event, QString data, PreferenceStore &preferences)
+{
+    if (event == u"ready" || event == u"cursor") {
+        const Json value = Json::parse(data.toStdString(), nullptr, false);
+        if (value.is_object()) {
+            const auto now = value.find("now");
+            if (now != value.end() && now->is_string())
+                preferences.setString(sinceKey, QString::fromStdString(now->get<std::string>()));
+        }
+        co_return event == u"ready";
+    }
+    co_await handleComment(data, preferences);
+    co_return false;
+}
+
+QCoro::Task<bool> CommentStreamController::handleComment(QString data, PreferenceStore &preferences)
+{
+    const Json value = Json::parse(data.toStdString(), nullptr, false);
+    if (!value.is_object())
+        co_return false;
+    std::optional<qint64> ticketId;
+    if (!absent(value, "ticketId")) {
+        const Json &id = value.at("ticketId");
+        if (!id.is_number())
+            co_return false;
+        ticketId = wholeNumber(id);
+        if (!ticketId)
+            co_return false;
+    }
+    std::optional<QString> createdAt;
+    if (!absent(value, "createdAt")) {
+        const Json &at = value.at("createdAt");
+        if (!at.is_string())
+            co_return false;
+        createdAt = QString::fromStdString(at.get<std::string>());
+    }
+    const QString ticketTitle = textOr(value, "ticketTitle", QStringLiteral("Ticket"));
+    const QString author = textOr(value, "author", QStringLiteral("Qualcuno"));
+    const QString snippet = textOr(value, "snippet", QString());
+
+    const QString title = u"Nuovo commento · "_s + ticketTitle;
+    // Without a snippet the body is the author's name alone.
+    const QString body = snippet.isEmpty() ? author : author + u": "_s + snippet;
+    std::optional<QString> payload;
+    if (ticketId)
+        payload = QString::number(*ticketId);
+
+    QPointer<CommentStreamController> self(this);
+    try {
+        co_await NotificationService::instance().show(title, body, payload);
+    } catch (...) {
+        co_return false; // not shown: the comment is asked for again after the next reconnection
+    }
+    if (!self)
+        co_return false;
+    setState(state() + 1);
+    if (createdAt)
+        preferences.setString(sinceKey, *createdAt);
+    co_return true;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The live comment stream: while a user is signed in, one long-lived connection to the back end's
+// comment event stream, reconnecting with back-off; every new-comment event becomes a desktop
+// notification. The state is the number of comment notifications raised since the entry was made.
+#include "core/commentstream/sseparser.h"
+#include "platform/state.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QNetworkReply;
+class PreferenceStore;
+class Wakeup;
+
+class CommentStreamController : public QObject, public state::Notifier<int> {
+    Q_OBJECT
+public:
+    // The loop's clock: every wait is counted in these seconds (tests shorten them).
+    struct Timing {
+        int secondMs = 1000;
+    };
+
+    // The preference key of the stream cursor.
+    static const QString sinceKey;
+    // The stream's path under the back end's base address.
+    static const QString streamPath;
+
+    explicit CommentStreamController(state::Container &container);
+    CommentStreamController(state::Container &container, Timing timing);
+    ~CommentStreamController() override;
+
+    // Starts the connect loop unless it runs; a loop still waiting after a stop goes on instead.
+    void start();
+    // Stops the loop at its next step and closes the open connection. Safe when not started.
+    void stop();
+
+    bool isRunning() const { return m_running; }
+    // A connection is open or being opened.
+    bool isConnected() const { return !m_client.isNull(); }
+    // A connect loop is alive (it may be waiting to notice a stop).
+    bool loopAlive() const { return m_loopAlive; }
+    const Timing &timing() const { return m_timing; }
+
+Q_SIGNALS:
+    // A connection is about to be sent.
+    void connecting();
+    // The loop starts a wait of ms milliseconds.
+    void waiting(int ms);
+
+private:
+    QCoro::Task<void> runLoop();
+    QCoro::Task<bool> connectOnce(QString token);
+    QCoro::Task<bool> handle(QString event, QString data, PreferenceStore &preferences);
+    QCoro::Task<bool> handleComment(QString data, PreferenceStore &preferences);
+    // Waits ms, or less when kicked.
+    QCoro::Task<void> wait(int ms);
+    // Ends the current wait when no connection is open.
+    void kick();
+    QNetworkReply *openStream(const QString &token, PreferenceStore &preferences);
+
+    Timing m_timing;
+    bool m_running = false;
+    bool m_loopAlive = false;
+    bool m_wakePending = false;         // a start arrived while the old loop was not waiting
+    QPointer<QNetworkReply> m_client;   // the connection that is open or being opened
+    Wakeup *m_wake = nullptr;          // ends the wait in progress; lives in the waiting frame
+    std::unique_ptr<QObject> m_lifecycle; // bounds the foreground listener
+};
+
+// The comment stream's entry; made at first use, lives as long as the container.
+extern const state::NotifierProvider<CommentStreamController> commentStreamProvider;

@@ -1,0 +1,55 @@
+#pragma once
+// An incremental parser of the comment event stream (text/event-stream): bytes go in chunk by
+// chunk as they arrive, complete events come out.
+//
+// The body is UTF-8, checked byte by byte across chunk boundaries, so a character split between
+// two chunks is fine and a malformed byte fails the stream where it stands. Lines end at LF, CRLF
+// or a lone CR (also a CR that ends one chunk followed by an LF that starts the next). A blank line
+// dispatches the event collected so far: its "data:" lines joined by line feeds and trimmed, under
+// its "event:" name or "message". Empty data dispatches nothing; the name is forgotten either way.
+// Lines starting with ":" and unknown fields are ignored; data still collected when the stream
+// ends is not dispatched.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+struct SseEvent {
+    QString event;
+    QString data;
+    friend bool operator==(const SseEvent &, const SseEvent &) = default;
+};
+
+class SseParser {
+public:
+    // Parses one chunk and appends the events it completes to `out`. False when the chunk is not
+    // valid UTF-8 (together with the bytes before it): the events that were complete before the
+    // malformed byte are still appended, and the parser stays failed.
+    bool feed(QByteArrayView chunk, QList<SseEvent> &out);
+    // The end of the stream: false when the parser has failed or the stream stops inside a
+    // character. Nothing is dispatched.
+    bool finish();
+
+    bool failed() const { return m_failed; }
+
+private:
+    // Length of the valid UTF-8 prefix of chunk, given the sequence left open by the last chunk.
+    qsizetype validPrefix(const char *data, qsizetype size);
+    void parseLines(const char *data, qsizetype size, QList<SseEvent> &out);
+    void line(const char *data, qsizetype size, QList<SseEvent> &out);
+    void dispatch(QList<SseEvent> &out);
+
+    // UTF-8 check: bytes still owed by the open sequence and the range its next byte must fall in.
+    int m_need = 0;
+    unsigned char m_lo = 0x80;
+    unsigned char m_hi = 0xBF;
+    bool m_failed = false;
+
+    QByteArray m_line;       // the start of a line whose end has not arrived yet
+    bool m_afterCr = false;  // the last chunk ended with CR: an LF first in the next one belongs to it
+    QByteArray m_data;       // "data:" values of the current event, each followed by a line feed
+    QString m_event;
+    bool m_hasEvent = false;
+    QByteArray m_eventBytes;  // the last "event:" value seen, and its text
+    QString m_eventText;
+};

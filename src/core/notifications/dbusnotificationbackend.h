@@ -1,0 +1,40 @@
+#pragma once
+// Notifications through the freedesktop notification service (org.freedesktop.Notifications on
+// the session bus). Each notification asks for the "default" action, which the service sends back
+// when the notification is clicked; the service's ids are mapped to the payloads they carry until
+// the notification closes. The body is escaped when the service reads markup in it.
+#include "core/notifications/notificationbackend.h"
+
+#include <QDBusConnection>
+#include <QHash>
+
+class DBusNotificationBackend : public NotificationBackend {
+    Q_OBJECT
+public:
+    static const QString service;    // org.freedesktop.Notifications
+    static const QString path;       // /org/freedesktop/Notifications
+    static const QString interface;  // org.freedesktop.Notifications
+
+    explicit DBusNotificationBackend(QDBusConnection bus = QDBusConnection::sessionBus(),
+                                     QObject *parent = nullptr);
+
+    QCoro::Task<void> init(AppIdentity identity) override;
+    QCoro::Task<void> show(Notification notification) override;
+
+    // Notifications still open that carry a payload.
+    int pendingClicks() const { return int(m_payloads.size()); }
+
+private Q_SLOTS:
+    void onActionInvoked(uint id, const QString &actionKey);
+    void onNotificationClosed(uint id, uint reason);
+
+private:
+    // Whether the service reads markup in bodies; asked once.
+    QCoro::Task<bool> bodyMarkup();
+
+    QDBusConnection m_bus;
+    AppIdentity m_identity;
+    bool m_subscribed = false;
+    std::optional<bool> m_bodyMarkup;
+    QHash<uint, QString> m_payloads; // the service's id -> payload
+};

@@ -1,0 +1,158 @@
+#pragma once
+// The narrow frame: a title bar with the page's title, the page, a bottom bar with the most used
+// entries and a drawer that slides in from the left with the full navigation.
+#include "screens/shell/shellparts.h"
+
+#include <QList>
+#include <QWidget>
+
+class QScrollArea;
+class QVBoxLayout;
+class QVariantAnimation;
+
+namespace shell {
+
+// One entry of the bottom bar.
+class BottomNavItem : public QWidget {
+    Q_OBJECT
+public:
+    BottomNavItem(const QString &icon, const QString &label, QWidget *parent = nullptr);
+    QString icon() const { return m_icon; }
+    QString label() const { return m_label; }
+    bool isActive() const { return m_active; }
+    void setActive(bool active);
+
+Q_SIGNALS:
+    void tapped();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QString m_icon;
+    QString m_label;
+    bool m_active = false;
+    bool m_pressed = false;
+};
+
+// One entry of the drawer: a square row.
+class DrawerItem : public QWidget {
+    Q_OBJECT
+public:
+    DrawerItem(const QString &icon, const QString &label, const QString &path, QWidget *parent = nullptr);
+    QString icon() const { return m_icon; }
+    QString label() const { return m_label; }
+    QString path() const { return m_path; }
+    bool isActive() const { return m_active; }
+    void setActive(bool active);
+
+Q_SIGNALS:
+    void activated(const QString &path);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QString m_icon;
+    QString m_label;
+    QString m_path;
+    bool m_active = false;
+    bool m_pressed = false;
+};
+
+// The panel of the drawer: header, the entries of the role, who is signed in.
+class MobileDrawer : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int PanelWidth = 304;
+
+    explicit MobileDrawer(QWidget *parent = nullptr);
+    void setModel(const ShellModel &model);
+
+    QList<DrawerItem *> items() const { return m_items; }
+    QList<SectionTitle *> sectionTitles() const { return m_titles; }
+    ElidedLabel *companyLabel() const { return m_company; }
+    LogoView *logo() const { return m_logo; }
+    Avatar *avatar() const { return m_avatar; }
+    ElidedLabel *nameLabel() const { return m_name; }
+    ElidedLabel *roleLabel() const { return m_role; }
+    IconButton *signOutButton() const { return m_signOut; }
+
+Q_SIGNALS:
+    void navigate(const QString &path);
+    void signOutRequested();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    void buildEntries();
+
+    bool m_built = false;
+    bool m_isAdmin = false;
+    LogoView *m_logo;
+    ElidedLabel *m_company;
+    QScrollArea *m_scroll;
+    QList<DrawerItem *> m_items;
+    QList<SectionTitle *> m_titles;
+    Avatar *m_avatar;
+    ElidedLabel *m_name;
+    ElidedLabel *m_role;
+    IconButton *m_signOut;
+};
+
+class MobileShell : public QWidget {
+    Q_OBJECT
+public:
+    explicit MobileShell(QWidget *parent = nullptr);
+
+    void setModel(const ShellModel &model);
+    // Puts `body` (the page host) between the title bar and the bottom bar.
+    void setBody(QWidget *body);
+
+    void openDrawer();
+    void closeDrawer();
+    bool isDrawerOpen() const { return m_drawerOpen; }
+
+    QString title() const;
+    QList<BottomNavItem *> bottomItems() const { return m_bottomItems; }
+    MobileDrawer *drawer() const { return m_drawer; }
+    IconButton *menuButton() const { return m_menu; }
+    Avatar *titleAvatar() const { return m_avatar; }
+    QWidget *titleBar() const { return m_titleBar; }
+    QWidget *bottomBar() const { return m_bottomBar; }
+
+Q_SIGNALS:
+    void navigate(const QString &path);
+    void signOutRequested();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildBottomBar();
+    void placeDrawer();
+
+    bool m_built = false;
+    bool m_isAdmin = false;
+    bool m_drawerOpen = false;
+    QString m_location;
+    QWidget *m_titleBar;
+    IconButton *m_menu;
+    ElidedLabel *m_title;
+    Avatar *m_avatar;
+    QVBoxLayout *m_bodySlot;
+    QWidget *m_bottomBar;
+    QList<BottomNavItem *> m_bottomItems;
+    QWidget *m_overlay; // the scrim under the open drawer, holding the panel
+    MobileDrawer *m_drawer;
+    QVariantAnimation *m_slide; // 0 closed, 1 open
+};
+
+} // namespace shell

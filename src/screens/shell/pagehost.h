@@ -1,0 +1,39 @@
+#pragma once
+// Holds the page the router shows in the shell and lets the pointer select and copy its text:
+// the page's plain labels become selectable (with the usual Copy / Select All menu) as they
+// appear. A label keeps its own behaviour when its screen set its text interaction, gave it
+// the property "selectable" = false, or when it sits inside a button, a list or a clickable
+// area (a widget with the pointing-hand cursor).
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace shell {
+
+class PageHost : public QWidget {
+    Q_OBJECT
+public:
+    explicit PageHost(QWidget *parent = nullptr);
+    ~PageHost() override;
+
+    // Shows `page` and lets go of the page shown before: hidden and out of the layout, but
+    // neither deleted nor given away (its owner decides).
+    void setPage(QWidget *page);
+    QWidget *page() const { return m_page; }
+
+    // Whether the label would be made selectable here.
+    bool wantsSelection(const QLabel *label) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void makeSelectable(QWidget *root);
+
+    QVBoxLayout *m_layout;
+    QPointer<QWidget> m_page;
+};
+
+} // namespace shell

@@ -1,0 +1,425 @@
+#include "screens/shell/sidebar.h"
+
+#include "core/theme/appcolors.h"
+#include "core/theme/curves.h"
+#include "core/theme/icons.h"
+#include "screens/shell/navtables.h"
+
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <cmath>
+
+namespace shell {
+
+namespace {
+constexpr int ItemHeight = 40;
+constexpr int ListInset = 8; // the list's left and right padding
+constexpr int FadeMs = 140;
+constexpr int PressMs = 80;
+constexpr int CollapseMs = 240;
+
+// Runs `anim` from its current value to `target`, taking the part of `fullMs` that is left.
+void runTo(QVariantAnimation *anim, qreal current, qreal target, int fullMs)
+{
+    anim->stop();
+    anim->setStartValue(current);
+    anim->setEndValue(target);
+    anim->setDuration(std::max(1, int(std::lround(fullMs * std::abs(target - current)))));
+    anim->start();
+}
+} // namespace
+
+// ---- NavItem --------------------------------------------------------------------------------
+
+NavItem::NavItem(const QString &icon, const QString &label, const QString &path, QWidget *parent)
+    : QWidget(parent), m_icon(icon), m_label(label), m_path(path),
+      m_fill(new ColorFade(FadeMs, curves::easeOut(), this)), m_fore(new ColorFade(FadeMs, curves::easeOut(), this)),
+      m_ctrl(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("navItem"));
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setFixedHeight(ItemHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_ctrl->setStartValue(0.0);
+    m_ctrl->setEndValue(0.0);
+    connect(m_ctrl, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    restyle(false);
+}
+
+void NavItem::setActive(bool active, bool animate)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    restyle(animate);
+}
+
+void NavItem::setCollapsed(bool collapsed)
+{
+    m_collapsed = collapsed;
+    setToolTip(collapsed ? m_label : QString());
+    updateGeometry();
+    update();
+}
+
+qreal NavItem::pressScale() const
+{
+    const qreal t = m_ctrl->currentValue().isValid() ? m_ctrl->currentValue().toReal() : 0.0;
+    return 1.0 - 0.03 * curves::easeOut().valueForProgress(t);
+}
+
+QColor NavItem::fillColor() const { return m_fill->target(); }
+
+QColor NavItem::foregroundColor() const { return m_fore->target(); }
+
+QSize NavItem::sizeHint() const { return {m_collapsed ? 48 : 224, ItemHeight}; }
+
+void NavItem::restyle(bool animate)
+{
+    QColor fill = Qt::transparent;
+    QColor fore = AppColors::white(0.54);
+    if (m_active) {
+        fill = AppColors::withOpacity(AppColors::primary, 0.08);
+        fore = AppColors::primaryLight;
+    } else if (m_hovered) {
+        fill = AppColors::surfaceHover;
+        fore = AppColors::argb(0x9EFFFFFFu);
+    }
+    if (animate) {
+        m_fill->setTarget(fill);
+        m_fore->setTarget(fore);
+    } else {
+        m_fill->jumpTo(fill);
+        m_fore->jumpTo(fore);
+    }
+}
+
+bool NavItem::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        if (!toolTip().isEmpty()) {
+            // Above the entry rather than under the pointer.
+            QToolTip::showText(mapToGlobal(QPoint(4, -30)), toolTip(), this);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void NavItem::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = pressScale();
+    if (s != 1.0) {
+        const QPointF c = QRectF(rect()).center();
+        p.translate(c);
+        p.scale(s, s);
+        p.translate(-c);
+    }
+    const QRectF box = QRectF(rect());
+    if (m_fill->current().alpha() > 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_fill->current());
+        p.drawRoundedRect(box, 8, 8);
+    }
+    const QColor fore = m_fore->current();
+    constexpr int icon = 17;
+    const qreal iconTop = (height() - icon) / 2.0;
+    if (m_collapsed) {
+        Icons::paint(p, QRectF((width() - icon) / 2.0, iconTop, icon, icon), m_icon, fore);
+        return;
+    }
+    Icons::paint(p, QRectF(12, iconTop, icon, icon), m_icon, fore);
+    const QFont f = shellFont(13, m_active ? QFont::DemiBold : QFont::Medium);
+    p.setFont(f);
+    p.setPen(fore);
+    const QRect textBox(12 + icon + 10, 0, width() - (12 + icon + 10) - 8, height());
+    p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(f).elidedText(m_label, Qt::ElideRight, textBox.width()));
+}
+
+void NavItem::enterEvent(QEnterEvent *)
+{
+    m_hovered = true;
+    restyle(true);
+}
+
+void NavItem::leaveEvent(QEvent *)
+{
+    m_hovered = false;
+    restyle(true);
+}
+
+void NavItem::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_pressed = true;
+    runTo(m_ctrl, m_ctrl->currentValue().toReal(), 1.0, PressMs);
+    event->accept();
+}
+
+void NavItem::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_pressed || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_pressed = false;
+    runTo(m_ctrl, m_ctrl->currentValue().toReal(), 0.0, PressMs);
+    event->accept();
+    // A release outside the entry cancels the tap.
+    if (rect().contains(event->position().toPoint()))
+        Q_EMIT activated(m_path);
+}
+
+// ---- CollapseToggle -------------------------------------------------------------------------
+
+CollapseToggle::CollapseToggle(QWidget *parent)
+    : IconButton(QStringLiteral("keyboard_double_arrow_left"), 16, 28, parent), m_turn(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("collapseToggle"));
+    setIconOpacity(0.54, 0.62);
+    setHoverFill(true, FadeMs);
+    setToolTip(QStringLiteral("Collapse sidebar"));
+    m_turn->setEasingCurve(curves::easeInOutCubic());
+    connect(m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setRotation(v.toReal()); });
+}
+
+void CollapseToggle::setCollapsed(bool collapsed)
+{
+    if (collapsed == m_collapsed)
+        return;
+    m_collapsed = collapsed;
+    setToolTip(collapsed ? QStringLiteral("Expand sidebar") : QStringLiteral("Collapse sidebar"));
+    // Half a turn: the chevrons point right while collapsed.
+    m_turn->stop();
+    m_turn->setStartValue(rotation());
+    m_turn->setEndValue(collapsed ? 180.0 : 0.0);
+    m_turn->setDuration(CollapseMs);
+    m_turn->start();
+}
+
+// ---- UserFooter -----------------------------------------------------------------------------
+
+UserFooter::UserFooter(QWidget *parent)
+    : QWidget(parent), m_row(new QHBoxLayout(this)), m_avatar(new Avatar(30, this)), m_texts(new QWidget(this)),
+      m_name(new ElidedLabel(shellFont(12, QFont::DemiBold), AppColors::white(), m_texts)),
+      m_role(new ElidedLabel(shellFont(10, QFont::Normal), AppColors::white(0.54), m_texts)),
+      m_signOut(new IconButton(QStringLiteral("logout"), 15, 28, this)),
+      m_fill(new ColorFade(150, curves::easeOut(), this))
+{
+    setObjectName(QStringLiteral("userFooter"));
+    setAttribute(Qt::WA_Hover);
+    m_avatar->setObjectName(QStringLiteral("footerAvatar"));
+    m_name->setObjectName(QStringLiteral("footerName"));
+    m_role->setObjectName(QStringLiteral("footerRole"));
+    m_signOut->setObjectName(QStringLiteral("footerSignOut"));
+    m_signOut->setToolTip(QStringLiteral("Sign out"));
+    m_signOut->setIconOpacity(0.54, 0.54);
+    m_fill->jumpTo(Qt::transparent);
+
+    auto *texts = new QVBoxLayout(m_texts);
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(1);
+    texts->addWidget(m_name);
+    texts->addWidget(m_role);
+    m_texts->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+    m_row->setContentsMargins(12, 12, 8, 12);
+    m_row->setSpacing(10);
+    m_row->addWidget(m_avatar, 0, Qt::AlignVCenter);
+    m_row->addWidget(m_texts, 1);
+    m_row->addWidget(m_signOut, 0, Qt::AlignVCenter);
+    connect(m_signOut, &IconButton::clicked, this, &UserFooter::signOutRequested);
+    setUser(std::nullopt);
+}
+
+void UserFooter::setUser(const std::optional<User> &user)
+{
+    m_avatar->setUser(user);
+    m_displayName = user ? user->displayName() : QString();
+    m_name->setText(m_displayName);
+    m_role->setText(user ? user->role : QString());
+    m_avatar->setToolTip(m_collapsed ? m_displayName : QString());
+}
+
+void UserFooter::setCollapsed(bool collapsed)
+{
+    m_collapsed = collapsed;
+    m_texts->setVisible(!collapsed);
+    m_signOut->setVisible(!collapsed);
+    m_row->setAlignment(m_avatar, collapsed ? Qt::AlignCenter : Qt::AlignVCenter);
+    m_row->setContentsMargins(collapsed ? 0 : 12, 12, collapsed ? 0 : 8, 12);
+    m_avatar->setToolTip(collapsed ? m_displayName : QString());
+}
+
+void UserFooter::paintEvent(QPaintEvent *)
+{
+    if (m_fill->current().alpha() == 0)
+        return;
+    QPainter p(this);
+    p.fillRect(rect(), m_fill->current());
+}
+
+void UserFooter::enterEvent(QEnterEvent *)
+{
+    m_hovered = true;
+    m_fill->setTarget(AppColors::surfaceHover);
+}
+
+void UserFooter::leaveEvent(QEvent *)
+{
+    m_hovered = false;
+    m_fill->setTarget(Qt::transparent);
+}
+
+// ---- Sidebar --------------------------------------------------------------------------------
+
+Sidebar::Sidebar(QWidget *parent)
+    : QWidget(parent), m_header(new QWidget(this)), m_headerRow(new QHBoxLayout(m_header)),
+      m_logo(new LogoView(26, m_header)),
+      m_company(new ElidedLabel(shellFont(13, QFont::Bold, -0.3), AppColors::white(), m_header)),
+      m_toggle(new CollapseToggle(m_header)), m_scroll(new QScrollArea(this)), m_footer(new UserFooter(this)),
+      m_widthAnim(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("sidebar"));
+    m_logo->setObjectName(QStringLiteral("sidebarLogo"));
+    m_company->setObjectName(QStringLiteral("sidebarCompany"));
+    setFixedWidth(ExpandedWidth);
+
+    m_header->setFixedHeight(60);
+    m_headerRow->setSpacing(0);
+
+    m_scroll->setObjectName(QStringLiteral("sidebarEntries"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setAutoFillBackground(false);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_header);
+    column->addWidget(new Divider(Qt::Horizontal, this));
+    column->addWidget(m_scroll, 1);
+    column->addWidget(new Divider(Qt::Horizontal, this));
+    column->addWidget(m_footer);
+
+    m_widthAnim->setEasingCurve(curves::easeInOutCubic());
+    m_widthAnim->setDuration(CollapseMs);
+    connect(m_widthAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setFixedWidth(v.toInt()); });
+    connect(m_toggle, &IconButton::clicked, this, &Sidebar::toggleRequested);
+    connect(m_footer, &UserFooter::signOutRequested, this, &Sidebar::signOutRequested);
+    layoutHeader();
+}
+
+void Sidebar::setModel(const ShellModel &model, bool collapsed)
+{
+    const bool collapseChanged = collapsed != m_collapsed;
+    const bool rebuild = !m_built || collapseChanged || model.isAdmin != m_isAdmin;
+    m_collapsed = collapsed;
+    m_isAdmin = model.isAdmin;
+    m_location = model.location;
+    m_company->setText(model.companyName);
+    m_footer->setUser(model.user);
+    m_footer->setCollapsed(collapsed);
+    m_toggle->setCollapsed(collapsed);
+    if (collapseChanged) {
+        layoutHeader();
+        m_widthAnim->stop();
+        m_widthAnim->setStartValue(width());
+        m_widthAnim->setEndValue(targetWidth());
+        m_widthAnim->start();
+    }
+    if (rebuild)
+        buildEntries();
+    const QList<NavEntry> &entries = navEntries(m_isAdmin);
+    for (qsizetype i = 0; i < m_items.size() && i < entries.size(); ++i)
+        m_items[i]->setActive(entryActive(entries[i], m_location), !rebuild);
+}
+
+void Sidebar::layoutHeader()
+{
+    while (m_headerRow->count() > 0)
+        delete m_headerRow->takeAt(0);
+    m_logo->setVisible(!m_collapsed);
+    m_company->setVisible(!m_collapsed);
+    if (m_collapsed) {
+        m_headerRow->setContentsMargins(0, 0, 0, 0);
+        m_headerRow->addStretch(1);
+        m_headerRow->addWidget(m_toggle, 0, Qt::AlignCenter);
+        m_headerRow->addStretch(1);
+    } else {
+        m_headerRow->setContentsMargins(16, 0, 10, 0);
+        m_headerRow->addWidget(m_logo, 0, Qt::AlignVCenter);
+        m_headerRow->addSpacing(10);
+        m_headerRow->addWidget(m_company, 1, Qt::AlignVCenter);
+        m_headerRow->addWidget(m_toggle, 0, Qt::AlignVCenter);
+    }
+}
+
+void Sidebar::buildEntries()
+{
+    m_built = true;
+    if (QWidget *old = m_scroll->takeWidget())
+        old->deleteLater();
+    m_items.clear();
+    m_titles.clear();
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("sidebarList"));
+    content->setAutoFillBackground(false);
+    auto *list = new QVBoxLayout(content);
+    list->setContentsMargins(ListInset, 8, ListInset, 8);
+    list->setSpacing(2);
+
+    std::optional<Section> section;
+    for (const NavEntry &entry : navEntries(m_isAdmin)) {
+        if (section != entry.section) {
+            if (section) {
+                list->addSpacing(8 - 2 * list->spacing());
+                list->addWidget(new Divider(Qt::Horizontal, content));
+                list->addSpacing(8 - 2 * list->spacing());
+            }
+            section = entry.section;
+            if (!m_collapsed) {
+                auto *title = new SectionTitle(sectionTitle(entry.section), 12, content);
+                title->setObjectName(QStringLiteral("sidebarSection"));
+                m_titles.append(title);
+                list->addWidget(title);
+            }
+        }
+        auto *item = new NavItem(entry.icon, entry.sidebarLabel, entry.path, content);
+        item->setCollapsed(m_collapsed);
+        connect(item, &NavItem::activated, this, &Sidebar::navigate);
+        m_items.append(item);
+        list->addWidget(item);
+    }
+    list->addStretch(1);
+    m_scroll->setWidget(content);
+    content->setStyleSheet(QStringLiteral("#sidebarList { background: transparent; }"));
+}
+
+void Sidebar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), AppColors::surfaceAlt);
+}
+
+} // namespace shell

@@ -1,0 +1,178 @@
+#include "screens/tickets/createticket_usersearch.h"
+
+#include "core/controls/iconview.h"
+#include "core/controls/inputdecoration.h"
+#include "core/theme/appcolors.h"
+#include "screens/tickets/createticket_logic.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace createticket {
+
+// One user of the picker: the title, the e-mail below it and, for the chosen user, a check mark.
+class UserRow : public QWidget {
+    Q_OBJECT
+public:
+    UserRow(const User &user, bool selected, QWidget *parent) : QWidget(parent), m_user(user)
+    {
+        setObjectName(u"userRow"_s);
+        setProperty("userId", QVariant::fromValue(user.id));
+        setAttribute(Qt::WA_Hover);
+        setCursor(Qt::PointingHandCursor);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 8, 12, 8);
+        row->setSpacing(12);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto *title = new QLabel(rowTitle(user), this);
+        title->setObjectName(u"userRowTitle"_s);
+        QFont tf;
+        tf.setPixelSize(14);
+        tf.setWeight(QFont::Medium);
+        title->setFont(tf);
+        title->setStyleSheet(u"color: #ffffff; background: transparent;"_s);
+        auto *email = new QLabel(user.email, this);
+        email->setObjectName(u"userRowEmail"_s);
+        QFont ef;
+        ef.setPixelSize(12);
+        email->setFont(ef);
+        email->setStyleSheet(u"color: %1; background: transparent;"_s.arg(AppColors::css(AppColors::white(0.5))));
+        texts->addWidget(title);
+        texts->addWidget(email);
+        row->addLayout(texts, 1);
+        if (selected) {
+            auto *check = new IconView(u"check"_s, AppColors::primary, 20, this);
+            check->setObjectName(u"userRowCheck"_s);
+            row->addWidget(check, 0, Qt::AlignVCenter);
+        }
+    }
+
+    const User &user() const { return m_user; }
+
+Q_SIGNALS:
+    void tapped(qint64 userId);
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (underMouse()) {
+            QPainter p(this);
+            p.fillRect(rect(), AppColors::surfaceHover);
+        }
+    }
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton) {
+            m_pressed = true;
+            e->accept();
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        const bool tap = m_pressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+        m_pressed = false;
+        if (tap)
+            Q_EMIT tapped(m_user.id);
+    }
+
+private:
+    User m_user;
+    bool m_pressed = false;
+};
+
+UserSearchDialog::UserSearchDialog(const QString &title, UserList users, std::optional<qint64> selectedId,
+                                   QWidget *parent)
+    : SizedDialog(440, 0.7, parent), m_users(std::move(users)), m_selectedId(selectedId)
+{
+    setObjectName(u"userSearchDialog"_s);
+    setWindowTitle(title);
+    setHeading(title);
+
+    m_search = new QLineEdit;
+    m_search->setObjectName(u"userSearchField"_s);
+    QFont f;
+    f.setPixelSize(14);
+    m_search->setFont(f);
+    m_search->setStyleSheet(u"color: #ffffff;"_s);
+    auto *frame = new InputFrame(
+        m_search, appInputDecoration(u"Search by name or email"_s, new IconView(u"search"_s, AppColors::white(0.5), 20)));
+    addFixed(frame);
+    connect(m_search, &QLineEdit::textChanged, this, &UserSearchDialog::setQuery);
+
+    for (const User &user : std::as_const(m_users)) {
+        auto *row = new UserRow(user, m_selectedId && *m_selectedId == user.id, this);
+        connect(row, &UserRow::tapped, this, &UserSearchDialog::choose);
+        content()->addWidget(row);
+        m_rows.append(row);
+    }
+    auto *empty = new QLabel(u"No users found"_s, this);
+    empty->setObjectName(u"noUsersFound"_s);
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setMinimumHeight(64);
+    empty->setStyleSheet(u"color: %1; background: transparent;"_s.arg(AppColors::css(AppColors::white(0.5))));
+    m_empty = empty;
+    content()->addWidget(empty);
+    content()->addStretch(1);
+    setQuery(QString());
+}
+
+QCoro::Task<std::optional<qint64>> UserSearchDialog::pick(QWidget *parent, QString title, UserList users,
+                                                          std::optional<qint64> selectedId)
+{
+    QPointer<UserSearchDialog> dialog = new UserSearchDialog(title, std::move(users), selectedId, parent);
+    QDialog *shown = dialog.data();
+    co_await runModal(shown);
+    std::optional<qint64> answer;
+    if (dialog) {
+        answer = dialog->answer();
+        dialog->deleteLater();
+    }
+    co_return answer;
+}
+
+UserList UserSearchDialog::shownUsers() const
+{
+    UserList out;
+    for (const UserRow *row : m_rows) {
+        if (!row->isHidden())
+            out.append(row->user());
+    }
+    return out;
+}
+
+void UserSearchDialog::choose(qint64 userId)
+{
+    m_answer = userId;
+    accept();
+}
+
+void UserSearchDialog::showEvent(QShowEvent *e)
+{
+    SizedDialog::showEvent(e);
+    m_search->setFocus(Qt::OtherFocusReason);
+}
+
+void UserSearchDialog::setQuery(const QString &query)
+{
+    m_query = query;
+    bool any = false;
+    for (UserRow *row : std::as_const(m_rows)) {
+        const bool shown = matchesQuery(row->user(), m_query);
+        row->setVisible(shown);
+        any = any || shown;
+    }
+    m_empty->setVisible(!any);
+    if (isVisible())
+        fitToContent();
+}
+
+} // namespace createticket
+
+#include "createticket_usersearch.moc"

@@ -1,0 +1,106 @@
+#pragma once
+// The conversation column of the ticket detail: description, attachments, carbon copies, agent
+// notes (staff), comments, and the comment field below them.
+#include "platform/state.h"
+#include "screens/tickets/ticketdetail/detailcommon.h"
+
+#include <QList>
+#include <QWidget>
+#include <functional>
+
+class AppTextField;
+class ProgressRing;
+class QComboBox;
+class QPushButton;
+class QVBoxLayout;
+
+namespace ticketdetail {
+
+class IconBtn;
+
+// The column's content, in order; `compact` for the narrow layout.
+QList<QWidget *> contentBlocks(const Ticket &t, const Actions &a, bool compact, QWidget *parent);
+
+// One carbon-copy user; the close mark is there only when removal is allowed.
+class CcChip : public QWidget {
+    Q_OBJECT
+public:
+    CcChip(const QString &label, std::function<void()> onRemove, QWidget *parent = nullptr);
+    QString label() const { return m_label; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QString m_label;
+};
+
+// The chooser that adds a carbon-copy user; it takes no room while the user list loads, after it
+// failed, or when no one is left to add.
+class CcAddDropdown : public QWidget {
+    Q_OBJECT
+public:
+    CcAddDropdown(const Ticket &t, std::function<QCoro::Task<>(qint64)> onAdd, QWidget *parent = nullptr);
+    QComboBox *combo() const { return m_combo; }
+
+private:
+    void render(const state::AsyncValue<UserList> &users);
+
+    Ticket m_ticket;
+    std::function<QCoro::Task<>(qint64)> m_onAdd;
+    QVBoxLayout *m_layout;
+    QWidget *m_content = nullptr;
+    QComboBox *m_combo = nullptr;
+};
+
+// The heading "CC", the chips and the chooser; nothing for a ticket without carbon copies when
+// the user may not manage them (the factory then gives null).
+QWidget *ccSection(const Ticket &t, const Actions &a, QWidget *parent);
+
+// The agent notes of a ticket (staff only).
+class AgentNotesSection : public QWidget {
+    Q_OBJECT
+public:
+    AgentNotesSection(qint64 ticketId, QWidget *parent = nullptr);
+
+private:
+    void render(const state::AsyncValue<AgentNoteList> &notes);
+    QVBoxLayout *m_layout;
+    QWidget *m_content = nullptr;
+};
+
+class CommentTile : public QWidget {
+    Q_OBJECT
+public:
+    CommentTile(const Comment &c, bool mayEdit, std::function<void()> onEdit, std::function<void()> onDelete,
+                QWidget *parent = nullptr);
+    qint64 commentId() const { return m_id; }
+    // The comment's menu button (null when the user may not edit the comment).
+    IconBtn *menuButton() const { return m_menuButton; }
+
+private:
+    qint64 m_id;
+    IconBtn *m_menuButton = nullptr;
+};
+
+// The comment field with its send button. It lives as long as the screen, so its text survives
+// every rebuild of the layouts around it.
+class CommentInput : public QWidget {
+    Q_OBJECT
+public:
+    explicit CommentInput(std::function<void()> onSend, QWidget *parent = nullptr);
+    AppTextField *field() const { return m_field; }
+    QPushButton *sendButton() const { return m_send; }
+    void setSending(bool sending);
+    bool isSending() const { return m_sending; }
+
+private:
+    void fitLines();
+
+    AppTextField *m_field;
+    QPushButton *m_send;
+    ProgressRing *m_ring;
+    bool m_sending = false;
+};
+
+} // namespace ticketdetail

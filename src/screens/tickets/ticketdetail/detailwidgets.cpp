@@ -1,0 +1,342 @@
+#include "screens/tickets/ticketdetail/detailwidgets.h"
+
+#include "core/controls/iconview.h"
+#include "core/theme/appcolors.h"
+#include "core/theme/icons.h"
+
+#include <QComboBox>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+#include <QWidgetAction>
+
+namespace ticketdetail {
+
+// ---- IconBtn ----
+
+IconBtn::IconBtn(const QString &icon, const QString &tooltip, std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent), m_icon(icon), m_onTap(std::move(onTap)), m_anim(new QVariantAnimation(this))
+{
+    setToolTip(tooltip);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_anim->setDuration(130);
+    connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_t = v.toReal();
+        update();
+    });
+}
+
+void IconBtn::setIconRotation(qreal degrees)
+{
+    m_rotation = degrees;
+    update();
+}
+
+void IconBtn::enterEvent(QEnterEvent *)
+{
+    m_hover = true;
+    m_anim->stop();
+    m_anim->setStartValue(m_t);
+    m_anim->setEndValue(1.0);
+    m_anim->start();
+}
+
+void IconBtn::leaveEvent(QEvent *)
+{
+    m_hover = false;
+    m_anim->stop();
+    m_anim->setStartValue(m_t);
+    m_anim->setEndValue(0.0);
+    m_anim->start();
+}
+
+void IconBtn::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton)
+        m_pressed = true;
+}
+
+void IconBtn::mouseReleaseEvent(QMouseEvent *e)
+{
+    const bool tap = m_pressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    m_pressed = false;
+    if (tap && m_onTap)
+        m_onTap();
+}
+
+void IconBtn::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor hover = AppColors::surfaceHover;
+    hover.setAlphaF(hover.alphaF() * m_t);
+    p.fillRect(rect(), hover);
+    const qreal iconAlpha = 0.7 + 0.3 * m_t;
+    const qreal s = 18.0;
+    const QRectF r((width() - s) / 2.0, (height() - s) / 2.0, s, s);
+    p.translate(r.center());
+    p.rotate(m_rotation);
+    p.translate(-r.center());
+    Icons::paint(p, r, m_icon, AppColors::white(iconAlpha));
+}
+
+// ---- ElidedLabel ----
+
+ElidedLabel::ElidedLabel(const QString &text, QWidget *parent)
+    : QWidget(parent), m_text(text), m_color(Qt::white)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void ElidedLabel::setText(const QString &text)
+{
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+void ElidedLabel::setColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    return {fm.horizontalAdvance(m_text) + 2, fm.height()};
+}
+
+QSize ElidedLabel::minimumSizeHint() const
+{
+    const QFontMetrics fm(font());
+    return {std::min(fm.horizontalAdvance(m_text) + 2, fm.horizontalAdvance(QStringLiteral("…")) * 3), fm.height()};
+}
+
+void ElidedLabel::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::FontChange)
+        updateGeometry();
+    QWidget::changeEvent(e);
+}
+
+void ElidedLabel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setPen(m_color);
+    const QString shown = fontMetrics().elidedText(m_text, Qt::ElideRight, width());
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+}
+
+// ---- FlowLayout ----
+
+FlowLayout::FlowLayout(QWidget *parent, int hSpacing, int vSpacing) : QLayout(parent), m_h(hSpacing), m_v(vSpacing)
+{
+    setContentsMargins(0, 0, 0, 0);
+}
+
+FlowLayout::~FlowLayout()
+{
+    while (QLayoutItem *item = takeAt(0))
+        delete item;
+}
+
+void FlowLayout::addItem(QLayoutItem *item) { m_items.append(item); }
+
+QLayoutItem *FlowLayout::takeAt(int index)
+{
+    if (index < 0 || index >= m_items.size())
+        return nullptr;
+    return m_items.takeAt(index);
+}
+
+void FlowLayout::setGeometry(const QRect &rect)
+{
+    QLayout::setGeometry(rect);
+    doLayout(rect, false);
+}
+
+QSize FlowLayout::minimumSize() const
+{
+    QSize size;
+    for (const QLayoutItem *item : m_items)
+        size = size.expandedTo(item->minimumSize());
+    const QMargins m = contentsMargins();
+    return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+int FlowLayout::doLayout(const QRect &rect, bool testOnly) const
+{
+    const QMargins m = contentsMargins();
+    const QRect area = rect.adjusted(m.left(), m.top(), -m.right(), -m.bottom());
+    int x = area.x();
+    int y = area.y();
+    int rowHeight = 0;
+    for (QLayoutItem *item : m_items) {
+        if (item->isEmpty())
+            continue;
+        const QSize hint = item->sizeHint().boundedTo(QSize(std::max(1, area.width()), QWIDGETSIZE_MAX));
+        if (x + hint.width() > area.right() + 1 && rowHeight > 0) {
+            x = area.x();
+            y += rowHeight + m_v;
+            rowHeight = 0;
+        }
+        if (!testOnly)
+            item->setGeometry(QRect(QPoint(x, y), hint));
+        x += hint.width() + m_h;
+        rowHeight = std::max(rowHeight, hint.height());
+    }
+    return y + rowHeight - rect.y() + m.bottom();
+}
+
+// ---- ToggleSwitch ----
+
+ToggleSwitch::ToggleSwitch(QWidget *parent) : QAbstractButton(parent)
+{
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void ToggleSwitch::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF track(2, 4, width() - 4, height() - 8);
+    const bool on = isChecked();
+    p.setPen(Qt::NoPen);
+    p.setBrush(on ? AppColors::primary : AppColors::white(0.16));
+    p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+    const qreal d = height() - 6.0;
+    const qreal x = on ? width() - 3.0 - d : 3.0;
+    p.setBrush(on ? AppColors::onPrimary : AppColors::white(0.7));
+    p.drawEllipse(QRectF(x, 3.0, d, d));
+}
+
+// ---- LinearProgress ----
+
+LinearProgress::LinearProgress(int thickness, QWidget *parent)
+    : QWidget(parent), m_thickness(thickness), m_anim(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("linearProgress"));
+    setFixedHeight(thickness);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_anim->setStartValue(0.0);
+    m_anim->setEndValue(1.0);
+    m_anim->setDuration(1400);
+    m_anim->setLoopCount(-1);
+    connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_phase = v.toReal();
+        update();
+    });
+}
+
+void LinearProgress::showEvent(QShowEvent *) { m_anim->start(); }
+
+void LinearProgress::hideEvent(QHideEvent *) { m_anim->stop(); }
+
+void LinearProgress::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), AppColors::withOpacity(AppColors::primary, 0.2));
+    // A segment of 40 % of the width sweeping from left to right.
+    const qreal w = width();
+    const qreal seg = w * 0.4;
+    const qreal x = -seg + (w + seg) * m_phase;
+    p.fillRect(QRectF(x, 0, seg, height()).intersected(QRectF(rect())), AppColors::primary);
+}
+
+// ---- menus ----
+
+namespace {
+
+class MenuRow : public QLabel {
+public:
+    MenuRow(const MenuEntry &entry, QWidgetAction *action, QMenu *menu) : m_action(action), m_menu(menu)
+    {
+        setText(entry.text);
+        setTextFormat(Qt::PlainText);
+        setAttribute(Qt::WA_Hover);
+        setMouseTracking(true);
+        const QColor color = entry.color.isValid() ? entry.color : QColor(Qt::white);
+        setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; padding: 8px 20px; }"
+                                     "QLabel:hover { background: %2; }")
+                          .arg(AppColors::css(color), AppColors::css(AppColors::surfaceHover)));
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint()))
+            return;
+        m_menu->close();
+        m_action->trigger();
+    }
+
+private:
+    QWidgetAction *m_action;
+    QMenu *m_menu;
+};
+
+} // namespace
+
+namespace {
+class ChevronPlacer : public QObject {
+public:
+    ChevronPlacer(QComboBox *combo, IconView *icon) : QObject(combo), m_icon(icon) { combo->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+            auto *w = static_cast<QWidget *>(watched);
+            const QSize s = m_icon->sizeHint();
+            m_icon->setGeometry(w->width() - s.width(), (w->height() - s.height()) / 2, s.width(), s.height());
+        }
+        return false;
+    }
+
+private:
+    IconView *m_icon;
+};
+} // namespace
+
+void addChevron(QComboBox *combo, const QColor &color)
+{
+    auto *icon = new IconView(QStringLiteral("expand_more"), color, 18, combo);
+    icon->setObjectName(QStringLiteral("chevron"));
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    new ChevronPlacer(combo, icon);
+}
+
+void popUnder(QMenu *menu, QWidget *anchor)
+{
+    menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
+}
+
+QMenu *makeMenu(QWidget *anchor, const QString &objectName, const QList<MenuEntry> &entries,
+                std::function<void(const QString &value)> onChoose)
+{
+    auto *menu = new QMenu(anchor);
+    menu->setObjectName(objectName);
+    for (const MenuEntry &entry : entries) {
+        auto *action = new QWidgetAction(menu);
+        action->setObjectName(entry.value);
+        action->setText(entry.text);
+        action->setDefaultWidget(new MenuRow(entry, action, menu));
+        const QString value = entry.value;
+        QObject::connect(action, &QAction::triggered, anchor, [onChoose, value] {
+            if (onChoose)
+                onChoose(value);
+        });
+        menu->addAction(action);
+    }
+    return menu;
+}
+
+} // namespace ticketdetail

@@ -1,0 +1,139 @@
+#pragma once
+// Small views of the ticket detail: the square icon button, a one-line text cut with an
+// ellipsis, a wrapping row, the switch and the pop-up menus with coloured entries.
+#include <QAbstractButton>
+#include <QColor>
+#include <QLayout>
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QMenu;
+class QVariantAnimation;
+
+namespace ticketdetail {
+
+// A small square icon button; the square takes the hover colour and the icon brightens while the
+// pointer is over it.
+class IconBtn : public QWidget {
+    Q_OBJECT
+public:
+    IconBtn(const QString &icon, const QString &tooltip, std::function<void()> onTap, QWidget *parent = nullptr);
+    void setOnTap(std::function<void()> onTap) { m_onTap = std::move(onTap); }
+    // Turns the drawn icon (the horizontal dots are the vertical ones turned by 90 degrees).
+    void setIconRotation(qreal degrees);
+    bool isHovered() const { return m_hover; }
+    QSize sizeHint() const override { return {32, 32}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void enterEvent(QEnterEvent *) override;
+    void leaveEvent(QEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+
+private:
+    QString m_icon;
+    std::function<void()> m_onTap;
+    bool m_hover = false;
+    bool m_pressed = false;
+    qreal m_t = 0.0;
+    qreal m_rotation = 0.0;
+    QVariantAnimation *m_anim;
+};
+
+// One line of text cut with an ellipsis at the right.
+class ElidedLabel : public QWidget {
+    Q_OBJECT
+public:
+    explicit ElidedLabel(const QString &text, QWidget *parent = nullptr);
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    void setColor(const QColor &color);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void changeEvent(QEvent *) override;
+
+private:
+    QString m_text;
+    QColor m_color;
+};
+
+// Lays its items out left to right, wrapping onto new rows.
+class FlowLayout : public QLayout {
+public:
+    explicit FlowLayout(QWidget *parent = nullptr, int hSpacing = 8, int vSpacing = 8);
+    ~FlowLayout() override;
+
+    void addItem(QLayoutItem *item) override;
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem *takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return doLayout(QRect(0, 0, width, 0), true); }
+    void setGeometry(const QRect &rect) override;
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSize() const override;
+
+private:
+    int doLayout(const QRect &rect, bool testOnly) const;
+    QList<QLayoutItem *> m_items;
+    int m_h;
+    int m_v;
+};
+
+// An on/off switch in the accent colour.
+class ToggleSwitch : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit ToggleSwitch(QWidget *parent = nullptr);
+    QSize sizeHint() const override { return {40, 24}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
+
+// A thin indeterminate progress bar in the accent colour.
+class LinearProgress : public QWidget {
+    Q_OBJECT
+public:
+    explicit LinearProgress(int thickness, QWidget *parent = nullptr);
+    QSize sizeHint() const override { return {120, m_thickness}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void showEvent(QShowEvent *) override;
+    void hideEvent(QHideEvent *) override;
+
+private:
+    int m_thickness;
+    qreal m_phase = 0.0;
+    QVariantAnimation *m_anim;
+};
+
+// One entry of a pop-up menu: its value, its text and an optional colour of the text.
+struct MenuEntry {
+    QString value;
+    QString text;
+    QColor color;
+};
+
+// A menu under `anchor` whose entries, chosen, call onChoose with their value. The entries are
+// actions named after their values (findChild<QAction *>("delete")).
+QMenu *makeMenu(QWidget *anchor, const QString &objectName, const QList<MenuEntry> &entries,
+                std::function<void(const QString &value)> onChoose);
+
+// Draws a chevron at the right end of a combo box (whose own arrow the style sheet hides).
+void addChevron(QComboBox *combo, const QColor &color);
+
+// Opens `menu` below the left edge of `anchor`.
+void popUnder(QMenu *menu, QWidget *anchor);
+
+} // namespace ticketdetail

@@ -1,0 +1,566 @@
+// The table of the ticket list: heading, rows, in-place choosers, the delete action and the
+// table's loading placeholder.
+#include "screens/tickets/ticketsscreen_views.h"
+
+#include "core/controls/badges.h"
+#include "core/controls/iconview.h"
+#include "core/controls/messagebar.h"
+#include "core/controls/skeletonbox.h"
+#include "core/providers/router_provider.h"
+#include "core/services.h"
+#include "core/theme/appcolors.h"
+#include "core/theme/curves.h"
+#include "core/theme/icons.h"
+#include "platform/async.h"
+#include "widgets/choicepopup.h"
+#include "widgets/confirmdialog.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace ticketsscreen {
+
+namespace {
+
+constexpr int ticketPadLeft = 16;
+constexpr int ticketPadRight = 12;
+
+const QStringList statusOptions{QStringLiteral("OPEN"), QStringLiteral("IN_PROGRESS"), QStringLiteral("RESOLVED"),
+                                QStringLiteral("CLOSED")};
+const QStringList priorityOptions{QStringLiteral("LOW"), QStringLiteral("MEDIUM"), QStringLiteral("HIGH")};
+
+// A fixed-width column holding `content` at its left, centred vertically.
+QWidget *column(int width, QWidget *content, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    box->setFixedWidth(width);
+    auto *l = new QHBoxLayout(box);
+    l->setContentsMargins(0, 0, 8, 0);
+    l->setSpacing(0);
+    if (content) {
+        content->setParent(box);
+        l->addWidget(content, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    l->addStretch(1);
+    return box;
+}
+
+QLabel *smallLabel(const QString &text, const QColor &color, int px, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont f = label->font();
+    f.setPixelSize(px);
+    label->setFont(f);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::css(color)));
+    return label;
+}
+
+} // namespace
+
+// ---- InlineSelect --------------------------------------------------------------------------
+
+InlineSelect::InlineSelect(QString value, QStringList options, Badge badge, std::function<void(QString)> onSelected,
+                           QWidget *parent)
+    : QWidget(parent), m_options(std::move(options)), m_badge(std::move(badge)), m_onSelected(std::move(onSelected))
+{
+    setObjectName(QStringLiteral("inlineSelect"));
+    setCursor(Qt::PointingHandCursor);
+    setFixedHeight(28);
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(8, 0, 4, 0);
+    m_row->setSpacing(4);
+    m_row->addStretch(1);
+    m_row->addWidget(new IconView(QStringLiteral("arrow_drop_down"), AppColors::white(0.54), 16, this), 0,
+                     Qt::AlignVCenter);
+    setValue(value);
+}
+
+void InlineSelect::setValue(const QString &value)
+{
+    if (m_current && value == m_value)
+        return;
+    m_value = value;
+    if (m_current)
+        delete m_current;
+    m_current = m_badge(value);
+    m_current->setParent(this);
+    m_current->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_row->insertWidget(0, m_current, 0, Qt::AlignVCenter);
+    updateGeometry();
+}
+
+void InlineSelect::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setPen(QPen(AppColors::border, 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+void InlineSelect::mousePressEvent(QMouseEvent *event) { event->accept(); }
+
+void InlineSelect::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        open();
+}
+
+void InlineSelect::open()
+{
+    auto *popup = new ChoicePopup(this);
+    popup->setObjectName(QStringLiteral("inlineSelectMenu"));
+    for (const QString &option : m_options) {
+        QWidget *row = popup->addEntry(m_badge(option), 38);
+        row->setObjectName(QStringLiteral("option_") + option);
+    }
+    const QStringList options = m_options;
+    QPointer<InlineSelect> self(this);
+    popup->setOnChosen([self, options](int index) {
+        if (self && self->m_onSelected) {
+            auto onSelected = self->m_onSelected;
+            onSelected(options.at(index));
+        }
+    });
+    popup->popupBelow(this, 160);
+}
+
+// ---- status and priority cells ---------------------------------------------------------------
+
+ChangeCell::ChangeCell(Kind kind, const Ticket &ticket, const TicketFilter &filter, QWidget *parent)
+    : QWidget(parent), m_kind(kind), m_ticketId(ticket.id), m_filter(filter)
+{
+    setObjectName(kind == Kind::Status ? QStringLiteral("statusCell") : QStringLiteral("priorityCell"));
+    auto *l = new QHBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    InlineSelect::Badge badge;
+    if (kind == Kind::Status)
+        badge = [](const QString &v) -> QWidget * { return new AppStatusBadge(v); };
+    else
+        badge = [](const QString &v) -> QWidget * { return new AppPriorityBadge(v); };
+    m_select = new InlineSelect(kind == Kind::Status ? ticket.status : ticket.priority,
+                                kind == Kind::Status ? statusOptions : priorityOptions, badge,
+                                [this](const QString &v) { update(v); }, this);
+    l->addWidget(m_select);
+}
+
+void ChangeCell::setTicket(const Ticket &ticket, const TicketFilter &filter)
+{
+    m_ticketId = ticket.id;
+    m_filter = filter;
+    m_select->setValue(m_kind == Kind::Status ? ticket.status : ticket.priority);
+}
+
+void ChangeCell::update(const QString &value)
+{
+    const char *key = m_kind == Kind::Status ? "status" : "priority";
+    const QString failure = m_kind == Kind::Status ? QStringLiteral("Impossibile aggiornare lo stato")
+                                                   : QStringLiteral("Impossibile aggiornare la priorità");
+    QPointer<QWidget> self(this);
+    state::Container *c = &Services::instance().container();
+    const qint64 id = m_ticketId;
+    const TicketFilter filter = m_filter;
+    Json changes = Json::object();
+    changes[key] = value.toStdString();
+    async::spawn(
+        [c, id, filter, changes]() -> QCoro::Task<> {
+            std::shared_ptr<TicketRepository> repo = c->read(ticketRepositoryProvider);
+            co_await repo->updateTicket(id, changes);
+            c->invalidate(ticketsProvider(filter));
+        },
+        [self, failure](std::exception_ptr) {
+            if (self)
+                MessageBar::show(self, failure, 4000);
+        });
+}
+
+// ---- delete cell ---------------------------------------------------------------------------
+
+DeleteCell::DeleteCell(const Ticket &ticket, const TicketFilter &filter, QWidget *parent)
+    : QWidget(parent), m_ticketId(ticket.id), m_title(ticket.title), m_filter(filter)
+{
+    setObjectName(QStringLiteral("deleteCell"));
+    setFixedSize(deleteWidth, 36);
+    m_fade = new QVariantAnimation(this);
+    m_fade->setDuration(120);
+    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_opacity = v.toReal();
+        QWidget::update();
+    });
+}
+
+void DeleteCell::setTicket(const Ticket &ticket, const TicketFilter &filter)
+{
+    m_ticketId = ticket.id;
+    m_title = ticket.title;
+    m_filter = filter;
+}
+
+void DeleteCell::setShown(bool shown)
+{
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    setToolTip(shown ? QStringLiteral("Elimina") : QString());
+    setCursor(shown ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    m_fade->stop();
+    m_fade->setStartValue(m_opacity);
+    m_fade->setEndValue(shown ? 1.0 : 0.0);
+    m_fade->start();
+}
+
+void DeleteCell::paintEvent(QPaintEvent *)
+{
+    if (m_opacity <= 0.0)
+        return;
+    QPainter p(this);
+    p.setOpacity(m_opacity);
+    const QRectF icon(QRectF(rect()).center() - QPointF(9, 9), QSizeF(18, 18));
+    Icons::paint(p, icon, QStringLiteral("delete"), AppColors::argb(0xFFEF4444u));
+}
+
+void DeleteCell::mousePressEvent(QMouseEvent *event)
+{
+    // While hidden the press belongs to the row.
+    if (!m_shown)
+        event->ignore();
+}
+
+void DeleteCell::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_shown) {
+        event->ignore();
+        return;
+    }
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        confirm();
+}
+
+void DeleteCell::confirm()
+{
+    QPointer<QWidget> self(this);
+    state::Container *c = &Services::instance().container();
+    const qint64 id = m_ticketId;
+    const TicketFilter filter = m_filter;
+    ConfirmDialog::Options question{QStringLiteral("Eliminare il ticket?"),
+                                    QStringLiteral("#%1 · %2").arg(id).arg(m_title), QStringLiteral("Annulla"),
+                                    QStringLiteral("Elimina"), true};
+    async::spawn([self, c, id, filter, question]() -> QCoro::Task<> {
+        if (!self)
+            co_return;
+        const std::optional<bool> answer = co_await ConfirmDialog::ask(self, question);
+        if (answer != true)
+            co_return;
+        try {
+            std::shared_ptr<TicketRepository> repo = c->read(ticketRepositoryProvider);
+            co_await repo->deleteTicket(id);
+        } catch (...) {
+            if (self)
+                MessageBar::show(self, QStringLiteral("Eliminazione non riuscita"), 4000);
+            co_return;
+        }
+        c->invalidate(ticketsProvider(filter));
+        if (self)
+            MessageBar::show(self, QStringLiteral("Ticket eliminato"), 4000);
+    });
+}
+
+// ---- rows ----------------------------------------------------------------------------------
+
+TicketRow::TicketRow(const Ticket &ticket, const TicketFilter &filter, bool showTenant, const TenantLabels &labels,
+                     bool isLast, QWidget *parent)
+    : QWidget(parent), m_ticket(ticket), m_showTenant(showTenant), m_isLast(isLast)
+{
+    setObjectName(QStringLiteral("ticketRow"));
+    setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(60);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    auto *main = new QWidget(this);
+    auto *stack = new QVBoxLayout(main);
+    stack->setContentsMargins(ticketPadLeft, 11, ticketPadRight, 11);
+    stack->setSpacing(3);
+    m_title = new ElidedLabel(QString(), main);
+    m_title->setObjectName(QStringLiteral("rowTitle"));
+    QFont tf = m_title->font();
+    tf.setPixelSize(14);
+    tf.setWeight(QFont::Medium);
+    m_title->setFont(tf);
+    m_title->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
+    stack->addWidget(m_title);
+
+    auto *meta = new QHBoxLayout();
+    meta->setSpacing(4);
+    const QColor dim = AppColors::white(0.45);
+    m_number = smallLabel(QString(), dim, 12, main);
+    m_number->setObjectName(QStringLiteral("rowNumber"));
+    meta->addWidget(m_number);
+    m_opener = new ElidedLabel(QString(), main);
+    m_opener->setObjectName(QStringLiteral("rowOpener"));
+    m_assignee = new ElidedLabel(QString(), main);
+    m_assignee->setObjectName(QStringLiteral("rowAssignee"));
+    for (ElidedLabel *l : {m_opener, m_assignee}) {
+        QFont f = l->font();
+        f.setPixelSize(12);
+        l->setFont(f);
+        l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::css(dim)));
+    }
+    meta->addWidget(m_opener);
+    meta->addWidget(new IconView(QStringLiteral("arrow_forward"), AppColors::white(0.3), 12, main), 0,
+                    Qt::AlignVCenter);
+    meta->addWidget(m_assignee);
+    meta->addStretch(1);
+    stack->addLayout(meta);
+    row->addWidget(main, 1);
+
+    m_status = new StatusCell(ticket, filter);
+    row->addWidget(column(statusWidth, m_status, this));
+    m_priority = new PriorityCell(ticket, filter);
+    row->addWidget(column(priorityWidth, m_priority, this));
+    if (showTenant) {
+        m_tenant = smallLabel(QString(), Qt::white, 13, nullptr);
+        m_tenant->setObjectName(QStringLiteral("rowTenant"));
+        m_tenant->setMaximumWidth(tenantWidth - 12);
+        row->addWidget(column(tenantWidth, m_tenant, this));
+    }
+    m_delete = new DeleteCell(ticket, filter, this);
+    row->addWidget(m_delete, 0, Qt::AlignVCenter);
+    fill(labels);
+}
+
+void TicketRow::setTicket(const Ticket &ticket, const TicketFilter &filter, const TenantLabels &labels, bool isLast)
+{
+    m_ticket = ticket;
+    m_isLast = isLast;
+    m_status->setTicket(ticket, filter);
+    m_priority->setTicket(ticket, filter);
+    m_delete->setTicket(ticket, filter);
+    fill(labels);
+    update();
+}
+
+QString TicketRow::date(const QDateTime &time)
+{
+    const QDate d = time.date();
+    return QStringLiteral("%1/%2/%3").arg(d.day(), 2, 10, QLatin1Char('0')).arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.year());
+}
+
+void TicketRow::fill(const TenantLabels &labels)
+{
+    m_title->setFullText(m_ticket.title);
+    m_number->setText(QStringLiteral("#%1 · %2 ·").arg(m_ticket.id).arg(date(m_ticket.createdAt)));
+    m_opener->setFullText(m_ticket.openedBy ? m_ticket.openedBy->displayName() : QStringLiteral("-"));
+    m_assignee->setFullText(m_ticket.assignee ? m_ticket.assignee->displayName() : QStringLiteral("-"));
+    if (m_tenant) {
+        const bool known = m_ticket.tenantId && labels.contains(*m_ticket.tenantId);
+        const QString text = known ? labels.value(*m_ticket.tenantId) : QStringLiteral("-");
+        m_tenant->setText(QFontMetrics(m_tenant->font()).elidedText(text, Qt::ElideRight, tenantWidth - 12));
+        m_tenant->setToolTip(known ? text : QString());
+        m_tenant->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                    .arg(AppColors::css(known ? AppColors::white(0.8) : AppColors::white(0.3))));
+    }
+}
+
+QString TicketRow::metaText() const
+{
+    return m_number->text() + QLatin1Char(' ') + m_opener->fullText() + QStringLiteral(" → ") + m_assignee->fullText();
+}
+
+QString TicketRow::tenantText() const { return m_tenant ? m_tenant->text() : QString(); }
+
+void TicketRow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (m_hover)
+        p.fillRect(rect(), AppColors::surfaceHover);
+    if (!m_isLast)
+        p.fillRect(QRect(0, height() - 1, width(), 1), AppColors::borderSubtle);
+}
+
+void TicketRow::enterEvent(QEnterEvent *)
+{
+    m_hover = true;
+    m_delete->setShown(true);
+    update();
+}
+
+void TicketRow::leaveEvent(QEvent *)
+{
+    m_hover = false;
+    m_delete->setShown(false);
+    update();
+}
+
+void TicketRow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressed = true;
+}
+
+void TicketRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool tap = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (tap)
+        openTicket(m_ticket.id);
+}
+
+// ---- heading and table ---------------------------------------------------------------------
+
+TableHeader::TableHeader(bool showTenant, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tableHeader"));
+    setFixedHeight(38);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto h = [this](const QString &text) {
+        QLabel *l = smallLabel(text, AppColors::white(0.5), 11, nullptr);
+        QFont f = l->font();
+        f.setWeight(QFont::DemiBold);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
+        l->setFont(f);
+        l->setObjectName(QStringLiteral("heading_") + text);
+        return l;
+    };
+    auto *ticket = new QWidget(this);
+    auto *tl = new QHBoxLayout(ticket);
+    tl->setContentsMargins(ticketPadLeft, 0, ticketPadRight, 0);
+    tl->addWidget(h(QStringLiteral("TICKET")));
+    row->addWidget(ticket, 1);
+    row->addWidget(column(statusWidth, h(QStringLiteral("STATUS")), this));
+    row->addWidget(column(priorityWidth, h(QStringLiteral("PRIORITY")), this));
+    if (showTenant)
+        row->addWidget(column(tenantWidth, h(QStringLiteral("TENANT")), this));
+    row->addWidget(column(deleteWidth, nullptr, this));
+}
+
+void TableHeader::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), AppColors::withOpacity(AppColors::surfaceHover, 0.4));
+}
+
+TicketTable::TicketTable(const QList<Ticket> &tickets, const TicketFilter &filter, bool showTenant,
+                         const TenantLabels &labels, QWidget *parent)
+    : QWidget(parent), m_showTenant(showTenant)
+{
+    setObjectName(QStringLiteral("ticketTable"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#ticketTable { background-color: %1; border: 1px solid %2; }")
+                      .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
+    m_frame = new QVBoxLayout(this);
+    m_frame->setContentsMargins(1, 1, 1, 1);
+    m_frame->setSpacing(0);
+    m_header = new TableHeader(showTenant, this);
+    m_frame->addWidget(m_header);
+    auto *line = new QWidget(this);
+    line->setFixedHeight(1);
+    line->setAttribute(Qt::WA_StyledBackground);
+    line->setStyleSheet(QStringLiteral("background-color: %1;").arg(AppColors::css(AppColors::border)));
+    m_frame->addWidget(line);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("tableScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_body = new QWidget();
+    m_body->setObjectName(QStringLiteral("tableBody"));
+    m_body->setAutoFillBackground(false);
+    m_column = new QVBoxLayout(m_body);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_column->addStretch(1);
+    m_scroll->setWidget(m_body);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_frame->addWidget(m_scroll, 1);
+    build(tickets, filter, labels, true);
+}
+
+void TicketTable::build(const QList<Ticket> &tickets, const TicketFilter &filter, const TenantLabels &labels,
+                        bool animate)
+{
+    for (TicketRow *row : std::as_const(m_rows)) {
+        m_column->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
+    m_rows.clear();
+    for (int i = 0; i < tickets.size(); ++i) {
+        auto *row = new TicketRow(tickets[i], filter, m_showTenant, labels, i + 1 == tickets.size(), m_body);
+        m_column->insertWidget(i, row);
+        m_rows.append(row);
+        if (animate)
+            new FadeCover(row, AppColors::surface, 200, rowDelayMs(i), QEasingCurve::Linear);
+    }
+}
+
+void TicketTable::setTickets(const QList<Ticket> &tickets, const TicketFilter &filter, bool showTenant,
+                             const TenantLabels &labels)
+{
+    if (showTenant != m_showTenant || tickets.size() != m_rows.size()) {
+        m_showTenant = showTenant;
+        auto *header = new TableHeader(showTenant, this);
+        m_frame->replaceWidget(m_header, header);
+        m_header->hide();
+        m_header->deleteLater();
+        m_header = header;
+        build(tickets, filter, labels, false);
+        return;
+    }
+    for (int i = 0; i < tickets.size(); ++i)
+        m_rows[i]->setTicket(tickets[i], filter, labels, i + 1 == tickets.size());
+}
+
+// ---- table placeholder ---------------------------------------------------------------------
+
+TableSkeleton::TableSkeleton(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tableSkeleton"));
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(1, 1, 1, 1);
+    frame->setSpacing(0);
+    for (int i = 0; i < 8; ++i) {
+        auto *row = new QWidget(this);
+        row->setObjectName(QStringLiteral("skeletonRow"));
+        row->setFixedHeight(61);
+        row->setAttribute(Qt::WA_StyledBackground);
+        row->setStyleSheet(QStringLiteral("#skeletonRow { border-bottom: 1px solid %1; }")
+                               .arg(AppColors::css(AppColors::borderSubtle)));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(0);
+        auto *ticket = new QWidget(row);
+        auto *stack = new QVBoxLayout(ticket);
+        stack->setContentsMargins(ticketPadLeft, 0, ticketPadRight, 0);
+        stack->setSpacing(7);
+        stack->addStretch(1);
+        stack->addWidget(new SkeletonBox(240, 12, 0, ticket));
+        stack->addWidget(new SkeletonBox(160, 10, 0, ticket));
+        stack->addStretch(1);
+        line->addWidget(ticket, 1);
+        line->addWidget(column(statusWidth, new SkeletonBox(90, 24), row));
+        line->addWidget(column(priorityWidth, new SkeletonBox(80, 24), row));
+        line->addWidget(column(deleteWidth, nullptr, row));
+        frame->addWidget(row);
+    }
+    frame->addStretch(1);
+}
+
+void TableSkeleton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const int bottom = 2 + 8 * 61;
+    const QRect box(0, 0, width(), std::min(height(), bottom));
+    p.fillRect(box, AppColors::surface);
+    p.setPen(QPen(AppColors::border, 1.0));
+    p.drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+} // namespace ticketsscreen

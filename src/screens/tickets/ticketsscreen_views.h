@@ -1,0 +1,383 @@
+#pragma once
+// The views the ticket list is made of. They belong to TicketsScreen alone and are shared only
+// between its source files.
+#include "core/providers/ticket_providers.h"
+#include "models/tenantoption.h"
+#include "models/ticket.h"
+
+#include <QHash>
+#include <QLabel>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QHBoxLayout;
+class QScrollArea;
+class QVBoxLayout;
+class QVariantAnimation;
+class QTimer;
+class TenantFilter;
+class TicketCard;
+
+namespace ticketsscreen {
+
+using TenantLabels = QHash<qint64, QString>;
+
+// Fixed widths of the table's columns.
+constexpr int statusWidth = 150;
+constexpr int priorityWidth = 132;
+constexpr int tenantWidth = 180;
+constexpr int deleteWidth = 44;
+
+// Pushes the ticket's detail over the list.
+void openTicket(qint64 id);
+
+// ---- small pieces ---------------------------------------------------------------------------
+
+// A one-line label that cuts its text with an ellipsis when it has too little room.
+class ElidedLabel : public QLabel {
+public:
+    explicit ElidedLabel(const QString &text = {}, QWidget *parent = nullptr);
+    void setFullText(const QString &text);
+    QString fullText() const { return m_full; }
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *) override;
+
+private:
+    void elide();
+    QString m_full;
+};
+
+// Covers a view with a colour that fades away: the view seems to fade in from that colour.
+// It deletes itself when done.
+class FadeCover : public QWidget {
+public:
+    FadeCover(QWidget *target, const QColor &color, int durationMs, int delayMs, const QEasingCurve &curve);
+    qreal opacity() const { return m_opacity; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QColor m_color;
+    qreal m_opacity = 1.0;
+};
+
+// Shows one view at a time; a new view cross-fades over the old one.
+class ContentSwitcher : public QWidget {
+public:
+    explicit ContentSwitcher(QWidget *parent = nullptr);
+    // Takes over `view`; the view shown so far fades out and is deleted.
+    void setView(QWidget *view, bool animate = true);
+    QWidget *view() const { return m_view; }
+    bool isFading() const;
+
+protected:
+    void resizeEvent(QResizeEvent *) override;
+
+private:
+    QPointer<QWidget> m_view;
+    QPointer<QWidget> m_outgoing; // the picture of the old view, fading out
+};
+
+// One chip of the filter bar.
+class Chip : public QWidget {
+public:
+    Chip(const QString &text, const QColor &color, std::function<void()> onTap, QWidget *parent = nullptr);
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+    QString text() const { return m_text; }
+    QColor color() const { return m_color; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+
+private:
+    QString m_text;
+    QColor m_color;
+    std::function<void()> m_onTap;
+    bool m_selected = false;
+};
+
+// ---- filters --------------------------------------------------------------------------------
+
+struct FilterChoices {
+    QString status;
+    std::optional<QString> priority;
+    std::optional<qint64> tenantId;
+};
+
+struct FilterCallbacks {
+    std::function<void(QString)> onStatus;
+    std::function<void(std::optional<QString>)> onPriority;
+    std::function<void(std::optional<qint64>)> onTenant;
+};
+
+// The chips and the tenant filter, wrapping onto further lines, 6 apart.
+class FilterBar : public QWidget {
+public:
+    FilterBar(FilterCallbacks callbacks, bool padded, QWidget *parent = nullptr);
+    void setChoices(const FilterChoices &choices, const TenantOptionList &tenants);
+    TenantFilter *tenantFilter() const { return m_tenant; }
+    Chip *chip(const QString &text) const;
+
+private:
+    QList<Chip *> m_statusChips;
+    QList<Chip *> m_priorityChips;
+    QWidget *m_tenantGap;
+    TenantFilter *m_tenant;
+};
+
+// The filter area: in a wide window a framed box captioned "FILTERS", else the bare bar.
+class FiltersCard : public QWidget {
+public:
+    FiltersCard(bool wide, FilterCallbacks callbacks, QWidget *parent = nullptr);
+    bool isWide() const { return m_wide; }
+    FilterBar *bar() const { return m_bar; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    bool m_wide;
+    FilterBar *m_bar;
+};
+
+// ---- table ----------------------------------------------------------------------------------
+
+// The compact chooser of the status and priority cells: the current value's badge and a small
+// arrow in a bordered box; a press opens the options below it.
+class InlineSelect : public QWidget {
+public:
+    using Badge = std::function<QWidget *(const QString &)>;
+    InlineSelect(QString value, QStringList options, Badge badge, std::function<void(QString)> onSelected,
+                 QWidget *parent = nullptr);
+    void setValue(const QString &value);
+    QString value() const { return m_value; }
+    QStringList options() const { return m_options; }
+    // Opens the options as a press does.
+    void open();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+
+private:
+    QString m_value;
+    QStringList m_options;
+    Badge m_badge;
+    std::function<void(QString)> m_onSelected;
+    QHBoxLayout *m_row;
+    QWidget *m_current = nullptr;
+};
+
+// The in-place status or priority chooser of one row. A choice, the current one included, sends
+// the one-key change and reloads the list of the row's filter when it succeeds.
+class ChangeCell : public QWidget {
+public:
+    enum class Kind { Status, Priority };
+    ChangeCell(Kind kind, const Ticket &ticket, const TicketFilter &filter, QWidget *parent = nullptr);
+    void setTicket(const Ticket &ticket, const TicketFilter &filter);
+    InlineSelect *select() const { return m_select; }
+
+    using QWidget::update;
+
+private:
+    // Sends {status|priority: value} for the row's ticket.
+    void update(const QString &value);
+
+    Kind m_kind;
+    qint64 m_ticketId;
+    TicketFilter m_filter;
+    InlineSelect *m_select;
+};
+
+class StatusCell : public ChangeCell {
+public:
+    StatusCell(const Ticket &ticket, const TicketFilter &filter, QWidget *parent = nullptr)
+        : ChangeCell(Kind::Status, ticket, filter, parent)
+    {
+    }
+};
+
+class PriorityCell : public ChangeCell {
+public:
+    PriorityCell(const Ticket &ticket, const TicketFilter &filter, QWidget *parent = nullptr)
+        : ChangeCell(Kind::Priority, ticket, filter, parent)
+    {
+    }
+};
+
+// The row's delete action: shown and pressable only while the row is hovered.
+class DeleteCell : public QWidget {
+public:
+    DeleteCell(const Ticket &ticket, const TicketFilter &filter, QWidget *parent = nullptr);
+    void setTicket(const Ticket &ticket, const TicketFilter &filter);
+    void setShown(bool shown);
+    bool isShown() const { return m_shown; }
+    qreal opacity() const { return m_opacity; }
+    // Asks and deletes, as a press does.
+    void confirm();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+
+private:
+    qint64 m_ticketId;
+    QString m_title;
+    TicketFilter m_filter;
+    bool m_shown = false;
+    qreal m_opacity = 0.0;
+    QVariantAnimation *m_fade;
+};
+
+class TicketRow : public QWidget {
+public:
+    TicketRow(const Ticket &ticket, const TicketFilter &filter, bool showTenant, const TenantLabels &labels,
+              bool isLast, QWidget *parent = nullptr);
+    void setTicket(const Ticket &ticket, const TicketFilter &filter, const TenantLabels &labels, bool isLast);
+    const Ticket &ticket() const { return m_ticket; }
+    bool isHovered() const { return m_hover; }
+    bool isLast() const { return m_isLast; }
+    // The creation date as day/month/year from the time as it was read.
+    static QString date(const QDateTime &time);
+
+    ElidedLabel *titleLabel() const { return m_title; }
+    QString metaText() const;
+    QString tenantText() const;
+    StatusCell *statusCell() const { return m_status; }
+    PriorityCell *priorityCell() const { return m_priority; }
+    DeleteCell *deleteCell() const { return m_delete; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void enterEvent(QEnterEvent *) override;
+    void leaveEvent(QEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+
+private:
+    void fill(const TenantLabels &labels);
+
+    Ticket m_ticket;
+    bool m_showTenant;
+    bool m_isLast;
+    bool m_hover = false;
+    bool m_pressed = false;
+    ElidedLabel *m_title;
+    QLabel *m_number;
+    ElidedLabel *m_opener;
+    ElidedLabel *m_assignee;
+    StatusCell *m_status;
+    PriorityCell *m_priority;
+    QLabel *m_tenant = nullptr;
+    DeleteCell *m_delete;
+};
+
+class TableHeader : public QWidget {
+public:
+    explicit TableHeader(bool showTenant, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
+
+// The table of a wide window; rows fade in one after the other when it is first shown.
+class TicketTable : public QWidget {
+public:
+    TicketTable(const QList<Ticket> &tickets, const TicketFilter &filter, bool showTenant, const TenantLabels &labels,
+                QWidget *parent = nullptr);
+    // Shows `tickets` (as many as before) in the rows already there, without entry animation.
+    void setTickets(const QList<Ticket> &tickets, const TicketFilter &filter, bool showTenant,
+                    const TenantLabels &labels);
+    QList<TicketRow *> rows() const { return m_rows; }
+    bool showsTenant() const { return m_showTenant; }
+    // The entry delay of row i.
+    static int rowDelayMs(int index) { return index * 18; }
+
+private:
+    void build(const QList<Ticket> &tickets, const TicketFilter &filter, const TenantLabels &labels, bool animate);
+
+    bool m_showTenant;
+    QVBoxLayout *m_frame;
+    TableHeader *m_header = nullptr;
+    QScrollArea *m_scroll;
+    QWidget *m_body;
+    QVBoxLayout *m_column;
+    QList<TicketRow *> m_rows;
+};
+
+// The column of cards of a narrow window.
+class TicketList : public QWidget {
+public:
+    explicit TicketList(const QList<Ticket> &tickets, QWidget *parent = nullptr);
+    void setTickets(const QList<Ticket> &tickets);
+    QList<TicketCard *> cards() const { return m_cards; }
+
+private:
+    QList<TicketCard *> m_cards;
+};
+
+// ---- placeholders and states ----------------------------------------------------------------
+
+class TableSkeleton : public QWidget {
+public:
+    explicit TableSkeleton(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
+
+class SkeletonCard : public QWidget {
+public:
+    explicit SkeletonCard(int delayMs, QWidget *parent = nullptr);
+    int delayMs() const { return m_delayMs; }
+    bool isPulsing() const;
+    QColor barColor() const;
+    QSize sizeHint() const override { return {320, 112}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void showEvent(QShowEvent *) override;
+    void hideEvent(QHideEvent *) override;
+
+private:
+    void startPulse();
+
+    int m_delayMs;
+    bool m_waited = false;
+    QVariantAnimation *m_ctrl; // 0..1 forth and back, 1200 ms each way
+    QTimer *m_delay;
+};
+
+class SkeletonTicketList : public QWidget {
+public:
+    explicit SkeletonTicketList(QWidget *parent = nullptr);
+};
+
+class EmptyView : public QWidget {
+public:
+    explicit EmptyView(QWidget *parent = nullptr);
+};
+
+class ErrorView : public QWidget {
+public:
+    explicit ErrorView(const QString &message, QWidget *parent = nullptr);
+    void setMessage(const QString &message);
+    QString message() const;
+
+private:
+    QLabel *m_message;
+};
+
+} // namespace ticketsscreen

@@ -1,0 +1,162 @@
+#include "widgets/networkimage.h"
+
+#include "core/controls/progressring.h"
+#include "core/services.h"
+#include "core/theme/appcolors.h"
+#include "core/theme/icons.h"
+
+#include <QCache>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPainter>
+#include <QUrl>
+
+namespace {
+
+constexpr int transferTimeoutMs = 30000;
+
+// Cost in KiB; about 64 MiB of decoded images.
+QCache<QString, QImage> &imageCache()
+{
+    static QCache<QString, QImage> cache(64 * 1024);
+    return cache;
+}
+
+int costOf(const QImage &image) { return std::max<int>(1, int(image.sizeInBytes() / 1024)); }
+
+} // namespace
+
+NetworkImage::NetworkImage(const QString &url, const Look &look, QWidget *parent)
+    : QWidget(parent), m_url(url), m_look(look)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    if (const QImage *cached = imageCache().object(m_url)) {
+        m_image = *cached;
+        m_status = Status::Ready;
+    }
+}
+
+NetworkImage::~NetworkImage()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+}
+
+QNetworkRequest NetworkImage::requestFor(const QString &url)
+{
+    // Deliberately no Authorization header: the address is public and the session's token must
+    // not travel to wherever an attachment points.
+    QNetworkRequest request{QUrl(url)};
+    request.setTransferTimeout(transferTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    return request;
+}
+
+void NetworkImage::clearCache() { imageCache().clear(); }
+
+void NetworkImage::showEvent(QShowEvent *)
+{
+    if (m_status == Status::Idle)
+        start();
+}
+
+void NetworkImage::start()
+{
+    const QUrl url(m_url);
+    if (m_url.isEmpty() || !url.isValid() || url.isRelative() || !Services::hasInstance()) {
+        setStatus(Status::Failed);
+        return;
+    }
+    setStatus(Status::Loading);
+    m_reply = Services::instance().network().get(requestFor(m_url));
+    QNetworkReply *reply = m_reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+}
+
+void NetworkImage::finish(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    if (reply != m_reply)
+        return;
+    m_reply = nullptr;
+    QImage image;
+    if (reply->error() == QNetworkReply::NoError)
+        image = QImage::fromData(reply->readAll());
+    if (image.isNull()) {
+        setStatus(Status::Failed);
+        return;
+    }
+    m_image = image;
+    imageCache().insert(m_url, new QImage(image), costOf(image));
+    setStatus(Status::Ready);
+}
+
+void NetworkImage::setStatus(Status status)
+{
+    if (m_status == status)
+        return;
+    m_status = status;
+    if (status == Status::Loading) {
+        if (!m_ring) {
+            m_ring = new ProgressRing(m_look.ringDiameter, m_look.ringStroke,
+                                      m_look.ringColor.isValid() ? m_look.ringColor : AppColors::primary, this);
+            m_ring->setObjectName(QStringLiteral("imageLoading"));
+            m_ring->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+        placeRing();
+        m_ring->show();
+    } else if (m_ring) {
+        m_ring->hide();
+    }
+    update();
+    Q_EMIT statusChanged(status);
+}
+
+void NetworkImage::placeRing()
+{
+    if (!m_ring)
+        return;
+    const int d = m_look.ringDiameter;
+    m_ring->setGeometry((width() - d) / 2, (height() - d) / 2, d, d);
+}
+
+void NetworkImage::resizeEvent(QResizeEvent *) { placeRing(); }
+
+void NetworkImage::setZoom(qreal scale, QPointF pan)
+{
+    m_scale = scale;
+    m_pan = pan;
+    update();
+}
+
+QRectF NetworkImage::fittedRect() const
+{
+    if (m_image.isNull() || width() <= 0 || height() <= 0)
+        return {};
+    const QSizeF imageSize = QSizeF(m_image.size()) / m_image.devicePixelRatio();
+    const QSizeF box = size();
+    const Qt::AspectRatioMode mode = m_look.fit == Fit::Cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio;
+    const QSizeF drawn = imageSize.scaled(box, mode);
+    return QRectF(QPointF((box.width() - drawn.width()) / 2, (box.height() - drawn.height()) / 2), drawn);
+}
+
+void NetworkImage::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (m_status == Status::Ready) {
+        p.setClipRect(rect());
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        QRectF target = fittedRect();
+        const QPointF centre = QRectF(rect()).center();
+        target = QRectF(centre + (target.topLeft() - centre) * m_scale, target.size() * m_scale).translated(m_pan);
+        p.drawImage(target, m_image);
+    } else if (m_status == Status::Failed) {
+        const int s = m_look.errorIconSize;
+        const QColor color = m_look.errorIconColor.isValid() ? m_look.errorIconColor : AppColors::white(0.38);
+        Icons::paint(p, QRectF((width() - s) / 2.0, (height() - s) / 2.0, s, s), QStringLiteral("broken_image"), color);
+    }
+}

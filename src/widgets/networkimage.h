@@ -1,0 +1,79 @@
+#pragma once
+// A raster image loaded from a web address, with its loading and error states.
+//
+// The address is fetched as it is through the shared network access manager, without the
+// session's bearer token (attachment and media addresses are public). Decoded images are kept in
+// a small process-wide cache, so that a view rebuilt with the same address shows it at once.
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QNetworkReply;
+class QNetworkRequest;
+class ProgressRing;
+
+class NetworkImage : public QWidget {
+    Q_OBJECT
+public:
+    enum class Status { Idle, Loading, Ready, Failed };
+    // Cover fills the widget and crops; Contain fits the whole image inside it.
+    enum class Fit { Cover, Contain };
+
+    struct Look {
+        Fit fit = Fit::Cover;
+        int ringDiameter = 18;
+        qreal ringStroke = 2.0;
+        QColor ringColor;        // none: the accent
+        int errorIconSize = 24;
+        QColor errorIconColor;   // none: white at 38 %
+    };
+
+    explicit NetworkImage(const QString &url, const Look &look, QWidget *parent = nullptr);
+    explicit NetworkImage(const QString &url, QWidget *parent = nullptr) : NetworkImage(url, Look{}, parent) {}
+    ~NetworkImage() override;
+
+    QString url() const { return m_url; }
+    Status status() const { return m_status; }
+    QImage image() const { return m_image; }
+    const Look &look() const { return m_look; }
+
+    // Zoom about the centre (1 = fitted) and a shift in logical pixels, applied after fitting.
+    void setZoom(qreal scale, QPointF pan);
+    qreal zoomScale() const { return m_scale; }
+    QPointF zoomPan() const { return m_pan; }
+    // Where the image is drawn at zoom 1 (empty while there is no image).
+    QRectF fittedRect() const;
+
+    // The request the image is fetched with.
+    static QNetworkRequest requestFor(const QString &url);
+    // Forgets every cached image.
+    static void clearCache();
+
+    QSize sizeHint() const override { return {72, 72}; }
+
+Q_SIGNALS:
+    void statusChanged(NetworkImage::Status status);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void showEvent(QShowEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+
+private:
+    void start();
+    void finish(QNetworkReply *reply);
+    void setStatus(Status status);
+    void placeRing();
+
+    QString m_url;
+    Look m_look;
+    Status m_status = Status::Idle;
+    QImage m_image;
+    QPointer<QNetworkReply> m_reply;
+    ProgressRing *m_ring = nullptr;
+    qreal m_scale = 1.0;
+    QPointF m_pan;
+};

@@ -1,0 +1,518 @@
+// The live comment stream against the local back-end peer: the connect loop's waits on a short
+// clock, the cursor sent as `since`, comment events turned into notifications, the sign-out on a
+// refused session, the foreground kick and stopping.
+#include "core/apiclient.h"
+#include "core/commentstream/commentfeedcontroller.h"
+#include "core/commentstream/commentstreamcontroller.h"
+#include "core/notifications/memorynotificationbackend.h"
+#include "core/notifications/notificationservice.h"
+#include "core/services.h"
+#include "core/storage.h"
+#include "platform/async.h"
+#include "platform/preferences.h"
+#include "platform/secretstore.h"
+#include "support/backendpeer.h"
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+CommentStreamController::Timing g_timing;
+
+const state::NotifierProvider<CommentStreamController> testStreamProvider{
+    u"testStreamProvider"_s,
+    [](state::Container &c) { return std::make_unique<CommentStreamController>(c, g_timing); },
+};
+
+const QString kUser = u"marco@velgrun.test"_s;
+
+struct Env {
+    QTemporaryDir dir;
+    std::unique_ptr<Services> services;
+    MemoryNotificationBackend *memory = nullptr;
+    std::unique_ptr<NotificationService> notifications;
+};
+
+QByteArray compact(const QJsonObject &o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+
+} // namespace
+
+class TestCommentStream : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_peer = std::make_unique<BackendPeer>();
+        QVERIFY(m_peer->isRunning());
+    }
+    void init()
+    {
+        m_peer->reset();
+        g_timing.secondMs = 10;
+        m_waits.clear();
+        m_connects.clear();
+        m_clock.start();
+        m_env = std::make_unique<Env>();
+        AppConfig cfg = AppConfig::fromBuild();
+        cfg.apiBaseUrl = m_peer->baseUrl();
+        m_env->services = std::make_unique<Services>(
+            cfg, std::make_unique<PreferenceStore>(m_env->dir.filePath(u"p.json"_s)),
+            std::make_unique<MemorySecretStore>());
+        auto memory = std::make_unique<MemoryNotificationBackend>();
+        m_env->memory = memory.get();
+        m_env->notifications = std::make_unique<NotificationService>(std::move(memory));
+        m_previousUnauthorized = ApiClient::onUnauthorized;
+    }
+    void cleanup()
+    {
+        ApiClient::onUnauthorized = m_previousUnauthorized;
+        NotificationService::onOpenTicket = nullptr;
+        m_env.reset();
+    }
+    void cleanupTestCase() { m_peer.reset(); }
+
+    void firstConnectionWithoutSinceThenTheReadyCursor()
+    {
+        signIn();
+        ctl().start();
+        QVERIFY(m_peer->waitForStreamOpen());
+        QCOMPARE(m_peer->streamConnections()[u"lastHadSince"_s].toBool(), false);
+        QTRY_VERIFY(since().has_value());
+        const QString now = *since();
+
+        m_peer->streamEnd();
+        QTRY_COMPARE(m_connects.size(), 2);
+        QVERIFY(m_peer->waitForStreamOpen());
+        const QJsonObject c = m_peer->streamConnections();
+        QCOMPARE(c[u"lastHadSince"_s].toBool(), true);
+        QCOMPARE(c[u"lastSince"_s].toString(), now);
+        QCOMPARE(m_waits, QList<int>{3}); // 300 ms after a stream that reached "ready"
+    }
+
+    void requestHeadersAndPercentEncodedSince()
+    {
+        signIn();
+        const QString cursor = u"2024-05-01T10:00:00.000+02:00 a&b=c"_s;
+        prefs().setString(CommentStreamController::sinceKey, cursor);
+        ctl().start();
+        QVERIFY(m_peer->waitForStreamOpen());
+        const auto requests = m_peer->requests(u"GET"_s, CommentStreamController::streamPath);
+        QCOMPARE(requests.size(), 1);
+        const RecordedRequest &r = requests[0];
+        QCOMPARE(r.rawQuery, u"since=2024-05-01T10%3A00%3A00.000%2B02%3A00%20a%26b%3Dc"_s);
+        QCOMPARE(r.queryValue(u"since"_s), cursor);
+        QCOMPARE(r.header(u"Authorization"_s), u"Bearer "_s + m_token);
+        QCOMPARE(r.header(u"Accept"_s), u"text/event-stream"_s);
+        QCOMPARE(r.header(u"Cache-Control"_s), u"no-cache"_s);
+        QVERIFY(r.body.isEmpty());
+    }
+
+    void backoffDoublesToThirtyAndReadyResetsIt()
+    {
+        signIn();
+        m_peer->streamRefuse(500, 6);
+        ctl().start();
+        QVERIFY(m_peer->waitForStreamOpen(1, 5000));
+        QCOMPARE(m_waits, (QList<int>{20, 40, 80, 160, 300, 300}));
+        QCOMPARE(m_connects.size(), 7);
+        // The waits really pass between the attempts (a timer may fire up to 5 % early).
+        for (int i = 1; i < m_connects.size(); ++i)
+            QVERIFY2(m_connects[i] - m_connects[i - 1] >= m_waits[i - 1] * 95 / 100 - 1,
+                     qPrintable(u"attempt %1 came after %2 ms"_s.arg(i).arg(m_connects[i] - m_connects[i - 1])));
+
+        // A stream that reached "ready" and ended: 300 ms, and the back-off starts again at 2 s.
+        QTRY_VERIFY(since().has_value());
+        m_peer->streamRefuse(500, 1);
+        m_peer->streamEnd();
+        QVERIFY(m_peer->waitForStreamOpen(1, 5000));
+        QCOMPARE(m_waits.mid(6), (QList<int>{3, 20}));
+    }
+
+    void failedConnections_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("firstWait");
+        QTest::addColumn<QString>("cursor");
+        const QByteArray ready = "event: ready\ndata: {\"now\":\"R1\"}\n\n";
+        // On a clock of whole seconds: 300 ms after "ready", else the first back-off of 2 s.
+        QTest::newRow("ends normally after ready") << 200 << ready << 300 << u"R1"_s;
+        QTest::newRow("ends before ready") << 200 << "data: {}\n\n: nothing else\n"_ba << 2000 << QString();
+        QTest::newRow("cursor is not ready") << 200 << "event: cursor\ndata: {\"now\":\"C1\"}\n\n"_ba << 2000 << u"C1"_s;
+        QTest::newRow("bad cursor and ready data")
+            << 200 << "event: cursor\ndata: nope\n\nevent: cursor\ndata: {\"now\":5}\n\nevent: ready\ndata: [1]\n\n"_ba
+            << 300 << QString();
+        QTest::newRow("invalid UTF-8 after ready") << 200 << QByteArray(ready + "data: \xff\n\n") << 2000 << u"R1"_s;
+        QTest::newRow("ends inside a character") << 200 << QByteArray(ready + "data: \xe2\x82") << 2000 << u"R1"_s;
+        QTest::newRow("server error") << 500 << "{\"error\":\"x\"}"_ba << 2000 << QString();
+        QTest::newRow("other success status") << 204 << QByteArray() << 2000 << QString();
+    }
+    void failedConnections()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, firstWait);
+        QFETCH(QString, cursor);
+        g_timing.secondMs = 1000;
+        signIn();
+        ScriptedReply reply;
+        reply.path = CommentStreamController::streamPath;
+        reply.status = status;
+        reply.body = body;
+        reply.contentType = u"text/event-stream"_s;
+        m_peer->script(reply);
+        ctl().start();
+        QTRY_VERIFY(!m_waits.isEmpty());
+        ctl().stop();
+        QCOMPARE(m_waits.first(), firstWait);
+        QCOMPARE(since().value_or(QString()), cursor);
+    }
+
+    void streamCutAfterReadyBacksOff()
+    {
+        signIn();
+        ctl().start();
+        QVERIFY(m_peer->waitForStreamOpen());
+        QTRY_VERIFY(since().has_value());
+        m_peer->streamEnd(/*abort=*/true);
+        QTRY_VERIFY(!m_waits.isEmpty());
+        QCOMPARE(m_waits.first(), 20);
+    }
+
+    void noTokenWaitsWithoutSending()
+    {
+        ctl().start();
+        QTRY_VERIFY(m_waits.size() >= 3);
+        QCOMPARE(m_waits.mid(0, 3), (QList<int>{30, 30, 30}));
+        QCOMPARE(m_connects.size(), 0);
+        QCOMPARE(m_peer->streamConnections()[u"attempts"_s].toInt(), 0);
+        signIn();
+        QVERIFY(m_peer->waitForStreamOpen());
+        QCOMPARE(m_connects.size(), 1);
+    }
+
+    void unauthorizedRunsTheHookAndTheLoopEnds()
+    {
+        signIn();
+        int calls = 0;
+        ApiClient::onUnauthorized = [this, &calls] {
+            ++calls;
+            // As the root does: the sign-out comes after the current call has returned.
+            async::later(this, [this] { ctl().stop(); });
+        };
+        m_peer->streamRefuse(401, 1);
+        ctl().start();
+        QTRY_COMPARE(calls, 1);
+        QTRY_VERIFY(!ctl().loopAlive());
+        QCOMPARE(m_waits, QList<int>{20});
+        QCOMPARE(m_connects.size(), 1);
+        QTest::qWait(60);
+        QCOMPARE(m_connects.size(), 1);
+    }
+
+    void commentBecomesANotificationAndTheClickOpensTheTicket()
+    {
+        signIn();
+        QList<qint64> opened;
+        NotificationService::onOpenTicket = [&opened](qint64 id) { opened.append(id); };
+        ctl().start();
+        QVERIFY(m_peer->waitForStreamOpen());
+        QTRY_VERIFY(since().has_value());
+        QCOMPARE(ctl().state(), 0);
+
+        m_peer->streamSend(u"comment"_s,
+                           QString::fromUtf8(compact({{u"ticketId"_s, 42},
+                                                      {u"ticketTitle"_s, u"Stampante <guasta>"_s},
+                                                      {u"author"_s, u"Anna"_s},
+                                                      {u"snippet"_s, u"Perché & come?"_s},
+                                                      {u"createdAt"_s, u"2030-01-02T03:04:05.000Z"_s}})));
+        QTRY_COMPARE(memory().shown.size(), 1);
+        const Notification &n = memory().shown[0];
+        QCOMPARE(n.title, u"Nuovo commento · Stampante <guasta>"_s);
+        QCOMPARE(n.body, u"Anna: Perché & come?"_s);
+        QCOMPARE(n.payload, std::optional<QString>(u"42"_s));
+        QCOMPARE(ctl().state(), 1);
+        QCOMPARE(since(), std::optional<QString>(u"2030-01-02T03:04:05.000Z"_s));
+
+        QVERIFY(memory().click(n.id));
+        QCOMPARE(opened, QList<qint64>{42});
+    }
+
+    void commentEvents_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<std::optional<QString>>("payload");
+        using P = std::optional<QString>;
+        QTest::newRow("defaults") << u"comment"_s << "{\"ticketId\":1,\"snippet\":\"ok\"}"_ba << true
+                                  << u"Nuovo commento · Ticket"_s << u"Qualcuno: ok"_s << P(u"1"_s);
+        QTest::newRow("no ticket id: no payload") << u"comment"_s << "{\"author\":\"Bob\",\"snippet\":\"x\"}"_ba << true
+                                                  << u"Nuovo commento · Ticket"_s << u"Bob: x"_s << P();
+        QTest::newRow("null members are absent")
+            << u"comment"_s << "{\"ticketId\":null,\"author\":null,\"snippet\":\"x\",\"createdAt\":null}"_ba << true
+            << u"Nuovo commento · Ticket"_s << u"Qualcuno: x"_s << P();
+        QTest::newRow("empty snippet: the author alone")
+            << u"comment"_s << "{\"ticketId\":3,\"author\":\"Bob\"}"_ba << true << u"Nuovo commento · Ticket"_s
+            << u"Bob"_s << P(u"3"_s);
+        QTest::newRow("members of other types become text")
+            << u"comment"_s << "{\"ticketId\":7.9,\"ticketTitle\":12,\"author\":true,\"snippet\":[1,2]}"_ba << true
+            << u"Nuovo commento · 12"_s << u"true: [1,2]"_s << P(u"7"_s);
+        QTest::newRow("no event line is a comment") << QString() << "{\"ticketId\":5}"_ba << true
+                                                    << u"Nuovo commento · Ticket"_s << u"Qualcuno"_s << P(u"5"_s);
+        QTest::newRow("any other name is a comment") << u"nuovo"_s << "{\"ticketId\":6,\"snippet\":\"s\"}"_ba << true
+                                                     << u"Nuovo commento · Ticket"_s << u"Qualcuno: s"_s << P(u"6"_s);
+        QTest::newRow("not JSON") << u"comment"_s << "hello"_ba << false << QString() << QString() << P();
+        QTest::newRow("not an object") << u"comment"_s << "[1]"_ba << false << QString() << QString() << P();
+        QTest::newRow("ticket id as text") << u"comment"_s << "{\"ticketId\":\"5\"}"_ba << false << QString()
+                                           << QString() << P();
+        QTest::newRow("createdAt a number") << u"comment"_s << "{\"ticketId\":5,\"createdAt\":5}"_ba << false
+                                            << QString() << QString() << P();
+        QTest::newRow("ticket id out of range") << u"comment"_s << "{\"ticketId\":1e300}"_ba << false << QString()
+                                                << QString() << P();
+    }
+    void commentEvents()
+    {
+        QFETCH(QString, event);
+        QFETCH(QByteArray, data);
+        QFETCH(bool, shown);
+        QFETCH(QString, title);
+        QFETCH(QString, body);
+        QFETCH(std::optional<QString>, payload);
+        signIn();
+        QList<qint64> opened;
+        NotificationService::onOpenTicket = [&opened](qint64 id) { opened.append(id); };
+        ctl().start();
+        QVERIFY(m_peer->waitForStreamOpen());
+        QTRY_VERIFY(since().has_value());
+        const QString before = *since();
+
+        m_peer->streamSend(event, QString::fromUtf8(data));
+        // A good event after it shows that the connection goes on.
+        m_peer->streamSend(u"comment"_s, u"{\"ticketId\":99,\"snippet\":\"after\"}"_s);
+        QTRY_COMPARE(memory().shown.size(), shown ? 2 : 1);
+        QCOMPARE(memory().shown.constLast().payload, std::optional<QString>(u"99"_s));
+        QCOMPARE(ctl().state(), shown ? 2 : 1);
+        QCOMPARE(m_connects.size(), 1);
+        QCOMPARE(since(), std::optional<QString>(before)); // no createdAt in any of them
+        if (shown) {
+            const Notification &n = memory().shown[0];
+            QCOMPARE(n.title, title);
+            QCOMPARE(n.body, body);
+            QCOMPARE(n.payload, payload);
+            memory().click(n.id);
+            QCOMPARE(opened, payload ? QList<qint64>{payload->toLongLong()} : QList<qint64>{});
+        }
+    }
+
+    void cursorEvents()
+    {
+        signIn();
+        ctl().start();
+        QVERIFY(m_peer->waitForStreamOpen());
+        QTRY_VERIFY(since().has_value());
+        m_peer->streamSend(u"cursor"_s, u"not json"_s);
+        m_peer->streamSend(u"cursor"_s, u"{\"now\":5}"_s);
+        m_peer->streamSend(u"cursor"_s, u"{\"now\":\"C2\"}"_s);
+        QTRY_COMPARE(since(), std::optional<QString>(u"C2"_s));
+        QCOMPARE(memory().shown.size(), 0);
+        QCOMPARE(ctl().state(), 0);
+    }
+
+    void notificationThatFailsKeepsTheCursor()
+    {
+        signIn();
+        ctl().start();
+        QVERIFY(m_peer->waitForStreamOpen());
+        QTRY_VERIFY(since().has_value());
+        const QString before = *since();
+        memory().failNext = 1;
+        m_peer->streamSend(u"comment"_s, u"{\"ticketId\":1,\"createdAt\":\"2030-01-01T00:00:00.000Z\"}"_s);
+        m_peer->streamSend(u"comment"_s, u"{\"ticketId\":2}"_s);
+        QTRY_COMPARE(memory().shown.size(), 1);
+        QCOMPARE(memory().shown[0].payload, std::optional<QString>(u"2"_s));
+        QCOMPARE(ctl().state(), 1);
+        QCOMPARE(since(), std::optional<QString>(before));
+        m_peer->streamSend(u"comment"_s, u"{\"ticketId\":3,\"createdAt\":\"2030-01-01T00:00:01.000Z\"}"_s);
+        QTRY_COMPARE(memory().shown.size(), 2);
+        QCOMPARE(since(), std::optional<QString>(u"2030-01-01T00:00:01.000Z"_s));
+    }
+
+    // A comment written by another user reaches the stream; the reconnection asks only for what
+    // came after it.
+    void commentOfAnotherUserAndReconnection()
+    {
+        signIn();
+        ctl().start();
+        QVERIFY(m_peer->waitForStreamOpen());
+        QTRY_VERIFY(since().has_value());
+
+        QNetworkAccessManager nam;
+        QNetworkRequest request(m_peer->url(u"/api/tickets/1/comments"_s));
+        request.setRawHeader("Authorization", "Bearer " + m_peer->issueToken(u"customer@acme.test"_s).toUtf8());
+        request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+        std::unique_ptr<QNetworkReply> posted(nam.post(request, compact({{u"body"_s, u"Ancora giù"_s}})));
+        QTRY_VERIFY(posted->isFinished());
+        QCOMPARE(posted->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 201);
+
+        QTRY_COMPARE(memory().shown.size(), 1);
+        QCOMPARE(memory().shown[0].title, u"Nuovo commento · Il sito non si carica"_s);
+        QCOMPARE(memory().shown[0].body, u"Carla Cliente: Ancora giù"_s);
+        QCOMPARE(memory().shown[0].payload, std::optional<QString>(u"1"_s));
+        const QString cursor = *since();
+
+        m_peer->streamEnd();
+        QTRY_COMPARE(m_connects.size(), 2);
+        QVERIFY(m_peer->waitForStreamOpen());
+        QTRY_VERIFY(since() != cursor); // the new connection's "ready"
+        QCOMPARE(m_peer->streamConnections()[u"lastSince"_s].toString(), cursor);
+        QTest::qWait(100);
+        QCOMPARE(memory().shown.size(), 1); // nothing announced twice
+    }
+
+    void foregroundKickDuringBackoff()
+    {
+        g_timing.secondMs = 1000;
+        signIn();
+        m_peer->streamRefuse(500, 1);
+        ctl().start();
+        QTRY_COMPARE(m_waits, QList<int>{2000});
+        // Other states do not kick.
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+        QTest::qWait(50);
+        QCOMPARE(m_connects.size(), 1);
+
+        QElapsedTimer t;
+        t.start();
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        QVERIFY(m_peer->waitForStreamOpen(1, 1500));
+        QVERIFY(t.elapsed() < 1500);
+        QCOMPARE(m_connects.size(), 2);
+
+        // With a connection open a kick does nothing.
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        QTest::qWait(100);
+        QCOMPARE(m_connects.size(), 2);
+        const QJsonObject c = m_peer->streamConnections();
+        QCOMPARE(c[u"open"_s].toInt(), 1);
+        QCOMPARE(c[u"total"_s].toInt(), 1);
+    }
+
+    void stopClosesTheOpenConnection()
+    {
+        signIn();
+        ctl().start();
+        ctl().start(); // no second loop
+        QVERIFY(m_peer->waitForStreamOpen());
+        QVERIFY(ctl().isConnected());
+        ctl().stop();
+        QVERIFY(!ctl().isRunning());
+        QVERIFY(!ctl().isConnected());
+        QTRY_COMPARE(m_peer->streamConnections()[u"open"_s].toInt(), 0);
+        QTRY_VERIFY(!ctl().loopAlive());
+        QTest::qWait(60);
+        QCOMPARE(m_connects.size(), 1);
+        ctl().stop(); // safe when stopped
+        QCOMPARE(m_peer->streamConnections()[u"total"_s].toInt(), 1);
+    }
+
+    void startWhileTheOldLoopWaitsReusesIt()
+    {
+        g_timing.secondMs = 1000;
+        signIn();
+        m_peer->streamRefuse(500, 1);
+        ctl().start();
+        QTRY_COMPARE(m_waits, QList<int>{2000});
+        ctl().stop();
+        QVERIFY(ctl().loopAlive());
+        ctl().start();
+        QVERIFY(m_peer->waitForStreamOpen(1, 1000)); // woken at once
+        QTest::qWait(100);
+        QCOMPARE(m_connects.size(), 2);
+        QCOMPARE(m_peer->streamConnections()[u"total"_s].toInt(), 1);
+        QCOMPARE(m_peer->streamConnections()[u"open"_s].toInt(), 1);
+    }
+
+    void stopAndStartAtOnceKeepsOneConnection()
+    {
+        signIn();
+        ctl().start();
+        QVERIFY(m_peer->waitForStreamOpen());
+        ctl().stop();
+        ctl().start();
+        QTRY_COMPARE(m_connects.size(), 2);
+        QVERIFY(m_peer->waitForStreamOpen());
+        QTest::qWait(100);
+        QCOMPARE(m_connects.size(), 2);
+        QTRY_COMPARE(m_peer->streamConnections()[u"open"_s].toInt(), 1);
+    }
+
+    void disposingTheEntryClosesTheStream()
+    {
+        signIn();
+        memory().showDelayMs = 100;
+        ctl().start();
+        QVERIFY(m_peer->waitForStreamOpen());
+        QTRY_VERIFY(since().has_value());
+        m_peer->streamSend(u"comment"_s, u"{\"ticketId\":1}"_s);
+        QTest::qWait(30); // the notification is being shown
+        m_env.reset();
+        QTRY_COMPARE(m_peer->streamConnections()[u"open"_s].toInt(), 0);
+        QTest::qWait(150); // the show ends after its controller: nothing may break
+    }
+
+    void commentFeedStopHasNothingToRelease()
+    {
+        state::Container &c = m_env->services->container();
+        c.notifier(commentFeedProvider).stop();
+        c.notifier(commentFeedProvider).stop();
+        QCOMPARE(c.read(commentFeedProvider), 0);
+    }
+
+private:
+    CommentStreamController &ctl()
+    {
+        state::Container &c = m_env->services->container();
+        const bool fresh = !c.hasEntry(&testStreamProvider);
+        CommentStreamController &controller = c.notifier(testStreamProvider);
+        if (fresh) {
+            connect(&controller, &CommentStreamController::waiting, this, [this](int ms) { m_waits.append(ms); });
+            connect(&controller, &CommentStreamController::connecting, this,
+                    [this] { m_connects.append(m_clock.elapsed()); });
+        }
+        return controller;
+    }
+    PreferenceStore &prefs() { return m_env->services->preferences(); }
+    std::optional<QString> since() { return prefs().getString(CommentStreamController::sinceKey); }
+    MemoryNotificationBackend &memory() { return *m_env->memory; }
+    void signIn()
+    {
+        m_token = m_peer->issueToken(kUser);
+        QCoro::waitFor(m_env->services->storage().saveToken(m_token));
+    }
+
+    std::unique_ptr<BackendPeer> m_peer;
+    std::unique_ptr<Env> m_env;
+    QList<int> m_waits;
+    QList<qint64> m_connects;
+    QElapsedTimer m_clock;
+    QString m_token;
+    std::function<void()> m_previousUnauthorized;
+};
+
+QTEST_MAIN(TestCommentStream)
+#include "tst_commentstream.moc"

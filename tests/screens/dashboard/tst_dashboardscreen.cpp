@@ -1,0 +1,287 @@
+// The staff dashboard against the local back-end peer: its layouts, sections, states, the pull
+// to refresh and the ticket chevrons.
+#include "core/appconfig.h"
+#include "core/providers/auth_provider.h"
+#include "core/providers/router_provider.h"
+#include "core/services.h"
+#include "core/theme/appcolors.h"
+#include "core/theme/apptheme.h"
+#include "core/theme/fonts.h"
+#include "platform/preferences.h"
+#include "platform/secretstore.h"
+#include "screens/dashboard/dashboardscreen.h"
+#include "support/await.h"
+#include "support/backendpeer.h"
+#include "widgets/pulltorefresh.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+ScriptedReply reply(const QByteArray &body, int status = 200)
+{
+    ScriptedReply r;
+    r.method = u"GET"_s;
+    r.path = u"/api/dashboard"_s;
+    r.body = body;
+    r.status = status;
+    return r;
+}
+
+QWidget *card(QWidget *root, const QString &label)
+{
+    for (QWidget *w : root->findChildren<QWidget *>(u"statCard"_s))
+        if (w->property("label").toString() == label)
+            return w;
+    return nullptr;
+}
+
+QStringList texts(QWidget *root, const QString &name)
+{
+    QStringList out;
+    for (QLabel *l : root->findChildren<QLabel *>(name))
+        out << l->text();
+    return out;
+}
+
+} // namespace
+
+class TestDashboardScreen : public QObject {
+    Q_OBJECT
+
+    BackendPeer peer;
+    QTemporaryDir dir;
+    std::unique_ptr<Services> services;
+    std::shared_ptr<Router> router;
+    std::unique_ptr<DashboardScreen> screen;
+
+    DashboardScreen *open(int width = 1200)
+    {
+        screen = std::make_unique<DashboardScreen>();
+        screen->resize(width, 800);
+        screen->show();
+        return screen.get();
+    }
+    bool settled()
+    {
+        return QTest::qWaitFor([this] { return screen->stateName() != u"loading"; });
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppFonts::registerAll();
+        AppTheme::apply(*qApp, u"space_grotesk"_s);
+        QVERIFY(peer.isRunning());
+    }
+
+    void init()
+    {
+        peer.reset();
+        AppConfig cfg = AppConfig::fromBuild();
+        cfg.apiBaseUrl = peer.baseUrl();
+        services = std::make_unique<Services>(cfg, std::make_unique<PreferenceStore>(dir.filePath(u"p.json"_s)),
+                                              std::make_unique<MemorySecretStore>());
+        std::vector<Route> routes;
+        routes.push_back(Route{u"/dashboard"_s, [](const RouteMatch &) -> QWidget * { return new QWidget(); }, {}, {}});
+        routes.push_back(
+            Route{u"/tickets/:id"_s, [](const RouteMatch &m) -> QWidget * { return new QLabel(m.param(u"id"_s)); }, {}, {}});
+        router = std::make_shared<Router>(routes, Location(u"/dashboard"_s));
+        services->container().read(routerProvider) = router;
+        router->start();
+        const QJsonObject hook = peer.hook("POST", u"token"_s, {{u"email"_s, u"admin@velgrun.test"_s}}).object();
+        const Json user = json::parse(QJsonDocument(hook.value(u"user"_s).toObject()).toJson());
+        testing::await(services->container().notifier(authProvider).login(hook.value(u"token"_s).toString(), user));
+        peer.clearRequests();
+    }
+
+    void cleanup()
+    {
+        screen.reset();
+        router.reset();
+        services.reset();
+    }
+
+    void layouts_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("700: rows of two") << 700 << false;
+        QTest::newRow("701: rows of four") << 701 << true;
+    }
+    void layouts()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        open(width);
+        QVERIFY(settled());
+        QCOMPARE(screen->stateName(), u"data"_s);
+        QCOMPARE(screen->isWide(), wide);
+        QWidget *body = screen->body();
+        QCOMPARE(body->findChildren<QWidget *>(u"statCard"_s).size(), 10);
+        QCOMPARE(bool(card(body, u"Pending Quotes"_s)), wide);
+        QCOMPARE(bool(card(body, u"Quotes"_s)), !wide);
+        // Open, In Progress, Unassigned, High Priority share a row only when wide.
+        const int openY = card(body, u"Open"_s)->y();
+        QCOMPARE(card(body, u"In Progress"_s)->y(), openY);
+        QCOMPARE(card(body, u"Unassigned"_s)->y() == openY, wide);
+        QCOMPARE(card(body, u"High Priority"_s)->y() == openY, wide);
+        // The last two share a row at every width.
+        QCOMPARE(card(body, u"Opened Today"_s)->y(), card(body, u"Oldest Open (days)"_s)->y());
+        QVERIFY(card(body, u"Opened Today"_s)->y() > card(body, u"Users"_s)->y());
+    }
+
+    void switchesWithTheWindow()
+    {
+        open(701);
+        QVERIFY(settled());
+        QVERIFY(card(screen->body(), u"Pending Quotes"_s));
+        screen->resize(700, 800);
+        QTRY_VERIFY(card(screen->body(), u"Quotes"_s));
+        QCOMPARE(peer.requests(u"GET"_s, u"/api/dashboard"_s).size(), 1);
+    }
+
+    void emptyReply()
+    {
+        peer.script(reply("{}"));
+        open();
+        QVERIFY(settled());
+        QWidget *body = screen->body();
+        const auto cards = body->findChildren<QWidget *>(u"statCard"_s);
+        QCOMPARE(cards.size(), 10);
+        for (QWidget *c : cards)
+            QCOMPARE(c->property("value").toLongLong(), 0);
+        QCOMPARE(texts(body, u"sectionHeading"_s), QStringList{u"Recent Tickets"_s});
+        QVERIFY(!body->findChild<QWidget *>(u"attentionList"_s));
+        QVERIFY(!body->findChild<QWidget *>(u"recentList"_s));
+        QCOMPARE(texts(body, u"dashboardTitle"_s), QStringList{u"Dashboard"_s});
+    }
+
+    void oldestOpenColour_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<quint32>("argb");
+        QTest::newRow("6 days: grey") << 6 << 0x9EFFFFFFu;
+        QTest::newRow("7 days: red") << 7 << 0xFFFF5252u;
+    }
+    void oldestOpenColour()
+    {
+        QFETCH(int, days);
+        QFETCH(quint32, argb);
+        peer.script(reply(u"{\"oldestOpenAgeDays\": %1}"_s.arg(days).toUtf8()));
+        open();
+        QVERIFY(settled());
+        QWidget *c = card(screen->body(), u"Oldest Open (days)"_s);
+        QCOMPARE(c->property("color").value<QColor>().rgba(), argb);
+        QCOMPARE(c->findChild<QLabel *>(u"statValue"_s)->text(), QString::number(days));
+    }
+
+    void sections()
+    {
+        peer.script(reply(R"({
+            "needsAttention": [
+                {"id": 5, "title": "Both", "createdAt": "2026-01-01T00:00:00Z", "reasons": ["high", "stale"]},
+                {"id": 6, "title": "Capitals", "createdAt": "2026-01-01T00:00:00Z", "reasons": ["HIGH", "other"]},
+                {"id": 7, "title": "Nobody", "createdAt": "2026-01-01T00:00:00Z", "reasons": ["unassigned"]}],
+            "recentTickets": [
+                {"id": 8, "title": "Working", "status": "IN_PROGRESS", "createdAt": "2026-01-01T00:00:00Z"}]})"));
+        open();
+        QVERIFY(settled());
+        QWidget *body = screen->body();
+        QCOMPARE(texts(body, u"sectionHeading"_s), (QStringList{u"Needs Attention"_s, u"Recent Tickets"_s}));
+        QCOMPARE(body->findChild<QLabel *>(u"attentionCount"_s)->text(), u"3"_s);
+        const auto rows = body->findChildren<QWidget *>(u"attentionRow"_s);
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(texts(rows[0], u"reasonChip"_s), (QStringList{u"HIGH"_s, u"STALE >7d"_s}));
+        QCOMPARE(texts(rows[1], u"reasonChip"_s), QStringList{});
+        QCOMPARE(texts(rows[2], u"reasonChip"_s), QStringList{u"UNASSIGNED"_s});
+        QLabel *status = body->findChild<QLabel *>(u"recentStatus"_s);
+        QCOMPARE(status->text(), u"IN PROGRESS"_s);
+        QVERIFY(status->styleSheet().contains(AppColors::css(AppColors::argb(0xFFF59E0Bu))));
+    }
+
+    void failedLoadAndRetry_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::newRow("server error") << QByteArray(R"({"error": "boom"})") << 500;
+        QTest::newRow("decimal counter") << QByteArray(R"({"openTickets": 5.0})") << 200;
+        QTest::newRow("list that is not a list") << QByteArray(R"({"recentTickets": {}})") << 200;
+    }
+    void failedLoadAndRetry()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        peer.script(reply(body, status));
+        open();
+        QVERIFY(settled());
+        QCOMPARE(screen->stateName(), u"error"_s);
+        QCOMPARE(texts(screen->body(), u"dashboardError"_s), QStringList{u"Failed to load dashboard"_s});
+        auto *retry = screen->body()->findChild<QPushButton *>(u"retryButton"_s);
+        QCOMPARE(retry->text(), u"Retry"_s);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(screen->stateName(), u"data"_s);
+        QCOMPARE(peer.requests(u"GET"_s, u"/api/dashboard"_s).size(), 2);
+    }
+
+    void onlyTheChevronOpensTheTicket()
+    {
+        open();
+        QVERIFY(settled());
+        QWidget *row = screen->body()->findChildren<QWidget *>(u"recentRow"_s).first();
+        QTest::mouseClick(row->findChild<QLabel *>(u"recentTitle"_s), Qt::LeftButton);
+        QTest::mouseClick(row, Qt::LeftButton);
+        QTest::qWait(20);
+        QCOMPARE(router->currentLocation().path(), u"/dashboard"_s);
+        auto *chevron = row->findChild<QToolButton *>();
+        const QString id = chevron->objectName().section(u'_', 1);
+        QTest::mouseClick(chevron, Qt::LeftButton);
+        QTRY_COMPARE(router->currentLocation().path(), u"/tickets/"_s + id);
+    }
+
+    void pullToRefreshReloads()
+    {
+        open();
+        QVERIFY(settled());
+        PullToRefresh *pull = screen->pullToRefresh();
+        QVERIFY(pull);
+        QCOMPARE(pull->color(), AppColors::primary);
+        QCOMPARE(pull->backgroundColor(), AppColors::surface);
+        ScriptedReply slow = reply(R"({"openTickets": 42})");
+        slow.delayMs = 300;
+        peer.script(slow);
+        QWidget *viewport = pull->scrollArea()->viewport();
+        for (int i = 0; i < 2; ++i) {
+            const QPointF pos(100, 100);
+            QWheelEvent e(pos, viewport->mapToGlobal(pos), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &e);
+        }
+        QCOMPARE(screen->stateName(), u"loading"_s);
+        QTRY_COMPARE(screen->stateName(), u"data"_s);
+        QCOMPARE(card(screen->body(), u"Open"_s)->property("value").toLongLong(), 42);
+        QCOMPARE(peer.requests(u"GET"_s, u"/api/dashboard"_s).size(), 2);
+    }
+
+    void cachedAcrossVisits()
+    {
+        open();
+        QVERIFY(settled());
+        screen.reset();
+        open();
+        QCOMPARE(screen->stateName(), u"data"_s);
+        QCOMPARE(peer.requests(u"GET"_s, u"/api/dashboard"_s).size(), 1);
+    }
+};
+
+QTEST_MAIN(TestDashboardScreen)
+#include "tst_dashboardscreen.moc"

@@ -1,0 +1,626 @@
+// The ticket list against the local back-end peer: filters to query, table and cards, in-place
+// changes with their reload, deletion, and the empty, loading and error states.
+#include "core/appconfig.h"
+#include "core/controls/apptextfield.h"
+#include "core/controls/messagebar.h"
+#include "core/controls/pageheader.h"
+#include "core/providers/auth_provider.h"
+#include "core/providers/router_provider.h"
+#include "core/services.h"
+#include "core/theme/apptheme.h"
+#include "core/theme/fonts.h"
+#include "platform/preferences.h"
+#include "platform/secretstore.h"
+#include "screens/tickets/createticketdialog.h"
+#include "screens/tickets/ticketsscreen.h"
+#include "screens/tickets/ticketsscreen_views.h"
+#include "support/await.h"
+#include "support/backendpeer.h"
+#include "widgets/choicepopup.h"
+#include "widgets/confirmdialog.h"
+#include "widgets/tenantfilter.h"
+#include "widgets/ticketcard.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+using namespace ticketsscreen;
+
+namespace {
+
+using Query = QList<QPair<QString, QString>>;
+
+ScriptedReply reply(const QString &method, const QString &path, const QByteArray &body, int status = 200)
+{
+    ScriptedReply r;
+    r.method = method;
+    r.path = path;
+    r.body = body;
+    r.status = status;
+    return r;
+}
+
+QByteArray ticketJson(int id, const QString &title, const QString &extra = {},
+                      const QString &createdAt = u"2026-03-04T10:00:00Z"_s)
+{
+    QString s = uR"({"id": %1, "title": "%2", "status": "OPEN", "priority": "MEDIUM",
+                     "createdAt": "%3")"_s.arg(id).arg(title, createdAt);
+    if (!extra.isEmpty())
+        s += u", "_s + extra;
+    return (s + u"}"_s).toUtf8();
+}
+
+QByteArray listJson(const QList<QByteArray> &tickets)
+{
+    QByteArray out = R"({"tickets": [)";
+    for (int i = 0; i < tickets.size(); ++i)
+        out += (i ? "," : "") + tickets[i];
+    return out + "]}";
+}
+
+void enter(QWidget *w)
+{
+    QEnterEvent e(QPointF(5, 5), QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+class TestTicketsScreen : public QObject {
+    Q_OBJECT
+
+    BackendPeer peer;
+    QTemporaryDir dir;
+    std::unique_ptr<Services> services;
+    std::shared_ptr<Router> router;
+    std::unique_ptr<TicketsScreen> screen;
+
+    void signIn(const QString &email)
+    {
+        const QJsonObject hook = peer.hook("POST", u"token"_s, {{u"email"_s, email}}).object();
+        const Json user = json::parse(QJsonDocument(hook.value(u"user"_s).toObject()).toJson());
+        testing::await(services->container().notifier(authProvider).login(hook.value(u"token"_s).toString(), user));
+    }
+
+    TicketsScreen *open(const QString &scope = u"all"_s, int width = 1280)
+    {
+        screen = std::make_unique<TicketsScreen>(scope);
+        screen->resize(width, 800);
+        screen->show();
+        return screen.get();
+    }
+
+    bool waitForData()
+    {
+        return QTest::qWaitFor([this] {
+            const QString id = screen->contentIdentity();
+            return id.startsWith(u"table:") || id.startsWith(u"cards:") || id == u"empty" || id == u"error";
+        });
+    }
+
+    TicketTable *table() const { return dynamic_cast<TicketTable *>(screen->content()); }
+    ticketsscreen::TicketList *cards() const { return dynamic_cast<ticketsscreen::TicketList *>(screen->content()); }
+
+    TicketRow *rowOf(qint64 id) const
+    {
+        if (TicketTable *t = table())
+            for (TicketRow *r : t->rows())
+                if (r->ticket().id == id)
+                    return r;
+        return nullptr;
+    }
+
+    Query lastListQuery() const
+    {
+        const auto reqs = peer.requests(u"GET"_s, u"/api/tickets"_s);
+        return reqs.isEmpty() ? Query{} : reqs.last().query;
+    }
+
+    // Picks `value` from the cell's chooser as a click on the option would.
+    void choose(ChangeCell *cell, const QString &value)
+    {
+        cell->select()->open();
+        auto *popup = cell->select()->findChild<ChoicePopup *>(u"inlineSelectMenu"_s);
+        QVERIFY(popup);
+        QWidget *option = popup->findChild<QWidget *>(u"option_"_s + value);
+        QVERIFY(option);
+        QTest::mouseClick(option, Qt::LeftButton);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppFonts::registerAll();
+        AppTheme::apply(*qApp, u"space_grotesk"_s);
+        QVERIFY(peer.isRunning());
+    }
+
+    void init()
+    {
+        peer.reset();
+        AppConfig cfg = AppConfig::fromBuild();
+        cfg.apiBaseUrl = peer.baseUrl();
+        services = std::make_unique<Services>(cfg, std::make_unique<PreferenceStore>(dir.filePath(u"p.json"_s)),
+                                              std::make_unique<MemorySecretStore>());
+        std::vector<Route> routes;
+        Route list{u"/tickets"_s, [](const RouteMatch &) -> QWidget * { return new QWidget(); }, {}, {}};
+        list.children.push_back(
+            Route{u":id"_s, [](const RouteMatch &m) -> QWidget * { return new QLabel(m.param(u"id"_s)); }, {}, {}});
+        routes.push_back(list);
+        router = std::make_shared<Router>(routes, Location(u"/tickets"_s));
+        services->container().read(routerProvider) = router;
+        router->start();
+        signIn(u"admin@velgrun.test"_s);
+        peer.clearRequests();
+    }
+
+    void cleanup()
+    {
+        screen.reset();
+        router.reset();
+        services.reset();
+    }
+
+    void titleAndScope_data()
+    {
+        QTest::addColumn<QString>("scope");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("assigned") << u"assigned"_s << u"Assegnati a me"_s;
+        QTest::newRow("all") << u"all"_s << u"Ticket"_s;
+        QTest::newRow("mine") << u"mine"_s << u"Miei ticket"_s;
+        QTest::newRow("other text") << u"team"_s << u"Miei ticket"_s;
+    }
+    void titleAndScope()
+    {
+        QFETCH(QString, scope);
+        QFETCH(QString, title);
+        open(scope);
+        QCOMPARE(screen->findChild<PageHeader *>()->title(), title.toUpper());
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/tickets"_s));
+        const Query q = lastListQuery();
+        QCOMPARE(q.value(0), qMakePair(u"scope"_s, scope));
+        QVERIFY(q.contains(qMakePair(u"status"_s, u"open"_s)));
+        QVERIFY(waitForData());
+    }
+
+    void tableAtWideCardsBelow()
+    {
+        open(u"all"_s, 760);
+        QVERIFY(waitForData());
+        QVERIFY(screen->contentIdentity().startsWith(u"table:"));
+        auto *newButton = screen->findChild<QPushButton *>(u"newTicketButton"_s);
+        auto *fab = screen->findChild<QPushButton *>(u"newTicketFab"_s);
+        QVERIFY(newButton->isVisible());
+        QVERIFY(!fab->isVisible());
+        QVERIFY(screen->filtersCard()->isWide());
+
+        screen->resize(759, 800);
+        QTRY_VERIFY(screen->contentIdentity().startsWith(u"cards:"));
+        QVERIFY(!newButton->isVisible());
+        QVERIFY(fab->isVisible());
+        QVERIFY(!screen->filtersCard()->isWide());
+        // The cards came from the cache: no second request.
+        QCOMPARE(peer.requests(u"GET"_s, u"/api/tickets"_s).size(), 1);
+        QCOMPARE(u"cards:%1"_s.arg(cards()->cards().size()), screen->contentIdentity());
+    }
+
+    void filtersReachTheQuery_data()
+    {
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<Query>("expected");
+        const auto pair = [](const char16_t *k, const char16_t *v) { return qMakePair(QString::fromUtf16(k), QString::fromUtf16(v)); };
+        QTest::newRow("closed") << QStringList{u"chip:Chiusi"_s} << Query{pair(u"status", u"closed")};
+        QTest::newRow("all statuses") << QStringList{u"chip:Tutti"_s} << Query{pair(u"status", u"all")};
+        QTest::newRow("high") << QStringList{u"chip:Alta"_s}
+                              << Query{pair(u"status", u"open"), pair(u"priority", u"HIGH")};
+        QTest::newRow("low then every priority") << QStringList{u"chip:Bassa"_s, u"chip:Tutte"_s}
+                                                 << Query{pair(u"status", u"open")};
+        QTest::newRow("tenant") << QStringList{u"tenant:2"_s}
+                                << Query{pair(u"status", u"open"), pair(u"tenantId", u"2")};
+        QTest::newRow("tenant then all tenants") << QStringList{u"tenant:2"_s, u"tenant:0"_s}
+                                                 << Query{pair(u"status", u"open")};
+    }
+    void filtersReachTheQuery()
+    {
+        QFETCH(QStringList, actions);
+        QFETCH(Query, expected);
+        open();
+        QVERIFY(waitForData());
+        FilterBar *bar = screen->filterBar();
+        QTRY_VERIFY(bar->tenantFilter()->isVisible());
+        for (const QString &action : actions) {
+            const QString arg = action.section(u':', 1);
+            if (action.startsWith(u"chip:")) {
+                QTest::mouseClick(bar->chip(arg), Qt::LeftButton);
+                QVERIFY(bar->chip(arg)->isSelected());
+            } else {
+                ChoicePopup *menu = bar->tenantFilter()->openMenu();
+                QTest::mouseClick(menu->entry(arg.toInt()), Qt::LeftButton);
+            }
+            QVERIFY(waitForData());
+        }
+        // The list on show was asked for with exactly this query (a filter seen before comes
+        // back from the cache without a new request).
+        QList<Query> sent;
+        for (const RecordedRequest &r : peer.requests(u"GET"_s, u"/api/tickets"_s)) {
+            Query q = r.query;
+            q.removeIf([](const auto &p) { return p.first == u"scope" || p.first == u"page" || p.first == u"limit"; });
+            sent << q;
+        }
+        QVERIFY2(sent.contains(expected), qPrintable(QDebug::toString(sent)));
+        TicketFilter want{u"all"_s, expected.value(0).second, std::nullopt, std::nullopt};
+        for (const auto &[key, value] : expected) {
+            if (key == u"priority")
+                want.priority = value;
+            if (key == u"tenantId")
+                want.tenantId = value.toLongLong();
+        }
+        QVERIFY(screen->filter() == want);
+    }
+
+    void tenantChoiceTintsTheFilter()
+    {
+        open();
+        QVERIFY(waitForData());
+        TenantFilter *filter = screen->filterBar()->tenantFilter();
+        QTRY_VERIFY(filter->isVisible());
+        QCOMPARE(filter->shownText(), u"Tenant"_s);
+        ChoicePopup *menu = filter->openMenu();
+        QCOMPARE(menu->count(), 4);
+        QCOMPARE(menu->entry(0)->findChild<QLabel *>()->text(), u"Tutti i tenant"_s);
+        QTest::mouseClick(menu->entry(1), Qt::LeftButton);
+        QCOMPARE(screen->tenantId(), std::optional<qint64>(1));
+        QCOMPARE(filter->faceText(), u"acme"_s);
+        QVERIFY(filter->isActive());
+    }
+
+    void sameChipAgainChangesNothing()
+    {
+        open();
+        QVERIFY(waitForData());
+        peer.clearRequests();
+        QTest::mouseClick(screen->filterBar()->chip(u"Aperti"_s), Qt::LeftButton);
+        QTest::qWait(100);
+        QCOMPARE(peer.requests(u"GET"_s, u"/api/tickets"_s).size(), 0);
+        // A filter shown before comes back from the cache.
+        QTest::mouseClick(screen->filterBar()->chip(u"Chiusi"_s), Qt::LeftButton);
+        QVERIFY(waitForData());
+        QTest::mouseClick(screen->filterBar()->chip(u"Aperti"_s), Qt::LeftButton);
+        QVERIFY(screen->contentIdentity().startsWith(u"table:"));
+        QCOMPARE(peer.requests(u"GET"_s, u"/api/tickets"_s).size(), 1);
+    }
+
+    void staffSeeTenants()
+    {
+        open();
+        QVERIFY(waitForData());
+        QTRY_VERIFY(table()->showsTenant());
+        QVERIFY(table()->findChild<QLabel *>(u"heading_TENANT"_s));
+        QTRY_COMPARE(rowOf(1)->tenantText(), u"acme"_s);
+        QCOMPARE(rowOf(12)->tenantText(), u"-"_s); // no tenant
+    }
+
+    void customersSeeNoTenants()
+    {
+        testing::await(services->container().notifier(authProvider).logout());
+        signIn(u"customer@acme.test"_s);
+        peer.clearRequests();
+        open();
+        QVERIFY(waitForData());
+        QVERIFY(!screen->isStaff());
+        QVERIFY(!table()->showsTenant());
+        QVERIFY(!table()->findChild<QLabel *>(u"heading_TENANT"_s));
+        QVERIFY(!screen->filterBar()->tenantFilter()->isVisible());
+        QCOMPARE(peer.requests(u"GET"_s, u"/api/tenants"_s).size(), 0);
+    }
+
+    void emptyTenantReplyHidesTheFilter()
+    {
+        peer.script(reply(u"GET"_s, u"/api/tenants"_s, "[]"));
+        open();
+        QVERIFY(waitForData());
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/tenants"_s));
+        QTest::qWait(50);
+        QVERIFY(!screen->filterBar()->tenantFilter()->isVisible());
+    }
+
+    void closingFromTheTableRemovesTheRow()
+    {
+        open();
+        QVERIFY(waitForData());
+        const QString before = screen->contentIdentity();
+        TicketRow *row = rowOf(1);
+        QVERIFY(row);
+        choose(row->statusCell(), u"CLOSED"_s);
+        QVERIFY(peer.waitForRequests(u"PATCH"_s, u"/api/tickets/1"_s));
+        QCOMPARE(json::parse(peer.requests(u"PATCH"_s, u"/api/tickets/1"_s).first().body), Json::parse(R"({"status":"CLOSED"})"));
+        QTRY_VERIFY(!rowOf(1));
+        QCOMPARE(screen->contentIdentity(), u"table:%1"_s.arg(before.section(u':', 1).toInt() - 1));
+        QCOMPARE(peer.requests(u"GET"_s, u"/api/tickets"_s).size(), 2);
+    }
+
+    void currentValueStillSends_data()
+    {
+        QTest::addColumn<bool>("status");
+        QTest::newRow("status") << true;
+        QTest::newRow("priority") << false;
+    }
+    void currentValueStillSends()
+    {
+        QFETCH(bool, status);
+        open();
+        QVERIFY(waitForData());
+        TicketRow *row = rowOf(1);
+        const QString current = status ? row->ticket().status : row->ticket().priority;
+        choose(status ? static_cast<ChangeCell *>(row->statusCell()) : row->priorityCell(), current);
+        QVERIFY(peer.waitForRequests(u"PATCH"_s, u"/api/tickets/1"_s));
+        Json expected = Json::object();
+        expected[status ? "status" : "priority"] = current.toStdString();
+        QCOMPARE(json::parse(peer.requests(u"PATCH"_s, u"/api/tickets/1"_s).first().body), expected);
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/tickets"_s, 2));
+        // Same number of rows: replaced in place, the row widget stays.
+        QTRY_COMPARE(rowOf(1), row);
+    }
+
+    void failedChangeShowsItsMessage_data()
+    {
+        QTest::addColumn<bool>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("status") << true << u"Impossibile aggiornare lo stato"_s;
+        QTest::newRow("priority") << false << u"Impossibile aggiornare la priorità"_s;
+    }
+    void failedChangeShowsItsMessage()
+    {
+        QFETCH(bool, status);
+        QFETCH(QString, message);
+        peer.script(reply(u"PATCH"_s, u"/api/tickets/1"_s, R"({"error":"Forbidden"})", 403));
+        open();
+        QVERIFY(waitForData());
+        TicketRow *row = rowOf(1);
+        choose(status ? static_cast<ChangeCell *>(row->statusCell()) : row->priorityCell(),
+               status ? u"RESOLVED"_s : u"LOW"_s);
+        QTRY_VERIFY(MessageBar::current(screen.get()));
+        QCOMPARE(MessageBar::current(screen.get())->text(), message);
+        QCOMPARE(peer.requests(u"GET"_s, u"/api/tickets"_s).size(), 1);
+        QCOMPARE(rowOf(1), row);
+    }
+
+    void deletionAsksFirst()
+    {
+        open();
+        QVERIFY(waitForData());
+        TicketRow *row = rowOf(3);
+        DeleteCell *del = row->deleteCell();
+        QVERIFY(!del->isShown());
+        QTest::mouseClick(del, Qt::LeftButton); // hidden: the press belongs to the row
+        QVERIFY(!ConfirmDialog::current(screen.get()));
+        QTRY_COMPARE(router->currentLocation().path(), u"/tickets/3"_s);
+        router->pop();
+
+        enter(row);
+        QVERIFY(row->isHovered());
+        QVERIFY(del->isShown());
+        QCOMPARE(del->toolTip(), u"Elimina"_s);
+
+        // A press outside the question deletes nothing; neither does "Annulla".
+        for (const QString &how : {u"outside"_s, u"cancel"_s}) {
+            QTest::mouseClick(del, Qt::LeftButton);
+            ConfirmDialog *dialog = ConfirmDialog::current(screen.get());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->title(), u"Eliminare il ticket?"_s);
+            QCOMPARE(dialog->text(), u"#3 · Modulo contatti non invia e-mail"_s);
+            QCOMPARE(dialog->cancelButton()->text(), u"Annulla"_s);
+            QCOMPARE(dialog->confirmButton()->text(), u"Elimina"_s);
+            if (how == u"outside")
+                QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(4, 4));
+            else
+                QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+            QTRY_VERIFY(!ConfirmDialog::current(screen.get()));
+            QTest::qWait(50);
+            QCOMPARE(peer.requests(u"DELETE"_s, u"/api/tickets/3"_s).size(), 0);
+        }
+
+        QTest::mouseClick(del, Qt::LeftButton);
+        QTest::mouseClick(ConfirmDialog::current(screen.get())->confirmButton(), Qt::LeftButton);
+        QVERIFY(peer.waitForRequests(u"DELETE"_s, u"/api/tickets/3"_s));
+        QTRY_VERIFY(MessageBar::current(screen.get()));
+        QCOMPARE(MessageBar::current(screen.get())->text(), u"Ticket eliminato"_s);
+        QTRY_VERIFY(!rowOf(3));
+    }
+
+    void refusedDeletionKeepsTheRow()
+    {
+        peer.script(reply(u"DELETE"_s, u"/api/tickets/3"_s, R"({"error":"Forbidden"})", 403));
+        open();
+        QVERIFY(waitForData());
+        TicketRow *row = rowOf(3);
+        enter(row);
+        row->deleteCell()->confirm();
+        QTest::mouseClick(ConfirmDialog::current(screen.get())->confirmButton(), Qt::LeftButton);
+        QTRY_VERIFY(MessageBar::current(screen.get()));
+        QCOMPARE(MessageBar::current(screen.get())->text(), u"Eliminazione non riuscita"_s);
+        QCOMPARE(rowOf(3), row);
+        QCOMPARE(peer.requests(u"GET"_s, u"/api/tickets"_s).size(), 1);
+    }
+
+    void emptyErrorAndRefresh()
+    {
+        peer.script(reply(u"GET"_s, u"/api/tickets"_s, R"({"tickets": []})"));
+        open();
+        QVERIFY(waitForData());
+        QCOMPARE(screen->contentIdentity(), u"empty"_s);
+        QVERIFY(screen->findChild<QLabel *>(u"emptyTitle"_s));
+        QCOMPARE(screen->findChild<QLabel *>(u"emptyTitle"_s)->text(), u"No tickets found"_s);
+        QCOMPARE(screen->findChild<QLabel *>(u"emptyHint"_s)->text(), u"Create a new ticket to get started"_s);
+
+        peer.script(reply(u"GET"_s, u"/api/tickets"_s, R"({"error": "Database down"})", 500));
+        auto *refresh = screen->findChild<QToolButton *>(u"refreshButton"_s);
+        QCOMPARE(refresh->toolTip(), u"Aggiorna"_s);
+        refresh->click();
+        QTRY_COMPARE(screen->contentIdentity(), u"error"_s);
+        auto *error = dynamic_cast<ErrorView *>(screen->content());
+        QVERIFY(error);
+        QCOMPARE(error->message(), u"ApiException(500): Database down"_s);
+
+        refresh->click();
+        QTRY_VERIFY(screen->contentIdentity().startsWith(u"table:"));
+    }
+
+    void malformedListShowsError()
+    {
+        peer.script(reply(u"GET"_s, u"/api/tickets"_s, R"({"tickets": {"id": 1}})"));
+        open();
+        QVERIFY(waitForData());
+        QCOMPARE(screen->contentIdentity(), u"error"_s);
+        QVERIFY(dynamic_cast<ErrorView *>(screen->content())->message().startsWith(u"TypeError"));
+    }
+
+    void loadingPlaceholders()
+    {
+        ScriptedReply slow = reply(u"GET"_s, u"/api/tickets"_s, R"({"tickets": []})");
+        slow.delayMs = 1200;
+        slow.times = 2;
+        peer.script(slow);
+        open(u"all"_s, 1000);
+        QCOMPARE(screen->contentIdentity(), u"loading-table"_s);
+        QVERIFY(dynamic_cast<TableSkeleton *>(screen->content()));
+        QVERIFY(waitForData());
+        screen.reset();
+        open(u"mine"_s, 500);
+        QCOMPARE(screen->contentIdentity(), u"loading-cards"_s);
+        auto *skeleton = dynamic_cast<SkeletonTicketList *>(screen->content());
+        QVERIFY(skeleton);
+        const auto placeholders = skeleton->findChildren<SkeletonCard *>();
+        QCOMPARE(placeholders.size(), 6);
+        QPointer<SkeletonCard> first = placeholders.first();
+        QPointer<SkeletonCard> last = placeholders.last();
+        QCOMPARE(last->delayMs(), 300);
+        QVERIFY(first->isPulsing());
+        QVERIFY(!last->isPulsing());
+        QTRY_VERIFY(last && last->isPulsing());
+        QVERIFY(waitForData());
+    }
+
+    void rowTexts()
+    {
+        peer.script(reply(u"GET"_s, u"/api/tickets"_s,
+                          listJson({ticketJson(41, u"Late night"_s, {}, u"2026-03-04T23:30:00Z"_s)})));
+        open();
+        QVERIFY(waitForData());
+        QCOMPARE(screen->contentIdentity(), u"table:1"_s);
+        TicketRow *row = rowOf(41);
+        QVERIFY(row->isLast());
+        QCOMPARE(row->metaText(), u"#41 · 04/03/2026 · - → -"_s);
+        QCOMPARE(row->titleLabel()->fullText(), u"Late night"_s);
+        QCOMPARE(TicketRow::date(QDateTime(QDate(987, 1, 5), QTime(1, 0), QTimeZone::utc())), u"05/01/987"_s);
+    }
+
+    void rowsAndCardsOpenTheTicket()
+    {
+        open();
+        QVERIFY(waitForData());
+        QTest::mouseClick(rowOf(5)->titleLabel(), Qt::LeftButton);
+        QTRY_COMPARE(router->currentLocation().path(), u"/tickets/5"_s);
+        router->pop();
+        // A press on a chooser is not a tap on the row.
+        QTest::mouseClick(rowOf(5)->statusCell()->select(), Qt::LeftButton);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QApplication::activePopupWidget()->close();
+        QTest::qWait(20);
+        QCOMPARE(router->currentLocation().path(), u"/tickets"_s);
+
+        screen->resize(700, 800);
+        QTRY_VERIFY(cards());
+        TicketCard *card = cards()->cards().at(2);
+        QTest::mouseClick(card, Qt::LeftButton);
+        QTRY_COMPARE(router->currentLocation().path(), u"/tickets/%1"_s.arg(card->ticket().id));
+    }
+
+    void cardTexts()
+    {
+        QList<QByteArray> tickets;
+        tickets << ticketJson(1, u"Bare"_s, uR"("description": "")"_s);
+        tickets << ticketJson(2, u"Full"_s,
+                              uR"("description": "First line\nSecond", "_count": {"comments": 3},
+                                  "openedBy": {"id": 4, "name": "", "email": "carla@acme.test"},
+                                  "assignee": {"id": 1, "name": "Ada Admin", "email": "admin@velgrun.test"})"_s);
+        for (int i = 3; i <= 10; ++i)
+            tickets << ticketJson(i, u"T%1"_s.arg(i));
+        peer.script(reply(u"GET"_s, u"/api/tickets"_s, listJson(tickets)));
+        open(u"mine"_s, 600);
+        QVERIFY(waitForData());
+        QCOMPARE(screen->contentIdentity(), u"cards:10"_s);
+        const QList<TicketCard *> list = cards()->cards();
+        QCOMPARE(list[0]->descriptionLine(), QString());
+        QCOMPARE(list[0]->commentText(), QString());
+        QCOMPARE(list[0]->openerText(), u"\u2014"_s);
+        QCOMPARE(list[0]->assigneeText(), QString());
+        QCOMPARE(list[1]->descriptionLine(), u"First line"_s);
+        QCOMPARE(list[1]->commentText(), u"3"_s);
+        QCOMPARE(list[1]->openerText(), u"carla"_s);
+        QCOMPARE(list[1]->assigneeText(), u"Ada Admin"_s);
+        QCOMPARE(list[1]->numberText(), u"#2"_s);
+        QCOMPARE(list[9]->entryDelayMs(), 360);
+        QTRY_COMPARE(list[9]->entryProgress(), 1.0);
+        QCOMPARE(relativeTimeText(QDateTime::currentDateTimeUtc().addSecs(-3 * 86400)), u"3 days ago"_s);
+    }
+
+    void newTicketReloadsOnlyAfterCreation()
+    {
+        testing::await(services->container().notifier(authProvider).logout());
+        signIn(u"customer@acme.test"_s);
+        open(u"mine"_s);
+        QVERIFY(waitForData());
+        peer.clearRequests();
+
+        QTest::mouseClick(screen->findChild<QPushButton *>(u"newTicketButton"_s), Qt::LeftButton);
+        QTRY_VERIFY(screen->findChild<CreateTicketDialog *>());
+        CreateTicketDialog *dialog = screen->findChild<CreateTicketDialog *>();
+        QVERIFY(!dialog->isAdmin());
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!screen->findChild<CreateTicketDialog *>());
+        QTest::qWait(50);
+        QCOMPARE(peer.requests(u"GET"_s, u"/api/tickets"_s).size(), 0);
+
+        QTest::mouseClick(screen->findChild<QPushButton *>(u"newTicketButton"_s), Qt::LeftButton);
+        QTRY_VERIFY(screen->findChild<CreateTicketDialog *>());
+        dialog = screen->findChild<CreateTicketDialog *>();
+        dialog->titleField()->setText(u"Printer on fire"_s);
+        dialog->submit();
+        QVERIFY(peer.waitForRequests(u"POST"_s, u"/api/tickets"_s));
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/tickets"_s));
+        QTRY_VERIFY(table() && std::any_of(table()->rows().cbegin(), table()->rows().cend(), [](TicketRow *r) {
+                        return r->ticket().title == u"Printer on fire";
+                    }));
+    }
+
+    void cardHoverAndPress()
+    {
+        peer.script(reply(u"GET"_s, u"/api/tickets"_s, listJson({ticketJson(1, u"One"_s)})));
+        open(u"mine"_s, 600);
+        QVERIFY(waitForData());
+        TicketCard *card = cards()->cards().first();
+        const QColor rest = card->fillColor();
+        QCOMPARE(card->stripeOpacity(), 0.38);
+        enter(card);
+        QVERIFY(card->isHovered());
+        QTRY_COMPARE(card->stripeOpacity(), 0.75);
+        QVERIFY(card->fillColor() != rest);
+        QTest::mousePress(card, Qt::LeftButton);
+        QVERIFY(card->isPressed());
+        QTRY_COMPARE(card->scale(), 0.985);
+        // Released away from the card: the tap is cancelled.
+        QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(-50, -50));
+        QVERIFY(!card->isPressed());
+        QTest::qWait(20);
+        QCOMPARE(router->currentLocation().path(), u"/tickets"_s);
+    }
+};
+
+QTEST_MAIN(TestTicketsScreen)
+#include "tst_ticketsscreen.moc"

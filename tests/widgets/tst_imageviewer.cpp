@@ -1,0 +1,266 @@
+// The full-screen image viewer and the network image it pages through: the index rules, the
+// counter, paging by keys and drags, zoom, closing, and both ways of opening (over the window, or
+// pushed onto a running router). Images come from the local back-end peer.
+#include "core/appconfig.h"
+#include "core/providers/router_provider.h"
+#include "core/services.h"
+#include "core/storage.h"
+#include "platform/preferences.h"
+#include "platform/secretstore.h"
+#include "support/backendpeer.h"
+#include "widgets/imageviewer.h"
+#include "widgets/networkimage.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QNetworkRequest>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+class TestImageViewer : public QObject {
+    Q_OBJECT
+
+    QStringList urls(int n) const
+    {
+        QStringList out;
+        for (int i = 0; i < n; ++i)
+            out.append(m_peer->baseUrl() + u"/media/image-%1.png"_s.arg(i));
+        return out;
+    }
+    QList<ImageLightbox *> open() const { return m_window->findChildren<ImageLightbox *>(); }
+    ImageLightbox *only() const
+    {
+        const auto boxes = open();
+        return boxes.size() == 1 ? boxes.first() : nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_peer = std::make_unique<BackendPeer>();
+        QVERIFY(m_peer->isRunning());
+        QVERIFY(m_dir.isValid());
+        AppConfig cfg = AppConfig::fromBuild();
+        cfg.apiBaseUrl = m_peer->baseUrl();
+        m_services = std::make_unique<Services>(cfg, std::make_unique<PreferenceStore>(m_dir.filePath(u"p.json"_s)),
+                                                std::make_unique<MemorySecretStore>());
+    }
+    void init()
+    {
+        NetworkImage::clearCache();
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(800, 600);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup() { m_window.reset(); }
+    void cleanupTestCase()
+    {
+        m_services.reset();
+        m_peer.reset();
+    }
+
+    void outOfRangeOpensNothing_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("index");
+        QTest::newRow("empty list") << 0 << 0;
+        QTest::newRow("index -1") << 3 << -1;
+        QTest::newRow("index equal to the length") << 3 << 3;
+        QTest::newRow("index past the end") << 3 << 7;
+    }
+    void outOfRangeOpensNothing()
+    {
+        QFETCH(int, count);
+        QFETCH(int, index);
+        showImageLightbox(m_window.get(), urls(count), index);
+        QCoreApplication::processEvents();
+        QVERIFY(open().isEmpty());
+    }
+
+    void oneAddressShowsNoCounter()
+    {
+        showImageLightbox(m_window.get(), urls(1));
+        ImageLightbox *box = only();
+        QVERIFY(box);
+        QCOMPARE(box->index(), 0);
+        QVERIFY(box->counter()->isHidden());
+        QCOMPARE(box->counterText(), QString());
+        QCOMPARE(box->geometry(), m_window->rect());
+    }
+
+    void startsAtTheIndexAndPagesWithTheKeys()
+    {
+        showImageLightbox(m_window.get(), urls(5), 2);
+        ImageLightbox *box = only();
+        QVERIFY(box);
+        QCOMPARE(box->index(), 2);
+        QVERIFY(box->counter()->isVisible());
+        QCOMPARE(box->counter()->text(), u"3/5"_s);
+        QTest::keyClick(box, Qt::Key_Right);
+        QCOMPARE(box->index(), 3);
+        QCOMPARE(box->counter()->text(), u"4/5"_s);
+        QTest::keyClick(box, Qt::Key_Right);
+        QTest::keyClick(box, Qt::Key_Right); // already at the last page
+        QCOMPARE(box->counter()->text(), u"5/5"_s);
+        QTest::keyClick(box, Qt::Key_Left);
+        QCOMPARE(box->counter()->text(), u"4/5"_s);
+        // The shown page is the image at that index, loaded from the network.
+        QCOMPARE(box->page(3)->url(), urls(5)[3]);
+        QTRY_COMPARE(box->page(3)->status(), NetworkImage::Status::Ready);
+        QTRY_COMPARE(box->page(3)->geometry(), box->rect()); // once the slide has ended
+    }
+
+    void withoutAnIndexTheFirstImageIsShown()
+    {
+        showImageLightbox(m_window.get(), urls(3));
+        ImageLightbox *box = only();
+        QVERIFY(box);
+        QCOMPARE(box->index(), 0);
+        QCOMPARE(box->counter()->text(), u"1/3"_s);
+    }
+
+    void dragsPageAndSmallDragsStay()
+    {
+        showImageLightbox(m_window.get(), urls(3), 0);
+        ImageLightbox *box = only();
+        QVERIFY(box);
+        auto drag = [box](int dx) {
+            const QPoint from(400, 300);
+            QTest::mousePress(box, Qt::LeftButton, {}, from);
+            for (int step = 1; step <= 4; ++step)
+                QTest::mouseMove(box, from + QPoint(dx * step / 4, 0));
+            QTest::mouseRelease(box, Qt::LeftButton, {}, from + QPoint(dx, 0));
+            QTest::qWait(350); // the slide to the chosen page ends
+        };
+        drag(-300); // to the left: the next image
+        QCOMPARE(box->index(), 1);
+        drag(-40); // too short to turn the page
+        QCOMPARE(box->index(), 1);
+        drag(300);
+        QCOMPARE(box->index(), 0);
+        drag(300); // nothing before the first page
+        QCOMPARE(box->index(), 0);
+        QVERIFY(only()); // drags never close
+    }
+
+    void tapAndCloseButtonClose()
+    {
+        showImageLightbox(m_window.get(), urls(2));
+        ImageLightbox *box = only();
+        QVERIFY(box);
+        QPointer<ImageLightbox> guard(box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(300, 300));
+        QTRY_VERIFY(!guard);
+
+        showImageLightbox(m_window.get(), urls(2));
+        box = only();
+        QVERIFY(box);
+        guard = box;
+        QTest::mouseClick(box->closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!guard);
+
+        showImageLightbox(m_window.get(), urls(2));
+        guard = only();
+        QTest::keyClick(guard.data(), Qt::Key_Escape);
+        QTRY_VERIFY(!guard);
+    }
+
+    void zoomsWithinLimitsAndPansOnlyWhenZoomed()
+    {
+        showImageLightbox(m_window.get(), urls(2));
+        ImageLightbox *box = only();
+        QVERIFY(box);
+        QTRY_COMPARE(box->page(0)->status(), NetworkImage::Status::Ready);
+        const QPointF centre = QRectF(box->rect()).center();
+        box->zoomBy(0.5, centre);
+        QCOMPARE(box->scale(), ImageLightbox::minScale);
+        box->zoomBy(100.0, centre);
+        QCOMPARE(box->scale(), ImageLightbox::maxScale);
+        QCOMPARE(box->page(0)->zoomScale(), ImageLightbox::maxScale);
+        // Zoomed in, a drag pans the image instead of paging.
+        QTest::mousePress(box, Qt::LeftButton, {}, QPoint(400, 300));
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(box, QPoint(400 - 50 * step, 300));
+        QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(200, 300));
+        QCOMPARE(box->index(), 0);
+        QVERIFY(box->pan().x() < 0);
+        // A new page starts unzoomed.
+        QTest::keyClick(box, Qt::Key_Right);
+        QCOMPARE(box->scale(), 1.0);
+        QCOMPARE(box->pan(), QPointF());
+    }
+
+    void failedImageShowsItsErrorAndOthersLoad()
+    {
+        QStringList list{m_peer->baseUrl() + u"/media/missing.bin"_s, m_peer->baseUrl() + u"/media/fine.png"_s};
+        showImageLightbox(m_window.get(), list);
+        ImageLightbox *box = only();
+        QVERIFY(box);
+        QTRY_COMPARE(box->page(0)->status(), NetworkImage::Status::Failed);
+        QTRY_COMPARE(box->page(1)->status(), NetworkImage::Status::Ready);
+    }
+
+    void imagesTravelWithoutTheToken()
+    {
+        QVERIFY(!NetworkImage::requestFor(u"https://example.test/a.png"_s).hasRawHeader("Authorization"));
+        // Through the peer: a scripted image under /api/ so that its request is recorded.
+        m_peer->reset();
+        QImage img(4, 4, QImage::Format_ARGB32);
+        img.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        img.save(&buffer, "PNG");
+        ScriptedReply r;
+        r.method = u"GET"_s;
+        r.path = u"/api/shots/a.png"_s;
+        r.body = png;
+        r.contentType = u"image/png"_s;
+        m_peer->script(r);
+        QCoro::waitFor(m_services->storage().saveToken(m_peer->issueToken(u"admin@velgrun.test"_s)));
+        NetworkImage image(m_peer->baseUrl() + u"/api/shots/a.png"_s, m_window.get());
+        image.show();
+        QTRY_COMPARE(image.status(), NetworkImage::Status::Ready);
+        QCOMPARE(image.image().size(), QSize(4, 4));
+        const auto sent = m_peer->requests(u"GET"_s, u"/api/shots/a.png"_s);
+        QCOMPARE(sent.size(), 1);
+        QVERIFY(!sent[0].hasHeader(u"Authorization"_s));
+    }
+
+    void pushedOntoARunningRouter()
+    {
+        Router &router = appRouter();
+        router.start();
+        RouterView view(&router);
+        view.resize(800, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const qsizetype before = router.pages().size();
+        QVERIFY(before >= 1);
+
+        showImageLightbox(&view, urls(4), 1);
+        QTRY_COMPARE(router.pages().size(), before + 1);
+        auto *box = qobject_cast<ImageLightbox *>(router.currentPage());
+        QVERIFY(box);
+        QCOMPARE(box->host(), ImageLightbox::Host::RouterPage);
+        QCOMPARE(box->counter()->text(), u"2/4"_s);
+        QTRY_VERIFY(box->isVisible());
+        // The page below stays in place under the non-opaque viewer.
+        QVERIFY(router.pages().first()->isVisible());
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(400, 300));
+        QTRY_COMPARE(router.pages().size(), before);
+    }
+
+private:
+    std::unique_ptr<BackendPeer> m_peer;
+    QTemporaryDir m_dir;
+    std::unique_ptr<Services> m_services;
+    std::unique_ptr<QWidget> m_window;
+};
+
+QTEST_MAIN(TestImageViewer)
+#include "tst_imageviewer.moc"
