@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in Release, starts the local ActivityWatch and back-end peers and prints the
-# figures of one synchronisation pass over a large backlog beside the plain-read baseline, and beside
-# the same requests sent with the plain client (which tells the round trips from the pass's work).
+# Builds the benchmark in Release, starts the local ActivityWatch peer and an upload sink and prints
+# the figures of one synchronisation pass over a large backlog beside the plain-read baseline, and
+# beside the same requests sent with the plain client (which tells the round trips from the pass's
+# work). REAL_BACKEND=1 uploads to the tests' back-end peer instead of the sink.
 #
-#   bench/run_activity.sh [runs]        (BUILD_DIR, BUCKETS, EVENTS and REAL_BACKEND=1 may be set)
+#   bench/run_activity.sh [runs]     (BUILD_DIR, JOBS, BUCKETS, EVENTS, PYTHON and REAL_BACKEND=1 may be set)
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,10 +13,12 @@ RUNS=${1:-3}
 BUCKETS=${BUCKETS:-5}
 EVENTS=${EVENTS:-20000}
 PYTHON=${PYTHON:-python3}
+JOBS=${JOBS:-}
 
+command -v "$PYTHON" > /dev/null || { echo "$PYTHON is needed for the local peers" >&2; exit 1; }
 cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELGRUN_BUILD_BENCH=ON \
       -DVELGRUN_BUILD_TESTS=OFF > /dev/null
-cmake --build "$BUILD_DIR" --target bench_activity > /dev/null
+cmake --build "$BUILD_DIR" --target bench_activity ${JOBS:+-j "$JOBS"} > /dev/null
 BENCH="$BUILD_DIR/bench/bench_activity"
 
 WORK=$(mktemp -d)
@@ -34,7 +37,7 @@ start_peer() {
     shift
     "$PYTHON" "$@" > "$out" 2> "$out.err" &
     echo $! > "$out.pid"
-    for _ in $(seq 1 200); do
+    for _ in $(seq 1 600); do
         if grep -q '^LISTENING ' "$out" 2> /dev/null; then
             sed -n 's/^LISTENING \([0-9]*\).*/\1/p' "$out" | head -n 1
             return 0
@@ -48,14 +51,22 @@ start_peer() {
 
 AW_PORT=$(start_peer "$WORK/aw" "$ROOT/tests/standins/activitywatch.py" --port 0 --no-sample --quiet)
 AW_PID=$(cat "$WORK/aw.pid")
-BE_PORT=$(start_peer "$WORK/be" "$ROOT/tests/standins/backend.py" --port 0 --no-sample --quiet)
+if [ "${REAL_BACKEND:-0}" = 1 ]; then
+    BE_PORT=$(start_peer "$WORK/be" "$ROOT/tests/standins/backend.py" --port 0 --no-sample --quiet)
+else
+    BE_PORT=$(start_peer "$WORK/be" "$ROOT/bench/activity/upload_sink.py" --port 0)
+fi
 BE_PID=$(cat "$WORK/be.pid")
 AW="http://127.0.0.1:$AW_PORT"
 BE="http://127.0.0.1:$BE_PORT"
 
 "$BENCH" fill --aw "$AW" --buckets "$BUCKETS" --events "$EVENTS" > /dev/null
 PASS_ARGS=(--aw "$AW" --backend "$BE" --buckets "$BUCKETS" --events "$EVENTS")
-[ "${REAL_BACKEND:-0}" = 1 ] && PASS_ARGS+=(--real-backend)
+TRAFFIC_ARGS=(--aw "$AW" --backend "$BE")
+if [ "${REAL_BACKEND:-0}" = 1 ]; then
+    PASS_ARGS+=(--real-backend)
+    TRAFFIC_ARGS+=(--real-backend)
+fi
 
 # One mode in a process of its own, so that the peak memory (getrusage) is that mode's alone.
 run_mode() {
@@ -67,7 +78,7 @@ echo "ActivityWatch sync benchmark: $BUCKETS buckets x $EVENTS events, $RUNS run
 for i in $(seq 1 "$RUNS"); do
     run_mode baseline --aw "$AW" >> "$WORK/results"
     run_mode pass "${PASS_ARGS[@]}" >> "$WORK/results"
-    run_mode traffic --aw "$AW" --backend "$BE" >> "$WORK/results"
+    run_mode traffic "${TRAFFIC_ARGS[@]}" >> "$WORK/results"
 done
 
 "$PYTHON" - "$WORK/results" <<'PY'

@@ -5,6 +5,7 @@
 #include "core/theme/fonts.h"
 #include "platform/preferences.h"
 #include "platform/secretstore.h"
+#include "platform/startupprobe.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -19,6 +20,7 @@ int main(int argc, char **argv)
     // Closing the window hides it; only the tray's quit entry ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     AppFonts::registerAll();
+    startupprobe::installFromEnvironment();
 
     Services services(AppConfig::fromBuild(), nullptr, nullptr);
     // The tray's quit entry destroys the window, which ends the program.

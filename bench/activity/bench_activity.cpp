@@ -4,11 +4,14 @@
 //   bench_activity fill     --aw URL [--buckets N] [--events N]
 //   bench_activity baseline --aw URL
 //   bench_activity pass     --aw URL --backend URL [--real-backend]
-//   bench_activity traffic  --aw URL --backend URL
+//   bench_activity traffic  --aw URL --backend URL [--real-backend]
 //
 // "traffic" sends the same requests as the pass (the event pages and one upload per 500 events)
 // with the plain client and JSON decoding alone, to tell the cost of the round trips with the
 // local peers from the pass's own work.
+//
+// --backend is the upload sink beside this file (it answers every upload at once), or with
+// --real-backend the back-end peer of the tests, which checks the token and keeps what it gets.
 //
 // Each run prints one line of JSON: mode, wall time, events, peak resident memory. Run each mode in
 // a process of its own so that the peak belongs to that mode alone.
@@ -155,28 +158,29 @@ int baseline(const Args &a)
     return 0;
 }
 
-// The stand-in back end answers uploads at once: the figures are the client's own cost.
-void scriptUploads(QNetworkAccessManager &nam, const QString &backend)
+// The token of the uploads: the sink takes any; the back-end peer gets a fresh session.
+QString prepareBackend(QNetworkAccessManager &nam, const Args &a)
 {
-    const Json script = {{"method", "POST"}, {"path", "/api/activity/events"}, {"status", 200},
-                         {"body", R"({"ok": true})"}, {"times", 0}};
-    request(nam, "POST", backend + QStringLiteral("/__test/script"), jsonBody(script));
+    if (!a.realBackend)
+        return QStringLiteral("bench");
+    const Json reply = Json::parse(
+        request(nam, "POST", a.backend + QStringLiteral("/__test/token"), R"({"email": "admin@velgrun.test"})").toStdString());
+    request(nam, "POST", a.backend + QStringLiteral("/__test/reset"), R"({"sample": false})");
+    return QString::fromStdString(reply.at("token").get<std::string>());
 }
 
-QString signIn(QNetworkAccessManager &nam, const QString &backend)
+// Drops what the back-end peer kept, so that the next run starts alike.
+void resetBackend(QNetworkAccessManager &nam, const Args &a)
 {
-    const Json reply = Json::parse(
-        request(nam, "POST", backend + QStringLiteral("/__test/token"), R"({"email": "admin@velgrun.test"})").toStdString());
-    return QString::fromStdString(reply.at("token").get<std::string>());
+    if (a.realBackend)
+        request(nam, "POST", a.backend + QStringLiteral("/__test/reset"), R"({"sample": false})");
 }
 
 // The pass's requests, sent with the plain client.
 int traffic(const Args &a)
 {
     QNetworkAccessManager nam;
-    const QString token = signIn(nam, a.backend);
-    request(nam, "POST", a.backend + QStringLiteral("/__test/reset"), R"({"sample": false})");
-    scriptUploads(nam, a.backend);
+    const QString token = prepareBackend(nam, a);
     const QString mark = iso8601::toUtcString(firstEvent);
     const qint64 cpuBefore = cpuMs(usage());
     QElapsedTimer clock;
@@ -196,7 +200,8 @@ int traffic(const Args &a)
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();
-        Json::parse(reply->readAll().toStdString());
+        const Json answer = Json::parse(reply->readAll().toStdString());
+        Q_UNUSED(answer);
         reply->deleteLater();
         ++requests;
     };
@@ -230,7 +235,7 @@ int traffic(const Args &a)
             upload(std::min<std::size_t>(pending.size(), ActivitySync::batchSize));
     }
     report(a, clock.elapsed(), cpuMs(usage()) - cpuBefore, events, requests);
-    request(nam, "POST", a.backend + QStringLiteral("/__test/reset"), R"({"sample": false})");
+    resetBackend(nam, a);
     return 0;
 }
 
@@ -239,10 +244,7 @@ int traffic(const Args &a)
 int pass(const Args &a)
 {
     QNetworkAccessManager nam;
-    const QString token = signIn(nam, a.backend);
-    request(nam, "POST", a.backend + QStringLiteral("/__test/reset"), R"({"sample": false})");
-    if (!a.realBackend)
-        scriptUploads(nam, a.backend);
+    const QString token = prepareBackend(nam, a);
 
     QTemporaryDir dir;
     AppConfig cfg = AppConfig::fromBuild();
@@ -272,8 +274,7 @@ int pass(const Args &a)
     // The bucket list, the pages of events and the upload batches.
     const int uploads = (result.synced + ActivitySync::batchSize - 1) / ActivitySync::batchSize;
     report(a, wall, cpu, result.synced, awRequests() - awBefore + uploads);
-    if (!a.realBackend)
-        request(nam, "POST", a.backend + QStringLiteral("/__test/reset"), R"({"sample": false})");
+    resetBackend(nam, a);
     return 0;
 }
 

@@ -3,9 +3,11 @@
 //   bench_sse generate FILE [MB]   writes MB (default 100) of comment events, then a "done" event
 //   bench_sse memory FILE          parses the file from memory in 64 KiB chunks (best of 5)
 //   bench_sse http URL BYTES       reads the stream from a local server as the client does
-//                                  (QNetworkAccessManager, readyRead chunks) and parses it
+//                                  (QNetworkAccessManager, readyRead chunks, the client's read
+//                                  buffer size) and parses it
 // Each run prints one line: "<mode>: <MB> MB in <s> s = <MB/s> MB/s, cpu <MB/s> MB/s, <events> events",
 // the second rate counting the process's CPU time only (steadier on a busy machine).
+#include "core/commentstream/commentstreamcontroller.h"
 #include "core/commentstream/sseparser.h"
 
 #include <QCoreApplication>
@@ -14,10 +16,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTextStream>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 
 namespace {
 
@@ -135,6 +138,7 @@ int http(const QUrl &url, qint64 expectedBytes)
     t.start();
     const qint64 cpu = cpuNow();
     QNetworkReply *reply = nam.get(request);
+    reply->setReadBufferSize(CommentStreamController::readBufferBytes); // as the client's stream
     SseParser parser;
     QList<SseEvent> out;
     qint64 events = 0;

@@ -1,24 +1,88 @@
 #include "app/app.h"
 
 #include "app/mainwindow.h"
+#include "core/activity/activitysynccontroller.h"
 #include "core/apiclient.h"
+#include "core/commentstream/commentfeedcontroller.h"
+#include "core/commentstream/commentstreamcontroller.h"
+#include "core/notifications/notificationservice.h"
+#include "core/providers/activity_sync_provider.h"
 #include "core/providers/auth_provider.h"
 #include "core/providers/router_provider.h"
 #include "core/providers/theme_provider.h"
+#include "core/push/pushservice.h"
 #include "core/services.h"
 #include "core/theme/apptheme.h"
 #include "core/theme/splashview.h"
+#include "core/tray/trayhost.h"
+#include "core/tray/trayservice.h"
 #include "platform/async.h"
 
 #include <QApplication>
 #include <QLocale>
 
-std::function<void(App &)> App::onSignedIn;
-std::function<void(App &)> App::onSignedOut;
+using namespace Qt::StringLiterals;
 
-App::App(Services &services, MainWindow &window, QObject *parent)
-    : QObject(parent), m_services(services), m_window(window)
+namespace {
+
+// The unauthorized hook: signs the user out once the refused call has returned.
+struct UnauthorizedHook {
+    QPointer<App> root;
+    Services *services = nullptr;
+    void operator()() const
+    {
+        if (!root)
+            return;
+        async::later(root, [root = root, services = services] {
+            if (!root)
+                return;
+            auto &c = services->container();
+            if (currentAuth(c).isSignedIn())
+                async::spawn([&c]() -> QCoro::Task<> { co_await c.notifier(authProvider).logout(); });
+        });
+    }
+};
+
+// The notification hook: brings the window forward and opens the ticket, after the click's call
+// has returned.
+struct OpenTicketHook {
+    QPointer<App> root;
+    std::function<void(const QString &)> open;
+    void operator()(qint64 ticketId) const
+    {
+        if (!root)
+            return;
+        async::later(root, [root = root, open = open, ticketId] {
+            if (root)
+                open(u"/tickets/"_s + QString::number(ticketId));
+        });
+    }
+};
+
+// One step of the session listener: a failure stays its own and never reaches the event loop.
+void step(const std::function<void()> &fn)
 {
+    try {
+        fn();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+App::App(Services &services, MainWindow &window, std::unique_ptr<TrayHost> trayHost, QObject *parent)
+    : QObject(parent), m_services(services), m_window(window), m_windowAlive(&window),
+      m_tray(std::make_unique<TrayService>(&window, std::move(trayHost)))
+{
+}
+
+App::~App()
+{
+    // A later root of the same process (the tests make several) installs hooks of its own.
+    if (const auto *h = ApiClient::onUnauthorized.target<UnauthorizedHook>(); h && h->root == this)
+        ApiClient::onUnauthorized = nullptr;
+    if (const auto *h = NotificationService::onOpenTicket.target<OpenTicketHook>(); h && h->root == this)
+        NotificationService::onOpenTicket = nullptr;
 }
 
 void App::start()
@@ -28,14 +92,11 @@ void App::start()
     c.watch(authProvider, this, [this](const state::AsyncValue<AuthState> &) { build(); });
     c.watch(themeSettingsProvider, this, [this](const state::AsyncValue<ThemeSettings> &) { build(); });
     // The services follow every later change of the session, the end of the restore included.
-    c.listen(authProvider, this, [this](const state::AsyncValue<AuthState> &v) {
-        if (currentAuth(v).isSignedIn()) {
-            if (onSignedIn)
-                onSignedIn(*this);
-        } else if (onSignedOut) {
-            onSignedOut(*this);
-        }
-    });
+    c.listen(authProvider, this, [this](const state::AsyncValue<AuthState> &v) { sessionChanged(v); });
+    // A restore that needed no wait (a credential store that answers at once) has already ended
+    // before the listener was there: its end is handled here instead.
+    if (const auto now = c.read(authProvider); !now.isLoading())
+        sessionChanged(now);
 }
 
 void App::installHooks()
@@ -43,25 +104,62 @@ void App::installHooks()
     if (m_hooksInstalled)
         return;
     m_hooksInstalled = true;
-    if (!ApiClient::onUnauthorized) {
+    if (!ApiClient::onUnauthorized)
+        ApiClient::onUnauthorized = UnauthorizedHook{this, &m_services};
+    if (!NotificationService::onOpenTicket) {
         QPointer<App> self(this);
-        ApiClient::onUnauthorized = [self] {
-            // Never inside the refused call: sign out once it has returned.
-            if (!self)
-                return;
-            async::later(self, [self] {
-                if (!self)
-                    return;
-                auto &c = self->m_services.container();
-                if (currentAuth(c).isSignedIn())
-                    async::spawn([&c]() -> QCoro::Task<> { co_await c.notifier(authProvider).logout(); });
-            });
-        };
+        NotificationService::onOpenTicket = OpenTicketHook{this, [self](const QString &path) {
+                                                               if (self)
+                                                                   self->openPage(path);
+                                                           }};
     }
+}
+
+void App::sessionChanged(const state::AsyncValue<AuthState> &value)
+{
+    state::Container &c = m_services.container();
+    if (currentAuth(value).isSignedIn()) {
+        // None is awaited; each guards itself against a second start.
+        step([&c] {
+            ActivitySyncController *sync = &c.notifier(activitySyncProvider);
+            async::spawn([sync] { return sync->maybeStart(); });
+        });
+        step([] {
+            NotificationService *notifications = &NotificationService::instance();
+            async::spawn([notifications] { return notifications->init(); });
+        });
+        step([] { PushService::instance().registerDevice(); });
+        step([&c] { c.notifier(commentStreamProvider).start(); });
+        step([this, &c] {
+            QPointer<App> self(this);
+            TrayService::instance().init(c, [self] {
+                if (self)
+                    self->openPage(u"/activity"_s);
+            });
+        });
+    } else {
+        step([&c] { c.notifier(activitySyncProvider).stop(); });
+        step([&c] { c.notifier(commentFeedProvider).stop(); });
+        step([&c] { c.notifier(commentStreamProvider).stop(); });
+        step([] { PushService::instance().unregister(); });
+    }
+}
+
+void App::openPage(const QString &path)
+{
+    if (!m_windowAlive)
+        return;
+    m_window.showWindow();
+    m_window.focusWindow();
+    // The router is made with the routed application; before that there is nothing to open.
+    if (m_routed)
+        m_services.container().read(routerProvider)->go(Location(path));
 }
 
 void App::build()
 {
+    if (!m_windowAlive)
+        return;
     auto &c = m_services.container();
     const auto auth = c.read(authProvider);
     const auto theme = c.read(themeSettingsProvider);

@@ -1,36 +1,48 @@
 #pragma once
 // The application root: the splash until the session and the appearance settings are known, then
-// the routed screens; titled and themed by the appearance settings.
+// the routed screens; titled and themed by the appearance settings. It starts the background
+// services of a session at every sign-in and stops them at every other change of the session.
+#include "core/providers/auth_provider.h"
+#include "core/tray/trayhost.h"
+
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class MainWindow;
 class Services;
 class QApplication;
 class RouterView;
+class TrayService;
 
 class App : public QObject {
     Q_OBJECT
 public:
-    App(Services &services, MainWindow &window, QObject *parent = nullptr);
+    // trayHost: where the tray icon goes (null: the platform's tray).
+    App(Services &services, MainWindow &window, std::unique_ptr<TrayHost> trayHost = nullptr,
+        QObject *parent = nullptr);
+    ~App() override;
 
     // Watches the session and the settings; shows the splash or the routed application.
     void start();
 
     bool isShowingRouter() const { return m_routed; }
     MainWindow &window() const { return m_window; }
-
-    // The start and stop steps run when the session changes; set by the session services.
-    static std::function<void(App &)> onSignedIn;
-    static std::function<void(App &)> onSignedOut;
+    TrayService &tray() const { return *m_tray; }
 
 private:
     void build();
     void installHooks();
+    // The session listener: starts or stops the background services.
+    void sessionChanged(const state::AsyncValue<AuthState> &value);
+    // Shows and focuses the window, then opens the path.
+    void openPage(const QString &path);
 
     Services &m_services;
     MainWindow &m_window;
+    QPointer<MainWindow> m_windowAlive;
+    std::unique_ptr<TrayService> m_tray;
     bool m_routed = false;
     bool m_hooksInstalled = false;
     QString m_fontKey;

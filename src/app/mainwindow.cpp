@@ -37,6 +37,12 @@ void MainWindow::setContent(QWidget *content)
 
 void MainWindow::showAndFocus()
 {
+    showWindow();
+    focusWindow();
+}
+
+void MainWindow::showWindow()
+{
     if (!m_shownOnce) {
         m_shownOnce = true;
         showMaximized();
@@ -45,6 +51,10 @@ void MainWindow::showAndFocus()
     } else {
         show();
     }
+}
+
+void MainWindow::focusWindow()
+{
     raise();
     activateWindow();
 }

@@ -1,20 +1,30 @@
 #pragma once
 // The one window of the application. Its close button hides it while the prevent-close flag is
-// on; other parts (the tray) listen to close requests too.
+// on; other parts (the tray) listen to close requests too, and reach the window as a WindowControl.
+#include "core/tray/windowcontrol.h"
+
 #include <QWidget>
 #include <functional>
 #include <vector>
 
-class MainWindow : public QWidget {
+class MainWindow : public QWidget, public WindowControl {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget *parent = nullptr);
 
-    void setPreventClose(bool on) { m_preventClose = on; }
-    bool isPreventClose() const { return m_preventClose; }
+    void setPreventClose(bool on) override { m_preventClose = on; }
+    bool isPreventClose() const override { return m_preventClose; }
 
     // Called on every close request, before the window decides; several may be registered.
-    void addCloseListener(QObject *context, std::function<void()> listener);
+    void addCloseListener(QObject *context, std::function<void()> listener) override;
+
+    // Shown maximised the first time; restored when minimised.
+    void showWindow() override;
+    void focusWindow() override;
+    void hideWindow() override { hide(); }
+    // Deleted once the current call has returned.
+    void destroyWindow() override { deleteLater(); }
+    QObject *lifetime() override { return this; }
 
     // Puts the page the window shows; the previous one is deleted.
     void setContent(QWidget *content);

@@ -307,19 +307,12 @@ void ImageLightbox::wheelEvent(QWheelEvent *e)
 
 void ImageLightbox::keyPressEvent(QKeyEvent *e)
 {
-    switch (e->key()) {
-    case Qt::Key_Left:
-        goTo(m_index - 1);
-        return;
-    case Qt::Key_Right:
-        goTo(m_index + 1);
-        return;
-    case Qt::Key_Escape:
+    // Escape is the back step of the page; paging has no keys of its own, only drags.
+    if (e->key() == Qt::Key_Escape) {
         dismiss();
         return;
-    default:
-        QWidget::keyPressEvent(e);
     }
+    QWidget::keyPressEvent(e);
 }
 
 bool ImageLightbox::event(QEvent *e)
@@ -336,9 +329,12 @@ bool ImageLightbox::event(QEvent *e)
 
 bool ImageLightbox::eventFilter(QObject *watched, QEvent *event)
 {
-    // As an overlay the viewer follows the size of its window.
+    // As an overlay the viewer follows the size of its window and stays above views added to
+    // the window after it opened.
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
+    if (watched == parentWidget() && event->type() == QEvent::ChildAdded && !m_dismissed)
+        raise();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The full-screen image viewer: a black page over the current one that pages through a list of
-// image addresses (drag with the mouse, or the arrow keys), zooms (wheel, pinch) and pans the
-// shown image, counts "i/n" when there is more than one, and closes on its close button, a tap,
-// or Escape.
+// image addresses (drag them sideways with the mouse, trackpad or touch; there are no paging
+// buttons or keys), zooms (wheel, pinch) and pans the shown image, counts "i/n" when there is
+// more than one, and closes on its close button, a tap, or Escape.
 #include <QList>
 #include <QPointF>
 #include <QStringList>
@@ -39,7 +39,8 @@ public:
     Host host() const { return m_host; }
     void setHost(Host host) { m_host = host; }
 
-    // Shows page i (out of range: nothing), sliding to it when animate is true.
+    // Shows page i (out of range: nothing), sliding to it when animate is true. What a finished
+    // drag does; there is no control of its own for it.
     void goTo(int i, bool animate = true);
     // Zooms the shown image by factor about the point `at` (widget coordinates).
     void zoomBy(qreal factor, QPointF at);

@@ -64,10 +64,20 @@ void NetworkImage::showEvent(QShowEvent *)
         start();
 }
 
+bool NetworkImage::isNetworkAddress(const QString &url)
+{
+    // Only web addresses: the address comes from the back end, and the network access manager
+    // would otherwise read local files (on Windows a file://host/share address reaches out to
+    // that host) or the program's own resources.
+    const QUrl u(url);
+    const QString scheme = u.scheme().toLower();
+    return !url.isEmpty() && u.isValid() && !u.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
 void NetworkImage::start()
 {
-    const QUrl url(m_url);
-    if (m_url.isEmpty() || !url.isValid() || url.isRelative() || !Services::hasInstance()) {
+    if (!isNetworkAddress(m_url) || !Services::hasInstance()) {
         setStatus(Status::Failed);
         return;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // A raster image loaded from a web address, with its loading and error states.
 //
-// The address is fetched as it is through the shared network access manager, without the
+// A web address (http or https) is fetched as it is through the shared network access manager, without the
 // session's bearer token (attachment and media addresses are public). Decoded images are kept in
 // a small process-wide cache, so that a view rebuilt with the same address shows it at once.
 #include <QColor>
@@ -47,6 +47,9 @@ public:
     // Where the image is drawn at zoom 1 (empty while there is no image).
     QRectF fittedRect() const;
 
+    // Whether the address is one the view fetches: an absolute http or https address with a host.
+    // Any other address (file:, qrc:, data:, relative) shows the error state without a request.
+    static bool isNetworkAddress(const QString &url);
     // The request the image is fetched with.
     static QNetworkRequest requestFor(const QString &url);
     // Forgets every cached image.

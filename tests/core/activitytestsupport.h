@@ -19,6 +19,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <stdexcept>
 
 namespace activitytest {
 
@@ -32,6 +33,7 @@ public:
     QSet<QString> files;
     std::optional<LookupResult> lookup = LookupResult{1, {}}; // nullopt: the lookup cannot run
     bool startSucceeds = true;
+    bool startThrows = false;
     QStringList lookedUp;
     QStringList started;
 
@@ -51,6 +53,8 @@ public:
     bool startDetached(const QString &path) override
     {
         started << path;
+        if (startThrows)
+            throw std::runtime_error("no start");
         return startSucceeds;
     }
 };

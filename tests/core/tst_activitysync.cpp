@@ -66,6 +66,17 @@ private slots:
         m_aw.reset();
     }
 
+    void defaults()
+    {
+        const ActivitySync::Options o;
+        QCOMPARE(o.bucketsTimeoutMs, 4000);
+        QCOMPARE(o.eventsTimeoutMs, 8000);
+        QCOMPARE(o.uploadTimeoutMs, 60000);
+        QCOMPARE(ActivitySync::eventLimit, 2000);
+        QCOMPARE(ActivitySync::batchSize, 500);
+        QCOMPARE(ActivitySync::markKey(u"aw-watcher-afk_h"_s), u"activity_hw_aw-watcher-afk_h"_s);
+    }
+
     void fullPassWithTwoBuckets()
     {
         m_aw->createBucket(windowId, u"currentwindow"_s);
@@ -307,6 +318,39 @@ private slots:
         QCOMPARE(m_env->prefs().getString(ActivitySync::markKey(windowId)), iso(t0));
     }
 
+    // A value of the wrong type fails the pass only when the bucket's events could be read in full.
+    void wrongTypeInABacklog_data()
+    {
+        QTest::addColumn<bool>("laterPageReadable");
+        QTest::newRow("all pages read: the pass fails") << true;
+        QTest::newRow("a later page unreadable: the bucket is skipped") << false;
+    }
+    void wrongTypeInABacklog()
+    {
+        QFETCH(bool, laterPageReadable);
+        m_aw->createBucket(windowId, u"currentwindow"_s);
+        QJsonArray first;
+        for (int i = ActivitySync::eventLimit; i >= 1; --i)
+            first.append(QJsonObject{{u"id"_s, i}, {u"timestamp"_s, iso(t0.addSecs(i))}, {u"duration"_s, 1}});
+        first[0] = QJsonObject{{u"id"_s, 9999}, {u"timestamp"_s, iso(t0.addSecs(5000))}, {u"duration"_s, u"5"_s}};
+        m_aw->rawEvents(windowId, QJsonDocument(first).toJson(QJsonDocument::Compact));
+        m_aw->rawEvents(windowId, laterPageReadable ? QByteArray(R"([{"id": 1, "timestamp": ")" + iso(t0.addSecs(1)).toUtf8()
+                                                                 + R"(", "duration": 0}])")
+                                                    : QByteArray("not json"));
+        m_env->prefs().setString(ActivitySync::markKey(windowId), iso(t0));
+
+        const ActivitySyncResult result = m_env->pass();
+        QCOMPARE(result.available, true);
+        QCOMPARE(result.synced, 0);
+        if (laterPageReadable)
+            QVERIFY2(result.error && result.error->startsWith(u"TypeError: "_s), qPrintable(result.error.value_or(QString())));
+        else
+            QCOMPARE(result.error, std::nullopt);
+        QCOMPARE(eventRequests(*m_aw, windowId).size(), 2);
+        QVERIFY(uploads(*m_backend).isEmpty());
+        QCOMPARE(m_env->prefs().getString(ActivitySync::markKey(windowId)), iso(t0));
+    }
+
     void unreachable_data()
     {
         QTest::addColumn<QString>("how");
@@ -314,6 +358,7 @@ private slots:
         QTest::newRow("status 500") << u"500"_s;
         QTest::newRow("status 404") << u"404"_s;
         QTest::newRow("no answer") << u"hang"_s;
+        QTest::newRow("answer trickles past the time-out") << u"slow"_s;
         QTest::newRow("not JSON") << u"text"_s;
     }
     void unreachable()
@@ -326,7 +371,10 @@ private slots:
             url = u"http://127.0.0.1:"_s + QString::number(closedPort());
         else if (how == u"hang"_s)
             m_aw->hang(u"/api/0/buckets/"_s);
-        else if (how == u"text"_s)
+        else if (how == u"slow"_s) { // never silent for long, but the whole list takes seconds
+            m_aw->createBucket(windowId, u"currentwindow"_s);
+            m_aw->slow(u"/api/0/buckets/"_s, 8, 100);
+        } else if (how == u"text"_s)
             m_aw->fail(u"/api/0/buckets/"_s, 200, "nope");
         else
             m_aw->fail(u"/api/0/buckets/"_s, how.toInt(), "{}");
@@ -350,6 +398,7 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::newRow("status 500") << u"500"_s;
         QTest::newRow("no answer") << u"hang"_s;
+        QTest::newRow("answer trickles past the time-out") << u"slow"_s;
         QTest::newRow("not JSON") << u"text"_s;
         QTest::newRow("not a list") << u"object"_s;
     }
@@ -366,6 +415,8 @@ private slots:
         const QString path = u"/api/0/buckets/"_s + windowId + u"/events"_s;
         if (how == u"hang"_s)
             m_aw->hang(path);
+        else if (how == u"slow"_s)
+            m_aw->slow(path, 8, 100);
         else if (how == u"text"_s)
             m_aw->rawEvents(windowId, "nope");
         else if (how == u"object"_s)
@@ -436,7 +487,7 @@ private slots:
         QVERIFY(clock.elapsed() < 3000);
         QCOMPARE(result.available, true);
         QCOMPARE(result.synced, 0);
-        QVERIFY2(result.error && result.error->startsWith(u"NetworkException: "_s), qPrintable(result.error.value_or(QString())));
+        QCOMPARE(result.error, u"NetworkException: Request timed out after 0.3 s"_s);
         QVERIFY(!env.sync->busy());
         QVERIFY(!env.prefs().contains(ActivitySync::markKey(windowId)));
         m_backend->reset(); // lets the hanging reply go
@@ -520,6 +571,7 @@ private slots:
         QTest::newRow("lookup cannot run") << QStringList{} << QStringList{} << -1 << QByteArray() << true
                                            << QString() << true;
         QTest::newRow("start fails") << all << QStringList{pfExe} << 1 << QByteArray() << false << pfExe << false;
+        QTest::newRow("start throws") << all << QStringList{pfExe} << 1 << QByteArray() << true << pfExe << false;
     }
     void launchWatcher()
     {
@@ -538,9 +590,10 @@ private slots:
         system.lookup = lookupExit < 0 ? std::nullopt
                                        : std::optional(SystemServices::LookupResult{lookupExit, lookupOutput});
         system.startSucceeds = startSucceeds;
+        system.startThrows = QByteArray(QTest::currentDataTag()) == "start throws";
 
         const bool result = QCoro::waitFor(m_env->sync->launchWatcher());
-        QCOMPARE(result, !started.isEmpty() && startSucceeds);
+        QCOMPARE(result, !started.isEmpty() && startSucceeds && !system.startThrows);
         QCOMPARE(system.started, started.isEmpty() ? QStringList() : QStringList{started});
         QCOMPARE(system.lookedUp, lookedUp ? QStringList{u"aw-qt"_s} : QStringList());
     }

@@ -36,8 +36,23 @@ const state::NotifierProvider<CommentStreamController> testStreamProvider{
 
 const QString kUser = u"marco@velgrun.test"_s;
 
+// The secret store of the run, whose reads can be made to take a while (as the OS credential store's
+// do).
+class SlowSecretStore : public MemorySecretStore {
+public:
+    int readDelayMs = 0;
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        if (readDelayMs > 0)
+            co_await async::delay(readDelayMs);
+        std::optional<QString> value = co_await MemorySecretStore::read(key);
+        co_return value;
+    }
+};
+
 struct Env {
     QTemporaryDir dir;
+    SlowSecretStore *secrets = nullptr;
     std::unique_ptr<Services> services;
     MemoryNotificationBackend *memory = nullptr;
     std::unique_ptr<NotificationService> notifications;
@@ -66,9 +81,10 @@ private slots:
         m_env = std::make_unique<Env>();
         AppConfig cfg = AppConfig::fromBuild();
         cfg.apiBaseUrl = m_peer->baseUrl();
+        auto secrets = std::make_unique<SlowSecretStore>();
+        m_env->secrets = secrets.get();
         m_env->services = std::make_unique<Services>(
-            cfg, std::make_unique<PreferenceStore>(m_env->dir.filePath(u"p.json"_s)),
-            std::make_unique<MemorySecretStore>());
+            cfg, std::make_unique<PreferenceStore>(m_env->dir.filePath(u"p.json"_s)), std::move(secrets));
         auto memory = std::make_unique<MemoryNotificationBackend>();
         m_env->memory = memory.get();
         m_env->notifications = std::make_unique<NotificationService>(std::move(memory));
@@ -103,14 +119,14 @@ private slots:
     void requestHeadersAndPercentEncodedSince()
     {
         signIn();
-        const QString cursor = u"2024-05-01T10:00:00.000+02:00 a&b=c"_s;
+        const QString cursor = u"2024-05-01T10:00:00.000+02:00 a&b=c/€?#"_s;
         prefs().setString(CommentStreamController::sinceKey, cursor);
         ctl().start();
         QVERIFY(m_peer->waitForStreamOpen());
         const auto requests = m_peer->requests(u"GET"_s, CommentStreamController::streamPath);
         QCOMPARE(requests.size(), 1);
         const RecordedRequest &r = requests[0];
-        QCOMPARE(r.rawQuery, u"since=2024-05-01T10%3A00%3A00.000%2B02%3A00%20a%26b%3Dc"_s);
+        QCOMPARE(r.rawQuery, u"since=2024-05-01T10%3A00%3A00.000%2B02%3A00%20a%26b%3Dc%2F%E2%82%AC%3F%23"_s);
         QCOMPARE(r.queryValue(u"since"_s), cursor);
         QCOMPARE(r.header(u"Authorization"_s), u"Bearer "_s + m_token);
         QCOMPARE(r.header(u"Accept"_s), u"text/event-stream"_s);
@@ -145,18 +161,30 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("firstWait");
         QTest::addColumn<QString>("cursor");
+        QTest::addColumn<int>("notifications");
         const QByteArray ready = "event: ready\ndata: {\"now\":\"R1\"}\n\n";
         // On a clock of whole seconds: 300 ms after "ready", else the first back-off of 2 s.
-        QTest::newRow("ends normally after ready") << 200 << ready << 300 << u"R1"_s;
-        QTest::newRow("ends before ready") << 200 << "data: {}\n\n: nothing else\n"_ba << 2000 << QString();
-        QTest::newRow("cursor is not ready") << 200 << "event: cursor\ndata: {\"now\":\"C1\"}\n\n"_ba << 2000 << u"C1"_s;
+        QTest::newRow("ends normally after ready") << 200 << ready << 300 << u"R1"_s << 0;
+        QTest::newRow("a comment, then the end before ready") << 200 << "data: {}\n\n: nothing else\n"_ba << 2000 << QString() << 1;
+        QTest::newRow("cursor is not ready") << 200 << "event: cursor\ndata: {\"now\":\"C1\"}\n\n"_ba << 2000 << u"C1"_s
+                                             << 0;
         QTest::newRow("bad cursor and ready data")
             << 200 << "event: cursor\ndata: nope\n\nevent: cursor\ndata: {\"now\":5}\n\nevent: ready\ndata: [1]\n\n"_ba
-            << 300 << QString();
-        QTest::newRow("invalid UTF-8 after ready") << 200 << QByteArray(ready + "data: \xff\n\n") << 2000 << u"R1"_s;
-        QTest::newRow("ends inside a character") << 200 << QByteArray(ready + "data: \xe2\x82") << 2000 << u"R1"_s;
-        QTest::newRow("server error") << 500 << "{\"error\":\"x\"}"_ba << 2000 << QString();
-        QTest::newRow("other success status") << 204 << QByteArray() << 2000 << QString();
+            << 300 << QString() << 0;
+        QTest::newRow("comment before ready, then the end")
+            << 200 << QByteArray("event: comment\ndata: {\"ticketId\":4}\n\n" + ready) << 300 << u"R1"_s << 1;
+        QTest::newRow("comment unterminated at the end")
+            << 200 << QByteArray(ready + "event: comment\ndata: {\"ticketId\":4}\n") << 300 << u"R1"_s << 0;
+        QTest::newRow("invalid UTF-8 after ready") << 200 << QByteArray(ready + "data: \xff\n\n") << 2000 << u"R1"_s
+                                                   << 0;
+        QTest::newRow("events before a malformed byte are handled")
+            << 200 << QByteArray(ready + "event: comment\ndata: {\"ticketId\":4}\n\ndata: \xc3\x28\n\n") << 2000
+            << u"R1"_s << 1;
+        QTest::newRow("ends inside a character") << 200 << QByteArray(ready + "data: \xe2\x82") << 2000 << u"R1"_s << 0;
+        QTest::newRow("server error") << 500 << "{\"error\":\"x\"}"_ba << 2000 << QString() << 0;
+        QTest::newRow("other success status") << 204 << QByteArray() << 2000 << QString() << 0;
+        QTest::newRow("forbidden") << 403 << "{\"error\":\"Forbidden\"}"_ba << 2000 << QString() << 0;
+        QTest::newRow("not modified") << 304 << QByteArray() << 2000 << QString() << 0;
     }
     void failedConnections()
     {
@@ -164,6 +192,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(int, firstWait);
         QFETCH(QString, cursor);
+        QFETCH(int, notifications);
         g_timing.secondMs = 1000;
         signIn();
         ScriptedReply reply;
@@ -177,6 +206,25 @@ private slots:
         ctl().stop();
         QCOMPARE(m_waits.first(), firstWait);
         QCOMPARE(since().value_or(QString()), cursor);
+        QCOMPARE(memory().shown.size(), notifications);
+        QCOMPARE(ctl().state(), notifications);
+    }
+
+    // A redirection is an answer other than 200: not followed, the attempt failed.
+    void redirectIsNotFollowed()
+    {
+        g_timing.secondMs = 200;
+        signIn();
+        const QString location = m_peer->baseUrl() + CommentStreamController::streamPath;
+        const QJsonObject refusal{{u"status"_s, 307}, {u"times"_s, 1}, {u"location"_s, location}};
+        m_peer->hook("POST", u"stream/refuse"_s, refusal);
+        ctl().start();
+        QTRY_COMPARE(m_waits, QList<int>{400});
+        const QJsonObject c = m_peer->streamConnections();
+        QCOMPARE(c[u"attempts"_s].toInt(), 1);
+        QCOMPARE(c[u"total"_s].toInt(), 0);
+        QVERIFY(m_peer->waitForStreamOpen()); // the next attempt, after the back-off
+        QCOMPARE(m_connects.size(), 2);
     }
 
     void streamCutAfterReadyBacksOff()
@@ -283,6 +331,14 @@ private slots:
                                             << QString() << QString() << P();
         QTest::newRow("ticket id out of range") << u"comment"_s << "{\"ticketId\":1e300}"_ba << false << QString()
                                                 << QString() << P();
+        QTest::newRow("nested members become compact JSON")
+            << u"comment"_s << "{\"ticketId\":8,\"ticketTitle\":{\"a\":[[1]]},\"snippet\":{}}"_ba << true
+            << u"Nuovo commento · {\"a\":[[1]]}"_s << u"Qualcuno: {}"_s << P(u"8"_s);
+        const int deep = 100000;
+        QTest::newRow("a member nested too deep to write out")
+            << u"comment"_s
+            << QByteArray("{\"ticketId\":9,\"author\":" + QByteArray(deep, '[') + QByteArray(deep, ']') + "}")
+            << false << QString() << QString() << P();
     }
     void commentEvents()
     {
@@ -316,6 +372,28 @@ private slots:
             memory().click(n.id);
             QCOMPARE(opened, payload ? QList<qint64>{payload->toLongLong()} : QList<qint64>{});
         }
+    }
+
+    // A burst many times the read buffer's size arrives whole and in order.
+    void burstLargerThanTheReadBuffer()
+    {
+        signIn();
+        ctl().start();
+        QVERIFY(m_peer->waitForStreamOpen());
+        QTRY_VERIFY(since().has_value());
+        QByteArray burst;
+        const int count = 1000;
+        for (int i = 1; i <= count; ++i)
+            burst += "event: comment\ndata: {\"ticketId\":" + QByteArray::number(i) + ",\"snippet\":\""
+                + QByteArray(600, 'x') + "\",\"createdAt\":\"C" + QByteArray::number(i) + "\"}\n\n";
+        QVERIFY(burst.size() > 4 * CommentStreamController::readBufferBytes);
+        m_peer->streamRaw(burst);
+        QTRY_COMPARE_WITH_TIMEOUT(memory().shown.size(), count, 20000);
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(memory().shown[i].payload, std::optional<QString>(QString::number(i + 1)));
+        QCOMPARE(ctl().state(), count);
+        QCOMPARE(since(), std::optional<QString>(u"C1000"_s));
+        QCOMPARE(m_connects.size(), 1);
     }
 
     void cursorEvents()
@@ -383,33 +461,74 @@ private slots:
         QCOMPARE(memory().shown.size(), 1); // nothing announced twice
     }
 
-    void foregroundKickDuringBackoff()
+    void foregroundKickEndsTheWait_data()
     {
-        g_timing.secondMs = 1000;
-        signIn();
-        m_peer->streamRefuse(500, 1);
+        QTest::addColumn<QString>("wait");
+        QTest::addColumn<int>("waitMs");
+        // On a clock of 10 s a second: every wait is far longer than the test may take.
+        QTest::newRow("no token") << u"token"_s << 30000;
+        QTest::newRow("back-off") << u"backoff"_s << 20000;
+        QTest::newRow("after ready") << u"ready"_s << 3000;
+    }
+    void foregroundKickEndsTheWait()
+    {
+        QFETCH(QString, wait);
+        QFETCH(int, waitMs);
+        g_timing.secondMs = 10000;
+        if (wait != u"token")
+            signIn();
+        if (wait == u"backoff")
+            m_peer->streamRefuse(500, 1);
         ctl().start();
-        QTRY_COMPARE(m_waits, QList<int>{2000});
+        if (wait == u"ready") {
+            QVERIFY(m_peer->waitForStreamOpen());
+            QTRY_VERIFY(since().has_value());
+            m_peer->streamEnd();
+        }
+        QTRY_COMPARE(m_waits, QList<int>{waitMs});
+        if (wait == u"token")
+            signIn();
+        const int before = int(m_connects.size());
         // Other states do not kick.
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
-        QTest::qWait(50);
-        QCOMPARE(m_connects.size(), 1);
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationHidden);
+        QTest::qWait(100);
+        QCOMPARE(m_connects.size(), before);
 
         QElapsedTimer t;
         t.start();
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
         QVERIFY(m_peer->waitForStreamOpen(1, 1500));
         QVERIFY(t.elapsed() < 1500);
-        QCOMPARE(m_connects.size(), 2);
+        QCOMPARE(m_connects.size(), before + 1);
 
         // With a connection open a kick does nothing.
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
         QTest::qWait(100);
-        QCOMPARE(m_connects.size(), 2);
+        QCOMPARE(m_connects.size(), before + 1);
+        QCOMPARE(m_waits.size(), 1);
         const QJsonObject c = m_peer->streamConnections();
         QCOMPARE(c[u"open"_s].toInt(), 1);
-        QCOMPARE(c[u"total"_s].toInt(), 1);
+        QCOMPARE(c[u"total"_s].toInt(), wait == u"ready" ? 2 : 1);
+    }
+
+    // After a stop the listener is gone: the foreground wakes nothing until the next start.
+    void noKickAfterStop()
+    {
+        g_timing.secondMs = 250;
+        signIn();
+        m_peer->streamRefuse(500, 1);
+        ctl().start();
+        QTRY_COMPARE(m_waits, QList<int>{500});
+        ctl().stop();
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        QTest::qWait(100);
+        QCOMPARE(m_connects.size(), 1);
+        QVERIFY(ctl().loopAlive()); // still waiting: it ends at its next check
+        QTRY_VERIFY(!ctl().loopAlive());
+        QCOMPARE(m_connects.size(), 1);
     }
 
     void stopClosesTheOpenConnection()
@@ -444,6 +563,69 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(m_connects.size(), 2);
         QCOMPARE(m_peer->streamConnections()[u"total"_s].toInt(), 1);
+        QCOMPARE(m_peer->streamConnections()[u"open"_s].toInt(), 1);
+    }
+
+    // A start while the old loop reads the token (not waiting): the loop goes on and connects; the
+    // wake-up it was given is spent on that connection, not on the wait after it.
+    void startWhileTheOldLoopReadsTheTokenKeepsTheBackoff()
+    {
+        g_timing.secondMs = 1000;
+        signIn();
+        m_env->secrets->readDelayMs = 100;
+        m_peer->streamRefuse(500, 1);
+        ctl().start();
+        ctl().stop();
+        ctl().start();
+        QTRY_COMPARE(m_waits, QList<int>{2000});
+        QTest::qWait(300);
+        QCOMPARE(m_connects.size(), 1);
+        QCOMPARE(m_peer->streamConnections()[u"attempts"_s].toInt(), 1);
+    }
+
+    // A sign-out while a notification is on its way: it still counts, but its cursor does not
+    // land in the preferences that the sign-out cleared.
+    void stopWhileANotificationIsShownKeepsItsCursorOut()
+    {
+        signIn();
+        memory().showDelayMs = 150;
+        ctl().start();
+        QVERIFY(m_peer->waitForStreamOpen());
+        QTRY_VERIFY(since().has_value());
+        m_peer->streamSend(u"comment"_s, u"{\"ticketId\":1,\"createdAt\":\"2030-01-01T00:00:00.000Z\"}"_s);
+        QTest::qWait(50); // the notification is being shown
+        QCOMPARE(memory().shown.size(), 0);
+        ctl().stop();
+        prefs().clear();
+        QTRY_COMPARE(memory().shown.size(), 1);
+        QTRY_COMPARE(ctl().state(), 1);
+        QTest::qWait(50);
+        QCOMPARE(since(), std::nullopt);
+    }
+
+    // The events of a connection that was stopped are not handled, even when a new start came
+    // before the old connection noticed.
+    void eventsOfAStoppedConnectionAreDropped()
+    {
+        signIn();
+        memory().showDelayMs = 150;
+        ctl().start();
+        QVERIFY(m_peer->waitForStreamOpen());
+        QTRY_VERIFY(since().has_value());
+        m_peer->streamRaw("event: comment\ndata: {\"ticketId\":1}\n\n"
+                          "event: comment\ndata: {\"ticketId\":2,\"createdAt\":\"2030-01-01T00:00:00.000Z\"}\n\n"
+                          "event: cursor\ndata: {\"now\":\"OLD\"}\n\n");
+        QTest::qWait(50); // the first notification is being shown, the others wait behind it
+        ctl().stop();
+        prefs().clear();
+        ctl().start();
+        QTRY_COMPARE(m_peer->streamConnections()[u"total"_s].toInt(), 2);
+        QTRY_VERIFY(since().has_value()); // the new connection's "ready"
+        QTest::qWait(300);
+        QCOMPARE(memory().shown.size(), 1);
+        QCOMPARE(memory().shown[0].payload, std::optional<QString>(u"1"_s));
+        QVERIFY(since() != u"OLD"_s);
+        QVERIFY(since() != u"2030-01-01T00:00:00.000Z"_s);
         QCOMPARE(m_peer->streamConnections()[u"open"_s].toInt(), 1);
     }
 

@@ -41,11 +41,16 @@ public:
     int capabilityCalls = 0;
     uint nextId = 41;
     bool refuse = false;
+    bool refuseCapabilities = false;
 
 public Q_SLOTS:
     QStringList GetCapabilities()
     {
         ++capabilityCalls;
+        if (refuseCapabilities) {
+            sendErrorReply(QDBusError::Failed, u"not now"_s);
+            return {};
+        }
         return capabilities;
     }
     uint Notify(const QString &app, uint replaces, const QString &icon, const QString &summary, const QString &body,
@@ -243,6 +248,32 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(opened, QList<qint64>{42});
 
+        buses->server.unregisterService(DBusNotificationBackend::service);
+        buses->server.unregisterObject(DBusNotificationBackend::path);
+    }
+
+    // Until the service tells its capabilities, bodies go out escaped.
+    void freedesktopUnknownCapabilitiesEscape()
+    {
+        auto buses = privateBus();
+        if (!buses)
+            QSKIP("no dbus-daemon to run a private session bus");
+        FakeNotifications fake;
+        fake.refuseCapabilities = true;
+        QVERIFY(buses->server.registerObject(DBusNotificationBackend::path, &fake, QDBusConnection::ExportAllSlots));
+        QVERIFY(buses->server.registerService(DBusNotificationBackend::service));
+        auto *backend = new DBusNotificationBackend(buses->client);
+        NotificationService service{std::unique_ptr<NotificationBackend>(backend)};
+        QCoro::waitFor(service.init());
+        QCoro::waitFor(service.show(u"T"_s, u"<a href=\"x\">a</a> & b"_s, u"1"_s));
+        fake.refuseCapabilities = false; // a plain service after all
+        QCoro::waitFor(service.show(u"T"_s, u"<a href=\"x\">a</a> & b"_s, u"2"_s));
+        QCoro::waitFor(service.show(u"T"_s, u"<i>c</i>"_s, u"3"_s));
+        QCOMPARE(fake.calls.size(), 3);
+        QCOMPARE(fake.calls[0].body, u"&lt;a href=&quot;x&quot;&gt;a&lt;/a&gt; &amp; b"_s);
+        QCOMPARE(fake.calls[1].body, u"<a href=\"x\">a</a> & b"_s);
+        QCOMPARE(fake.calls[2].body, u"<i>c</i>"_s);
+        QCOMPARE(fake.capabilityCalls, 3); // init, then each show until it answered
         buses->server.unregisterService(DBusNotificationBackend::service);
         buses->server.unregisterObject(DBusNotificationBackend::path);
     }

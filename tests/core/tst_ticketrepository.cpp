@@ -1,12 +1,11 @@
 // The ticket repository and the cached ticket and tenant queries, against the local back-end peer.
 #include "core/apiclient.h"
-#include "core/appconfig.h"
 #include "core/providers/ticket_providers.h"
 #include "core/services.h"
 #include "core/storage.h"
-#include "platform/preferences.h"
-#include "platform/secretstore.h"
+#include "support/await.h"
 #include "support/backendpeer.h"
+#include "support/screenfixture.h"
 
 #include <QCoroTask>
 #include <QTemporaryDir>
@@ -19,60 +18,7 @@ namespace {
 
 using QueryList = QList<QPair<QString, QString>>;
 
-ScriptedReply reply(const QString &method, const QString &path, const QByteArray &body, int status = 200)
-{
-    ScriptedReply r;
-    r.method = method;
-    r.path = path;
-    r.body = body;
-    r.status = status;
-    return r;
-}
-
 const QByteArray validTicket = R"({"id": 1, "title": "T", "createdAt": "2026-01-02T03:04:05Z"})";
-
-// Runs a task to its end in a nested event loop and hands back its value or rethrows its error
-// (an error must not stay inside the helper coroutine, or the loop would never quit).
-template<class T>
-struct Settled {
-    std::optional<T> value;
-    std::exception_ptr error;
-};
-
-template<class T>
-T wait(QCoro::Task<T> task)
-{
-    auto settle = [](QCoro::Task<T> t) -> QCoro::Task<Settled<T>> {
-        Settled<T> out;
-        try {
-            out.value.emplace(co_await std::move(t));
-        } catch (...) {
-            out.error = std::current_exception();
-        }
-        co_return out;
-    };
-    Settled<T> result = QCoro::waitFor(settle(std::move(task)));
-    if (result.error)
-        std::rethrow_exception(result.error);
-    return std::move(*result.value);
-}
-
-void run(QCoro::Task<void> task)
-{
-    auto settle = [](QCoro::Task<void> t) -> QCoro::Task<Settled<bool>> {
-        Settled<bool> out;
-        try {
-            co_await std::move(t);
-            out.value = true;
-        } catch (...) {
-            out.error = std::current_exception();
-        }
-        co_return out;
-    };
-    const Settled<bool> result = QCoro::waitFor(settle(std::move(task)));
-    if (result.error)
-        std::rethrow_exception(result.error);
-}
 
 } // namespace
 
@@ -85,11 +31,8 @@ private slots:
         m_peer = std::make_unique<BackendPeer>();
         QVERIFY(m_peer->isRunning());
         QVERIFY(m_dir.isValid());
-        AppConfig cfg = AppConfig::fromBuild();
-        cfg.apiBaseUrl = m_peer->baseUrl();
-        m_services = std::make_unique<Services>(cfg, std::make_unique<PreferenceStore>(m_dir.filePath(u"p.json"_s)),
-                                                std::make_unique<MemorySecretStore>());
-        QCoro::waitFor(m_services->storage().saveToken(m_peer->issueToken(u"admin@velgrun.test"_s)));
+        m_services = testing::makeServices(m_peer->baseUrl(), m_dir);
+        testing::await(m_services->storage().saveToken(m_peer->issueToken(u"admin@velgrun.test"_s)));
         m_repo = std::make_unique<TicketRepository>(m_services->api());
     }
     void init()
@@ -109,7 +52,7 @@ private slots:
 
     void getTicketsFromSampleData()
     {
-        const TicketList all = wait(m_repo->getTickets(u"all"_s, u"all"_s));
+        const TicketList all = testing::await(m_repo->getTickets(u"all"_s, u"all"_s));
         QVERIFY(all.size() >= 10);
         const auto first = std::find_if(all.begin(), all.end(), [](const Ticket &t) { return t.id == 1; });
         QVERIFY(first != all.end());
@@ -134,7 +77,7 @@ private slots:
 
     void getTicketsPassesFilters()
     {
-        const TicketList high = wait(m_repo->getTickets(u"all"_s, u"open"_s, u"HIGH"_s, 1));
+        const TicketList high = testing::await(m_repo->getTickets(u"all"_s, u"open"_s, u"HIGH"_s, 1));
         QVERIFY(!high.isEmpty());
         for (const Ticket &t : high) {
             QCOMPARE(t.priority, u"HIGH"_s);
@@ -170,31 +113,31 @@ private slots:
     {
         QFETCH(QByteArray, body);
         QFETCH(int, count);
-        m_peer->script(reply(u"GET"_s, u"/api/tickets"_s, body));
+        m_peer->script(testing::scripted(u"GET"_s, u"/api/tickets"_s, body));
         if (count < 0) {
-            QVERIFY_THROWS_EXCEPTION(TypeError, wait(m_repo->getTickets(u"mine"_s, u"open"_s)));
+            QVERIFY_THROWS_EXCEPTION(TypeError, testing::await(m_repo->getTickets(u"mine"_s, u"open"_s)));
         } else {
-            QCOMPARE(wait(m_repo->getTickets(u"mine"_s, u"open"_s)).size(), count);
+            QCOMPARE(testing::await(m_repo->getTickets(u"mine"_s, u"open"_s)).size(), count);
         }
     }
 
     void errorsReachTheCaller()
     {
-        m_peer->script(reply(u"GET"_s, u"/api/tickets/99"_s, R"({"error": "Ticket not found"})", 404));
+        m_peer->script(testing::scripted(u"GET"_s, u"/api/tickets/99"_s, R"({"error": "Ticket not found"})", 404));
         try {
-            wait(m_repo->getTicket(99));
+            testing::await(m_repo->getTicket(99));
             QFAIL("no error");
         } catch (const ApiException &e) {
             QCOMPARE(e.statusCode, 404);
             QCOMPARE(e.text(), u"ApiException(404): Ticket not found"_s);
         }
-        m_peer->script(reply(u"GET"_s, u"/api/tickets/5"_s, R"({"id": 5, "title": "T", "createdAt": "soon"})"));
-        QVERIFY_THROWS_EXCEPTION(FormatError, wait(m_repo->getTicket(5)));
+        m_peer->script(testing::scripted(u"GET"_s, u"/api/tickets/5"_s, R"({"id": 5, "title": "T", "createdAt": "soon"})"));
+        QVERIFY_THROWS_EXCEPTION(FormatError, testing::await(m_repo->getTicket(5)));
     }
 
     void getTicketDetail()
     {
-        const Ticket t = wait(m_repo->getTicket(8));
+        const Ticket t = testing::await(m_repo->getTicket(8));
         QCOMPARE(t.id, 8);
         QCOMPARE(t.comments.size(), 2);
         QCOMPARE(t.commentCount, 2);
@@ -208,7 +151,7 @@ private slots:
 
     void createTicketPassesEachValue()
     {
-        const Ticket t = wait(m_repo->createTicket(u"Printer"_s, u"Jammed"_s, u"LOW"_s, 2, 6, 3));
+        const Ticket t = testing::await(m_repo->createTicket(u"Printer"_s, u"Jammed"_s, u"LOW"_s, 2, 6, 3));
         QCOMPARE(t.title, u"Printer"_s);
         QCOMPARE(*t.tenantId, 2);
         QCOMPARE(*t.openedById, 6);
@@ -223,7 +166,7 @@ private slots:
     {
         Json changes = Json::object();
         changes["assigneeId"] = nullptr;
-        const Json r = wait(m_repo->updateTicket(2, changes));
+        const Json r = testing::await(m_repo->updateTicket(2, changes));
         QCOMPARE(json::reqInt(r, "id"), 2);
         QVERIFY(r["assigneeId"].is_null());
         const auto sent = m_peer->requests(u"PATCH"_s, u"/api/tickets/2"_s);
@@ -233,32 +176,32 @@ private slots:
 
     void deletions()
     {
-        run(m_repo->removeTicketCC(1, 5));
-        run(m_repo->deleteComment(1, 2));
-        run(m_repo->deleteTicket(3));
+        testing::await(m_repo->removeTicketCC(1, 5));
+        testing::await(m_repo->deleteComment(1, 2));
+        testing::await(m_repo->deleteTicket(3));
         const auto cc = m_peer->requests(u"DELETE"_s, u"/api/tickets/1/cc"_s);
         QCOMPARE(cc.size(), 1);
         QCOMPARE(cc[0].query, (QueryList{{u"userId"_s, u"5"_s}}));
         QCOMPARE(m_peer->requests(u"DELETE"_s, u"/api/tickets/1/comments/2"_s).size(), 1);
         QCOMPARE(m_peer->requests(u"DELETE"_s, u"/api/tickets/3"_s).size(), 1);
-        QVERIFY_THROWS_EXCEPTION(ApiException, wait(m_repo->getTicket(3)));
+        QVERIFY_THROWS_EXCEPTION(ApiException, testing::await(m_repo->getTicket(3)));
     }
 
     void commentsAndCarbonCopies()
     {
-        const Json cc = wait(m_repo->addTicketCC(2, 6));
+        const Json cc = testing::await(m_repo->addTicketCC(2, 6));
         QVERIFY(cc.contains("ccUsers"));
         QCOMPARE(m_peer->requests(u"POST"_s, u"/api/tickets/2/cc"_s)[0].body, uR"({"userId":6})"_s);
-        const Json edited = wait(m_repo->updateComment(2, 3, u"DNS ok"_s));
+        const Json edited = testing::await(m_repo->updateComment(2, 3, u"DNS ok"_s));
         QCOMPARE(json::reqString(edited, "body"), u"DNS ok"_s);
         QCOMPARE(m_peer->requests(u"PATCH"_s, u"/api/tickets/2/comments/3"_s)[0].body, uR"({"body":"DNS ok"})"_s);
     }
 
     void addCommentReopensResolvedTicket()
     {
-        QCOMPARE(wait(m_repo->addComment(4, u"Still broken"_s, true)), true);
-        QCOMPARE(wait(m_repo->getTicket(4)).status, u"OPEN"_s);
-        QCOMPARE(wait(m_repo->addComment(2, u"Note"_s)), false);
+        QCOMPARE(testing::await(m_repo->addComment(4, u"Still broken"_s, true)), true);
+        QCOMPARE(testing::await(m_repo->getTicket(4)).status, u"OPEN"_s);
+        QCOMPARE(testing::await(m_repo->addComment(2, u"Note"_s)), false);
         const auto sent = m_peer->requests(u"POST"_s, u"/api/tickets/4/comments"_s);
         QCOMPARE(sent[0].body, uR"({"body":"Still broken","reopen":true})"_s);
         QCOMPARE(m_peer->requests(u"POST"_s, u"/api/tickets/2/comments"_s)[0].body, uR"({"body":"Note"})"_s);
@@ -280,25 +223,25 @@ private slots:
     void addCommentReopenedValue()
     {
         QFETCH(QByteArray, body);
-        m_peer->script(reply(u"POST"_s, u"/api/tickets/4/comments"_s, body, 201));
-        QTEST(wait(m_repo->addComment(4, u"x"_s, true)), "reopened");
+        m_peer->script(testing::scripted(u"POST"_s, u"/api/tickets/4/comments"_s, body, 201));
+        QTEST(testing::await(m_repo->addComment(4, u"x"_s, true)), "reopened");
     }
 
     void agentNotes()
     {
-        const AgentNoteList notes = wait(m_repo->getAgentNotes(1));
+        const AgentNoteList notes = testing::await(m_repo->getAgentNotes(1));
         QCOMPARE(notes.size(), 2);
         QCOMPARE(notes[0].kind, u"warning"_s);
         QCOMPARE(notes[1].kind, u"info"_s);
 
-        m_peer->script(reply(u"GET"_s, u"/api/tickets/1/agent-notes"_s, R"({"notes": []})"));
-        QVERIFY(wait(m_repo->getAgentNotes(1)).isEmpty());
-        m_peer->script(reply(u"GET"_s, u"/api/tickets/1/agent-notes"_s,
+        m_peer->script(testing::scripted(u"GET"_s, u"/api/tickets/1/agent-notes"_s, R"({"notes": []})"));
+        QVERIFY(testing::await(m_repo->getAgentNotes(1)).isEmpty());
+        m_peer->script(testing::scripted(u"GET"_s, u"/api/tickets/1/agent-notes"_s,
                              R"([{"id": 1, "createdAt": "2026-01-01T00:00:00Z"}, "note"])"));
-        QVERIFY_THROWS_EXCEPTION(TypeError, wait(m_repo->getAgentNotes(1)));
-        m_peer->script(reply(u"GET"_s, u"/api/tickets/1/agent-notes"_s,
+        QVERIFY_THROWS_EXCEPTION(TypeError, testing::await(m_repo->getAgentNotes(1)));
+        m_peer->script(testing::scripted(u"GET"_s, u"/api/tickets/1/agent-notes"_s,
                              R"([{"id": 1, "kind": "error", "createdAt": "2026-01-01T00:00:00Z"}])"));
-        const AgentNoteList one = wait(m_repo->getAgentNotes(1));
+        const AgentNoteList one = testing::await(m_repo->getAgentNotes(1));
         QCOMPARE(one.size(), 1);
         QCOMPARE(one[0].body, QString());
     }
@@ -340,7 +283,7 @@ private slots:
         int calls = 0;
         c.watch(ticketsProvider(a), &view, [&](const state::AsyncValue<TicketList> &) { ++calls; });
         c.watch(ticketsProvider(b), &view, [&](const state::AsyncValue<TicketList> &) { ++calls; });
-        const TicketList list = wait(c.future(ticketsProvider(b)));
+        const TicketList list = testing::await(c.future(ticketsProvider(b)));
         QVERIFY(!list.isEmpty());
         QCOMPARE(c.read(ticketsProvider(TicketFilter{u"mine"_s, u"open"_s, {}, {}})).value().size(), list.size());
         QCOMPARE(m_peer->requests(u"GET"_s, u"/api/tickets"_s).size(), 1);
@@ -348,7 +291,7 @@ private slots:
         // Another tenant: another entry and another request.
         TicketFilter tenant = a;
         tenant.tenantId = 1;
-        wait(c.future(ticketsProvider(tenant)));
+        testing::await(c.future(ticketsProvider(tenant)));
         const auto sent = m_peer->requests(u"GET"_s, u"/api/tickets"_s);
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent[1].queryValue(u"tenantId"_s), u"1"_s);
@@ -364,7 +307,7 @@ private slots:
         {
             QObject view;
             c.watch(ticketsProvider(f), &view, [](const state::AsyncValue<TicketList> &) {});
-            wait(c.future(ticketsProvider(f)));
+            testing::await(c.future(ticketsProvider(f)));
         }
         // Not released when no view watches it: revisiting shows the cached list at once.
         QVERIFY(c.hasEntry(ticketsProvider(f)));
@@ -375,13 +318,13 @@ private slots:
         QObject view;
         QList<state::AsyncValue<TicketList>> seen;
         c.watch(ticketsProvider(f), &view, [&](const state::AsyncValue<TicketList> &v) { seen.append(v); });
-        ScriptedReply slow = reply(u"GET"_s, u"/api/tickets"_s, "{\"tickets\": [" + validTicket + "]}");
+        ScriptedReply slow = testing::scripted(u"GET"_s, u"/api/tickets"_s, "{\"tickets\": [" + validTicket + "]}");
         slow.delayMs = 100;
         m_peer->script(slow);
         c.invalidate(ticketsProvider(f));
         QVERIFY(c.read(ticketsProvider(f)).isRefreshing());
         QVERIFY(c.read(ticketsProvider(f)).value().size() > 1);
-        QCOMPARE(wait(c.future(ticketsProvider(f))).size(), 1);
+        QCOMPARE(testing::await(c.future(ticketsProvider(f))).size(), 1);
         QVERIFY(seen.size() >= 3);
         QVERIFY(seen[1].isRefreshing() && seen[1].hasData());
         QVERIFY(!seen.last().isRefreshing());
@@ -392,34 +335,34 @@ private slots:
     {
         state::Container &c = *m_container;
         const TicketFilter f{u"mine"_s, u"open"_s, std::nullopt, std::nullopt};
-        m_peer->script(reply(u"GET"_s, u"/api/tickets"_s, R"({"tickets": {}})"));
-        QVERIFY_THROWS_EXCEPTION(TypeError, wait(c.future(ticketsProvider(f))));
+        m_peer->script(testing::scripted(u"GET"_s, u"/api/tickets"_s, R"({"tickets": {}})"));
+        QVERIFY_THROWS_EXCEPTION(TypeError, testing::await(c.future(ticketsProvider(f))));
         QVERIFY(c.read(ticketsProvider(f)).hasError());
         QCOMPARE(m_peer->requests(u"GET"_s, u"/api/tickets"_s).size(), 1);
         c.invalidate(ticketsProvider(f));
-        QVERIFY(!wait(c.future(ticketsProvider(f))).isEmpty());
+        QVERIFY(!testing::await(c.future(ticketsProvider(f))).isEmpty());
     }
 
     void detailAndNotesPerTicketId()
     {
         state::Container &c = *m_container;
-        QCOMPARE(wait(c.future(ticketDetailProvider(1))).id, 1);
-        QCOMPARE(wait(c.future(ticketDetailProvider(2))).id, 2);
-        QCOMPARE(wait(c.future(ticketDetailProvider(1))).id, 1);
+        QCOMPARE(testing::await(c.future(ticketDetailProvider(1))).id, 1);
+        QCOMPARE(testing::await(c.future(ticketDetailProvider(2))).id, 2);
+        QCOMPARE(testing::await(c.future(ticketDetailProvider(1))).id, 1);
         QCOMPARE(m_peer->requests(u"GET"_s, u"/api/tickets/1"_s).size(), 1);
         QCOMPARE(m_peer->requests(u"GET"_s, u"/api/tickets/2"_s).size(), 1);
 
-        QCOMPARE(wait(c.future(agentNotesProvider(1))).size(), 2);
-        QCOMPARE(wait(c.future(agentNotesProvider(1))).size(), 2);
-        QCOMPARE(wait(c.future(agentNotesProvider(3))).size(), 0);
+        QCOMPARE(testing::await(c.future(agentNotesProvider(1))).size(), 2);
+        QCOMPARE(testing::await(c.future(agentNotesProvider(1))).size(), 2);
+        QCOMPARE(testing::await(c.future(agentNotesProvider(3))).size(), 0);
         QCOMPARE(m_peer->requests(u"GET"_s, u"/api/tickets/1/agent-notes"_s).size(), 1);
 
         // A change invalidates the one ticket; others keep their results.
         Json changes = Json::object();
         changes["status"] = "CLOSED";
-        wait(c.read(ticketRepositoryProvider)->updateTicket(1, changes));
+        testing::await(c.read(ticketRepositoryProvider)->updateTicket(1, changes));
         c.invalidate(ticketDetailProvider(1));
-        QCOMPARE(wait(c.future(ticketDetailProvider(1))).status, u"CLOSED"_s);
+        QCOMPARE(testing::await(c.future(ticketDetailProvider(1))).status, u"CLOSED"_s);
         QCOMPARE(m_peer->requests(u"GET"_s, u"/api/tickets/1"_s).size(), 2);
         QCOMPARE(m_peer->requests(u"GET"_s, u"/api/tickets/2"_s).size(), 1);
     }
@@ -433,13 +376,13 @@ private slots:
     void tenantChoices()
     {
         state::Container &c = *m_container;
-        m_peer->script(reply(u"GET"_s, u"/api/tenants"_s, R"([
+        m_peer->script(testing::scripted(u"GET"_s, u"/api/tenants"_s, R"([
             {"id": 3, "url": "  nordic ", "name": "Nordic Foods"},
             {"id": 9, "url": "   "},
             {"id": 1, "url": null, "name": " Acme "},
             {"id": 5, "url": "", "name": ""},
             {"id": 2, "name": null, "logoUrl": 5}])"));
-        const TenantOptionList options = wait(c.future(tenantsProvider));
+        const TenantOptionList options = testing::await(c.future(tenantsProvider));
         QStringList labels;
         QList<qint64> ids;
         for (const auto &o : options) {
@@ -457,7 +400,7 @@ private slots:
         }
         QCoreApplication::processEvents();
         QVERIFY(c.read(tenantsProvider).hasData());
-        QCOMPARE(wait(c.future(tenantsProvider)).size(), 5);
+        QCOMPARE(testing::await(c.future(tenantsProvider)).size(), 5);
         QCOMPARE(m_peer->requests(u"GET"_s, u"/api/tenants"_s).size(), 1);
     }
 
@@ -478,13 +421,13 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(int, count);
         if (!body.isEmpty())
-            m_peer->script(reply(u"GET"_s, u"/api/tenants"_s, body));
+            m_peer->script(testing::scripted(u"GET"_s, u"/api/tenants"_s, body));
         state::Container &c = *m_container;
         if (count < 0) {
-            QVERIFY_THROWS_EXCEPTION(TypeError, wait(c.future(tenantsProvider)));
+            QVERIFY_THROWS_EXCEPTION(TypeError, testing::await(c.future(tenantsProvider)));
             QVERIFY(c.read(tenantsProvider).hasError());
         } else {
-            QCOMPARE(wait(c.future(tenantsProvider)).size(), count);
+            QCOMPARE(testing::await(c.future(tenantsProvider)).size(), count);
         }
     }
 
@@ -492,17 +435,17 @@ private slots:
     {
         state::Container &c = *m_container;
         const TicketFilter f{u"mine"_s, u"open"_s, std::nullopt, std::nullopt};
-        wait(c.future(ticketsProvider(f)));
-        wait(c.future(ticketDetailProvider(1)));
-        wait(c.future(agentNotesProvider(1)));
-        wait(c.future(tenantsProvider));
+        testing::await(c.future(ticketsProvider(f)));
+        testing::await(c.future(ticketDetailProvider(1)));
+        testing::await(c.future(agentNotesProvider(1)));
+        testing::await(c.future(tenantsProvider));
         c.discardSessionData();
         QVERIFY(!c.hasEntry(ticketsProvider(f)));
         QVERIFY(c.read(tenantsProvider).isLoading());
-        wait(c.future(ticketsProvider(f)));
-        wait(c.future(ticketDetailProvider(1)));
-        wait(c.future(agentNotesProvider(1)));
-        wait(c.future(tenantsProvider));
+        testing::await(c.future(ticketsProvider(f)));
+        testing::await(c.future(ticketDetailProvider(1)));
+        testing::await(c.future(agentNotesProvider(1)));
+        testing::await(c.future(tenantsProvider));
         QCOMPARE(m_peer->requests(u"GET"_s, u"/api/tickets"_s).size(), 2);
         QCOMPARE(m_peer->requests(u"GET"_s, u"/api/tickets/1"_s).size(), 2);
         QCOMPARE(m_peer->requests(u"GET"_s, u"/api/tickets/1/agent-notes"_s).size(), 2);

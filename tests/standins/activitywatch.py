@@ -3,7 +3,7 @@
 
 Answers the buckets and events endpoints as a real ActivityWatch server does, keeps
 everything in memory, and offers hooks under /__test/ with which a test fills buckets,
-scripts failures, delays and hangs, and reads back the requests it received.
+scripts failures, delays, hangs and slow answers, and reads back the requests it received.
 
     python3 activitywatch.py --port 0 [--sample-hours 4] [--no-sample] [--quiet]
 
@@ -141,9 +141,9 @@ class Bucket:
             e = self.events[i]
             if start is not None and e.end < start:
                 continue
-            out.append(e.cut_json_text(start, end))
             if 0 <= limit <= len(out):
                 break
+            out.append(e.cut_json_text(start, end))
         return "[" + ", ".join(out) + "]"
 
 
@@ -312,6 +312,9 @@ def _message(status, text):
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # The head and the body of an answer go out in separate writes: without this the body waits
+    # for the client's delayed acknowledgement of the head, some 40 ms per request.
+    disable_nagle_algorithm = True
     server_version = "aw-server-rust/" + VERSION
 
     def version_string(self):
@@ -322,7 +325,7 @@ class Handler(BaseHTTPRequestHandler):
             sys.stderr.write("activitywatch: %s\n" % (fmt % args))
 
     # -- plumbing
-    def _send(self, status, body, content_type="application/json"):
+    def _send(self, status, body, content_type="application/json", slow=None):
         if isinstance(body, str):
             data = body.encode("utf-8")
         elif isinstance(body, bytes):
@@ -337,10 +340,23 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Content-Length", str(len(data)))
             self.end_headers()
             if data and self.command != "HEAD":
-                self.wfile.write(data)
+                if slow:
+                    self._trickle(data, slow)
+                else:
+                    self.wfile.write(data)
             self.wfile.flush()
         except (BrokenPipeError, ConnectionResetError, ConnectionAbortedError):
             self.close_connection = True
+
+    def _trickle(self, data, slow):
+        """Writes the body a few bytes at a time, so that the answer never stalls but takes long."""
+        step = max(1, slow["chunkBytes"])
+        for i in range(0, len(data), step):
+            self.wfile.write(data[i:i + step])
+            self.wfile.flush()
+            if self.server.release.wait(slow["intervalMs"] / 1000.0):
+                self.close_connection = True
+                return
 
     def _read_body(self):
         try:
@@ -387,6 +403,7 @@ class Handler(BaseHTTPRequestHandler):
                 delay = st.take_hook("delay", path, raw_path, method)
                 hang = st.take_hook("hang", path, raw_path, method)
                 fail = None if hang else st.take_hook("fail", path, raw_path, method)
+                slow = None if hang else st.take_hook("slow", path, raw_path, method)
             if delay:
                 time.sleep(delay["delayMs"] / 1000.0)
             if hang:
@@ -394,9 +411,9 @@ class Handler(BaseHTTPRequestHandler):
                 self.close_connection = True
                 return
             if fail:
-                self._send(fail["status"], fail["body"])
+                self._send(fail["status"], fail["body"], slow=slow)
                 return
-            self._send(200, self._api(method, segs, dict(query)))
+            self._send(200, self._api(method, segs, dict(query)), slow=slow)
         except Reply as r:
             self._send(r.status, r.body)
         except Exception as exc:  # a fault of this peer: say so instead of dropping the line
@@ -549,12 +566,15 @@ class Handler(BaseHTTPRequestHandler):
                     raise _message(400, "bucket and body are required texts")
                 st.raw.setdefault(body["bucket"], deque()).append(raw)
                 return {"ok": True}
-            if path in ("/__test/delay", "/__test/fail", "/__test/hang"):
+            if path in ("/__test/delay", "/__test/fail", "/__test/hang", "/__test/slow"):
                 kind = path[len("/__test/"):]
                 hook = {"kind": kind, "prefix": str(body.get("path-prefix", "/")),
                         "times": int(body.get("times", 1)), "method": body.get("method")}
                 if kind == "delay":
                     hook["delayMs"] = float(body.get("delayMs", 0))
+                if kind == "slow":
+                    hook["chunkBytes"] = int(body.get("chunkBytes", 1))
+                    hook["intervalMs"] = float(body.get("intervalMs", 100))
                 if kind == "fail":
                     hook["status"] = int(body.get("status", 500))
                     hook["body"] = str(body.get("body", ""))

@@ -24,7 +24,8 @@ and out):
   POST /__test/stream/send      {"event","data","id"?}  one event to every open stream
   POST /__test/stream/raw       {"text"} or {"base64"}  raw bytes to every open stream
   POST /__test/stream/end       {"abort": bool?}  end (or cut) every open stream
-  POST /__test/stream/refuse    {"status","times"}  refuse the next stream requests
+  POST /__test/stream/refuse    {"status","times","location"?}  refuse the next stream requests
+                                (location: sent as the refusal's Location header)
   GET  /__test/stream/connections    {"open","total","attempts","lastSince","lastHadSince"}
 """
 
@@ -242,6 +243,7 @@ class State:
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "VelgrunBackendPeer/1.0"
+    disable_nagle_algorithm = True  # else each answer's body waits ~40 ms for the head's ACK
 
     def version_string(self) -> str:
         return self.server_version
@@ -436,9 +438,9 @@ class Handler(BaseHTTPRequestHandler):
         with st.lock:
             st.stream_attempts += 1
             st.last_since, st.last_had_since = since, since is not None
-            refused = None
+            refused = location = None
             if st.refusal and st.refusal["times"] > 0:
-                refused = st.refusal["status"]
+                refused, location = st.refusal["status"], st.refusal.get("location")
                 st.refusal["times"] -= 1
             user = st.user_for(self.headers.get("Authorization"))
             conn = None
@@ -448,7 +450,8 @@ class Handler(BaseHTTPRequestHandler):
                 st.stream_total += 1
                 first = [sse_event("ready", json.dumps({"now": iso(datetime.datetime.now(datetime.timezone.utc))}))] + st.backlog(since, user)
         if refused is not None:
-            return self._send_json(refused, {"error": "Unauthorized" if refused == 401 else "Stream refused"})
+            body = json.dumps({"error": "Unauthorized" if refused == 401 else "Stream refused"}).encode("utf-8")
+            return self._send(refused, body, headers=(("Location", location),) if location else ())
         if conn is None:
             return self._send_json(401, {"error": "Unauthorized"})
         self.close_connection = True
@@ -544,7 +547,8 @@ class Handler(BaseHTTPRequestHandler):
             return {"ended": st.end_streams(_ABORT if body.get("abort") else _END)}
         if key == ("POST", "stream/refuse"):
             try:
-                st.refusal = {"status": int(body.get("status", 401)), "times": int(body.get("times", 1))}
+                st.refusal = {"status": int(body.get("status", 401)), "times": int(body.get("times", 1)),
+                              "location": str(body["location"]) if body.get("location") else None}
             except (TypeError, ValueError):
                 raise ApiError(400, "Invalid refusal") from None
             return {"ok": True}

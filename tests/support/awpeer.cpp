@@ -189,6 +189,15 @@ void AwPeer::hang(const QString& pathPrefix, int times)
     call("POST", u"/__test/hang"_s, {{u"path-prefix"_s, pathPrefix}, {u"times"_s, times}});
 }
 
+void AwPeer::slow(const QString& pathPrefix, int chunkBytes, int intervalMs, int times)
+{
+    call("POST", u"/__test/slow"_s,
+         {{u"path-prefix"_s, pathPrefix},
+          {u"chunkBytes"_s, chunkBytes},
+          {u"intervalMs"_s, intervalMs},
+          {u"times"_s, times}});
+}
+
 QJsonArray AwPeer::requests() const
 {
     return call("GET", u"/__test/requests"_s).array();

@@ -42,6 +42,9 @@ public:
     void fail(const QString& pathPrefix, int status, const QByteArray& body = {}, int times = 1);
     // Matching requests get no answer until the peer stops.
     void hang(const QString& pathPrefix, int times = 1);
+    // Matching answers are written chunkBytes at a time, one chunk every intervalMs: the
+    // line never falls silent, yet the whole answer takes long.
+    void slow(const QString& pathPrefix, int chunkBytes, int intervalMs, int times = 1);
     // {method, path, rawPath, rawQuery, query: [[key, value], ...]}, oldest first.
     QJsonArray requests() const;
 

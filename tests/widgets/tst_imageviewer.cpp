@@ -1,5 +1,5 @@
 // The full-screen image viewer and the network image it pages through: the index rules, the
-// counter, paging by keys and drags, zoom, closing, and both ways of opening (over the window, or
+// counter, paging by drags, zoom, closing, and both ways of opening (over the window, or
 // pushed onto a running router). Images come from the local back-end peer.
 #include "core/appconfig.h"
 #include "core/providers/router_provider.h"
@@ -29,6 +29,16 @@ class TestImageViewer : public QObject {
         for (int i = 0; i < n; ++i)
             out.append(m_peer->baseUrl() + u"/media/image-%1.png"_s.arg(i));
         return out;
+    }
+    // A sideways drag across the viewer, then the wait for its slide to end.
+    static void drag(ImageLightbox *box, int dx)
+    {
+        const QPoint from(400, 300);
+        QTest::mousePress(box, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(box, from + QPoint(dx * step / 4, 0));
+        QTest::mouseRelease(box, Qt::LeftButton, {}, from + QPoint(dx, 0));
+        QTest::qWait(350);
     }
     QList<ImageLightbox *> open() const { return m_window->findChildren<ImageLightbox *>(); }
     ImageLightbox *only() const
@@ -90,9 +100,15 @@ private slots:
         QVERIFY(box->counter()->isHidden());
         QCOMPARE(box->counterText(), QString());
         QCOMPARE(box->geometry(), m_window->rect());
+        // Views added to the window later stay beneath the viewer.
+        auto *late = new QWidget(m_window.get());
+        late->setGeometry(m_window->rect());
+        late->show();
+        QWidget *hit = m_window->childAt(m_window->rect().center());
+        QVERIFY(hit == box || box->isAncestorOf(hit));
     }
 
-    void startsAtTheIndexAndPagesWithTheKeys()
+    void startsAtTheIndexAndPagesByDragging()
     {
         showImageLightbox(m_window.get(), urls(5), 2);
         ImageLightbox *box = only();
@@ -100,13 +116,18 @@ private slots:
         QCOMPARE(box->index(), 2);
         QVERIFY(box->counter()->isVisible());
         QCOMPARE(box->counter()->text(), u"3/5"_s);
-        QTest::keyClick(box, Qt::Key_Right);
+        drag(box, -300);
         QCOMPARE(box->index(), 3);
         QCOMPARE(box->counter()->text(), u"4/5"_s);
-        QTest::keyClick(box, Qt::Key_Right);
-        QTest::keyClick(box, Qt::Key_Right); // already at the last page
+        drag(box, -300);
+        drag(box, -300); // already at the last page
         QCOMPARE(box->counter()->text(), u"5/5"_s);
+        drag(box, 300);
+        QCOMPARE(box->counter()->text(), u"4/5"_s);
+        // The viewer has no paging keys.
         QTest::keyClick(box, Qt::Key_Left);
+        QTest::keyClick(box, Qt::Key_Right);
+        QTest::keyClick(box, Qt::Key_Right);
         QCOMPARE(box->counter()->text(), u"4/5"_s);
         // The shown page is the image at that index, loaded from the network.
         QCOMPARE(box->page(3)->url(), urls(5)[3]);
@@ -128,21 +149,13 @@ private slots:
         showImageLightbox(m_window.get(), urls(3), 0);
         ImageLightbox *box = only();
         QVERIFY(box);
-        auto drag = [box](int dx) {
-            const QPoint from(400, 300);
-            QTest::mousePress(box, Qt::LeftButton, {}, from);
-            for (int step = 1; step <= 4; ++step)
-                QTest::mouseMove(box, from + QPoint(dx * step / 4, 0));
-            QTest::mouseRelease(box, Qt::LeftButton, {}, from + QPoint(dx, 0));
-            QTest::qWait(350); // the slide to the chosen page ends
-        };
-        drag(-300); // to the left: the next image
+        drag(box, -300); // to the left: the next image
         QCOMPARE(box->index(), 1);
-        drag(-40); // too short to turn the page
+        drag(box, -40); // too short to turn the page
         QCOMPARE(box->index(), 1);
-        drag(300);
+        drag(box, 300);
         QCOMPARE(box->index(), 0);
-        drag(300); // nothing before the first page
+        drag(box, 300); // nothing before the first page
         QCOMPARE(box->index(), 0);
         QVERIFY(only()); // drags never close
     }
@@ -189,7 +202,7 @@ private slots:
         QCOMPARE(box->index(), 0);
         QVERIFY(box->pan().x() < 0);
         // A new page starts unzoomed.
-        QTest::keyClick(box, Qt::Key_Right);
+        box->goTo(1, false);
         QCOMPARE(box->scale(), 1.0);
         QCOMPARE(box->pan(), QPointF());
     }
@@ -229,6 +242,45 @@ private slots:
         const auto sent = m_peer->requests(u"GET"_s, u"/api/shots/a.png"_s);
         QCOMPARE(sent.size(), 1);
         QVERIFY(!sent[0].hasHeader(u"Authorization"_s));
+    }
+
+    void onlyWebAddressesAreFetched_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("fetched");
+        QTest::newRow("http") << u"http://127.0.0.1:8080/media/a.png"_s << true;
+        QTest::newRow("https, upper-case scheme") << u"HTTPS://example.test/a.png?x=1"_s << true;
+        QTest::newRow("file") << u"file:///tmp/a.png"_s << false;
+        QTest::newRow("file on a share") << u"file://server/share/a.png"_s << false;
+        QTest::newRow("resource") << u"qrc:/assets/logos/logo.png"_s << false;
+        QTest::newRow("data") << u"data:image/png;base64,iVBORw0KGgo="_s << false;
+        QTest::newRow("relative") << u"/media/a.png"_s << false;
+        QTest::newRow("no host") << u"http:///a.png"_s << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void onlyWebAddressesAreFetched()
+    {
+        QFETCH(QString, url);
+        QTEST(NetworkImage::isNetworkAddress(url), "fetched");
+    }
+
+    void localFilesAreNotRead()
+    {
+        // A readable image on disk: through a file: address it still shows the error state.
+        const QString path = m_dir.filePath(u"local.png"_s);
+        QImage img(4, 4, QImage::Format_ARGB32);
+        img.fill(Qt::green);
+        QVERIFY(img.save(path, "PNG"));
+        NetworkImage image(QUrl::fromLocalFile(path).toString(), m_window.get());
+        image.show();
+        QTRY_COMPARE(image.status(), NetworkImage::Status::Failed);
+        QVERIFY(image.image().isNull());
+        // The viewer pages over such an address like over any failed image.
+        showImageLightbox(m_window.get(), {QUrl::fromLocalFile(path).toString(), urls(1).first()});
+        ImageLightbox *box = only();
+        QVERIFY(box);
+        QTRY_COMPARE(box->page(0)->status(), NetworkImage::Status::Failed);
+        QTRY_COMPARE(box->page(1)->status(), NetworkImage::Status::Ready);
     }
 
     void pushedOntoARunningRouter()

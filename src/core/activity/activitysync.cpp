@@ -11,8 +11,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 #include <cmath>
+#include <exception>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,11 +45,16 @@ QCoro::Task<std::optional<HttpAnswer>> httpGet(QNetworkAccessManager &network, Q
     if (!address.isValid())
         co_return std::nullopt;
     QNetworkRequest request(address);
-    request.setTransferTimeout(timeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setRawHeader("Accept", "application/json");
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(network.get(request));
-    co_await reply.get();
+    // The time-out bounds the whole exchange: an answer that keeps trickling in is cut off too.
+    QNetworkReply *const pending = reply.get();
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, pending, [pending] { pending->abort(); });
+    deadline.start(timeoutMs);
+    co_await pending;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         co_return std::nullopt;
@@ -95,47 +103,49 @@ std::optional<qint64> oldestStart(const std::vector<ActivitySync::Event> &events
     std::optional<qint64> oldest;
     for (std::size_t i = from; i < events.size(); ++i) {
         const auto &start = events[i].start;
-        if (!start)
-            continue;
-        if (!oldest || *start < *oldest) {
+        if (start && (!oldest || *start < *oldest))
             oldest = start;
-            atOldest.clear();
+    }
+    atOldest.clear();
+    if (oldest) {
+        for (std::size_t i = from; i < events.size(); ++i) {
+            if (events[i].start == oldest)
+                atOldest.insert(eventIdentity(events[i].data));
         }
-        if (*start == *oldest)
-            atOldest.insert(eventIdentity(events[i].data));
     }
     return oldest;
 }
 
-Json textOrNull(const Json &data, const char *key)
+// The member as text, or null; a text is moved out of the event, which is not needed afterwards.
+Json textOrNull(Json &data, const char *key)
 {
     const auto it = data.find(key);
     if (it == data.end() || it->is_null())
         return nullptr;
     if (it->is_string())
-        return *it;
+        return std::move(*it);
     return json::str(json::textForm(*it));
 }
 
-// The upload record of an event that starts at `start`. A duration or data of the wrong type
-// throws.
-Json uploadRecord(const Json &event, const std::string &kind, qint64 start)
+// The upload record of an event that starts at `start`, taking what it needs out of the event. A
+// duration or data of the wrong type throws.
+Json uploadRecord(Json &event, const std::string &kind, qint64 start)
 {
     const double duration = json::optNumber(event, "duration").value_or(0.0);
     if (!std::isfinite(duration) || std::abs(duration) > maxDurationSec)
         throw FormatError(QStringLiteral("Event duration out of range: %1").arg(duration));
-    static const Json noData = Json::object();
-    const Json *dataPtr = json::optObject(event, "data");
-    const Json &data = dataPtr ? *dataPtr : noData;
+    // Absent or null data reads as an empty object.
+    Json *data = json::optObject(event, "data") ? &event["data"] : nullptr;
+    const auto field = [data](const char *key) { return data ? textOrNull(*data, key) : Json(nullptr); };
 
     Json record = Json::object();
     record.get_ref<Json::object_t &>().reserve(6);
     record["bucket"] = kind;
     if (kind == "window") {
-        record["app"] = textOrNull(data, "app");
-        record["title"] = textOrNull(data, "title");
+        record["app"] = field("app");
+        record["title"] = field("title");
     } else {
-        record["afkStatus"] = textOrNull(data, "status");
+        record["afkStatus"] = field("status");
     }
     const qint64 endUsec = start + std::llround(duration * 1000.0) * 1000;
     record["startedAt"] = activitytime::formatUtc(start);
@@ -240,40 +250,45 @@ ActivitySync::fetchEventPage(const QString &bucketId, std::optional<qint64> star
     co_return events;
 }
 
-QCoro::Task<std::vector<ActivitySync::Event>> ActivitySync::fetchEvents(QString bucketId, std::optional<qint64> mark)
+QCoro::Task<bool> ActivitySync::fetchEvents(QString bucketId, std::optional<qint64> mark, const EventSink &sink)
 {
     auto first = co_await fetchEventPage(bucketId, mark, std::nullopt);
     if (!first)
-        co_return std::vector<Event>();
-    std::vector<Event> all = std::move(*first);
+        co_return false;
+    const std::size_t firstCount = first->size();
+    std::set<std::string> atBoundary;
+    std::optional<qint64> boundary = oldestStart(*first, 0, atBoundary);
+    sink(*first);
+    first.reset();
     // Without a mark one page is all that is read. With one, a full page may stop short of the
     // mark: read the older events page by page, each page ending where the previous one's oldest
     // event starts, until a page is short or reaches the mark. The server answers the events that
     // start exactly at that end once more, cut to no duration; those are dropped.
-    if (!mark || all.size() < std::size_t(eventLimit))
-        co_return all;
-    std::set<std::string> atBoundary;
-    std::optional<qint64> boundary = oldestStart(all, 0, atBoundary);
+    if (!mark || firstCount < std::size_t(eventLimit))
+        co_return true;
     while (boundary && *boundary > *mark) {
         auto page = co_await fetchEventPage(bucketId, mark, boundary);
         if (!page) // the older events cannot be read now; moving the mark would skip them
-            co_return std::vector<Event>();
+            co_return false;
         const std::size_t received = page->size();
-        const std::size_t from = all.size();
+        std::vector<Event> fresh;
+        fresh.reserve(received);
         for (Event &e : *page) {
             const bool repeat = e.start
                 && (*e.start > *boundary || (*e.start == *boundary && atBoundary.count(eventIdentity(e.data))));
             if (!repeat)
-                all.push_back(std::move(e));
+                fresh.push_back(std::move(e));
         }
+        page.reset();
         std::set<std::string> atNext;
-        const std::optional<qint64> next = oldestStart(all, from, atNext);
+        const std::optional<qint64> next = oldestStart(fresh, 0, atNext);
+        sink(fresh);
         if (received < std::size_t(eventLimit) || !next || *next >= *boundary)
             break;
         boundary = next;
         atBoundary = std::move(atNext);
     }
-    co_return all;
+    co_return true;
 }
 
 std::optional<QString> ActivitySync::bucketKind(const Json &bucket)
@@ -316,20 +331,33 @@ QCoro::Task<ActivitySyncResult> ActivitySync::syncOnce()
             const QString key = markKey(id);
             const std::optional<qint64> mark = readMark(prefs, key);
 
+            // Records are made page by page, so that only one page of events is held at a time. A
+            // value of the wrong type fails the pass, but only once the events were read in full:
+            // a bucket that cannot be read is skipped, whatever its first pages held.
             std::vector<Json> records;
             qint64 newMark = mark.value_or(0);
-            {
-                const std::string kindText = kind->toStdString();
-                const std::vector<Event> events = co_await fetchEvents(id, mark);
-                records.reserve(events.size());
-                for (const Event &e : events) {
-                    if (!e.start)
-                        continue;
-                    records.push_back(uploadRecord(e.data, kindText, *e.start));
-                    if (*e.start > newMark)
-                        newMark = *e.start;
+            std::exception_ptr wrongValue;
+            const std::string kindText = kind->toStdString();
+            const EventSink collect = [&records, &newMark, &wrongValue, &kindText](std::vector<Event> &page) {
+                if (wrongValue)
+                    return;
+                try {
+                    for (Event &e : page) {
+                        if (!e.start)
+                            continue;
+                        records.push_back(uploadRecord(e.data, kindText, *e.start));
+                        if (*e.start > newMark)
+                            newMark = *e.start;
+                    }
+                } catch (...) {
+                    wrongValue = std::current_exception();
                 }
-            }
+            };
+            const bool complete = co_await fetchEvents(id, mark, collect);
+            if (!complete)
+                continue;
+            if (wrongValue)
+                std::rethrow_exception(wrongValue);
             if (records.empty())
                 continue;
 
@@ -406,10 +434,15 @@ QCoro::Task<std::optional<QString>> ActivitySync::findOnSearchPath()
 
 QCoro::Task<bool> ActivitySync::launchWatcher()
 {
-    std::optional<QString> path = findAwQtWindows();
-    if (!path)
-        path = co_await findOnSearchPath();
-    if (!path)
+    // Whatever goes wrong on the way counts as a start that did not happen.
+    try {
+        std::optional<QString> path = findAwQtWindows();
+        if (!path)
+            path = co_await findOnSearchPath();
+        if (!path)
+            co_return false;
+        co_return m_system->startDetached(*path);
+    } catch (...) {
         co_return false;
-    co_return m_system->startDetached(*path);
+    }
 }

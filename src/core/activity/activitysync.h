@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -66,9 +67,10 @@ public:
 private:
     // The bucket objects in the server's order; nullopt when the server cannot be reached.
     QCoro::Task<std::optional<Json>> fetchBuckets();
-    // The bucket's events since the mark (usec since the epoch), newest first; an empty list when
-    // they cannot be read.
-    QCoro::Task<std::vector<Event>> fetchEvents(QString bucketId, std::optional<qint64> mark);
+    // Hands the bucket's events since the mark (usec since the epoch) to the sink, newest first,
+    // one page at a time; false when they cannot be read (what the sink got is then to be dropped).
+    using EventSink = std::function<void(std::vector<Event> &page)>;
+    QCoro::Task<bool> fetchEvents(QString bucketId, std::optional<qint64> mark, const EventSink &sink);
     QCoro::Task<std::optional<std::vector<Event>>> fetchEventPage(const QString &bucketId, std::optional<qint64> start,
                                                                   std::optional<qint64> end);
     // "window", "afk", or nullopt for a bucket that is not uploaded.

@@ -17,6 +17,8 @@
 #include <QUrl>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 const QString CommentStreamController::sinceKey = QStringLiteral("comment_feed_since");
 const QString CommentStreamController::streamPath = QStringLiteral("/api/comment-feed/stream");
@@ -42,10 +44,37 @@ bool absent(const Json &object, const char *key)
     return it == object.end() || it->is_null();
 }
 
-// The text of a member of any type, or the fallback when it is absent or null.
-QString textOr(const Json &object, const char *key, const QString &fallback)
+// Deeper than any member of a comment nests: writing such a value out as text recurses once per
+// level, and a value nested a hundred thousand deep would overflow the stack.
+constexpr int kMaxTextDepth = 64;
+
+// Whether arrays and objects nest in value deeper than limit (looked at without recursion).
+bool nestsDeeper(const Json &value, int limit)
 {
-    return absent(object, key) ? fallback : json::textForm(object.at(key));
+    std::vector<std::pair<const Json *, int>> pending{{&value, 0}};
+    while (!pending.empty()) {
+        const auto [v, depth] = pending.back();
+        pending.pop_back();
+        if (!v->is_structured())
+            continue;
+        if (depth >= limit)
+            return true;
+        for (const Json &child : *v)
+            pending.emplace_back(&child, depth + 1);
+    }
+    return false;
+}
+
+// The text of a member of any type, or the fallback when it is absent or null; nullopt for a
+// value nested too deep to be written out.
+std::optional<QString> textOr(const Json &object, const char *key, const QString &fallback)
+{
+    if (absent(object, key))
+        return fallback;
+    const Json &value = object.at(key);
+    if (nestsDeeper(value, kMaxTextDepth))
+        return std::nullopt;
+    return json::textForm(value);
 }
 
 // A JSON number taken as a whole number; nullopt when it does not fit.
@@ -114,6 +143,7 @@ void CommentStreamController::start()
 void CommentStreamController::stop()
 {
     m_running = false;
+    ++m_session;
     if (QNetworkReply *reply = m_client.data()) {
         m_client = nullptr;
         if (!reply->isFinished())
@@ -151,6 +181,13 @@ QCoro::Task<void> CommentStreamController::runLoop()
 {
     QPointer<CommentStreamController> self(this);
     m_loopAlive = true;
+    // However the loop ends, a later start begins a new one.
+    const auto ended = qScopeGuard([self] {
+        if (self) {
+            self->m_loopAlive = false;
+            self->m_wakePending = false;
+        }
+    });
     const int second = m_timing.secondMs;
     int backoff = kFirstBackoffSeconds;
     while (m_running) {
@@ -192,8 +229,6 @@ QCoro::Task<void> CommentStreamController::runLoop()
             co_return;
         backoff = std::min(backoff * 2, kMaxBackoffSeconds);
     }
-    m_loopAlive = false;
-    m_wakePending = false;
 }
 
 QNetworkReply *CommentStreamController::openStream(const QString &token, PreferenceStore &preferences)
@@ -202,16 +237,26 @@ QNetworkReply *CommentStreamController::openStream(const QString &token, Prefere
     if (const std::optional<QString> since = preferences.getString(sinceKey))
         url += "?since=" + QUrl::toPercentEncoding(*since);
     QNetworkRequest request(QUrl::fromEncoded(url, QUrl::StrictMode));
+    // A redirection is an answer other than 200 like any other: it is not followed (nor is the
+    // token sent on to wherever it points).
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     request.setRawHeader("Accept", "text/event-stream");
     request.setRawHeader("Cache-Control", "no-cache");
-    return Services::instance().network().get(request);
+    QNetworkReply *reply = Services::instance().network().get(request);
+    reply->setReadBufferSize(readBufferBytes);
+    return reply;
 }
 
 QCoro::Task<bool> CommentStreamController::connectOnce(QString token)
 {
     QPointer<CommentStreamController> self(this);
     PreferenceStore &preferences = Services::instance().preferences();
+    // This connection belongs to the current start: once stopped, nothing more of it is read, even
+    // when a new start follows before this frame notices.
+    const quint64 session = m_session;
+    // The connection the wake-up of a start asked for is being made now.
+    m_wakePending = false;
     Wakeup wake;
     const QPointer<QNetworkReply> reply = openStream(token, preferences);
     m_client = reply;
@@ -250,14 +295,14 @@ QCoro::Task<bool> CommentStreamController::connectOnce(QString token)
     SseParser parser;
     QList<SseEvent> events;
     bool ready = false;
-    while (m_running) {
+    while (current(session)) {
         // A reply that was aborted is closed and has nothing more to read.
         const QByteArray chunk = reply->isOpen() ? reply->readAll() : QByteArray();
         if (!chunk.isEmpty()) {
             events.clear();
             const bool valid = parser.feed(chunk, events);
             for (const SseEvent &e : std::as_const(events)) {
-                if (!m_running)
+                if (!current(session))
                     break;
                 const bool isReady = co_await handle(e.event, e.data, preferences);
                 if (!self || !reply)
@@ -318,18 +363,21 @@ QCoro::Task<bool> CommentStreamController::handleComment(QString data, Preferenc
             co_return false;
         createdAt = QString::fromStdString(at.get<std::string>());
     }
-    const QString ticketTitle = textOr(value, "ticketTitle", QStringLiteral("Ticket"));
-    const QString author = textOr(value, "author", QStringLiteral("Qualcuno"));
-    const QString snippet = textOr(value, "snippet", QString());
+    const std::optional<QString> ticketTitle = textOr(value, "ticketTitle", QStringLiteral("Ticket"));
+    const std::optional<QString> author = textOr(value, "author", QStringLiteral("Qualcuno"));
+    const std::optional<QString> snippet = textOr(value, "snippet", QString());
+    if (!ticketTitle || !author || !snippet)
+        co_return false;
 
-    const QString title = u"Nuovo commento · "_s + ticketTitle;
+    const QString title = u"Nuovo commento · "_s + *ticketTitle;
     // Without a snippet the body is the author's name alone.
-    const QString body = snippet.isEmpty() ? author : author + u": "_s + snippet;
+    const QString body = snippet->isEmpty() ? *author : *author + u": "_s + *snippet;
     std::optional<QString> payload;
     if (ticketId)
         payload = QString::number(*ticketId);
 
     QPointer<CommentStreamController> self(this);
+    const quint64 session = m_session;
     try {
         co_await NotificationService::instance().show(title, body, payload);
     } catch (...) {
@@ -338,7 +386,9 @@ QCoro::Task<bool> CommentStreamController::handleComment(QString data, Preferenc
     if (!self)
         co_return false;
     setState(state() + 1);
-    if (createdAt)
+    // A stop while the notification was on its way may have been a sign-out that cleared the
+    // preferences: the cursor of that session must not land in the next one.
+    if (createdAt && current(session))
         preferences.setString(sinceKey, *createdAt);
     co_return true;
 }

@@ -27,6 +27,9 @@ public:
     static const QString sinceKey;
     // The stream's path under the back end's base address.
     static const QString streamPath;
+    // The most of the stream held unread: a burst waits in the socket instead of piling up in
+    // memory, and the parser works on chunks that stay in the cache.
+    static constexpr qint64 readBufferBytes = 128 * 1024;
 
     explicit CommentStreamController(state::Container &container);
     CommentStreamController(state::Container &container, Timing timing);
@@ -55,6 +58,8 @@ private:
     QCoro::Task<bool> connectOnce(QString token);
     QCoro::Task<bool> handle(QString event, QString data, PreferenceStore &preferences);
     QCoro::Task<bool> handleComment(QString data, PreferenceStore &preferences);
+    // Started and not stopped since the stop count was `session`.
+    bool current(quint64 session) const { return m_running && m_session == session; }
     // Waits ms, or less when kicked.
     QCoro::Task<void> wait(int ms);
     // Ends the current wait when no connection is open.
@@ -65,6 +70,7 @@ private:
     bool m_running = false;
     bool m_loopAlive = false;
     bool m_wakePending = false;         // a start arrived while the old loop was not waiting
+    quint64 m_session = 0;              // counts the stops: work of an earlier start sees it moved
     QPointer<QNetworkReply> m_client;   // the connection that is open or being opened
     Wakeup *m_wake = nullptr;          // ends the wait in progress; lives in the waiting frame
     std::unique_ptr<QObject> m_lifecycle; // bounds the foreground listener

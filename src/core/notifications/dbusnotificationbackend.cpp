@@ -37,21 +37,21 @@ QCoro::Task<void> DBusNotificationBackend::init(AppIdentity identity)
     co_await bodyMarkup();
 }
 
-QCoro::Task<bool> DBusNotificationBackend::bodyMarkup()
+QCoro::Task<std::optional<bool>> DBusNotificationBackend::bodyMarkup()
 {
     if (m_bodyMarkup)
-        co_return *m_bodyMarkup;
+        co_return m_bodyMarkup;
     QPointer<DBusNotificationBackend> self(this);
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("GetCapabilities"));
     const QDBusPendingCall pending = m_bus.asyncCall(call, kCallTimeoutMs);
     const QDBusMessage reply = co_await pending;
     if (!self)
-        co_return false;
+        co_return std::nullopt;
     if (reply.type() != QDBusMessage::ReplyMessage)
-        co_return false; // asked again next time; the Notify call tells whether the service is there
+        co_return std::nullopt; // asked again next time; the Notify call tells whether the service is there
     if (!m_bodyMarkup)
         m_bodyMarkup = reply.arguments().value(0).toStringList().contains(QStringLiteral("body-markup"));
-    co_return *m_bodyMarkup;
+    co_return m_bodyMarkup;
 }
 
 QCoro::Task<void> DBusNotificationBackend::show(Notification n)
@@ -59,13 +59,13 @@ QCoro::Task<void> DBusNotificationBackend::show(Notification n)
     if (!m_bus.isConnected())
         throw NotificationError(QStringLiteral("no D-Bus session bus"));
     QPointer<DBusNotificationBackend> self(this);
-    const bool markup = co_await bodyMarkup();
+    const std::optional<bool> markup = co_await bodyMarkup();
     if (!self)
         throw NotificationError(QStringLiteral("closed"));
 
     // The texts come from the back end as plain text; a service that reads markup must see them
-    // escaped.
-    const QString body = markup ? n.body.toHtmlEscaped() : n.body;
+    // escaped, and so must one that did not say whether it does.
+    const QString body = markup.value_or(true) ? n.body.toHtmlEscaped() : n.body;
     QStringList actions;
     if (n.payload)
         actions << kDefaultAction << QStringLiteral("Apri");

@@ -2,7 +2,8 @@
 // Notifications through the freedesktop notification service (org.freedesktop.Notifications on
 // the session bus). Each notification asks for the "default" action, which the service sends back
 // when the notification is clicked; the service's ids are mapped to the payloads they carry until
-// the notification closes. The body is escaped when the service reads markup in it.
+// the notification closes. The body is escaped when the service reads markup in it (or has not
+// said whether it does).
 #include "core/notifications/notificationbackend.h"
 
 #include <QDBusConnection>
@@ -29,8 +30,8 @@ private Q_SLOTS:
     void onNotificationClosed(uint id, uint reason);
 
 private:
-    // Whether the service reads markup in bodies; asked once.
-    QCoro::Task<bool> bodyMarkup();
+    // Whether the service reads markup in bodies; asked until it answers, nullopt while it has not.
+    QCoro::Task<std::optional<bool>> bodyMarkup();
 
     QDBusConnection m_bus;
     AppIdentity m_identity;

@@ -7,6 +7,9 @@
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
 #include <shobjidl.h>
+#ifdef _MSC_VER
+#pragma comment(lib, "shell32.lib") // SetCurrentProcessExplicitAppUserModelID
+#endif
 #endif
 
 namespace {

@@ -9,6 +9,8 @@
 #include "core/theme/icons.h"
 #include "platform/async.h"
 #include "widgets/pulltorefresh.h"
+#include "widgets/styledlabel.h"
+#include "widgets/windowwidthwatch.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -20,6 +22,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+// The screen's own pieces, in a namespace of their own: the client may be built with several
+// source files in one unit.
+namespace dashboard {
 namespace {
 
 // The dashboard's data, loaded once and kept until it is invalidated or the user signs out.
@@ -40,13 +45,8 @@ const QColor grey = AppColors::argb(0x9EFFFFFFu);
 
 QLabel *label(const QString &text, const QColor &color, int px, QFont::Weight weight, QWidget *parent)
 {
-    auto *l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setWeight(weight);
-    l->setFont(f);
+    QLabel *l = styledLabel(text, color, px, weight, parent);
     l->setTextFormat(Qt::PlainText);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::css(color)));
     return l;
 }
 
@@ -144,14 +144,34 @@ QWidget *reasonChip(const QString &text, const QColor &color, QWidget *parent)
     return chip;
 }
 
-QWidget *attentionRow(const NeedsAttentionItem &item, bool last, QWidget *parent)
+// A row of a framed list, with a line under it unless it is the last.
+QWidget *listRow(const QString &name, bool last, QWidget *parent)
 {
     auto *row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("attentionRow"));
+    row->setObjectName(name);
     row->setAttribute(Qt::WA_StyledBackground);
     if (!last)
-        row->setStyleSheet(QStringLiteral("#attentionRow { border-bottom: 1px solid %1; }")
-                               .arg(AppColors::css(AppColors::borderSubtle)));
+        row->setStyleSheet(
+            QStringLiteral("#%1 { border-bottom: 1px solid %2; }").arg(name, AppColors::css(AppColors::borderSubtle)));
+    return row;
+}
+
+// A framed list of the rows `makeRow` makes, one per item.
+template<class Item, class MakeRow>
+QWidget *rowList(const QString &name, const QList<Item> &items, MakeRow makeRow, QWidget *parent)
+{
+    QWidget *box = framed(name, parent);
+    auto *rows = new QVBoxLayout(box);
+    rows->setContentsMargins(1, 1, 1, 1);
+    rows->setSpacing(0);
+    for (int i = 0; i < items.size(); ++i)
+        rows->addWidget(makeRow(items[i], i + 1 == items.size(), box));
+    return box;
+}
+
+QWidget *attentionRow(const NeedsAttentionItem &item, bool last, QWidget *parent)
+{
+    QWidget *row = listRow(QStringLiteral("attentionRow"), last, parent);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(14, 10, 8, 10);
     auto *column = new QVBoxLayout();
@@ -181,12 +201,7 @@ QWidget *attentionRow(const NeedsAttentionItem &item, bool last, QWidget *parent
 
 QWidget *recentRow(const Ticket &ticket, bool last, QWidget *parent)
 {
-    auto *row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("recentRow"));
-    row->setAttribute(Qt::WA_StyledBackground);
-    if (!last)
-        row->setStyleSheet(QStringLiteral("#recentRow { border-bottom: 1px solid %1; }")
-                               .arg(AppColors::css(AppColors::borderSubtle)));
+    QWidget *row = listRow(QStringLiteral("recentRow"), last, parent);
     const QColor color = AppColors::statusColor(ticket.status);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(14, 8, 8, 8);
@@ -220,9 +235,11 @@ QWidget *heading(const QString &text, QWidget *parent)
 }
 
 } // namespace
+} // namespace dashboard
 
 DashboardScreen::DashboardScreen(QWidget *parent) : QWidget(parent)
 {
+    using namespace dashboard;
     setObjectName(QStringLiteral("dashboardScreen"));
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -232,6 +249,7 @@ DashboardScreen::DashboardScreen(QWidget *parent) : QWidget(parent)
                                                m_value = v;
                                                render();
                                            });
+    new WindowWidthWatch(this, [this] { updateWidth(); });
 }
 
 PullToRefresh *DashboardScreen::pullToRefresh() const { return qobject_cast<PullToRefresh *>(m_body.data()); }
@@ -240,27 +258,6 @@ void DashboardScreen::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), AppColors::background);
-}
-
-void DashboardScreen::showEvent(QShowEvent *)
-{
-    if (m_window != window()) {
-        if (m_window)
-            m_window->removeEventFilter(this);
-        m_window = window();
-        if (m_window != this)
-            m_window->installEventFilter(this);
-    }
-    updateWidth();
-}
-
-void DashboardScreen::resizeEvent(QResizeEvent *) { updateWidth(); }
-
-bool DashboardScreen::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_window && event->type() == QEvent::Resize)
-        updateWidth();
-    return QWidget::eventFilter(watched, event);
 }
 
 void DashboardScreen::updateWidth()
@@ -275,6 +272,7 @@ void DashboardScreen::updateWidth()
 
 void DashboardScreen::render()
 {
+    using namespace dashboard;
     QWidget *view = nullptr;
     // A reload after a pull or a retry shows the loading state until the new data arrives.
     if (m_value.isLoading() || m_value.isRefreshing()) {
@@ -320,6 +318,7 @@ void DashboardScreen::render()
 
 QWidget *DashboardScreen::buildBody(const DashboardData &data)
 {
+    using namespace dashboard;
     auto *content = new QWidget();
     content->setObjectName(QStringLiteral("dashboardBody"));
     auto *column = new QVBoxLayout(content);
@@ -387,27 +386,14 @@ QWidget *DashboardScreen::buildBody(const DashboardData &data)
         head->addStretch(1);
         column->addLayout(head);
         column->addSpacing(10);
-        QWidget *box = framed(QStringLiteral("attentionList"), content);
-        auto *rows = new QVBoxLayout(box);
-        rows->setContentsMargins(1, 1, 1, 1);
-        rows->setSpacing(0);
-        for (int i = 0; i < data.needsAttention.size(); ++i)
-            rows->addWidget(attentionRow(data.needsAttention[i], i + 1 == data.needsAttention.size(), box));
-        column->addWidget(box);
+        column->addWidget(rowList(QStringLiteral("attentionList"), data.needsAttention, attentionRow, content));
     }
 
     column->addSpacing(28);
     column->addWidget(heading(QStringLiteral("Recent Tickets"), content));
     column->addSpacing(10);
-    if (!data.recentTickets.isEmpty()) {
-        QWidget *box = framed(QStringLiteral("recentList"), content);
-        auto *rows = new QVBoxLayout(box);
-        rows->setContentsMargins(1, 1, 1, 1);
-        rows->setSpacing(0);
-        for (int i = 0; i < data.recentTickets.size(); ++i)
-            rows->addWidget(recentRow(data.recentTickets[i], i + 1 == data.recentTickets.size(), box));
-        column->addWidget(box);
-    }
+    if (!data.recentTickets.isEmpty())
+        column->addWidget(rowList(QStringLiteral("recentList"), data.recentTickets, recentRow, content));
     column->addStretch(1);
 
     auto *scroll = new QScrollArea();

@@ -26,10 +26,7 @@ public:
     PullToRefresh *pullToRefresh() const;
 
 protected:
-    void showEvent(QShowEvent *) override;
-    void resizeEvent(QResizeEvent *) override;
     void paintEvent(QPaintEvent *) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void render();
@@ -41,5 +38,4 @@ private:
     QString m_stateName;
     QVBoxLayout *m_layout;
     QPointer<QWidget> m_body;
-    QPointer<QWidget> m_window;
 };

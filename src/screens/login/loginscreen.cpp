@@ -15,6 +15,7 @@
 #include "platform/errors.h"
 #include "platform/json.h"
 #include "screens/login/loginviews.h"
+#include "widgets/styledlabel.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
@@ -25,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadialGradient>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -83,17 +85,6 @@ protected:
     }
 };
 
-QLabel *plainLabel(const QString &text, int pixelSize, QFont::Weight weight, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setPixelSize(pixelSize);
-    f.setWeight(weight);
-    label->setFont(f);
-    label->setStyleSheet(u"color: %1; background: transparent;"_s.arg(AppColors::css(color)));
-    return label;
-}
-
 QWidget *headerRow(QWidget *parent)
 {
     auto *row = new QWidget(parent);
@@ -104,17 +95,17 @@ QWidget *headerRow(QWidget *parent)
     auto *names = new QVBoxLayout;
     names->setContentsMargins(0, 0, 0, 0);
     names->setSpacing(2);
-    QLabel *brand = plainLabel(u"Velgrun"_s, 16, QFont::Bold, AppColors::white(), row);
+    QLabel *brand = styledLabel(u"Velgrun"_s, AppColors::white(), 16, QFont::Bold, row);
     brand->setObjectName(u"brandName"_s);
     names->addWidget(brand);
-    QLabel *subtitle = plainLabel(u"Area riservata"_s, 12, QFont::Normal, AppColors::white(0.5), row);
+    QLabel *subtitle = styledLabel(u"Area riservata"_s, AppColors::white(0.5), 12, QFont::Normal, row);
     subtitle->setObjectName(u"brandSubtitle"_s);
     names->addWidget(subtitle);
     h->addLayout(names, 1);
     return row;
 }
 
-QWidget *divider(QWidget *parent)
+QWidget *cardDivider(QWidget *parent)
 {
     auto *line = new QWidget(parent);
     line->setFixedHeight(1);
@@ -153,7 +144,7 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent)
 
     column->addWidget(headerRow(m_card));
     column->addSpacing(22);
-    column->addWidget(divider(m_card));
+    column->addWidget(cardDivider(m_card));
     column->addSpacing(22);
 
     m_indicator = new login::StepIndicator(m_card);
@@ -219,25 +210,30 @@ void LoginScreen::submit(QCoro::Task<> (LoginScreen::*action)())
                  });
 }
 
-QCoro::Task<> LoginScreen::requestCode()
+bool LoginScreen::startRequest(const std::optional<QString> &invalid)
 {
-    QPointer<LoginScreen> self(this);
-    const QString address = email();
-    if (!address.contains(u'@')) {
-        m_error = u"Enter a valid email address"_s;
+    if (invalid) {
+        m_error = invalid;
         render();
-        co_return;
+        return false;
     }
     m_loading = true;
     m_error.reset();
     render();
-    try {
-        co_await ApiClient::instance().requestLoginCode(address);
-    } catch (...) {
-        if (self)
-            fail(std::current_exception());
+    return true;
+}
+
+// A failure of either request reaches fail() through submit().
+QCoro::Task<> LoginScreen::requestCode()
+{
+    QPointer<LoginScreen> self(this);
+    const QString address = email();
+    std::optional<QString> invalid;
+    if (!address.contains(u'@'))
+        invalid = u"Enter a valid email address"_s;
+    if (!startRequest(invalid))
         co_return;
-    }
+    co_await ApiClient::instance().requestLoginCode(address);
     if (!self)
         co_return;
     m_codeSent = true;
@@ -252,30 +248,21 @@ QCoro::Task<> LoginScreen::verifyCode()
     QPointer<LoginScreen> self(this);
     const QString address = email();
     const QString code = m_codeCtrl->text().trimmed();
-    if (code.size() != 6) {
-        m_error = u"Enter the 6-digit code from your email"_s;
-        render();
+    std::optional<QString> invalid;
+    if (code.size() != 6)
+        invalid = u"Enter the 6-digit code from your email"_s;
+    if (!startRequest(invalid))
         co_return;
-    }
-    m_loading = true;
-    m_error.reset();
-    render();
-    try {
-        const Json reply = co_await ApiClient::instance().verifyLoginCode(address, code);
-        if (!self)
-            co_return;
-        const QString token = json::reqString(reply, "token");
-        const Json *user = json::optObject(reply, "user");
-        if (!user)
-            throw TypeError(u"user: expected an object, got null"_s);
-        const Json userMap = *user;
-        state::Container &container = Services::instance().container();
-        co_await container.notifier(authProvider).login(token, userMap);
-    } catch (...) {
-        if (self)
-            fail(std::current_exception());
+    const Json reply = co_await ApiClient::instance().verifyLoginCode(address, code);
+    if (!self)
         co_return;
-    }
+    const QString token = json::reqString(reply, "token");
+    const Json *user = json::optObject(reply, "user");
+    if (!user)
+        throw TypeError(u"user: expected an object, got null"_s);
+    const Json userMap = *user;
+    state::Container &container = Services::instance().container();
+    co_await container.notifier(authProvider).login(token, userMap);
     if (!self)
         co_return;
     // Whatever the role: the ticket list. The screen is being left, so loading stays on.
@@ -346,6 +333,11 @@ void LoginScreen::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
+    // The e-mail field takes the keyboard as soon as the page is up.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !m_codeCtrl->isVisible())
+            m_emailCtrl->setFocus(Qt::OtherFocusReason);
+    });
     // The card fades in the first time the page is shown.
     m_cardFade = new QGraphicsOpacityEffect(m_card);
     m_cardFade->setOpacity(0.0);

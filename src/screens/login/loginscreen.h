@@ -49,6 +49,9 @@ private:
     // Starts an action from a key or a click; a second submit while a request is in flight is
     // ignored, so a double Enter sends one request.
     void submit(QCoro::Task<> (LoginScreen::*action)());
+    // Shows the text of a failed local check in the banner, or else clears the banner and
+    // starts the loading state; true when the request may go out.
+    bool startRequest(const std::optional<QString> &invalid);
     // Shows a failure of either request in the banner and ends the loading state.
     void fail(std::exception_ptr error);
     // The typed address, trimmed and lower-cased.

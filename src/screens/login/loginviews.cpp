@@ -5,6 +5,7 @@
 #include "core/controls/iconview.h"
 #include "core/theme/appcolors.h"
 #include "core/theme/icons.h"
+#include "widgets/styledlabel.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -31,13 +32,8 @@ QColor mix(const QColor &a, const QColor &b, qreal t)
 
 QLabel *textLabel(const QString &text, int pixelSize, QFont::Weight weight, const QColor &color, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setPixelSize(pixelSize);
-    f.setWeight(weight);
-    label->setFont(f);
+    QLabel *label = styledLabel(text, color, pixelSize, weight, parent);
     label->setWordWrap(true);
-    label->setStyleSheet(u"color: %1; background: transparent;"_s.arg(AppColors::css(color)));
     return label;
 }
 

@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <functional>
@@ -48,38 +47,15 @@ private:
     qreal m_shade = 0.0;
 };
 
-bool isTap(QMouseEvent *event, const QWidget *w, bool pressed)
-{
-    return pressed && event->button() == Qt::LeftButton && w->rect().contains(event->position().toPoint());
-}
-
-QScrollArea *makeScroll(QWidget *parent, const QString &name)
-{
-    auto *scroll = new QScrollArea(parent);
-    scroll->setObjectName(name);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
-    return scroll;
-}
 } // namespace
 
 // ---- BottomNavItem --------------------------------------------------------------------------
 
 BottomNavItem::BottomNavItem(const QString &icon, const QString &label, QWidget *parent)
-    : QWidget(parent), m_icon(icon), m_label(label)
+    : EntryButton(icon, label, QString(), parent)
 {
     setObjectName(QStringLiteral("bottomNavItem"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-}
-
-void BottomNavItem::setActive(bool active)
-{
-    m_active = active;
-    update();
 }
 
 void BottomNavItem::paintEvent(QPaintEvent *)
@@ -99,36 +75,15 @@ void BottomNavItem::paintEvent(QPaintEvent *)
                fm.elidedText(m_label, Qt::ElideRight, width()));
 }
 
-void BottomNavItem::mousePressEvent(QMouseEvent *event)
-{
-    m_pressed = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-void BottomNavItem::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool tap = isTap(event, this, m_pressed);
-    m_pressed = false;
-    event->accept();
-    if (tap)
-        Q_EMIT tapped();
-}
-
 // ---- DrawerItem -----------------------------------------------------------------------------
 
 DrawerItem::DrawerItem(const QString &icon, const QString &label, const QString &path, QWidget *parent)
-    : QWidget(parent), m_icon(icon), m_label(label), m_path(path)
+    : EntryButton(icon, label, path, parent)
 {
     setObjectName(QStringLiteral("drawerItem"));
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(48);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void DrawerItem::setActive(bool active)
-{
-    m_active = active;
-    update();
 }
 
 void DrawerItem::paintEvent(QPaintEvent *)
@@ -139,28 +94,8 @@ void DrawerItem::paintEvent(QPaintEvent *)
         p.fillRect(rect(), AppColors::withOpacity(AppColors::primary, 0.08));
     const QColor iconColor = m_active ? AppColors::primaryLight : AppColors::white(0.54);
     const QColor textColor = m_active ? AppColors::primaryLight : AppColors::argb(0x9EFFFFFFu);
-    constexpr int icon = 20;
-    Icons::paint(p, QRectF(16, (height() - icon) / 2.0, icon, icon), m_icon, iconColor);
-    const QFont f = shellFont(14, m_active ? QFont::DemiBold : QFont::Normal);
-    p.setFont(f);
-    p.setPen(textColor);
-    const QRect textBox(16 + icon + 16, 0, width() - (16 + icon + 16) - 16, height());
-    p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(f).elidedText(m_label, Qt::ElideRight, textBox.width()));
-}
-
-void DrawerItem::mousePressEvent(QMouseEvent *event)
-{
-    m_pressed = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-void DrawerItem::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool tap = isTap(event, this, m_pressed);
-    m_pressed = false;
-    event->accept();
-    if (tap)
-        Q_EMIT activated(m_path);
+    paintEntryRow(p, rect(), EntryRowLook{20, 16, 16, 16}, m_icon, iconColor, m_label,
+                  shellFont(14, m_active ? QFont::DemiBold : QFont::Normal), textColor);
 }
 
 // ---- MobileDrawer ---------------------------------------------------------------------------
@@ -168,20 +103,14 @@ void DrawerItem::mouseReleaseEvent(QMouseEvent *event)
 MobileDrawer::MobileDrawer(QWidget *parent)
     : QWidget(parent), m_logo(new LogoView(28, this)),
       m_company(new ElidedLabel(shellFont(15, QFont::Bold), AppColors::white(), this)),
-      m_scroll(makeScroll(this, QStringLiteral("drawerEntries"))), m_avatar(new Avatar(32, this)),
-      m_name(new ElidedLabel(shellFont(13, QFont::DemiBold), AppColors::white(), this)),
-      m_role(new ElidedLabel(shellFont(11, QFont::Normal), AppColors::white(0.54), this)),
-      m_signOut(new IconButton(QStringLiteral("logout"), 18, 36, this))
+      m_scroll(entryScroll(this, QStringLiteral("drawerEntries"))),
+      m_footer(new UserRow(UserRowLook{QStringLiteral("drawer"), 32, 13, 11, 18, 36, QMargins(16, 12, 8, 12), 12},
+                           this))
 {
     setObjectName(QStringLiteral("drawer"));
     m_logo->setObjectName(QStringLiteral("drawerLogo"));
     m_company->setObjectName(QStringLiteral("drawerCompany"));
-    m_avatar->setObjectName(QStringLiteral("drawerAvatar"));
-    m_name->setObjectName(QStringLiteral("drawerName"));
-    m_role->setObjectName(QStringLiteral("drawerRole"));
-    m_signOut->setObjectName(QStringLiteral("drawerSignOut"));
-    m_signOut->setToolTip(QStringLiteral("Sign out"));
-    m_signOut->setIconOpacity(0.54, 0.54);
+    m_footer->setObjectName(QStringLiteral("drawerFooter"));
     setFixedWidth(PanelWidth);
 
     auto *header = new QHBoxLayout;
@@ -190,18 +119,6 @@ MobileDrawer::MobileDrawer(QWidget *parent)
     header->addWidget(m_logo, 0, Qt::AlignVCenter);
     header->addWidget(m_company, 1, Qt::AlignVCenter);
 
-    auto *texts = new QVBoxLayout;
-    texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(1);
-    texts->addWidget(m_name);
-    texts->addWidget(m_role);
-    auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(16, 12, 8, 12);
-    footer->setSpacing(12);
-    footer->addWidget(m_avatar, 0, Qt::AlignVCenter);
-    footer->addLayout(texts, 1);
-    footer->addWidget(m_signOut, 0, Qt::AlignVCenter);
-
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -209,9 +126,9 @@ MobileDrawer::MobileDrawer(QWidget *parent)
     column->addWidget(new Divider(Qt::Horizontal, this));
     column->addWidget(m_scroll, 1);
     column->addWidget(new Divider(Qt::Horizontal, this));
-    column->addLayout(footer);
+    column->addWidget(m_footer);
 
-    connect(m_signOut, &IconButton::clicked, this, &MobileDrawer::signOutRequested);
+    connect(m_footer, &UserRow::signOutRequested, this, &MobileDrawer::signOutRequested);
 }
 
 void MobileDrawer::setModel(const ShellModel &model)
@@ -219,9 +136,7 @@ void MobileDrawer::setModel(const ShellModel &model)
     const bool rebuild = !m_built || model.isAdmin != m_isAdmin;
     m_isAdmin = model.isAdmin;
     m_company->setText(model.companyName);
-    m_avatar->setUser(model.user);
-    m_name->setText(model.user ? model.user->displayName() : QString());
-    m_role->setText(model.user ? model.user->role : QString());
+    m_footer->setUser(model.user);
     if (rebuild)
         buildEntries();
     const QList<NavEntry> &entries = navEntries(m_isAdmin);
@@ -232,40 +147,19 @@ void MobileDrawer::setModel(const ShellModel &model)
 void MobileDrawer::buildEntries()
 {
     m_built = true;
-    if (QWidget *old = m_scroll->takeWidget())
-        old->deleteLater();
     m_items.clear();
-    m_titles.clear();
-
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("drawerList"));
-    auto *list = new QVBoxLayout(content);
-    list->setContentsMargins(0, 8, 0, 8);
-    list->setSpacing(0);
-    std::optional<Section> section;
-    for (const NavEntry &entry : navEntries(m_isAdmin)) {
-        if (section != entry.section) {
-            if (section) {
-                // A wider gap after the ticket block than before the admin block.
-                const int gap = entry.section == Section::Business ? 8 : 4;
-                list->addSpacing(gap);
-                list->addWidget(new Divider(Qt::Horizontal, content));
-                list->addSpacing(gap);
-            }
-            section = entry.section;
-            auto *title = new SectionTitle(sectionTitle(entry.section), 16, content);
-            title->setObjectName(QStringLiteral("drawerSection"));
-            m_titles.append(title);
-            list->addWidget(title);
-        }
-        auto *item = new DrawerItem(entry.icon, entry.drawerLabel, entry.path, content);
+    EntryListLook look;
+    look.objectName = QStringLiteral("drawerList");
+    look.titleName = QStringLiteral("drawerSection");
+    look.titleInset = 16;
+    // A wider gap after the ticket block than before the admin block.
+    look.gapBefore = [](Section next) { return next == Section::Business ? 8 : 4; };
+    m_titles = fillEntryList(m_scroll, navEntries(m_isAdmin), look, [this](const NavEntry &entry, QWidget *list) {
+        auto *item = new DrawerItem(entry.icon, entry.drawerLabel, entry.path, list);
         connect(item, &DrawerItem::activated, this, &MobileDrawer::navigate);
         m_items.append(item);
-        list->addWidget(item);
-    }
-    list->addStretch(1);
-    m_scroll->setWidget(content);
-    content->setStyleSheet(QStringLiteral("#drawerList { background: transparent; }"));
+        return item;
+    });
 }
 
 void MobileDrawer::paintEvent(QPaintEvent *)
@@ -364,7 +258,7 @@ void MobileShell::buildBottomBar()
     for (const BottomEntry &entry : bottomEntries(m_isAdmin)) {
         auto *item = new BottomNavItem(entry.icon, entry.label, m_bottomBar);
         const std::optional<QString> path = entry.path;
-        connect(item, &BottomNavItem::tapped, this, [this, path] {
+        connect(item, &BottomNavItem::activated, this, [this, path] {
             if (path)
                 Q_EMIT navigate(*path);
             else

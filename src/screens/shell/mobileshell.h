@@ -12,56 +12,24 @@ class QVariantAnimation;
 
 namespace shell {
 
-// One entry of the bottom bar.
-class BottomNavItem : public QWidget {
+// One entry of the bottom bar; it reports a tap without a path.
+class BottomNavItem : public EntryButton {
     Q_OBJECT
 public:
     BottomNavItem(const QString &icon, const QString &label, QWidget *parent = nullptr);
-    QString icon() const { return m_icon; }
-    QString label() const { return m_label; }
-    bool isActive() const { return m_active; }
-    void setActive(bool active);
-
-Q_SIGNALS:
-    void tapped();
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    QString m_icon;
-    QString m_label;
-    bool m_active = false;
-    bool m_pressed = false;
 };
 
 // One entry of the drawer: a square row.
-class DrawerItem : public QWidget {
+class DrawerItem : public EntryButton {
     Q_OBJECT
 public:
     DrawerItem(const QString &icon, const QString &label, const QString &path, QWidget *parent = nullptr);
-    QString icon() const { return m_icon; }
-    QString label() const { return m_label; }
-    QString path() const { return m_path; }
-    bool isActive() const { return m_active; }
-    void setActive(bool active);
-
-Q_SIGNALS:
-    void activated(const QString &path);
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    QString m_icon;
-    QString m_label;
-    QString m_path;
-    bool m_active = false;
-    bool m_pressed = false;
 };
 
 // The panel of the drawer: header, the entries of the role, who is signed in.
@@ -77,10 +45,11 @@ public:
     QList<SectionTitle *> sectionTitles() const { return m_titles; }
     ElidedLabel *companyLabel() const { return m_company; }
     LogoView *logo() const { return m_logo; }
-    Avatar *avatar() const { return m_avatar; }
-    ElidedLabel *nameLabel() const { return m_name; }
-    ElidedLabel *roleLabel() const { return m_role; }
-    IconButton *signOutButton() const { return m_signOut; }
+    UserRow *footer() const { return m_footer; }
+    Avatar *avatar() const { return m_footer->avatar(); }
+    ElidedLabel *nameLabel() const { return m_footer->nameLabel(); }
+    ElidedLabel *roleLabel() const { return m_footer->roleLabel(); }
+    IconButton *signOutButton() const { return m_footer->signOutButton(); }
 
 Q_SIGNALS:
     void navigate(const QString &path);
@@ -99,10 +68,7 @@ private:
     QScrollArea *m_scroll;
     QList<DrawerItem *> m_items;
     QList<SectionTitle *> m_titles;
-    Avatar *m_avatar;
-    ElidedLabel *m_name;
-    ElidedLabel *m_role;
-    IconButton *m_signOut;
+    UserRow *m_footer;
 };
 
 class MobileShell : public QWidget {

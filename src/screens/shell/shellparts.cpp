@@ -8,10 +8,13 @@
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 
 namespace shell {
@@ -322,6 +325,140 @@ void IconButton::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
     if (fire)
         Q_EMIT clicked();
+}
+
+// ---- EntryButton ----------------------------------------------------------------------------
+
+EntryButton::EntryButton(const QString &icon, const QString &label, const QString &path, QWidget *parent)
+    : QWidget(parent), m_icon(icon), m_label(label), m_path(path)
+{
+}
+
+void EntryButton::setActive(bool active)
+{
+    m_active = active;
+    update();
+}
+
+void EntryButton::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void EntryButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool tap = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    if (tap)
+        Q_EMIT activated(m_path);
+}
+
+void paintEntryRow(QPainter &p, const QRect &box, const EntryRowLook &look, const QString &icon,
+                   const QColor &iconColor, const QString &label, const QFont &font, const QColor &textColor)
+{
+    const int iconSize = look.iconSize;
+    Icons::paint(p, QRectF(box.left() + look.left, box.top() + (box.height() - iconSize) / 2.0, iconSize, iconSize),
+                 icon, iconColor);
+    p.setFont(font);
+    p.setPen(textColor);
+    const int textLeft = look.left + iconSize + look.gap;
+    const QRect textBox(box.left() + textLeft, box.top(), box.width() - textLeft - look.right, box.height());
+    p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(font).elidedText(label, Qt::ElideRight, textBox.width()));
+}
+
+// ---- the list of entries --------------------------------------------------------------------
+
+QScrollArea *entryScroll(QWidget *parent, const QString &objectName)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setObjectName(objectName);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
+    return scroll;
+}
+
+QList<SectionTitle *> fillEntryList(QScrollArea *scroll, const QList<NavEntry> &entries, const EntryListLook &look,
+                                    const std::function<QWidget *(const NavEntry &entry, QWidget *list)> &makeRow)
+{
+    if (QWidget *old = scroll->takeWidget())
+        old->deleteLater();
+
+    QList<SectionTitle *> titles;
+    auto *content = new QWidget;
+    content->setObjectName(look.objectName);
+    content->setAutoFillBackground(false);
+    auto *list = new QVBoxLayout(content);
+    list->setContentsMargins(look.sideInset, 8, look.sideInset, 8);
+    list->setSpacing(look.spacing);
+    std::optional<Section> section;
+    for (const NavEntry &entry : entries) {
+        if (section != entry.section) {
+            if (section) {
+                const int gap = look.gapBefore(entry.section);
+                list->addSpacing(gap);
+                list->addWidget(new Divider(Qt::Horizontal, content));
+                list->addSpacing(gap);
+            }
+            section = entry.section;
+            if (look.titles) {
+                auto *title = new SectionTitle(sectionTitle(entry.section), look.titleInset, content);
+                title->setObjectName(look.titleName);
+                titles.append(title);
+                list->addWidget(title);
+            }
+        }
+        list->addWidget(makeRow(entry, content));
+    }
+    list->addStretch(1);
+    scroll->setWidget(content);
+    content->setStyleSheet(QStringLiteral("#%1 { background: transparent; }").arg(look.objectName));
+    return titles;
+}
+
+// ---- UserRow --------------------------------------------------------------------------------
+
+UserRow::UserRow(const UserRowLook &look, QWidget *parent)
+    : QWidget(parent), m_row(new QHBoxLayout(this)), m_avatar(new Avatar(look.avatar, this)),
+      m_texts(new QWidget(this)),
+      m_name(new ElidedLabel(shellFont(look.namePx, QFont::DemiBold), AppColors::white(), m_texts)),
+      m_role(new ElidedLabel(shellFont(look.rolePx, QFont::Normal), AppColors::white(0.54), m_texts)),
+      m_signOut(new IconButton(QStringLiteral("logout"), look.signOutIcon, look.signOutBox, this))
+{
+    m_avatar->setObjectName(look.namePrefix + QStringLiteral("Avatar"));
+    m_name->setObjectName(look.namePrefix + QStringLiteral("Name"));
+    m_role->setObjectName(look.namePrefix + QStringLiteral("Role"));
+    m_signOut->setObjectName(look.namePrefix + QStringLiteral("SignOut"));
+    m_signOut->setToolTip(QStringLiteral("Sign out"));
+    m_signOut->setIconOpacity(0.54, 0.54);
+
+    auto *texts = new QVBoxLayout(m_texts);
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(1);
+    texts->addWidget(m_name);
+    texts->addWidget(m_role);
+    m_texts->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+    m_row->setContentsMargins(look.margins);
+    m_row->setSpacing(look.spacing);
+    m_row->addWidget(m_avatar, 0, Qt::AlignVCenter);
+    m_row->addWidget(m_texts, 1);
+    m_row->addWidget(m_signOut, 0, Qt::AlignVCenter);
+    connect(m_signOut, &IconButton::clicked, this, &UserRow::signOutRequested);
+}
+
+void UserRow::setUser(const std::optional<User> &user)
+{
+    m_avatar->setUser(user);
+    m_displayName = user ? user->displayName() : QString();
+    m_name->setText(m_displayName);
+    m_role->setText(user ? user->role : QString());
 }
 
 } // namespace shell

@@ -1,16 +1,24 @@
 #pragma once
 // Small views shared by the two frames of the navigation shell: what the shell shows of the
-// session, fonts, colour fades, dividers, the avatar, section titles and icon buttons.
+// session, fonts, colour fades, dividers, the avatar, section titles, icon buttons, entry rows,
+// the list of entries and the row of the signed-in user.
 #include "models/user.h"
+#include "screens/shell/navtables.h"
 
 #include <QColor>
 #include <QEasingCurve>
 #include <QFont>
+#include <QList>
+#include <QMargins>
 #include <QObject>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
+class QHBoxLayout;
+class QPainter;
+class QScrollArea;
 class QVariantAnimation;
 
 namespace shell {
@@ -167,6 +175,107 @@ private:
     bool m_pressed = false;
     qreal m_rotation = 0.0;
     ColorFade *m_fill;
+};
+
+// An entry of a frame's navigation: its icon, label, the path it opens (empty when it opens none)
+// and whether it marks the current area. A left press released inside the entry is a tap.
+class EntryButton : public QWidget {
+    Q_OBJECT
+public:
+    EntryButton(const QString &icon, const QString &label, const QString &path, QWidget *parent = nullptr);
+    QString icon() const { return m_icon; }
+    QString label() const { return m_label; }
+    QString path() const { return m_path; }
+    bool isActive() const { return m_active; }
+    void setActive(bool active);
+
+Q_SIGNALS:
+    void activated(const QString &path);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+    QString m_icon;
+    QString m_label;
+    QString m_path;
+    bool m_active = false;
+    bool m_pressed = false;
+};
+
+// Paints an entry row into `box`: the icon `left` in from its left edge and centred in height,
+// the label `gap` after the icon, cut with an ellipsis `right` before the right edge.
+struct EntryRowLook {
+    int iconSize;
+    int left;
+    int gap;
+    int right;
+};
+void paintEntryRow(QPainter &p, const QRect &box, const EntryRowLook &look, const QString &icon,
+                   const QColor &iconColor, const QString &label, const QFont &font, const QColor &textColor);
+
+// A scroll area for a list of entries: no frame, no horizontal bar, nothing painted of its own.
+QScrollArea *entryScroll(QWidget *parent, const QString &objectName);
+
+// How a list of entries is laid out.
+struct EntryListLook {
+    QString objectName;      // of the list widget
+    QString titleName;       // of the section captions
+    int sideInset = 0;       // left and right padding of the list
+    int spacing = 0;         // between rows
+    bool titles = true;      // whether the sections are captioned
+    int titleInset = 0;      // the caption's left inset
+    // The room above and below the divider that starts `section`.
+    std::function<int(Section section)> gapBefore;
+};
+
+// Puts a fresh list of `entries` into `scroll` (the former list is deleted later): the entries
+// grouped by section, a divider between sections, each section's caption and the row that
+// `makeRow` makes for each entry. Hands back the captions made.
+QList<SectionTitle *> fillEntryList(QScrollArea *scroll, const QList<NavEntry> &entries, const EntryListLook &look,
+                                    const std::function<QWidget *(const NavEntry &entry, QWidget *list)> &makeRow);
+
+// The sizes of a row of the signed-in user.
+struct UserRowLook {
+    QString namePrefix; // object names: <prefix>Avatar, <prefix>Name, <prefix>Role, <prefix>SignOut
+    int avatar;
+    qreal namePx;
+    qreal rolePx;
+    int signOutIcon;
+    int signOutBox;
+    QMargins margins;
+    int spacing;
+};
+
+// Who is signed in: the avatar, the display name over the role, and the sign-out button.
+class UserRow : public QWidget {
+    Q_OBJECT
+public:
+    UserRow(const UserRowLook &look, QWidget *parent = nullptr);
+    virtual void setUser(const std::optional<User> &user);
+    // The display name of the user shown; empty without one.
+    QString displayName() const { return m_displayName; }
+
+    Avatar *avatar() const { return m_avatar; }
+    ElidedLabel *nameLabel() const { return m_name; }
+    ElidedLabel *roleLabel() const { return m_role; }
+    IconButton *signOutButton() const { return m_signOut; }
+
+Q_SIGNALS:
+    void signOutRequested();
+
+protected:
+    QHBoxLayout *row() const { return m_row; }
+    QWidget *texts() const { return m_texts; }
+
+private:
+    QString m_displayName;
+    QHBoxLayout *m_row;
+    Avatar *m_avatar;
+    QWidget *m_texts;
+    ElidedLabel *m_name;
+    ElidedLabel *m_role;
+    IconButton *m_signOut;
 };
 
 } // namespace shell

@@ -21,6 +21,7 @@ namespace shell {
 namespace {
 constexpr int ItemHeight = 40;
 constexpr int ListInset = 8; // the list's left and right padding
+constexpr int ListSpacing = 2;
 constexpr int FadeMs = 140;
 constexpr int PressMs = 80;
 constexpr int CollapseMs = 240;
@@ -39,9 +40,8 @@ void runTo(QVariantAnimation *anim, qreal current, qreal target, int fullMs)
 // ---- NavItem --------------------------------------------------------------------------------
 
 NavItem::NavItem(const QString &icon, const QString &label, const QString &path, QWidget *parent)
-    : QWidget(parent), m_icon(icon), m_label(label), m_path(path),
-      m_fill(new ColorFade(FadeMs, curves::easeOut(), this)), m_fore(new ColorFade(FadeMs, curves::easeOut(), this)),
-      m_ctrl(new QVariantAnimation(this))
+    : EntryButton(icon, label, path, parent), m_fill(new ColorFade(FadeMs, curves::easeOut(), this)),
+      m_fore(new ColorFade(FadeMs, curves::easeOut(), this)), m_ctrl(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("navItem"));
     setCursor(Qt::PointingHandCursor);
@@ -136,17 +136,12 @@ void NavItem::paintEvent(QPaintEvent *)
     }
     const QColor fore = m_fore->current();
     constexpr int icon = 17;
-    const qreal iconTop = (height() - icon) / 2.0;
     if (m_collapsed) {
-        Icons::paint(p, QRectF((width() - icon) / 2.0, iconTop, icon, icon), m_icon, fore);
+        Icons::paint(p, QRectF((width() - icon) / 2.0, (height() - icon) / 2.0, icon, icon), m_icon, fore);
         return;
     }
-    Icons::paint(p, QRectF(12, iconTop, icon, icon), m_icon, fore);
-    const QFont f = shellFont(13, m_active ? QFont::DemiBold : QFont::Medium);
-    p.setFont(f);
-    p.setPen(fore);
-    const QRect textBox(12 + icon + 10, 0, width() - (12 + icon + 10) - 8, height());
-    p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(f).elidedText(m_label, Qt::ElideRight, textBox.width()));
+    paintEntryRow(p, rect(), EntryRowLook{icon, 12, 10, 8}, m_icon, fore, m_label,
+                  shellFont(13, m_active ? QFont::DemiBold : QFont::Medium), fore);
 }
 
 void NavItem::enterEvent(QEnterEvent *)
@@ -216,55 +211,29 @@ void CollapseToggle::setCollapsed(bool collapsed)
 // ---- UserFooter -----------------------------------------------------------------------------
 
 UserFooter::UserFooter(QWidget *parent)
-    : QWidget(parent), m_row(new QHBoxLayout(this)), m_avatar(new Avatar(30, this)), m_texts(new QWidget(this)),
-      m_name(new ElidedLabel(shellFont(12, QFont::DemiBold), AppColors::white(), m_texts)),
-      m_role(new ElidedLabel(shellFont(10, QFont::Normal), AppColors::white(0.54), m_texts)),
-      m_signOut(new IconButton(QStringLiteral("logout"), 15, 28, this)),
+    : UserRow(UserRowLook{QStringLiteral("footer"), 30, 12, 10, 15, 28, QMargins(12, 12, 8, 12), 10}, parent),
       m_fill(new ColorFade(150, curves::easeOut(), this))
 {
     setObjectName(QStringLiteral("userFooter"));
     setAttribute(Qt::WA_Hover);
-    m_avatar->setObjectName(QStringLiteral("footerAvatar"));
-    m_name->setObjectName(QStringLiteral("footerName"));
-    m_role->setObjectName(QStringLiteral("footerRole"));
-    m_signOut->setObjectName(QStringLiteral("footerSignOut"));
-    m_signOut->setToolTip(QStringLiteral("Sign out"));
-    m_signOut->setIconOpacity(0.54, 0.54);
     m_fill->jumpTo(Qt::transparent);
-
-    auto *texts = new QVBoxLayout(m_texts);
-    texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(1);
-    texts->addWidget(m_name);
-    texts->addWidget(m_role);
-    m_texts->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-
-    m_row->setContentsMargins(12, 12, 8, 12);
-    m_row->setSpacing(10);
-    m_row->addWidget(m_avatar, 0, Qt::AlignVCenter);
-    m_row->addWidget(m_texts, 1);
-    m_row->addWidget(m_signOut, 0, Qt::AlignVCenter);
-    connect(m_signOut, &IconButton::clicked, this, &UserFooter::signOutRequested);
     setUser(std::nullopt);
 }
 
 void UserFooter::setUser(const std::optional<User> &user)
 {
-    m_avatar->setUser(user);
-    m_displayName = user ? user->displayName() : QString();
-    m_name->setText(m_displayName);
-    m_role->setText(user ? user->role : QString());
-    m_avatar->setToolTip(m_collapsed ? m_displayName : QString());
+    UserRow::setUser(user);
+    avatar()->setToolTip(m_collapsed ? displayName() : QString());
 }
 
 void UserFooter::setCollapsed(bool collapsed)
 {
     m_collapsed = collapsed;
-    m_texts->setVisible(!collapsed);
-    m_signOut->setVisible(!collapsed);
-    m_row->setAlignment(m_avatar, collapsed ? Qt::AlignCenter : Qt::AlignVCenter);
-    m_row->setContentsMargins(collapsed ? 0 : 12, 12, collapsed ? 0 : 8, 12);
-    m_avatar->setToolTip(collapsed ? m_displayName : QString());
+    texts()->setVisible(!collapsed);
+    signOutButton()->setVisible(!collapsed);
+    row()->setAlignment(avatar(), collapsed ? Qt::AlignCenter : Qt::AlignVCenter);
+    row()->setContentsMargins(collapsed ? 0 : 12, 12, collapsed ? 0 : 8, 12);
+    avatar()->setToolTip(collapsed ? displayName() : QString());
 }
 
 void UserFooter::paintEvent(QPaintEvent *)
@@ -293,7 +262,8 @@ Sidebar::Sidebar(QWidget *parent)
     : QWidget(parent), m_header(new QWidget(this)), m_headerRow(new QHBoxLayout(m_header)),
       m_logo(new LogoView(26, m_header)),
       m_company(new ElidedLabel(shellFont(13, QFont::Bold, -0.3), AppColors::white(), m_header)),
-      m_toggle(new CollapseToggle(m_header)), m_scroll(new QScrollArea(this)), m_footer(new UserFooter(this)),
+      m_toggle(new CollapseToggle(m_header)), m_scroll(entryScroll(this, QStringLiteral("sidebarEntries"))),
+      m_footer(new UserFooter(this)),
       m_widthAnim(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("sidebar"));
@@ -303,14 +273,6 @@ Sidebar::Sidebar(QWidget *parent)
 
     m_header->setFixedHeight(60);
     m_headerRow->setSpacing(0);
-
-    m_scroll->setObjectName(QStringLiteral("sidebarEntries"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setAutoFillBackground(false);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -377,43 +339,22 @@ void Sidebar::layoutHeader()
 void Sidebar::buildEntries()
 {
     m_built = true;
-    if (QWidget *old = m_scroll->takeWidget())
-        old->deleteLater();
     m_items.clear();
-    m_titles.clear();
-
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("sidebarList"));
-    content->setAutoFillBackground(false);
-    auto *list = new QVBoxLayout(content);
-    list->setContentsMargins(ListInset, 8, ListInset, 8);
-    list->setSpacing(2);
-
-    std::optional<Section> section;
-    for (const NavEntry &entry : navEntries(m_isAdmin)) {
-        if (section != entry.section) {
-            if (section) {
-                list->addSpacing(8 - 2 * list->spacing());
-                list->addWidget(new Divider(Qt::Horizontal, content));
-                list->addSpacing(8 - 2 * list->spacing());
-            }
-            section = entry.section;
-            if (!m_collapsed) {
-                auto *title = new SectionTitle(sectionTitle(entry.section), 12, content);
-                title->setObjectName(QStringLiteral("sidebarSection"));
-                m_titles.append(title);
-                list->addWidget(title);
-            }
-        }
-        auto *item = new NavItem(entry.icon, entry.sidebarLabel, entry.path, content);
+    EntryListLook look;
+    look.objectName = QStringLiteral("sidebarList");
+    look.titleName = QStringLiteral("sidebarSection");
+    look.sideInset = ListInset;
+    look.spacing = ListSpacing;
+    look.titles = !m_collapsed;
+    look.titleInset = 12;
+    look.gapBefore = [](Section) { return 8 - 2 * ListSpacing; };
+    m_titles = fillEntryList(m_scroll, navEntries(m_isAdmin), look, [this](const NavEntry &entry, QWidget *list) {
+        auto *item = new NavItem(entry.icon, entry.sidebarLabel, entry.path, list);
         item->setCollapsed(m_collapsed);
         connect(item, &NavItem::activated, this, &Sidebar::navigate);
         m_items.append(item);
-        list->addWidget(item);
-    }
-    list->addStretch(1);
-    m_scroll->setWidget(content);
-    content->setStyleSheet(QStringLiteral("#sidebarList { background: transparent; }"));
+        return item;
+    });
 }
 
 void Sidebar::paintEvent(QPaintEvent *)

@@ -13,15 +13,11 @@ class QVariantAnimation;
 namespace shell {
 
 // One entry of the sidebar.
-class NavItem : public QWidget {
+class NavItem : public EntryButton {
     Q_OBJECT
 public:
     NavItem(const QString &icon, const QString &label, const QString &path, QWidget *parent = nullptr);
 
-    QString icon() const { return m_icon; }
-    QString label() const { return m_label; }
-    QString path() const { return m_path; }
-    bool isActive() const { return m_active; }
     void setActive(bool active, bool animate = true);
     bool isCollapsed() const { return m_collapsed; }
     void setCollapsed(bool collapsed);
@@ -34,9 +30,6 @@ public:
 
     QSize sizeHint() const override;
 
-Q_SIGNALS:
-    void activated(const QString &path);
-
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *) override;
@@ -48,13 +41,8 @@ protected:
 private:
     void restyle(bool animate);
 
-    QString m_icon;
-    QString m_label;
-    QString m_path;
-    bool m_active = false;
     bool m_collapsed = false;
     bool m_hovered = false;
-    bool m_pressed = false;
     ColorFade *m_fill;
     ColorFade *m_fore;
     QVariantAnimation *m_ctrl; // the press, 0 at rest to 1 pressed
@@ -74,22 +62,14 @@ private:
 };
 
 // Who is signed in, and the sign-out button while the sidebar is expanded.
-class UserFooter : public QWidget {
+class UserFooter : public UserRow {
     Q_OBJECT
 public:
     explicit UserFooter(QWidget *parent = nullptr);
-    void setUser(const std::optional<User> &user);
+    void setUser(const std::optional<User> &user) override;
     void setCollapsed(bool collapsed);
     bool isCollapsed() const { return m_collapsed; }
     bool isHovered() const { return m_hovered; }
-
-    Avatar *avatar() const { return m_avatar; }
-    ElidedLabel *nameLabel() const { return m_name; }
-    ElidedLabel *roleLabel() const { return m_role; }
-    IconButton *signOutButton() const { return m_signOut; }
-
-Q_SIGNALS:
-    void signOutRequested();
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -99,13 +79,6 @@ protected:
 private:
     bool m_collapsed = false;
     bool m_hovered = false;
-    QString m_displayName;
-    QHBoxLayout *m_row;
-    Avatar *m_avatar;
-    QWidget *m_texts;
-    ElidedLabel *m_name;
-    ElidedLabel *m_role;
-    IconButton *m_signOut;
     ColorFade *m_fill;
 };
 

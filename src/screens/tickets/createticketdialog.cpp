@@ -17,7 +17,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace createticket;
 
 namespace {
 
@@ -49,10 +48,10 @@ CreateTicketDialog::CreateTicketDialog(bool isAdmin, QWidget *parent)
 
     QVBoxLayout *column = content();
     if (m_isAdmin) {
-        m_tenants = new TenantDropdown(m_container);
+        m_tenants = new createticket::TenantDropdown(m_container);
         m_tenants->setObjectName(u"tenantDropdown"_s);
-        connect(m_tenants, &TenantDropdown::changed, this, &CreateTicketDialog::onTenantChanged);
-        connect(m_tenants, &TenantDropdown::contentChanged, this, [this] {
+        connect(m_tenants, &createticket::TenantDropdown::changed, this, &CreateTicketDialog::onTenantChanged);
+        connect(m_tenants, &createticket::TenantDropdown::contentChanged, this, [this] {
             if (isVisible())
                 fitToContent();
         });
@@ -72,15 +71,15 @@ CreateTicketDialog::CreateTicketDialog(bool isAdmin, QWidget *parent)
     m_description->setObjectName(u"descriptionField"_s);
     addField(column, u"Description"_s, m_description);
 
-    m_prioritySegment = new PrioritySegment;
+    m_prioritySegment = new createticket::PrioritySegment;
     m_prioritySegment->setObjectName(u"prioritySegment"_s);
-    connect(m_prioritySegment, &PrioritySegment::changed, this, &CreateTicketDialog::setPriority);
+    connect(m_prioritySegment, &createticket::PrioritySegment::changed, this, &CreateTicketDialog::setPriority);
     if (m_isAdmin)
         buildStaffBlock(column);
     else
         addField(column, u"Priority"_s, m_prioritySegment);
 
-    m_errorLabel = makeErrorLabel(QString());
+    m_errorLabel = createticket::makeErrorLabel(QString());
     m_errorLabel->setObjectName(u"formError"_s);
     m_errorLabel->hide();
     column->addWidget(m_errorLabel);
@@ -116,10 +115,10 @@ CreateTicketDialog::~CreateTicketDialog() = default;
 
 void CreateTicketDialog::buildStaffBlock(QVBoxLayout *column)
 {
-    m_usersLoading = new ThinProgressBar;
+    m_usersLoading = new createticket::ThinProgressBar;
     m_usersLoading->setObjectName(u"usersLoading"_s);
     column->addWidget(m_usersLoading);
-    m_usersError = makeErrorLabel(u"Failed to load users"_s);
+    m_usersError = createticket::makeErrorLabel(u"Failed to load users"_s);
     m_usersError->setObjectName(u"usersError"_s);
     column->addWidget(m_usersError);
 
@@ -129,65 +128,33 @@ void CreateTicketDialog::buildStaffBlock(QVBoxLayout *column)
     block->setContentsMargins(0, 0, 0, 0);
     block->setSpacing(0);
 
-    m_openerBox = new PickerBox;
+    m_openerBox = new createticket::PickerBox;
     m_openerBox->setObjectName(u"openerPicker"_s);
     addField(block, u"Opened By *"_s, m_openerBox);
     addField(block, u"Priority"_s, m_prioritySegment, 12);
 
-    m_assignToMeBox = new AssignToMeCheckbox;
+    m_assignToMeBox = new createticket::AssignToMeCheckbox;
     m_assignToMeBox->setObjectName(u"assignToMe"_s);
-    connect(m_assignToMeBox, &AssignToMeCheckbox::changed, this, &CreateTicketDialog::toggleAssignToMe);
+    connect(m_assignToMeBox, &createticket::AssignToMeCheckbox::changed, this, &CreateTicketDialog::toggleAssignToMe);
     block->addWidget(m_assignToMeBox);
     block->addSpacing(12);
 
-    m_assigneeBox = new PickerBox;
+    m_assigneeBox = new createticket::PickerBox;
     m_assigneeBox->setObjectName(u"assigneePicker"_s);
     addField(block, u"Assignee *"_s, m_assigneeBox);
     column->addWidget(m_usersBlock);
 
-    connect(m_openerBox, &PickerBox::tapped, this, [this] {
-        const UserList *users = m_users.valueOrNull();
-        if (!users)
-            return;
-        UserList offered = candidates(*users, m_tenantId);
-        const std::optional<qint64> current = m_openedById;
-        QPointer<CreateTicketDialog> self(this);
-        async::spawn([self, offered, current]() -> QCoro::Task<> {
-            if (!self)
-                co_return;
-            // Built outside the co_await: GCC 12 destroys owning temporaries of that expression twice.
-            QCoro::Task<> picking = self->pickUser(u"Opened by"_s, offered, current, [self](qint64 id) {
-                if (self)
-                    self->m_openedById = id;
-            });
-            co_await std::move(picking);
-        });
-    });
-    connect(m_assigneeBox, &PickerBox::tapped, this, [this] {
-        const UserList *users = m_users.valueOrNull();
-        if (!users)
-            return;
-        UserList offered = candidates(*users, m_tenantId);
-        const std::optional<qint64> current = m_assigneeId;
-        QPointer<CreateTicketDialog> self(this);
-        async::spawn([self, offered, current]() -> QCoro::Task<> {
-            if (!self)
-                co_return;
-            // Built outside the co_await: GCC 12 destroys owning temporaries of that expression twice.
-            QCoro::Task<> picking = self->pickUser(u"Assignee"_s, offered, current, [self](qint64 id) {
-                if (self)
-                    self->m_assigneeId = id;
-            });
-            co_await std::move(picking);
-        });
-    });
+    connect(m_openerBox, &createticket::PickerBox::tapped, this,
+            [this] { offerUsers(u"Opened by"_s, &CreateTicketDialog::m_openedById); });
+    connect(m_assigneeBox, &createticket::PickerBox::tapped, this,
+            [this] { offerUsers(u"Assignee"_s, &CreateTicketDialog::m_assigneeId); });
 }
 
 QCoro::Task<bool> CreateTicketDialog::open(QWidget *parent, bool isAdmin)
 {
     QPointer<CreateTicketDialog> dialog = new CreateTicketDialog(isAdmin, parent);
     QDialog *shown = dialog.data();
-    co_await runModal(shown);
+    co_await createticket::runModal(shown);
     bool created = false;
     if (dialog) {
         created = dialog->answer().value_or(false);
@@ -214,10 +181,10 @@ void CreateTicketDialog::render()
         m_usersBlock->setVisible(m_users.hasData());
         if (m_users.hasData()) {
             const UserList &users = m_users.value();
-            m_openerBox->set(labelFor(m_openedById, users, openerPlaceholder), m_openedById.has_value(),
+            m_openerBox->set(createticket::labelFor(m_openedById, users, openerPlaceholder), m_openedById.has_value(),
                              m_tenantId.has_value());
             const std::optional<qint64> assignee = effectiveAssignee();
-            m_assigneeBox->set(labelFor(assignee, users, assigneePlaceholder), assignee.has_value(),
+            m_assigneeBox->set(createticket::labelFor(assignee, users, assigneePlaceholder), assignee.has_value(),
                                m_tenantId.has_value() && !m_assignToMe);
             m_assignToMeBox->setValue(m_assignToMe);
         }
@@ -333,19 +300,37 @@ QCoro::Task<> CreateTicketDialog::runSubmit()
         done(QDialog::Accepted);
         co_return;
     }
-    m_error = failureMessage(errorText(failure));
+    m_error = createticket::failureMessage(errorText(failure));
     m_submitting = false;
     render();
 }
 
+void CreateTicketDialog::offerUsers(const QString &title, UserChoice choice)
+{
+    const UserList *users = m_users.valueOrNull();
+    if (!users)
+        return;
+    UserList offered = createticket::candidates(*users, m_tenantId);
+    const std::optional<qint64> current = this->*choice;
+    QPointer<CreateTicketDialog> self(this);
+    async::spawn([self, title, offered, current, choice]() -> QCoro::Task<> {
+        if (!self)
+            co_return;
+        // Built outside the co_await: GCC 12 destroys owning temporaries of that expression twice.
+        QCoro::Task<> picking = self->pickUser(title, offered, current, choice);
+        co_await std::move(picking);
+    });
+}
+
 QCoro::Task<> CreateTicketDialog::pickUser(QString title, UserList offered, std::optional<qint64> current,
-                                           std::function<void(qint64)> setter)
+                                           UserChoice choice)
 {
     QPointer<CreateTicketDialog> self(this);
-    QCoro::Task<std::optional<qint64>> picking = UserSearchDialog::pick(this, title, std::move(offered), current);
+    QCoro::Task<std::optional<qint64>> picking =
+        createticket::UserSearchDialog::pick(this, title, std::move(offered), current);
     const std::optional<qint64> picked = co_await std::move(picking);
     if (!self || !picked)
         co_return;
-    setter(*picked);
+    this->*choice = *picked;
     render();
 }

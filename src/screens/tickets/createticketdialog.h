@@ -62,8 +62,11 @@ private:
     void cancel();
     void setValidationError(const QString &message);
     QCoro::Task<> runSubmit();
-    QCoro::Task<> pickUser(QString title, UserList candidates, std::optional<qint64> current,
-                           std::function<void(qint64)> setter);
+    // The user a picker box chooses: who opened the ticket, or its assignee.
+    using UserChoice = std::optional<qint64> CreateTicketDialog::*;
+    // Offers the users of the chosen tenant under `title`; a pick replaces the choice.
+    void offerUsers(const QString &title, UserChoice choice);
+    QCoro::Task<> pickUser(QString title, UserList candidates, std::optional<qint64> current, UserChoice choice);
 
     state::Container &m_container;
     const bool m_isAdmin;

@@ -9,6 +9,7 @@
 #include "screens/tickets/createticketdialog.h"
 #include "screens/tickets/ticketsscreen_views.h"
 #include "widgets/tenantfilter.h"
+#include "widgets/windowwidthwatch.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -90,6 +91,7 @@ TicketsScreen::TicketsScreen(QString scope, QWidget *parent) : QWidget(parent), 
         renderContent();
     });
     watchTickets();
+    new WindowWidthWatch(this, [this] { updateWidth(); });
 }
 
 TicketsScreen::~TicketsScreen()
@@ -182,30 +184,8 @@ void TicketsScreen::paintEvent(QPaintEvent *)
 
 // ---- width -----------------------------------------------------------------------------------
 
-void TicketsScreen::showEvent(QShowEvent *)
-{
-    if (m_window != window()) {
-        if (m_window)
-            m_window->removeEventFilter(this);
-        m_window = window();
-        if (m_window != this)
-            m_window->installEventFilter(this);
-    }
-    updateWidth();
-}
-
-void TicketsScreen::resizeEvent(QResizeEvent *)
-{
-    updateWidth();
-    placeFab();
-}
-
-bool TicketsScreen::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_window && event->type() == QEvent::Resize)
-        updateWidth();
-    return QWidget::eventFilter(watched, event);
-}
+// The width is brought up to date by the window-width watch, which sees the resize first.
+void TicketsScreen::resizeEvent(QResizeEvent *) { placeFab(); }
 
 void TicketsScreen::updateWidth()
 {

@@ -60,9 +60,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *) override;
-    void showEvent(QShowEvent *) override;
     void paintEvent(QPaintEvent *) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void watchTickets();
@@ -86,7 +84,6 @@ private:
     state::Subscription m_ticketsSub;
     state::Subscription m_tenantsSub;
     QString m_identity;
-    QPointer<QWidget> m_window;
 
     PageHeader *m_header;
     QPushButton *m_newButton;

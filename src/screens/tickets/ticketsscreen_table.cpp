@@ -14,6 +14,7 @@
 #include "platform/async.h"
 #include "widgets/choicepopup.h"
 #include "widgets/confirmdialog.h"
+#include "widgets/styledlabel.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -47,16 +48,6 @@ QWidget *column(int width, QWidget *content, QWidget *parent)
     }
     l->addStretch(1);
     return box;
-}
-
-QLabel *smallLabel(const QString &text, const QColor &color, int px, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setPixelSize(px);
-    label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::css(color)));
-    return label;
 }
 
 } // namespace
@@ -297,7 +288,7 @@ TicketRow::TicketRow(const Ticket &ticket, const TicketFilter &filter, bool show
     auto *meta = new QHBoxLayout();
     meta->setSpacing(4);
     const QColor dim = AppColors::white(0.45);
-    m_number = smallLabel(QString(), dim, 12, main);
+    m_number = styledLabel(QString(), dim, 12, std::nullopt, main);
     m_number->setObjectName(QStringLiteral("rowNumber"));
     meta->addWidget(m_number);
     m_opener = new ElidedLabel(QString(), main);
@@ -323,7 +314,7 @@ TicketRow::TicketRow(const Ticket &ticket, const TicketFilter &filter, bool show
     m_priority = new PriorityCell(ticket, filter);
     row->addWidget(column(priorityWidth, m_priority, this));
     if (showTenant) {
-        m_tenant = smallLabel(QString(), Qt::white, 13, nullptr);
+        m_tenant = styledLabel(QString(), Qt::white, 13, std::nullopt, nullptr);
         m_tenant->setObjectName(QStringLiteral("rowTenant"));
         m_tenant->setMaximumWidth(tenantWidth - 12);
         row->addWidget(column(tenantWidth, m_tenant, this));
@@ -420,7 +411,7 @@ TableHeader::TableHeader(bool showTenant, QWidget *parent) : QWidget(parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     auto h = [this](const QString &text) {
-        QLabel *l = smallLabel(text, AppColors::white(0.5), 11, nullptr);
+        QLabel *l = styledLabel(text, AppColors::white(0.5), 11, std::nullopt, nullptr);
         QFont f = l->font();
         f.setWeight(QFont::DemiBold);
         f.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);

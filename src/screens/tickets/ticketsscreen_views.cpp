@@ -7,6 +7,7 @@
 #include "core/theme/appcolors.h"
 #include "core/theme/curves.h"
 #include "platform/async.h"
+#include "widgets/styledlabel.h"
 #include "widgets/tenantfilter.h"
 #include "widgets/ticketcard.h"
 
@@ -94,17 +95,6 @@ QWidget *groupGap(QWidget *parent)
     auto *w = new QWidget(parent);
     w->setFixedSize(8, 30);
     return w;
-}
-
-QLabel *textLabel(const QString &text, const QColor &color, int px, QFont::Weight weight, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setPixelSize(px);
-    f.setWeight(weight);
-    label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::css(color)));
-    return label;
 }
 
 // The picture of a view that has been replaced, fading out over the new one.
@@ -387,7 +377,7 @@ FiltersCard::FiltersCard(bool wide, FilterCallbacks callbacks, QWidget *parent) 
         auto *caption = new QHBoxLayout();
         caption->setSpacing(6);
         caption->addWidget(new IconView(QStringLiteral("filter_list"), AppColors::white(0.5), 14, this));
-        QLabel *text = textLabel(QStringLiteral("FILTERS"), AppColors::white(0.5), 11, QFont::DemiBold, this);
+        QLabel *text = styledLabel(QStringLiteral("FILTERS"), AppColors::white(0.5), 11, QFont::DemiBold, this);
         QFont f = text->font();
         f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
         text->setFont(f);
@@ -547,11 +537,11 @@ EmptyView::EmptyView(QWidget *parent) : QWidget(parent)
     boxLayout->addWidget(new IconView(QStringLiteral("inbox"), AppColors::white(0.38), 28, box), 0, Qt::AlignCenter);
     column->addWidget(box, 0, Qt::AlignHCenter);
     column->addSpacing(14);
-    QLabel *title = textLabel(QStringLiteral("No tickets found"), Qt::white, 15, QFont::DemiBold, this);
+    QLabel *title = styledLabel(QStringLiteral("No tickets found"), Qt::white, 15, QFont::DemiBold, this);
     title->setObjectName(QStringLiteral("emptyTitle"));
     column->addWidget(title, 0, Qt::AlignHCenter);
     column->addSpacing(4);
-    QLabel *hint = textLabel(QStringLiteral("Create a new ticket to get started"), AppColors::white(0.54), 13,
+    QLabel *hint = styledLabel(QStringLiteral("Create a new ticket to get started"), AppColors::white(0.54), 13,
                              QFont::Normal, this);
     hint->setObjectName(QStringLiteral("emptyHint"));
     column->addWidget(hint, 0, Qt::AlignHCenter);
@@ -567,7 +557,7 @@ ErrorView::ErrorView(const QString &message, QWidget *parent) : QWidget(parent)
     column->addStretch(1);
     column->addWidget(new IconView(QStringLiteral("error_outline"), red, 40, this), 0, Qt::AlignHCenter);
     column->addSpacing(12);
-    m_message = textLabel(message, red, 14, QFont::Normal, this);
+    m_message = styledLabel(message, red, 14, QFont::Normal, this);
     m_message->setObjectName(QStringLiteral("errorMessage"));
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignCenter);

@@ -1,24 +1,17 @@
 // The staff dashboard against the local back-end peer: its layouts, sections, states, the pull
 // to refresh and the ticket chevrons.
-#include "core/appconfig.h"
-#include "core/providers/auth_provider.h"
 #include "core/providers/router_provider.h"
-#include "core/services.h"
 #include "core/theme/appcolors.h"
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
-#include "platform/preferences.h"
-#include "platform/secretstore.h"
 #include "screens/dashboard/dashboardscreen.h"
-#include "support/await.h"
-#include "support/backendpeer.h"
+#include "support/screenfixture.h"
 #include "widgets/pulltorefresh.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -29,12 +22,7 @@ namespace {
 
 ScriptedReply reply(const QByteArray &body, int status = 200)
 {
-    ScriptedReply r;
-    r.method = u"GET"_s;
-    r.path = u"/api/dashboard"_s;
-    r.body = body;
-    r.status = status;
-    return r;
+    return testing::scripted(u"GET"_s, u"/api/dashboard"_s, body, status);
 }
 
 QWidget *card(QWidget *root, const QString &label)
@@ -55,13 +43,9 @@ QStringList texts(QWidget *root, const QString &name)
 
 } // namespace
 
-class TestDashboardScreen : public QObject {
+class TestDashboardScreen : public QObject, private testing::ScreenFixture {
     Q_OBJECT
 
-    BackendPeer peer;
-    QTemporaryDir dir;
-    std::unique_ptr<Services> services;
-    std::shared_ptr<Router> router;
     std::unique_ptr<DashboardScreen> screen;
 
     DashboardScreen *open(int width = 1200)
@@ -86,29 +70,20 @@ private Q_SLOTS:
 
     void init()
     {
-        peer.reset();
-        AppConfig cfg = AppConfig::fromBuild();
-        cfg.apiBaseUrl = peer.baseUrl();
-        services = std::make_unique<Services>(cfg, std::make_unique<PreferenceStore>(dir.filePath(u"p.json"_s)),
-                                              std::make_unique<MemorySecretStore>());
+        fresh();
         std::vector<Route> routes;
         routes.push_back(Route{u"/dashboard"_s, [](const RouteMatch &) -> QWidget * { return new QWidget(); }, {}, {}});
         routes.push_back(
             Route{u"/tickets/:id"_s, [](const RouteMatch &m) -> QWidget * { return new QLabel(m.param(u"id"_s)); }, {}, {}});
-        router = std::make_shared<Router>(routes, Location(u"/dashboard"_s));
-        services->container().read(routerProvider) = router;
-        router->start();
-        const QJsonObject hook = peer.hook("POST", u"token"_s, {{u"email"_s, u"admin@velgrun.test"_s}}).object();
-        const Json user = json::parse(QJsonDocument(hook.value(u"user"_s).toObject()).toJson());
-        testing::await(services->container().notifier(authProvider).login(hook.value(u"token"_s).toString(), user));
+        route(std::move(routes), u"/dashboard"_s);
+        signIn(u"admin@velgrun.test"_s);
         peer.clearRequests();
     }
 
     void cleanup()
     {
         screen.reset();
-        router.reset();
-        services.reset();
+        clear();
     }
 
     void layouts_data()

@@ -1,6 +1,5 @@
 // The sign-in screen against the local back-end peer: both steps, the local checks, the error
 // banner, going back, one request per double submit, and the way to the ticket list.
-#include "core/appconfig.h"
 #include "core/controls/appprimarybutton.h"
 #include "core/controls/apptextfield.h"
 #include "core/providers/auth_provider.h"
@@ -9,12 +8,11 @@
 #include "core/theme/appcolors.h"
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
-#include "platform/preferences.h"
 #include "platform/router.h"
-#include "platform/secretstore.h"
 #include "screens/login/loginscreen.h"
 #include "screens/login/loginviews.h"
 #include "support/backendpeer.h"
+#include "support/screenfixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -89,10 +87,7 @@ class TestLoginScreen : public QObject {
         m_screen.reset();
         m_services.reset();
         m_dir = std::make_unique<QTemporaryDir>();
-        AppConfig cfg = AppConfig::fromBuild();
-        cfg.apiBaseUrl = apiBaseUrl;
-        m_services = std::make_unique<Services>(cfg, std::make_unique<PreferenceStore>(m_dir->filePath(u"p.json"_s)),
-                                                std::make_unique<MemorySecretStore>());
+        m_services = testing::makeServices(apiBaseUrl, *m_dir);
     }
 
     LoginScreen *showScreen()

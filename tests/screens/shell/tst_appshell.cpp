@@ -9,7 +9,6 @@
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
 #include "core/theme/icons.h"
-#include "platform/preferences.h"
 #include "platform/secretstore.h"
 #include "screens/placeholder/placeholderscreen.h"
 #include "screens/shell/appshell.h"
@@ -18,6 +17,7 @@
 #include "screens/shell/pagehost.h"
 #include "screens/shell/sidebar.h"
 #include "support/await.h"
+#include "support/screenfixture.h"
 #include "widgets/updatestrip.h"
 
 #include <QApplication>
@@ -140,10 +140,8 @@ private:
     {
         m_services.reset();
         m_dir = std::make_unique<QTemporaryDir>();
-        AppConfig cfg = AppConfig::fromBuild();
-        cfg.apiBaseUrl = u"http://127.0.0.1:9"_s; // nothing here talks to the back end
-        m_services = std::make_unique<Services>(cfg, std::make_unique<PreferenceStore>(m_dir->filePath(u"p.json"_s)),
-                                                std::move(secrets));
+        // Nothing here talks to the back end.
+        m_services = testing::makeServices(u"http://127.0.0.1:9"_s, *m_dir, std::move(secrets));
         QTRY_VERIFY(!container().read(authProvider).isLoading());
     }
 

@@ -27,6 +27,7 @@ using namespace Qt::StringLiterals;
 
 // The peer's sample users.
 inline const QString staff = u"admin@velgrun.test"_s;        // id 1, staff
+inline const QString giulia = u"giulia@velgrun.test"_s;      // id 3, staff
 inline const QString carla = u"customer@acme.test"_s;        // id 4, tenant 1
 inline const QString bob = u"bob@acme.test"_s;               // id 5, tenant 1
 inline const QString anna = u"anna@bellavista.test"_s;       // id 6, tenant 2
@@ -90,6 +91,13 @@ public:
                 if (!w->isHidden())
                     return w;
         return nullptr;
+    }
+
+    // Whether the current layout shows a widget of that name.
+    bool shows(const QString &name) const
+    {
+        QWidget *w = inLayout(name);
+        return w && w->isVisible();
     }
 
     template<class T = QWidget>
@@ -176,6 +184,14 @@ inline ScriptedReply reply(const QString &method, const QString &path, const QBy
     r.path = path;
     r.body = body;
     r.status = status;
+    return r;
+}
+
+// The same reply to every matching request until the peer is reset (reloads included).
+inline ScriptedReply always(const QString &method, const QString &path, const QByteArray &body, int status = 200)
+{
+    ScriptedReply r = reply(method, path, body, status);
+    r.times = 0;
     return r;
 }
 

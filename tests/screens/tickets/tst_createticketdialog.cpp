@@ -1,20 +1,18 @@
 // The ticket creation dialog: its form for customers and staff, the checks before sending, the
 // body of the create request, the failure text and the single request per press, against the
 // local back-end peer.
-#include "core/appconfig.h"
 #include "core/controls/appprimarybutton.h"
 #include "core/controls/apptextfield.h"
 #include "core/providers/auth_provider.h"
 #include "core/services.h"
 #include "core/storage.h"
 #include "core/theme/apptheme.h"
-#include "platform/preferences.h"
-#include "platform/secretstore.h"
 #include "screens/tickets/createticket_logic.h"
 #include "screens/tickets/createticket_usersearch.h"
 #include "screens/tickets/createticketdialog.h"
 #include "support/await.h"
 #include "support/backendpeer.h"
+#include "support/screenfixture.h"
 
 #include <QApplication>
 #include <QAbstractItemView>
@@ -70,11 +68,7 @@ QList<qint64> idsOf(const UserList &users)
 ScriptedReply scripted(const QString &method, const QString &path, int status, const QByteArray &body,
                        int delayMs = 0, const QString &contentType = u"application/json"_s)
 {
-    ScriptedReply r;
-    r.method = method;
-    r.path = path;
-    r.status = status;
-    r.body = body;
+    ScriptedReply r = testing::scripted(method, path, body, status);
     r.delayMs = delayMs;
     r.contentType = contentType;
     return r;
@@ -100,14 +94,7 @@ private:
     std::unique_ptr<Services> m_services;
     std::unique_ptr<QWidget> m_window;
 
-    // Signs in through the session's own login with the peer's user record.
-    void signIn(const QString &email)
-    {
-        const QJsonObject issued = m_peer->hook("POST", u"token"_s, {{u"email"_s, email}}).object();
-        const Json userJson = json::parse(QJsonDocument(issued.value(u"user"_s).toObject()).toJson());
-        testing::await(m_services->container().notifier(authProvider).login(issued.value(u"token"_s).toString(),
-                                                                             userJson));
-    }
+    void signIn(const QString &email) { testing::signIn(*m_peer, *m_services, email); }
 
     // A shown dialog over the test window; staff dialogs wait for the tenants and the users.
     CreateTicketDialog *openDialog(bool isAdmin, bool waitForLists = true)
@@ -190,10 +177,7 @@ private Q_SLOTS:
     {
         m_peer->reset();
         m_dir = std::make_unique<QTemporaryDir>();
-        AppConfig cfg = AppConfig::fromBuild();
-        cfg.apiBaseUrl = m_peer->baseUrl();
-        m_services = std::make_unique<Services>(cfg, std::make_unique<PreferenceStore>(m_dir->filePath(u"p.json"_s)),
-                                                std::make_unique<MemorySecretStore>());
+        m_services = testing::makeServices(m_peer->baseUrl(), *m_dir);
         m_window = std::make_unique<QWidget>();
         m_window->resize(1280, 800);
         m_window->show();

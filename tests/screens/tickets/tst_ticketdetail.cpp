@@ -225,15 +225,49 @@ private slots:
         QVERIFY(!f.inLayout<AgentToggle>(u"agentToggle"_s)->toggle()->isChecked());
     }
 
-    void assigneeWhoIsNoStaffShowsUnassigned()
+    void assigneeChooserShowsUnassigned_data()
     {
+        QTest::addColumn<QByteArray>("assignee");
+        QTest::newRow("assignee who is no staff")
+            << QByteArray(R"("assigneeId":4,"assignee":{"id":4,"name":"Carla Cliente","email":"customer@acme.test"})");
+        QTest::newRow("assigneeId without an assignee record") << QByteArray(R"("assigneeId":2)");
+        QTest::newRow("no assignee") << QByteArray(R"("assigneeId":null)");
+    }
+    void assigneeChooserShowsUnassigned()
+    {
+        QFETCH(QByteArray, assignee);
         f.peer->script(reply(u"GET"_s, u"/api/tickets/77"_s,
-                             R"({"id":77,"title":"S","createdAt":"2025-01-02T03:04:05Z","assigneeId":4,
-                                 "assignee":{"id":4,"name":"Carla Cliente","email":"customer@acme.test"}})"));
+                             R"({"id":77,"title":"S","createdAt":"2025-01-02T03:04:05Z",)" + assignee + "}"));
         f.signIn(staff);
         QVERIFY(f.open(77));
         QTRY_VERIFY(f.inLayout<QComboBox>(u"assigneeCombo"_s));
         QCOMPARE(f.inLayout<QComboBox>(u"assigneeCombo"_s)->currentIndex(), 0);
+        QCOMPARE(f.inLayout<QComboBox>(u"assigneeCombo"_s)->currentText(), u"Unassigned"_s);
+    }
+
+    void changesReloadTheDetailButNotTheCachedList()
+    {
+        f.signIn(staff);
+        state::Container &c = f.services->container();
+        const TicketFilter filter{u"all"_s, u"all"_s, std::nullopt, std::nullopt};
+        const TicketList before = testing::await(c.future(ticketsProvider(filter)));
+        const auto row = [](const TicketList &list) {
+            for (const Ticket &t : list)
+                if (t.id == 1)
+                    return t.status;
+            return QString();
+        };
+        QCOMPARE(row(before), u"OPEN"_s);
+        QVERIFY(f.open(1));
+        f.peer->clearRequests();
+        chooseStatus(u"IN_PROGRESS"_s);
+        QTRY_COMPARE(statusChooser() ? statusChooser()->combo()->currentText() : QString(), u"IN PROGRESS"_s);
+        QTRY_VERIFY(f.inLayout<QLabel>(u"updatedAt"_s));
+        // The list keeps its cached rows until it is refreshed.
+        const state::AsyncValue<TicketList> list = c.read(ticketsProvider(filter));
+        QVERIFY(list.hasData() && !list.isRefreshing());
+        QCOMPARE(row(list.value()), u"OPEN"_s);
+        QCOMPARE(f.peer->requests(u"GET"_s, u"/api/tickets"_s).size(), 0);
     }
 
     void usersFailingToLoad()
@@ -273,6 +307,13 @@ private slots:
         QTRY_VERIFY(f.dialog(u"reviewDialog"_s));
         auto *title = f.dialog(u"reviewDialog"_s)->findChild<QLabel *>(u"dialogTitle"_s);
         QCOMPARE(title->text(), u"Ticket resolved — thanks!"_s);
+        QCOMPARE(f.dialog(u"reviewDialog"_s)->findChild<QLabel *>(u"dialogMessage"_s)->text(),
+                 u"Glad we could help. If you have a moment, a quick 5★ review on Google really helps our small team."_s);
+        // The page rebuilt from the reloaded ticket stays beneath the prompt.
+        QTRY_COMPARE(statusChooser() ? statusChooser()->combo()->currentData().toString() : QString(), status);
+        QWidget *sheet = f.dialog(u"reviewDialog"_s);
+        QWidget *hit = f.screen->childAt(sheet->mapTo(f.screen.get(), sheet->rect().center()));
+        QVERIFY(hit == sheet || sheet->isAncestorOf(hit));
         QGuiApplication::clipboard()->clear();
         QVERIFY(f.press(u"reviewDialog"_s, u"copyButton"_s));
         QTRY_VERIFY(!f.dialog(u"reviewDialog"_s));

@@ -69,7 +69,7 @@ private slots:
         QCOMPARE(commentsLabel(), u"Comments (2)"_s);
         QVERIFY(tile(1) && tile(2));
         QCOMPARE(tile(1)->findChild<ticketdetail::ElidedLabel *>(u"commentAuthor"_s)->text(), u"Carla Cliente"_s);
-        QVERIFY(f.inLayout(u"ccSection"_s));
+        QVERIFY(f.shows(u"ccSection"_s));
         QVERIFY(f.inLayout(u"agentNotes"_s));
         QVERIFY(!f.inLayout(u"noComments"_s));
     }
@@ -122,6 +122,54 @@ private slots:
         QVERIFY(field()->textEdit()->isEnabled()); // the field stays editable
         QTRY_VERIFY(sendButton()->isEnabled());
         QCOMPARE(f.peer->requests(u"POST"_s, u"/api/tickets/1/comments"_s).size(), 1);
+    }
+
+    void textTypedWhileSendingIsKept()
+    {
+        f.signIn(staff);
+        QVERIFY(f.open(1));
+        ScriptedReply slow = reply(u"POST"_s, u"/api/tickets/1/comments"_s, R"({"reopened":false})", 201);
+        slow.delayMs = 400;
+        f.peer->script(slow);
+        send(u"First"_s);
+        QVERIFY(f.screen->isSending());
+        field()->setText(u"Second, typed while the first was on its way"_s);
+        QTRY_COMPARE(f.message(), u"Comment added"_s);
+        QCOMPARE(field()->text(), u"Second, typed while the first was on its way"_s);
+        QCOMPARE(f.peer->requests(u"POST"_s, u"/api/tickets/1/comments"_s).first().body, u"{\"body\":\"First\"}"_s);
+    }
+
+    void reopenActionsStackWhenTheyDoNotFit_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("wide") << 1280 << false;
+        QTest::newRow("narrow") << 340 << true;
+    }
+    void reopenActionsStackWhenTheyDoNotFit()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, stacked);
+        f.signIn(carla);
+        QVERIFY(f.open(9, width));
+        send(u"Again"_s);
+        QTRY_VERIFY(f.dialog(u"reopenPrompt"_s));
+        QWidget *d = f.dialog(u"reopenPrompt"_s);
+        auto *cancel = d->findChild<QPushButton *>(u"cancelButton"_s);
+        auto *post = d->findChild<QPushButton *>(u"postButton"_s);
+        auto *reopen = d->findChild<QPushButton *>(u"reopenButton"_s);
+        QCOMPARE(post->text(), u"Post without reopening"_s);
+        QCOMPARE(reopen->text(), u"Reopen && post"_s); // shown as "Reopen & post"
+        QTRY_VERIFY(reopen->isVisible());
+        if (stacked) {
+            QCOMPARE(post->y() - (cancel->y() + cancel->height()), 6);
+            QCOMPARE(reopen->y() - (post->y() + post->height()), 6);
+        } else {
+            QCOMPARE(cancel->y(), post->y());
+            QCOMPARE(post->y(), reopen->y());
+            QVERIFY(cancel->x() < post->x() && post->x() < reopen->x());
+        }
+        QVERIFY(f.press(u"reopenPrompt"_s, u"cancelButton"_s));
     }
 
     void reopenPrompt_data()
@@ -201,21 +249,49 @@ private slots:
         QVERIFY(tile(1)->menuButton() && tile(2)->menuButton());
     }
 
+    void editComment_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<qint64>("comment");
+        QTest::addColumn<QString>("before");
+        // Staff edit anyone's comment; a customer edits their own.
+        QTest::newRow("staff, own") << staff << qint64(2) << u"Stiamo verificando, vi aggiorniamo a breve."_s;
+        QTest::newRow("staff, a customer's") << staff << qint64(1) << u"Vi allego la schermata dell'errore."_s;
+        QTest::newRow("customer, own") << carla << qint64(1) << u"Vi allego la schermata dell'errore."_s;
+    }
     void editComment()
     {
-        f.signIn(staff);
+        QFETCH(QString, email);
+        QFETCH(qint64, comment);
+        f.signIn(email);
         QVERIFY(f.open(1));
-        QVERIFY(DetailFixture::choose(tile(2)->menuButton(), u"commentMenu"_s, u"edit"_s));
+        QVERIFY(DetailFixture::choose(tile(comment)->menuButton(), u"commentMenu"_s, u"edit"_s));
         QTRY_VERIFY(f.dialog(u"promptDialog"_s));
+        QCOMPARE(f.dialog(u"promptDialog"_s)->findChild<QLabel *>(u"dialogTitle"_s)->text(), u"Edit comment"_s);
         auto *prompt = f.dialog(u"promptDialog"_s)->findChild<AppTextField *>(u"promptField"_s);
-        QCOMPARE(prompt->text(), u"Stiamo verificando, vi aggiorniamo a breve."_s);
+        QTEST(prompt->text(), "before");
         QCOMPARE(prompt->maxLines(), 6);
         QVERIFY(prompt->entersNewLines());
-        prompt->setText(u"  Risolto.  "_s);
+        QTRY_COMPARE(prompt->window()->focusWidget(), prompt->textEdit());
+        // The field is as high as its text, up to six lines, and the card grows with it.
+        const int lineHeight = prompt->textEdit()->fontMetrics().lineSpacing();
+        QCOMPARE(prompt->textEdit()->height(), lineHeight + 4);
+        auto *card = f.dialog(u"promptDialog"_s)->findChild<QWidget *>(u"dialogCard"_s);
+        prompt->setText(u"1\n2\n3"_s);
+        QTRY_COMPARE(prompt->textEdit()->height(), 3 * lineHeight + 4);
+        prompt->setText(u"1\n2\n3\n4\n5\n6\n7\n8"_s);
+        QTRY_COMPARE(prompt->textEdit()->height(), 6 * lineHeight + 4);
+        QTRY_VERIFY(prompt->mapTo(card, QPoint(0, prompt->height())).y() <= card->height());
+        QTRY_VERIFY(f.dialog(u"promptDialog"_s)->findChild<QPushButton *>(u"saveButton"_s)->mapTo(card, QPoint(0, 0)).y()
+                    > prompt->mapTo(card, QPoint(0, prompt->height())).y());
+        prompt->setText(u"  Risolto.\nGrazie  "_s);
         QVERIFY(f.press(u"promptDialog"_s, u"saveButton"_s));
-        QVERIFY(f.peer->waitForRequests(u"PATCH"_s, u"/api/tickets/1/comments/2"_s));
-        QCOMPARE(f.peer->requests(u"PATCH"_s, u"/api/tickets/1/comments/2"_s).first().body, u"{\"body\":\"Risolto.\"}"_s);
+        const QString path = u"/api/tickets/1/comments/%1"_s.arg(comment);
+        QVERIFY(f.peer->waitForRequests(u"PATCH"_s, path));
+        QCOMPARE(f.peer->requests(u"PATCH"_s, path).first().body, u"{\"body\":\"Risolto.\\nGrazie\"}"_s);
         QTRY_COMPARE(f.message(), u"Comment updated"_s);
+        QVERIFY(!f.messageIsError());
+        QTRY_VERIFY(tile(comment) && tile(comment)->findChild<QLabel *>(u"commentBody"_s)->text().contains(u"Grazie"_s));
     }
 
     void editToTheSameTextOrBlanksSendsNothing_data()
@@ -263,6 +339,59 @@ private slots:
         QCOMPARE(commentsLabel(), u"Comments (2)"_s);
     }
 
+    void failuresShowTheErrorAndReloadNothing_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("edit a comment") << u"edit"_s << u"PATCH"_s << u"/api/tickets/1/comments/2"_s;
+        QTest::newRow("add a carbon copy") << u"addCc"_s << u"POST"_s << u"/api/tickets/1/cc"_s;
+        QTest::newRow("remove a carbon copy") << u"removeCc"_s << u"DELETE"_s << u"/api/tickets/1/cc"_s;
+    }
+    void failuresShowTheErrorAndReloadNothing()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        f.signIn(staff);
+        QVERIFY(f.open(1));
+        QTRY_VERIFY(f.inLayout<QComboBox>(u"ccCombo"_s));
+        f.peer->script(reply(method, path, R"({"error":"Nope"})", 422));
+        f.peer->clearRequests();
+        if (operation == u"edit") {
+            QVERIFY(DetailFixture::choose(tile(2)->menuButton(), u"commentMenu"_s, u"edit"_s));
+            QTRY_VERIFY(f.dialog(u"promptDialog"_s));
+            f.dialog(u"promptDialog"_s)->findChild<AppTextField *>(u"promptField"_s)->setText(u"Changed"_s);
+            QVERIFY(f.press(u"promptDialog"_s, u"saveButton"_s));
+        } else if (operation == u"addCc") {
+            QComboBox *c = f.inLayout<QComboBox>(u"ccCombo"_s);
+            Q_EMIT c->activated(c->findText(u"Anna Verdi"_s));
+        } else {
+            QTest::mouseClick(f.inLayout<ticketdetail::IconBtn>(u"ccRemove"_s), Qt::LeftButton);
+        }
+        QTRY_COMPARE(f.message(), u"ApiException(422): Nope"_s);
+        QVERIFY(f.messageIsError());
+        QCOMPARE(f.peer->requests(u"GET"_s, u"/api/tickets/1"_s).size(), 0);
+        QCOMPARE(chips(), QStringList{u"Bob Bauer"_s});
+    }
+
+    void avatarShowsTheFirstCharacter()
+    {
+        f.peer->script(reply(u"GET"_s, u"/api/tickets/77"_s, R"({"id":77,"title":"A","createdAt":"2025-01-02T03:04:05Z",
+            "comments":[{"id":1,"body":"a","createdAt":"2025-01-02T03:04:05Z"},
+                        {"id":2,"body":"b","author":"élodie","createdAt":"2025-01-02T03:04:05Z"},
+                        {"id":3,"body":"c","author":"x","createdAt":"2025-01-02T03:04:05Z",
+                         "user":{"id":9,"name":"\ud83d\ude00 Smile","email":"s@x.test"}}]})"));
+        f.signIn(staff);
+        QVERIFY(f.open(77));
+        QStringList letters;
+        for (qint64 id : {1, 2, 3})
+            letters.append(tile(id)->findChild<QWidget *>(u"avatar"_s)->accessibleName());
+        QCOMPARE(letters, (QStringList{u"?"_s, u"É"_s, u"\U0001F600"_s}));
+        QCOMPARE(tile(1)->findChild<ticketdetail::ElidedLabel *>(u"commentAuthor"_s)->text(), QString());
+        QCOMPARE(tile(3)->findChild<ticketdetail::ElidedLabel *>(u"commentAuthor"_s)->text(), u"\U0001F600 Smile"_s);
+    }
+
     // ---- carbon copies -----------------------------------------------------------------------
 
     void ccCandidatesAndAdding()
@@ -305,11 +434,11 @@ private slots:
         // Ticket 2: opened by carla, assigned to Marco, no carbon copies; bob shares the tenant.
         f.signIn(bob);
         QVERIFY(f.open(2));
-        QVERIFY(!f.inLayout(u"ccSection"_s));
+        QVERIFY(!f.shows(u"ccSection"_s));
         f.screen.reset();
         f.signIn(carla);
         QVERIFY(f.open(2));
-        QVERIFY(f.inLayout(u"ccSection"_s));
+        QVERIFY(f.shows(u"ccSection"_s));
         QCOMPARE(f.inLayout<QLabel>(u"noCcUsers"_s)->text(), u"No CC users"_s);
         QTRY_VERIFY(f.inLayout<QComboBox>(u"ccCombo"_s));
         // Carla sees the staff and her tenant; neither herself (opener) nor Marco (assignee).

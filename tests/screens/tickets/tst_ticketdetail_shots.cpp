@@ -1,4 +1,7 @@
-// TEMPORARY: screenshots of the ticket detail for a visual check (removed before hand-over).
+// Pictures of the ticket detail for a look by eye, written only when VELGRUN_SHOTS_DIR names a
+// folder (otherwise every case is skipped): a ticket with comments, an image attachment and
+// carbon copies, for a staff user and a customer, wide (1280x800) and narrow (500x800), plus the
+// reopen prompt and the image viewer.
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
 #include "core/controls/apptextfield.h"
@@ -8,26 +11,37 @@
 #include "widgets/imageviewer.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 
 using namespace Qt::StringLiterals;
 using namespace fixture;
 
-class Shots : public QObject {
+class TicketDetailShots : public QObject {
     Q_OBJECT
     DetailFixture f;
+    QString m_dir;
 
     void settle(int ms = 600)
     {
         QTest::qWait(ms);
-        for (auto *img : f.screen->findChildren<NetworkImage *>())
+        for (auto *img : f.screen->window()->findChildren<NetworkImage *>())
             QTest::qWaitFor([img] { return img->status() != NetworkImage::Status::Loading; }, 3000);
-        QTest::qWait(100);
+        QTest::qWait(150);
     }
-    void save(const QString &name) { f.screen->grab().save(u"/tmp/td-%1.png"_s.arg(name)); }
+    void save(const QString &name)
+    {
+        const QString path = QDir(m_dir).filePath(u"ticketdetail-%1.png"_s.arg(name));
+        QVERIFY2(f.screen->window()->grab().save(path), qPrintable(path));
+    }
 
 private slots:
     void initTestCase()
     {
+        m_dir = qEnvironmentVariable("VELGRUN_SHOTS_DIR");
+        if (m_dir.isEmpty())
+            QSKIP("set VELGRUN_SHOTS_DIR to write the pictures");
+        QVERIFY(QDir().mkpath(m_dir));
         AppFonts::registerAll();
         AppTheme::apply(*qApp, u"space_grotesk"_s);
         f.start();
@@ -35,45 +49,81 @@ private slots:
     void init() { f.fresh(); }
     void cleanupTestCase() { f.stop(); }
 
-    void wide()
+    void views_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("staff wide") << staff << 1280 << u"staff-1280x800"_s;
+        QTest::newRow("staff narrow") << staff << 500 << u"staff-500x800"_s;
+        QTest::newRow("customer wide") << carla << 1280 << u"customer-1280x800"_s;
+        QTest::newRow("customer narrow") << carla << 500 << u"customer-500x800"_s;
+    }
+    void views()
+    {
+        QFETCH(QString, email);
+        QFETCH(int, width);
+        QFETCH(QString, name);
+        f.signIn(email);
+        QVERIFY(f.open(1, width, 800)); // two comments (one with an image), an image, one copied user
+        settle();
+        save(name);
+    }
+
+    void reopenPrompt()
+    {
+        f.signIn(carla);
+        QVERIFY(f.open(9, 500, 800));
+        settle();
+        f.screen->commentInput()->field()->setText(u"Il problema si ripresenta"_s);
+        QTest::mouseClick(f.screen->commentInput()->sendButton(), Qt::LeftButton);
+        QTRY_VERIFY(f.dialog(u"reopenPrompt"_s));
+        settle(200);
+        save(u"reopen-500x800"_s);
+    }
+
+    void dialogs()
     {
         f.signIn(staff);
         QVERIFY(f.open(1, 1280, 800));
         settle();
-        save(u"wide"_s);
-    }
-    void narrow()
-    {
-        f.signIn(staff);
-        QVERIFY(f.open(8, 420, 820));
-        settle();
-        save(u"narrow"_s);
-    }
-    void attachments()
-    {
-        f.signIn(staff);
-        QVERIFY(f.open(8, 1280, 800));
-        settle();
-        save(u"conversation"_s);
-        QVERIFY(f.open(5, 1100, 700));
-        settle();
-        save(u"attachments"_s);
-        auto *thumb = f.inLayout<ticketdetail::ImageThumb>(u"imageThumb"_s);
-        thumb->open();
-        settle(800);
-        save(u"viewer"_s);
-    }
-    void customer()
-    {
-        f.signIn(carla);
-        QVERIFY(f.open(9, 1100, 700));
-        settle();
-        f.screen->commentInput()->field()->setText(u"Il problema si ripresenta"_s);
-        QTest::mouseClick(f.screen->commentInput()->sendButton(), Qt::LeftButton);
+        QCursor::setPos(f.screen->mapToGlobal(QPoint(640, 790)));
+        QVERIFY(DetailFixture::choose(f.find(u"commentsLabel"_s)->parentWidget()->findChild<ticketdetail::IconBtn *>(
+                                          u"commentMenuButton"_s),
+                                      u"commentMenu"_s, u"edit"_s));
+        QTRY_VERIFY(f.dialog(u"promptDialog"_s));
+        settle(200);
+        save(u"edit-1280x800"_s);
+        QVERIFY(f.press(u"promptDialog"_s, u"cancelButton"_s));
+        auto *status = f.inLayout<QWidget>(u"statusDropdown"_s)->findChild<QComboBox *>();
+        Q_EMIT status->activated(status->findData(u"RESOLVED"_s));
+        QTRY_VERIFY(f.dialog(u"reviewDialog"_s));
         settle(300);
-        save(u"reopen"_s);
+        save(u"review-1280x800"_s);
+    }
+
+    void viewer()
+    {
+        f.signIn(staff);
+        QVERIFY(f.open(5, 1280, 800));
+        settle();
+        QCursor::setPos(f.screen->mapToGlobal(QPoint(640, 400))); // away from the close button
+        f.inLayout<ticketdetail::ImageThumb>(u"imageThumb"_s)->open();
+        settle(800);
+        save(u"viewer-1280x800"_s);
+        // A tall image fits inside the page without cropping.
+        f.screen->findChild<ImageLightbox *>()->dismiss();
+        const QString base = f.peer->baseUrl();
+        showImageLightbox(f.screen.get(), {base + u"/media/tall.png?w=300&h=600"_s, base + u"/media/b.png"_s,
+                                           base + u"/media/missing.gif"_s},
+                          0);
+        settle(800);
+        save(u"viewer-tall-1280x800"_s);
+        f.screen->findChild<ImageLightbox *>()->goTo(2, false);
+        settle(400);
+        save(u"viewer-broken-1280x800"_s);
     }
 };
 
-QTEST_MAIN(Shots)
+QTEST_MAIN(TicketDetailShots)
 #include "tst_ticketdetail_shots.moc"

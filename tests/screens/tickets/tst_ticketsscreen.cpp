@@ -1,6 +1,5 @@
 // The ticket list against the local back-end peer: filters to query, table and cards, in-place
 // changes with their reload, deletion, and the empty, loading and error states.
-#include "core/appconfig.h"
 #include "core/controls/apptextfield.h"
 #include "core/controls/messagebar.h"
 #include "core/controls/pageheader.h"
@@ -9,13 +8,11 @@
 #include "core/services.h"
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
-#include "platform/preferences.h"
-#include "platform/secretstore.h"
 #include "screens/tickets/createticketdialog.h"
 #include "screens/tickets/ticketsscreen.h"
 #include "screens/tickets/ticketsscreen_views.h"
 #include "support/await.h"
-#include "support/backendpeer.h"
+#include "support/screenfixture.h"
 #include "widgets/choicepopup.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/tenantfilter.h"
@@ -23,8 +20,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -34,16 +31,6 @@ using namespace ticketsscreen;
 namespace {
 
 using Query = QList<QPair<QString, QString>>;
-
-ScriptedReply reply(const QString &method, const QString &path, const QByteArray &body, int status = 200)
-{
-    ScriptedReply r;
-    r.method = method;
-    r.path = path;
-    r.body = body;
-    r.status = status;
-    return r;
-}
 
 QByteArray ticketJson(int id, const QString &title, const QString &extra = {},
                       const QString &createdAt = u"2026-03-04T10:00:00Z"_s)
@@ -71,21 +58,10 @@ void enter(QWidget *w)
 
 } // namespace
 
-class TestTicketsScreen : public QObject {
+class TestTicketsScreen : public QObject, private testing::ScreenFixture {
     Q_OBJECT
 
-    BackendPeer peer;
-    QTemporaryDir dir;
-    std::unique_ptr<Services> services;
-    std::shared_ptr<Router> router;
     std::unique_ptr<TicketsScreen> screen;
-
-    void signIn(const QString &email)
-    {
-        const QJsonObject hook = peer.hook("POST", u"token"_s, {{u"email"_s, email}}).object();
-        const Json user = json::parse(QJsonDocument(hook.value(u"user"_s).toObject()).toJson());
-        testing::await(services->container().notifier(authProvider).login(hook.value(u"token"_s).toString(), user));
-    }
 
     TicketsScreen *open(const QString &scope = u"all"_s, int width = 1280)
     {
@@ -142,19 +118,13 @@ private Q_SLOTS:
 
     void init()
     {
-        peer.reset();
-        AppConfig cfg = AppConfig::fromBuild();
-        cfg.apiBaseUrl = peer.baseUrl();
-        services = std::make_unique<Services>(cfg, std::make_unique<PreferenceStore>(dir.filePath(u"p.json"_s)),
-                                              std::make_unique<MemorySecretStore>());
+        fresh();
         std::vector<Route> routes;
         Route list{u"/tickets"_s, [](const RouteMatch &) -> QWidget * { return new QWidget(); }, {}, {}};
         list.children.push_back(
             Route{u":id"_s, [](const RouteMatch &m) -> QWidget * { return new QLabel(m.param(u"id"_s)); }, {}, {}});
         routes.push_back(list);
-        router = std::make_shared<Router>(routes, Location(u"/tickets"_s));
-        services->container().read(routerProvider) = router;
-        router->start();
+        route(std::move(routes), u"/tickets"_s);
         signIn(u"admin@velgrun.test"_s);
         peer.clearRequests();
     }
@@ -162,8 +132,7 @@ private Q_SLOTS:
     void cleanup()
     {
         screen.reset();
-        router.reset();
-        services.reset();
+        clear();
     }
 
     void titleAndScope_data()
@@ -321,7 +290,7 @@ private Q_SLOTS:
 
     void emptyTenantReplyHidesTheFilter()
     {
-        peer.script(reply(u"GET"_s, u"/api/tenants"_s, "[]"));
+        peer.script(testing::scripted(u"GET"_s, u"/api/tenants"_s, "[]"));
         open();
         QVERIFY(waitForData());
         QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/tenants"_s));
@@ -355,6 +324,11 @@ private Q_SLOTS:
         QFETCH(bool, status);
         open();
         QVERIFY(waitForData());
+        const QPointer<TicketTable> shownTable = table();
+        QList<QPointer<TicketRow>> shownRows;
+        for (TicketRow *r : shownTable->rows())
+            shownRows << r;
+        QVERIFY(shownRows.first()->ticket().id != 1);
         TicketRow *row = rowOf(1);
         const QString current = status ? row->ticket().status : row->ticket().priority;
         choose(status ? static_cast<ChangeCell *>(row->statusCell()) : row->priorityCell(), current);
@@ -363,8 +337,13 @@ private Q_SLOTS:
         expected[status ? "status" : "priority"] = current.toStdString();
         QCOMPARE(json::parse(peer.requests(u"PATCH"_s, u"/api/tickets/1"_s).first().body), expected);
         QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/tickets"_s, 2));
-        // Same number of rows: replaced in place, the row widget stays.
-        QTRY_COMPARE(rowOf(1), row);
+        // The reload lists the changed ticket first (latest change first). Same number of rows:
+        // the rows are refilled in place, the table and its row widgets stay.
+        QTRY_VERIFY(table() && table()->rows().first()->ticket().id == 1);
+        QCOMPARE(table(), shownTable.data());
+        QCOMPARE(table()->rows().size(), shownRows.size());
+        for (qsizetype i = 0; i < shownRows.size(); ++i)
+            QCOMPARE(table()->rows()[i], shownRows[i].data());
     }
 
     void failedChangeShowsItsMessage_data()
@@ -378,7 +357,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, status);
         QFETCH(QString, message);
-        peer.script(reply(u"PATCH"_s, u"/api/tickets/1"_s, R"({"error":"Forbidden"})", 403));
+        peer.script(testing::scripted(u"PATCH"_s, u"/api/tickets/1"_s, R"({"error":"Forbidden"})", 403));
         open();
         QVERIFY(waitForData());
         TicketRow *row = rowOf(1);
@@ -435,7 +414,7 @@ private Q_SLOTS:
 
     void refusedDeletionKeepsTheRow()
     {
-        peer.script(reply(u"DELETE"_s, u"/api/tickets/3"_s, R"({"error":"Forbidden"})", 403));
+        peer.script(testing::scripted(u"DELETE"_s, u"/api/tickets/3"_s, R"({"error":"Forbidden"})", 403));
         open();
         QVERIFY(waitForData());
         TicketRow *row = rowOf(3);
@@ -450,7 +429,7 @@ private Q_SLOTS:
 
     void emptyErrorAndRefresh()
     {
-        peer.script(reply(u"GET"_s, u"/api/tickets"_s, R"({"tickets": []})"));
+        peer.script(testing::scripted(u"GET"_s, u"/api/tickets"_s, R"({"tickets": []})"));
         open();
         QVERIFY(waitForData());
         QCOMPARE(screen->contentIdentity(), u"empty"_s);
@@ -458,7 +437,7 @@ private Q_SLOTS:
         QCOMPARE(screen->findChild<QLabel *>(u"emptyTitle"_s)->text(), u"No tickets found"_s);
         QCOMPARE(screen->findChild<QLabel *>(u"emptyHint"_s)->text(), u"Create a new ticket to get started"_s);
 
-        peer.script(reply(u"GET"_s, u"/api/tickets"_s, R"({"error": "Database down"})", 500));
+        peer.script(testing::scripted(u"GET"_s, u"/api/tickets"_s, R"({"error": "Database down"})", 500));
         auto *refresh = screen->findChild<QToolButton *>(u"refreshButton"_s);
         QCOMPARE(refresh->toolTip(), u"Aggiorna"_s);
         refresh->click();
@@ -473,7 +452,7 @@ private Q_SLOTS:
 
     void malformedListShowsError()
     {
-        peer.script(reply(u"GET"_s, u"/api/tickets"_s, R"({"tickets": {"id": 1}})"));
+        peer.script(testing::scripted(u"GET"_s, u"/api/tickets"_s, R"({"tickets": {"id": 1}})"));
         open();
         QVERIFY(waitForData());
         QCOMPARE(screen->contentIdentity(), u"error"_s);
@@ -482,7 +461,7 @@ private Q_SLOTS:
 
     void loadingPlaceholders()
     {
-        ScriptedReply slow = reply(u"GET"_s, u"/api/tickets"_s, R"({"tickets": []})");
+        ScriptedReply slow = testing::scripted(u"GET"_s, u"/api/tickets"_s, R"({"tickets": []})");
         slow.delayMs = 1200;
         slow.times = 2;
         peer.script(slow);
@@ -508,7 +487,7 @@ private Q_SLOTS:
 
     void rowTexts()
     {
-        peer.script(reply(u"GET"_s, u"/api/tickets"_s,
+        peer.script(testing::scripted(u"GET"_s, u"/api/tickets"_s,
                           listJson({ticketJson(41, u"Late night"_s, {}, u"2026-03-04T23:30:00Z"_s)})));
         open();
         QVERIFY(waitForData());
@@ -551,7 +530,7 @@ private Q_SLOTS:
                                   "assignee": {"id": 1, "name": "Ada Admin", "email": "admin@velgrun.test"})"_s);
         for (int i = 3; i <= 10; ++i)
             tickets << ticketJson(i, u"T%1"_s.arg(i));
-        peer.script(reply(u"GET"_s, u"/api/tickets"_s, listJson(tickets)));
+        peer.script(testing::scripted(u"GET"_s, u"/api/tickets"_s, listJson(tickets)));
         open(u"mine"_s, 600);
         QVERIFY(waitForData());
         QCOMPARE(screen->contentIdentity(), u"cards:10"_s);
@@ -601,7 +580,7 @@ private Q_SLOTS:
 
     void cardHoverAndPress()
     {
-        peer.script(reply(u"GET"_s, u"/api/tickets"_s, listJson({ticketJson(1, u"One"_s)})));
+        peer.script(testing::scripted(u"GET"_s, u"/api/tickets"_s, listJson({ticketJson(1, u"One"_s)})));
         open(u"mine"_s, 600);
         QVERIFY(waitForData());
         TicketCard *card = cards()->cards().first();

@@ -30,13 +30,15 @@ NetworkImage::Look thumbLook()
     look.errorIconSize = 24;
     return look;
 }
-} // namespace
 
-void copyAttachmentLink(QWidget *anchor, const QString &url)
+// Puts an attachment's address on the clipboard and says so.
+void copy(QWidget *anchor, const QString &url)
 {
     QGuiApplication::clipboard()->setText(url);
     showSnack(anchor, QStringLiteral("Attachment link copied to clipboard"), 4000);
 }
+
+} // namespace
 
 // ---- ImageThumb ----
 
@@ -54,7 +56,7 @@ ImageThumb::ImageThumb(const Media &media, QStringList images, int imageIndex, Q
         if (!m_pressed)
             return;
         m_held = true;
-        copyAttachmentLink(this, m_address);
+        copy(this, m_address);
     });
 }
 
@@ -153,7 +155,7 @@ void FileChip::mouseReleaseEvent(QMouseEvent *e)
     const bool tap = m_pressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
     m_pressed = false;
     if (tap)
-        copyAttachmentLink(this, m_address);
+        copy(this, m_address);
 }
 
 // ---- Attachments ----

@@ -61,7 +61,4 @@ public:
     explicit Attachments(const QList<Media> &media, QWidget *parent = nullptr);
 };
 
-// Puts an attachment's address on the clipboard and says so.
-void copyAttachmentLink(QWidget *anchor, const QString &url);
-
 } // namespace ticketdetail

@@ -75,7 +75,11 @@ class Avatar : public QWidget {
 public:
     Avatar(const QString &name, QWidget *parent) : QWidget(parent)
     {
-        m_letter = name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper();
+        // The first character, whole even when it lies outside the basic plane.
+        const qsizetype n = name.size() > 1 && name.at(0).isHighSurrogate() && name.at(1).isLowSurrogate() ? 2 : 1;
+        m_letter = name.isEmpty() ? QStringLiteral("?") : name.left(n).toUpper();
+        setObjectName(QStringLiteral("avatar"));
+        setAccessibleName(m_letter);
         setFixedSize(26, 26);
     }
 
@@ -202,13 +206,16 @@ void CcAddDropdown::render(const state::AsyncValue<UserList> &users)
     show();
 }
 
-QWidget *ccSection(const Ticket &t, const Actions &a, QWidget *parent)
+CcSection::CcSection(const Ticket &t, const Actions &a, QWidget *parent) : QWidget(parent)
 {
+    setObjectName(QStringLiteral("ccSection"));
     const bool manage = mayManageCc(t, a.session());
-    if (t.ccUsers.isEmpty() && !manage)
-        return nullptr;
-    auto *w = new QWidget(parent);
-    w->setObjectName(QStringLiteral("ccSection"));
+    m_shows = !t.ccUsers.isEmpty() || manage;
+    if (!m_shows) {
+        setVisible(false);
+        return;
+    }
+    QWidget *w = this;
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
@@ -217,7 +224,7 @@ QWidget *ccSection(const Ticket &t, const Actions &a, QWidget *parent)
     auto *icon = new QLabel(w);
     icon->setPixmap(Icons::pixmap(QStringLiteral("group_add"), dimmed(), 16, w->devicePixelRatioF()));
     heading->addWidget(icon);
-    heading->addWidget(sectionLabel(QStringLiteral("CC"), w));
+    heading->addWidget(new SectionLabel(QStringLiteral("CC"), w));
     heading->addStretch(1);
     col->addLayout(heading);
     if (t.ccUsers.isEmpty()) {
@@ -240,7 +247,6 @@ QWidget *ccSection(const Ticket &t, const Actions &a, QWidget *parent)
     }
     if (manage)
         col->addWidget(new CcAddDropdown(t, a.onAddCc, w));
-    return w;
 }
 
 // ---- agent notes ----
@@ -370,12 +376,7 @@ CommentInput::CommentInput(std::function<void()> onSend, QWidget *parent) : QWid
     m_field->setObjectName(QStringLiteral("commentField"));
     row->addWidget(m_field, 1, Qt::AlignBottom);
     connect(m_field, &AppTextField::submitted, this, [onSend] { onSend(); });
-    if (QPlainTextEdit *edit = m_field->textEdit()) {
-        connect(edit->document(), &QTextDocument::contentsChanged, this, [this] { fitLines(); });
-        connect(edit->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-                [this] { fitLines(); });
-    }
-    fitLines();
+    fitToLines(m_field, commentLines);
 
     m_send = new QPushButton(this);
     m_send->setObjectName(QStringLiteral("sendButton"));
@@ -396,27 +397,17 @@ CommentInput::CommentInput(std::function<void()> onSend, QWidget *parent) : QWid
     row->addWidget(m_send, 0, Qt::AlignBottom);
 }
 
+void CommentInput::setCompact(bool compact)
+{
+    layout()->setContentsMargins(compact ? QMargins(12, 8, 12, 10) : QMargins(20, 10, 20, 12));
+}
+
 void CommentInput::setSending(bool sending)
 {
     m_sending = sending;
     m_send->setEnabled(!sending);
     m_send->setIcon(sending ? QIcon() : Icons::icon(QStringLiteral("send"), AppColors::background, 20));
     m_ring->setVisible(sending);
-}
-
-void CommentInput::fitLines()
-{
-    QPlainTextEdit *edit = m_field->textEdit();
-    if (!edit)
-        return;
-    // The plain-text layout measures its height in lines.
-    const int lines = std::clamp(int(std::ceil(edit->document()->documentLayout()->documentSize().height())), 1,
-                                 commentLines);
-    const int h = lines * edit->fontMetrics().lineSpacing() + 4;
-    if (edit->height() != h || edit->minimumHeight() != h) {
-        edit->setFixedHeight(h);
-        m_field->updateGeometry();
-    }
 }
 
 // ---- the column ----
@@ -427,16 +418,15 @@ QList<QWidget *> contentBlocks(const Ticket &t, const Actions &a, bool compact, 
     if (t.description && !t.description->isEmpty())
         blocks.append(descriptionBlock(*t.description, compact, parent));
     if (!t.media.isEmpty()) {
-        blocks.append(sectionLabel(QStringLiteral("Attachments"), parent));
+        blocks.append(new SectionLabel(QStringLiteral("Attachments"), parent));
         blocks.append(new Attachments(t.media, parent));
     }
-    if (QWidget *cc = ccSection(t, a, parent))
-        blocks.append(cc);
+    blocks.append(new CcSection(t, a, parent));
     if (a.isAdmin) {
-        blocks.append(sectionLabel(QStringLiteral("Agent notes"), parent));
+        blocks.append(new SectionLabel(QStringLiteral("Agent notes"), parent));
         blocks.append(new AgentNotesSection(t.id, parent));
     }
-    QLabel *count = sectionLabel(QStringLiteral("Comments (%1)").arg(t.comments.size()), parent);
+    QLabel *count = new SectionLabel(QStringLiteral("Comments (%1)").arg(t.comments.size()), parent);
     count->setObjectName(QStringLiteral("commentsLabel"));
     blocks.append(count);
     if (t.comments.isEmpty()) {

@@ -53,9 +53,17 @@ private:
     QComboBox *m_combo = nullptr;
 };
 
-// The heading "CC", the chips and the chooser; nothing for a ticket without carbon copies when
-// the user may not manage them (the factory then gives null).
-QWidget *ccSection(const Ticket &t, const Actions &a, QWidget *parent);
+// The heading "CC", the chips and the chooser. It shows nothing (and stays hidden) for a ticket
+// without carbon copies when the user may not manage them.
+class CcSection : public QWidget {
+    Q_OBJECT
+public:
+    CcSection(const Ticket &t, const Actions &a, QWidget *parent = nullptr);
+    bool showsAnything() const { return m_shows; }
+
+private:
+    bool m_shows = false;
+};
 
 // The agent notes of a ticket (staff only).
 class AgentNotesSection : public QWidget {
@@ -93,10 +101,11 @@ public:
     QPushButton *sendButton() const { return m_send; }
     void setSending(bool sending);
     bool isSending() const { return m_sending; }
+    // Lines the field up with the column above it: the compact one of the narrow layout or the
+    // regular one.
+    void setCompact(bool compact);
 
 private:
-    void fitLines();
-
     AppTextField *m_field;
     QPushButton *m_send;
     ProgressRing *m_ring;

@@ -130,18 +130,16 @@ QColor redAccent() { return AppColors::argb(0xFFFF5252u); }
 
 QColor dimmed() { return AppColors::white(0.54); }
 
-QLabel *sectionLabel(const QString &text, QWidget *parent)
+SectionLabel::SectionLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
 {
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QStringLiteral("sectionLabel"));
-    l->setTextFormat(Qt::PlainText);
+    setObjectName(QStringLiteral("sectionLabel"));
+    setTextFormat(Qt::PlainText);
     QFont f;
     f.setPixelSize(12);
     f.setWeight(QFont::Bold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::css(dimmed())));
-    return l;
+    setFont(f);
+    setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::css(dimmed())));
 }
 
 QLabel *smallDimmed(const QString &text, QWidget *parent)

@@ -82,8 +82,12 @@ QColor kindColor(const QString &kind);
 QColor redAccent();
 QColor dimmed();
 
-// A caption in small bold dimmed letters, as written.
-QLabel *sectionLabel(const QString &text, QWidget *parent = nullptr);
+// A caption in small bold dimmed letters, as written (not upper-cased).
+class SectionLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit SectionLabel(const QString &text, QWidget *parent = nullptr);
+};
 // Small dimmed text.
 QLabel *smallDimmed(const QString &text, QWidget *parent = nullptr);
 

@@ -5,6 +5,7 @@
 #include "core/theme/icons.h"
 #include "platform/async.h"
 #include "screens/tickets/ticketdetail/detailcommon.h"
+#include "screens/tickets/ticketdetail/detailwidgets.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace ticketdetail {
 
@@ -50,6 +52,7 @@ ModalSheet::ModalSheet(QWidget *context, const QString &objectName, bool dismiss
     m_actionsLayout->setSpacing(actionSpacing);
     m_actionsLayout->addStretch(1);
     outer->addWidget(m_actions);
+    m_card->installEventFilter(this);
 }
 
 ModalSheet::~ModalSheet()
@@ -138,9 +141,22 @@ QCoro::Task<std::optional<QString>> ModalSheet::run(ModalSheet *sheet)
     co_return *answer;
 }
 
+int ModalSheet::actionsWidth() const
+{
+    int needed = 0;
+    for (QPushButton *b : std::as_const(m_buttons))
+        needed += b->sizeHint().width();
+    return needed + actionSpacing * int(std::max<qsizetype>(0, m_buttons.size() - 1));
+}
+
 void ModalSheet::placeCard()
 {
-    const int w = std::max(200, std::min(cardMaxWidth, width() - 2 * cardMargin));
+    m_placing = true;
+    const auto done = qScopeGuard([this] { m_placing = false; });
+    // As wide as the row of actions needs when the window has the room, else they stack.
+    const QMargins m = m_card->layout()->contentsMargins();
+    const int wanted = std::max(cardMaxWidth, actionsWidth() + m.left() + m.right());
+    const int w = std::max(200, std::min(wanted, width() - 2 * cardMargin));
     m_card->setFixedWidth(w);
     arrangeActions();
     const int h = m_card->layout()->hasHeightForWidth() ? m_card->layout()->totalHeightForWidth(w)
@@ -151,10 +167,7 @@ void ModalSheet::placeCard()
 
 void ModalSheet::arrangeActions()
 {
-    int needed = 0;
-    for (QPushButton *b : std::as_const(m_buttons))
-        needed += b->sizeHint().width();
-    needed += actionSpacing * std::max<qsizetype>(0, m_buttons.size() - 1);
+    const int needed = actionsWidth();
     const QMargins m = m_card->layout()->contentsMargins();
     const int available = m_card->width() - m.left() - m.right();
     const bool stack = needed > available;
@@ -166,8 +179,14 @@ void ModalSheet::resizeEvent(QResizeEvent *) { placeCard(); }
 
 bool ModalSheet::eventFilter(QObject *watched, QEvent *event)
 {
+    // The card follows its content (a prompt's field growing with its text).
+    if (watched == m_card && event->type() == QEvent::LayoutRequest && isVisible() && !m_placing)
+        placeCard();
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
+    // Views built while the sheet is open (a reload of the page) stay beneath it.
+    if (watched == parentWidget() && event->type() == QEvent::ChildAdded && !m_finished)
+        raise();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -231,6 +250,7 @@ QCoro::Task<std::optional<QString>> promptText(QWidget *context, QString initial
     auto *field = new AppTextField(options, sheet->card());
     field->setObjectName(QStringLiteral("promptField"));
     field->setText(initial);
+    fitToLines(field, options.maxLines);
     sheet->body()->addWidget(field);
     sheet->addAction(QStringLiteral("cancelButton"), QStringLiteral("Cancel"), AppColors::white(0.7), false, std::nullopt);
     QPushButton *save = sheet->addAction(QStringLiteral("saveButton"), QStringLiteral("Save"), AppColors::primaryLight,

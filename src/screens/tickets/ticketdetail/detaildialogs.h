@@ -44,9 +44,11 @@ protected:
 private:
     void placeCard();
     void arrangeActions();
+    int actionsWidth() const;
 
     bool m_dismissible;
     bool m_finished = false;
+    bool m_placing = false;
     QWidget *m_card;
     QVBoxLayout *m_body;
     QWidget *m_actions;

@@ -1,15 +1,18 @@
 #include "screens/tickets/ticketdetail/detailwidgets.h"
 
+#include "core/controls/apptextfield.h"
 #include "core/controls/iconview.h"
 #include "core/theme/appcolors.h"
 #include "core/theme/icons.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QComboBox>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QVariantAnimation>
 #include <QWidgetAction>
 
@@ -249,6 +252,28 @@ void LinearProgress::paintEvent(QPaintEvent *)
     const qreal seg = w * 0.4;
     const qreal x = -seg + (w + seg) * m_phase;
     p.fillRect(QRectF(x, 0, seg, height()).intersected(QRectF(rect())), AppColors::primary);
+}
+
+// ---- line fitting ----
+
+void fitToLines(AppTextField *field, int maxLines)
+{
+    QPlainTextEdit *edit = field->textEdit();
+    if (!edit)
+        return;
+    const auto fit = [field, edit, maxLines] {
+        // The plain-text layout measures its height in lines, wrapped lines included.
+        const int lines =
+            std::clamp(int(std::ceil(edit->document()->documentLayout()->documentSize().height())), 1, maxLines);
+        const int h = lines * edit->fontMetrics().lineSpacing() + 4;
+        if (edit->height() != h || edit->minimumHeight() != h) {
+            edit->setFixedHeight(h);
+            field->updateGeometry();
+        }
+    };
+    QObject::connect(edit->document(), &QTextDocument::contentsChanged, field, fit);
+    QObject::connect(edit->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, field, fit);
+    fit();
 }
 
 // ---- menus ----

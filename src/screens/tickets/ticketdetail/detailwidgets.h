@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 
+class AppTextField;
 class QComboBox;
 class QMenu;
 class QVariantAnimation;
@@ -117,6 +118,10 @@ private:
     qreal m_phase = 0.0;
     QVariantAnimation *m_anim;
 };
+
+// Keeps a multi-line editor as high as its text, between 1 and maxLines lines (it scrolls
+// beyond that). Does nothing for a single-line field.
+void fitToLines(AppTextField *field, int maxLines);
 
 // One entry of a pop-up menu: its value, its text and an optional colour of the text.
 struct MenuEntry {

@@ -48,6 +48,9 @@ QComboBox *makeCombo()
     return combo;
 }
 
+// The caption above each fact of the info panel.
+SectionLabel *label(const QString &text, QWidget *parent) { return new SectionLabel(text, parent); }
+
 QWidget *vspace(int h)
 {
     auto *w = new QWidget;
@@ -226,7 +229,7 @@ InfoPanel::InfoPanel(const Ticket &t, const Actions &a, QWidget *parent) : QScro
     col->setSpacing(0);
 
     auto caption = [&](const QString &text) {
-        col->addWidget(sectionLabel(text, content));
+        col->addWidget(label(text, content));
         col->addWidget(vspace(6));
     };
     auto gap = [&] { col->addWidget(vspace(18)); };

@@ -41,13 +41,12 @@ QCoro::Task<> TicketDetailScreen::updateTicket(Json changes)
         const Json reply = co_await repository->updateTicket(id, std::move(changes));
         (void)reply; // the ticket comes back through the reloaded entry
         invalidateTicket(c, id);
+        if (review && self)
+            co_await self->showReviewDialog();
     } catch (...) {
         if (self)
             self->showError(QStringLiteral("Update failed: ") + currentErrorText());
-        co_return;
     }
-    if (review && self)
-        co_await self->showReviewDialog();
 }
 
 QCoro::Task<> TicketDetailScreen::toggleAgent(bool on)
@@ -113,7 +112,8 @@ QCoro::Task<> TicketDetailScreen::addComment()
     QPointer<TicketDetailScreen> self(this);
     if (m_sending)
         co_return;
-    const QString text = m_input->field()->text().trimmed();
+    const QString typed = m_input->field()->text();
+    const QString text = typed.trimmed();
     if (text.isEmpty())
         co_return;
     bool reopen = false;
@@ -131,7 +131,9 @@ QCoro::Task<> TicketDetailScreen::addComment()
     std::shared_ptr<TicketRepository> repository = self->repo();
     try {
         const bool reopened = co_await repository->addComment(id, text, reopen);
-        if (self)
+        // The field stays editable while sending: clear it only when it still holds what was
+        // sent, so that nothing typed in the meantime is lost.
+        if (self && self->m_input->field()->text() == typed)
             self->m_input->field()->clear();
         invalidateTicket(c, id);
         // The message follows the reply, not the choice.

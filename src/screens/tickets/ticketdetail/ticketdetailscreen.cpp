@@ -117,6 +117,47 @@ QScrollArea *conversationList(const Ticket &t, const Actions &a, bool compact, Q
     return area;
 }
 
+// The wide layout: the info panel, a vertical divider, and the conversation above the comment field.
+class DesktopLayout : public QWidget {
+public:
+    DesktopLayout(const Ticket &t, const Actions &a, CommentInput *input, QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("desktopLayout"));
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        auto *info = new InfoPanel(t, a, this);
+        info->setFixedWidth(infoPanelWidth);
+        row->addWidget(info);
+        row->addWidget(divider(Qt::Vertical, this));
+        auto *right = new QWidget(this);
+        auto *col = new QVBoxLayout(right);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(0);
+        col->addWidget(conversationList(t, a, false, right), 1);
+        col->addWidget(divider(Qt::Horizontal, right));
+        col->addWidget(input);
+        row->addWidget(right, 1);
+    }
+};
+
+// The narrow layout: the info strip, a dividing line, the compact conversation and the comment field.
+class MobileLayout : public QWidget {
+public:
+    MobileLayout(const Ticket &t, const Actions &a, CommentInput *input, QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("mobileLayout"));
+        auto *col = new QVBoxLayout(this);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(0);
+        col->addWidget(new MobileInfoRow(t, a, this));
+        col->addWidget(divider(Qt::Horizontal, this));
+        col->addWidget(conversationList(t, a, true, this), 1);
+        col->addWidget(divider(Qt::Horizontal, this));
+        col->addWidget(input);
+    }
+};
+
 // Puts a scroll area back where it was once its content has its size.
 void restoreScroll(QScrollArea *area, int value)
 {
@@ -330,34 +371,9 @@ void TicketDetailScreen::build()
 
 QWidget *TicketDetailScreen::buildBody(const Ticket &t, const Actions &a)
 {
-    auto *body = new QWidget(this);
-    body->setObjectName(m_narrow ? QStringLiteral("mobileLayout") : QStringLiteral("desktopLayout"));
-    if (m_narrow) {
-        auto *col = new QVBoxLayout(body);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(0);
-        col->addWidget(new MobileInfoRow(t, a, body));
-        col->addWidget(divider(Qt::Horizontal, body));
-        col->addWidget(conversationList(t, a, true, body), 1);
-        col->addWidget(divider(Qt::Horizontal, body));
-        col->addWidget(m_input);
-    } else {
-        auto *row = new QHBoxLayout(body);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
-        auto *info = new InfoPanel(t, a, body);
-        info->setFixedWidth(infoPanelWidth);
-        row->addWidget(info);
-        row->addWidget(divider(Qt::Vertical, body));
-        auto *right = new QWidget(body);
-        auto *col = new QVBoxLayout(right);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(0);
-        col->addWidget(conversationList(t, a, false, right), 1);
-        col->addWidget(divider(Qt::Horizontal, right));
-        col->addWidget(m_input);
-        row->addWidget(right, 1);
-    }
+    QWidget *body = m_narrow ? static_cast<QWidget *>(new MobileLayout(t, a, m_input, this))
+                             : static_cast<QWidget *>(new DesktopLayout(t, a, m_input, this));
+    m_input->setCompact(m_narrow);
     m_input->setSending(m_sending);
     m_input->show();
     return body;

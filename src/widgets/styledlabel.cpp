@@ -1,0 +1,16 @@
+#include "widgets/styledlabel.h"
+
+#include "core/theme/appcolors.h"
+
+QLabel *styledLabel(const QString &text, const QColor &color, int px, std::optional<QFont::Weight> weight,
+                    QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont f = label->font();
+    f.setPixelSize(px);
+    if (weight)
+        f.setWeight(*weight);
+    label->setFont(f);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::css(color)));
+    return label;
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The plain text labels of the screens: one colour on no background, the font at a pixel size.
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <optional>
+
+// A label of `text` in `color` at `px` pixels and, when given, `weight`; other font properties
+// stay those the label inherits. The text format is left to the caller.
+QLabel *styledLabel(const QString &text, const QColor &color, int px, std::optional<QFont::Weight> weight,
+                    QWidget *parent);
