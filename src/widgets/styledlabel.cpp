@@ -5,7 +5,10 @@
 QLabel *styledLabel(const QString &text, const QColor &color, int px, std::optional<QFont::Weight> weight,
                     QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new QLabel(parent);
+    // Texts from the back end are plain text: a title such as "Error <500>" must show as written.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     QFont f = label->font();
     f.setPixelSize(px);
     if (weight)

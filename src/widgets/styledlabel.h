@@ -6,6 +6,6 @@
 #include <optional>
 
 // A label of `text` in `color` at `px` pixels and, when given, `weight`; other font properties
-// stay those the label inherits. The text format is left to the caller.
+// stay those the label inherits. The text is plain text unless the caller sets another format.
 QLabel *styledLabel(const QString &text, const QColor &color, int px, std::optional<QFont::Weight> weight,
                     QWidget *parent);

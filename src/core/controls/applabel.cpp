@@ -2,8 +2,10 @@
 
 #include "core/theme/appcolors.h"
 
-AppLabel::AppLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+AppLabel::AppLabel(const QString &text, QWidget *parent) : QLabel(parent)
 {
+    setTextFormat(Qt::PlainText);
+    setText(text);
     QFont f;
     f.setPixelSize(12);
     f.setWeight(QFont::Medium);

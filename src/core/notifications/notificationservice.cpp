@@ -9,7 +9,7 @@
 std::function<void(qint64)> NotificationService::onOpenTicket;
 
 namespace {
-NotificationService *g_current = nullptr;
+NotificationService *g_notificationService = nullptr;
 }
 
 NotificationService::NotificationService(std::unique_ptr<NotificationBackend> backend, QObject *parent)
@@ -18,21 +18,21 @@ NotificationService::NotificationService(std::unique_ptr<NotificationBackend> ba
     if (!m_backend)
         m_backend = platformBackend();
     connect(m_backend.get(), &NotificationBackend::activated, this, &NotificationService::clicked);
-    m_previous = g_current;
-    g_current = this;
+    m_previous = g_notificationService;
+    g_notificationService = this;
 }
 
 NotificationService::~NotificationService()
 {
-    if (g_current == this)
-        g_current = m_previous;
+    if (g_notificationService == this)
+        g_notificationService = m_previous;
 }
 
 NotificationService &NotificationService::instance()
 {
-    if (!g_current)
+    if (!g_notificationService)
         new NotificationService(nullptr, QCoreApplication::instance());
-    return *g_current;
+    return *g_notificationService;
 }
 
 std::unique_ptr<NotificationBackend> NotificationService::platformBackend()

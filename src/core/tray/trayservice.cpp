@@ -15,7 +15,7 @@ const QString TrayService::toolTip = u"Velgrun - Tracciamento attività"_s;
 
 namespace {
 
-TrayService *g_current = nullptr;
+TrayService *g_trayService = nullptr;
 
 const QString kStatus = u"status"_s;
 const QString kShow = u"show"_s;
@@ -50,26 +50,26 @@ TrayService::TrayService(WindowControl *window, std::unique_ptr<TrayHost> host, 
         m_host = std::make_unique<QtTrayHost>();
     if (m_window)
         m_windowAlive = m_window->lifetime();
-    m_previous = g_current;
-    g_current = this;
+    m_previous = g_trayService;
+    g_trayService = this;
 }
 
 TrayService::~TrayService()
 {
     m_pausedSub.cancel();
     m_host->removeListener(this);
-    if (g_current == this)
-        g_current = m_previous;
+    if (g_trayService == this)
+        g_trayService = m_previous;
 }
 
 TrayService &TrayService::instance()
 {
-    if (!g_current)
+    if (!g_trayService)
         new TrayService(nullptr, nullptr, QCoreApplication::instance());
-    return *g_current;
+    return *g_trayService;
 }
 
-bool TrayService::hasInstance() { return g_current != nullptr; }
+bool TrayService::hasInstance() { return g_trayService != nullptr; }
 
 WindowControl *TrayService::window() const
 {

@@ -12,7 +12,6 @@
 #include "widgets/styledlabel.h"
 #include "widgets/windowwidthwatch.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -11,7 +11,6 @@
 #include "widgets/tenantfilter.h"
 #include "widgets/windowwidthwatch.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>

@@ -61,7 +61,7 @@ QWidget *box(QWidget *parent, const QMargins &padding, QVBoxLayout **layout)
     return w;
 }
 
-QString popupSheet()
+QString ccPopupSheet()
 {
     return QStringLiteral("QComboBox { color: #ffffff; }"
                           "QComboBox QAbstractItemView { background-color: %1; color: #ffffff; border: 1px solid %2;"
@@ -189,7 +189,7 @@ void CcAddDropdown::render(const state::AsyncValue<UserList> &users)
     QFont f = combo->font();
     f.setPixelSize(13);
     combo->setFont(f);
-    combo->setStyleSheet(popupSheet() + QStringLiteral("QComboBox { color: %1; }").arg(AppColors::css(dimmed())));
+    combo->setStyleSheet(ccPopupSheet() + QStringLiteral("QComboBox { color: %1; }").arg(AppColors::css(dimmed())));
     addChevron(combo, dimmed());
     InputDecoration d = appInputDecoration();
     d.padding = QMargins(12, 8, 8, 8);

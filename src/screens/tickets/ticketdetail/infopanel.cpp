@@ -20,7 +20,7 @@ const QStringList statusValues{QStringLiteral("OPEN"), QStringLiteral("IN_PROGRE
                                QStringLiteral("CLOSED")};
 const QStringList priorityValues{QStringLiteral("LOW"), QStringLiteral("MEDIUM"), QStringLiteral("HIGH")};
 
-QString popupSheet()
+QString choicePopupSheet()
 {
     return QStringLiteral("QComboBox QAbstractItemView { background-color: %1; color: #ffffff; border: 1px solid %2;"
                           " selection-background-color: %3; }")
@@ -76,7 +76,7 @@ ColorDropdown::ColorDropdown(const QString &current, const QStringList &values,
     f.setPixelSize(13);
     f.setBold(true);
     m_combo->setFont(f);
-    m_combo->setStyleSheet(QStringLiteral("QComboBox { color: %1; }").arg(AppColors::css(m_tint)) + popupSheet());
+    m_combo->setStyleSheet(QStringLiteral("QComboBox { color: %1; }").arg(AppColors::css(m_tint)) + choicePopupSheet());
     addChevron(m_combo, m_tint);
     // The shown value follows the ticket: it changes only when the reloaded ticket says so.
     connect(m_combo, &QComboBox::activated, this, [this, bound, onChanged](int index) {
@@ -148,7 +148,7 @@ void AssigneePicker::render(const state::AsyncValue<UserList> &users)
         f.setPixelSize(13);
         combo->setFont(f);
         const QColor text = current == 0 ? dimmed() : QColor(Qt::white);
-        combo->setStyleSheet(QStringLiteral("QComboBox { color: %1; }").arg(AppColors::css(text)) + popupSheet());
+        combo->setStyleSheet(QStringLiteral("QComboBox { color: %1; }").arg(AppColors::css(text)) + choicePopupSheet());
         addChevron(combo, dimmed());
         InputDecoration d = appInputDecoration();
         d.padding = QMargins(12, 8, 8, 8);
