@@ -10,6 +10,7 @@
 #include "platform/secretstore.h"
 #include "support/awpeer.h"
 #include "support/backendpeer.h"
+#include "support/screenfixture.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -86,11 +87,7 @@ struct Env {
 
     Env(const QString &awUrl, BackendPeer &backend, ActivitySync::Options options = fastOptions(), bool signedIn = true)
     {
-        AppConfig cfg = AppConfig::fromBuild();
-        cfg.apiBaseUrl = backend.baseUrl();
-        cfg.activityWatchUrl = awUrl;
-        services = std::make_unique<Services>(cfg, std::make_unique<PreferenceStore>(dir.filePath(u"p.json"_s)),
-                                              std::make_unique<MemorySecretStore>());
+        services = testing::makeServices(backend.baseUrl(), dir, nullptr, awUrl);
         if (signedIn)
             QCoro::waitFor(services->storage().saveToken(backend.issueToken(u"admin@velgrun.test"_s)));
         auto fake = std::make_unique<FakeSystem>();

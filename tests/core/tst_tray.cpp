@@ -18,6 +18,7 @@
 #include "support/await.h"
 #include "support/awpeer.h"
 #include "support/backendpeer.h"
+#include "support/screenfixture.h"
 
 #include <QAction>
 #include <QMenu>
@@ -61,11 +62,7 @@ private slots:
         m_aw->reset();
         m_dir = std::make_unique<QTemporaryDir>();
         m_aw->createBucket(windowId, u"currentwindow"_s);
-        AppConfig cfg = AppConfig::fromBuild();
-        cfg.apiBaseUrl = m_backend->baseUrl();
-        cfg.activityWatchUrl = m_aw->baseUrl();
-        m_services = std::make_unique<Services>(cfg, std::make_unique<PreferenceStore>(m_dir->filePath(u"p.json"_s)),
-                                                std::make_unique<MemorySecretStore>());
+        m_services = testing::makeServices(m_backend->baseUrl(), *m_dir, nullptr, m_aw->baseUrl());
         testing::await(m_services->storage().saveToken(m_backend->issueToken(u"admin@velgrun.test"_s)));
         m_window = new MainWindow;
         auto host = std::make_unique<RecordingTrayHost>();

@@ -15,10 +15,12 @@ namespace testing {
 using namespace Qt::StringLiterals;
 
 std::unique_ptr<Services> makeServices(const QString &apiBaseUrl, const QTemporaryDir &dir,
-                                       std::unique_ptr<SecretStore> secrets)
+                                       std::unique_ptr<SecretStore> secrets, const QString &activityWatchUrl)
 {
     AppConfig cfg = AppConfig::fromBuild();
     cfg.apiBaseUrl = apiBaseUrl;
+    if (!activityWatchUrl.isEmpty())
+        cfg.activityWatchUrl = activityWatchUrl;
     if (!secrets)
         secrets = std::make_unique<MemorySecretStore>();
     return std::make_unique<Services>(cfg, std::make_unique<PreferenceStore>(dir.filePath(u"p.json"_s)),

@@ -17,9 +17,10 @@
 namespace testing {
 
 // Services for `apiBaseUrl` keeping their preferences in "p.json" of `dir`; the credentials in
-// `secrets`, or in memory when none is given.
+// `secrets`, or in memory when none is given; ActivityWatch at `activityWatchUrl` when given.
 std::unique_ptr<Services> makeServices(const QString &apiBaseUrl, const QTemporaryDir &dir,
-                                       std::unique_ptr<SecretStore> secrets = nullptr);
+                                       std::unique_ptr<SecretStore> secrets = nullptr,
+                                       const QString &activityWatchUrl = QString());
 
 // The peer's reply to the next request of `method` and `path`.
 ScriptedReply scripted(const QString &method, const QString &path, const QByteArray &body, int status = 200);
