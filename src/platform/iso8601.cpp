@@ -93,4 +93,32 @@ QString toUtcString(qint64 usec)
 
 QString toUtcString(const QDateTime &dt) { return toUtcString(dt.toMSecsSinceEpoch() * 1000LL); }
 
+QString toLocalString(const QDate &date, const QTime &time, int microseconds)
+{
+    const QTime t = time.isValid() ? time : QTime(0, 0);
+    QString s = QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d.%03d", date.year(), date.month(), date.day(),
+                                  t.hour(), t.minute(), t.second(), t.msec());
+    if (microseconds > 0 && microseconds < 1000)
+        s += QString::asprintf("%03d", microseconds);
+    return s;
+}
+
+QString toStoredString(const Instant &instant)
+{
+    if (instant.isUtc)
+        return toUtcString(instant.usecSinceEpoch);
+    qint64 micro = instant.usecSinceEpoch % 1000;
+    if (micro < 0)
+        micro += 1000;
+    const QDateTime local = instant.toDateTime();
+    return toLocalString(local.date(), local.time(), int(micro));
+}
+
+QDate calendarDate(const Instant &instant) { return instant.toDateTime().date(); }
+
+QString dayText(const QDate &date)
+{
+    return QStringLiteral("%1/%2/%3").arg(date.day()).arg(date.month()).arg(date.year());
+}
+
 } // namespace iso8601

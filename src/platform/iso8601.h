@@ -25,4 +25,15 @@ std::optional<QDateTime> parseDateTime(const QString &text);
 QString toUtcString(const QDateTime &dt);
 QString toUtcString(qint64 usecSinceEpoch);
 
+// A local wall-clock time without designator, written from its own fields (never through a local
+// QDateTime, which is invalid or moved where the clocks skip): "2026-03-01T00:00:00.000". Three
+// further digits of microseconds follow only when they are not zero.
+QString toLocalString(const QDate &date, const QTime &time = QTime(0, 0), int microseconds = 0);
+// An instant written back as it was read: UTC with "Z", or local time without designator.
+QString toStoredString(const Instant &instant);
+// The calendar day of an instant in its own zone: the UTC day of a UTC value, else the local day.
+QDate calendarDate(const Instant &instant);
+// A day as "d/M/yyyy" without leading zeros: "1/3/2025".
+QString dayText(const QDate &date);
+
 } // namespace iso8601

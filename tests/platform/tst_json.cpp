@@ -2,6 +2,7 @@
 #include "platform/json.h"
 
 #include <QtTest>
+#include <ctime>
 
 class TestJson : public QObject {
     Q_OBJECT
@@ -120,6 +121,36 @@ private Q_SLOTS:
     {
         const QDateTime dt = QDateTime(QDate(2026, 3, 4), QTime(10, 0, 0, 5), Qt::OffsetFromUTC, 3600);
         QCOMPARE(iso8601::toUtcString(dt), QStringLiteral("2026-03-04T09:00:00.005Z"));
+    }
+
+    // Local wall-clock texts are written from their own fields, also on a day whose midnight the
+    // clocks skip (Santiago, 8 September 2024), and stored instants go back as they were read.
+    void writesLocalAndStoredTexts()
+    {
+        const QByteArray oldTz = qgetenv("TZ");
+        qputenv("TZ", "America/Santiago");
+        tzset();
+        QCOMPARE(iso8601::toLocalString(QDate(2024, 9, 8)), QStringLiteral("2024-09-08T00:00:00.000"));
+        QCOMPARE(iso8601::toLocalString(QDate(2025, 3, 5), QTime(14, 7)), QStringLiteral("2025-03-05T14:07:00.000"));
+        QCOMPARE(iso8601::toLocalString(QDate(2025, 3, 5), QTime(14, 7, 1, 2), 3), QStringLiteral("2025-03-05T14:07:01.002003"));
+
+        const auto utc = iso8601::parse(QStringLiteral("2025-03-01T23:30:00Z"));
+        QVERIFY(utc);
+        QCOMPARE(iso8601::toStoredString(*utc), QStringLiteral("2025-03-01T23:30:00.000Z"));
+        QCOMPARE(iso8601::dayText(iso8601::calendarDate(*utc)), QStringLiteral("1/3/2025"));
+        const auto offset = iso8601::parse(QStringLiteral("2025-03-02T01:30:00+02:00"));
+        QVERIFY(offset);
+        QCOMPARE(iso8601::toStoredString(*offset), QStringLiteral("2025-03-01T23:30:00.000Z"));
+        const auto local = iso8601::parse(QStringLiteral("2025-03-01T10:15:00.250"));
+        QVERIFY(local);
+        QCOMPARE(iso8601::toStoredString(*local), QStringLiteral("2025-03-01T10:15:00.250"));
+        QCOMPARE(iso8601::dayText(iso8601::calendarDate(*local)), QStringLiteral("1/3/2025"));
+
+        if (oldTz.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", oldTz);
+        tzset();
     }
 };
 

@@ -27,6 +27,9 @@ and out):
   POST /__test/stream/refuse    {"status","times","location"?}  refuse the next stream requests
                                 (location: sent as the refusal's Location header)
   GET  /__test/stream/connections    {"open","total","attempts","lastSince","lastHadSince"}
+  POST /__test/seed             {"collection","rows":[...],"replace": bool?}  append rows as given to
+                                a collection of the in-memory data (replace: empty it first)
+  GET  /__test/data?collection=...   the rows of a collection
 """
 
 from __future__ import annotations
@@ -552,6 +555,22 @@ class Handler(BaseHTTPRequestHandler):
             except (TypeError, ValueError):
                 raise ApiError(400, "Invalid refusal") from None
             return {"ok": True}
+        if key == ("POST", "seed"):
+            name, rows = body.get("collection"), body.get("rows", [])
+            if not isinstance(name, str) or not name or not isinstance(rows, list):
+                raise ApiError(400, "Expected a collection name and a list of rows")
+            coll = st.data.setdefault(name, [])
+            if not isinstance(coll, list):
+                raise ApiError(400, "Not a list collection")
+            if body.get("replace"):
+                coll.clear()
+            coll.extend(rows)
+            return {"ok": True, "count": len(coll)}
+        if key == ("GET", "data"):
+            coll = st.data.get(query.get("collection") or "")
+            if coll is None:
+                raise ApiError(404, "No such collection")
+            return coll
         if key == ("GET", "stream/connections"):
             return {"open": len(st.streams), "total": st.stream_total, "attempts": st.stream_attempts,
                     "lastSince": st.last_since, "lastHadSince": st.last_had_since}

@@ -20,6 +20,7 @@ MessageBar::MessageBar(QWidget *window) : QWidget(window)
     row->setContentsMargins(16, 14, 16, 14);
     m_label = new QLabel(this);
     m_label->setWordWrap(true);
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont f;
     f.setPixelSize(14);
@@ -40,7 +41,12 @@ MessageBar *MessageBar::current(QWidget *anchor)
     return window->findChild<MessageBar *>(QStringLiteral("messageBar"), Qt::FindDirectChildrenOnly);
 }
 
-MessageBar *MessageBar::show(QWidget *anchor, const QString &text, int durationMs)
+MessageBar *MessageBar::showError(QWidget *anchor, const QString &text, int durationMs)
+{
+    return show(anchor, text, durationMs, errorColor());
+}
+
+MessageBar *MessageBar::show(QWidget *anchor, const QString &text, int durationMs, QColor background)
 {
     if (!anchor)
         return nullptr;
@@ -50,6 +56,7 @@ MessageBar *MessageBar::show(QWidget *anchor, const QString &text, int durationM
         old->deleteLater();
     }
     auto *bar = new MessageBar(anchor->window());
+    bar->m_background = background;
     bar->m_label->setText(text);
     bar->place();
     bar->QWidget::show();
@@ -81,6 +88,10 @@ bool MessageBar::eventFilter(QObject *watched, QEvent *event)
 void MessageBar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    if (m_background.isValid()) {
+        p.fillRect(rect(), m_background);
+        return;
+    }
     p.fillRect(rect(), AppColors::surface);
     p.setPen(QPen(AppColors::border, 1));
     p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));

@@ -1,7 +1,8 @@
 #pragma once
-// The transient message bar: a square box on the surface colour with an outline, white text,
-// floating above the bottom of the window for a few seconds. A new message on the same window
-// replaces the one shown.
+// The transient message bar: a square box on the surface colour with an outline (or on a
+// background colour of the caller's), white plain text, floating above the bottom of the window
+// for a few seconds. A new message on the same window replaces the one shown.
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 
@@ -12,11 +13,21 @@ class MessageBar : public QWidget {
     Q_OBJECT
 public:
     // Shows `text` over the window of `anchor` for `durationMs`; returns the bar (owned by the window).
-    static MessageBar *show(QWidget *anchor, const QString &text, int durationMs = 4000);
+    // With a valid `background` the bar is filled with it and drawn without an outline.
+    static MessageBar *show(QWidget *anchor, const QString &text, int durationMs = 4000, QColor background = {});
+    // Shows `text` on the red accent, the bar of a failed action.
+    static MessageBar *showError(QWidget *anchor, const QString &text, int durationMs = 4000);
+
+    // The backgrounds the screens use.
+    static QColor successColor() { return QColor::fromRgba(0xFF4CAF50u); }
+    static QColor errorColor() { return QColor::fromRgba(0xFFFF5252u); }
+    static QColor errorDarkColor() { return QColor::fromRgba(0xFFB71C1Cu); }
     // The bar shown over the window of `anchor`, if any.
     static MessageBar *current(QWidget *anchor);
 
     QString text() const;
+    // The fill given to show(), or an invalid colour for the surface.
+    QColor background() const { return m_background; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -28,4 +39,5 @@ private:
 
     QLabel *m_label;
     QTimer *m_timer;
+    QColor m_background;
 };

@@ -53,6 +53,8 @@ public:
     static QString css(const QColor &color);
     // A colour from a 32-bit ARGB word (alpha in the top byte).
     static QColor argb(quint32 value) { return QColor::fromRgba(value); }
+    // The red of error texts and failed actions.
+    static QColor redAccent() { return argb(0xFFFF5252u); }
 
 private:
     // HSL lightness raised by `amount` (clamped to 0..1), hue, saturation and alpha kept.

@@ -155,33 +155,10 @@ QLabel *smallDimmed(const QString &text, QWidget *parent)
 
 void showSnack(QWidget *anchor, const QString &text, int durationMs) { MessageBar::show(anchor, text, durationMs); }
 
-namespace {
-// Paints a message bar on red accent instead of its surface.
-class RedGround : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::Paint)
-            return false;
-        auto *bar = static_cast<QWidget *>(watched);
-        QPainter p(bar);
-        p.fillRect(bar->rect(), redAccent());
-        return true;
-    }
-};
-} // namespace
-
 void showErrorBar(QWidget *anchor, const QString &text)
 {
-    MessageBar *bar = MessageBar::show(anchor, text);
-    if (!bar)
-        return;
-    bar->setProperty("error", true);
-    bar->installEventFilter(new RedGround(bar));
-    bar->update();
+    if (MessageBar *bar = MessageBar::showError(anchor, text))
+        bar->setProperty("error", true);
 }
 
 } // namespace ticketdetail
