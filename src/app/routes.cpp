@@ -4,7 +4,9 @@
 #include "core/services.h"
 #include "screens/login/loginscreen.h"
 #include "screens/dashboard/dashboardscreen.h"
+#include "screens/customers/customersscreen.h"
 #include "screens/placeholder/placeholderscreen.h"
+#include "screens/suppliers/suppliersscreen.h"
 #include "screens/tickets/ticketsscreen.h"
 #include "screens/tickets/ticketdetail/ticketdetailscreen.h"
 
@@ -72,8 +74,8 @@ std::vector<Route> appRoutes(ShellFactory shell)
                                          return new TicketDetailScreen(m.intParam(QStringLiteral("id")));
                                      }, {}, {}});
     c.push_back(tickets);
-    c.push_back(page(QStringLiteral("/customers"), QStringLiteral("Customers")));
-    c.push_back(page(QStringLiteral("/suppliers"), QStringLiteral("Suppliers")));
+    c.push_back(Route{QStringLiteral("/customers"), [](const RouteMatch &) -> QWidget * { return new CustomersScreen(); }, {}, {}});
+    c.push_back(Route{QStringLiteral("/suppliers"), [](const RouteMatch &) -> QWidget * { return new SuppliersScreen(); }, {}, {}});
     Route projects = page(QStringLiteral("/projects"), QStringLiteral("Projects"));
     projects.children.push_back(Route{QStringLiteral(":id"), [](const RouteMatch &m) -> QWidget * {
                                           return new PlaceholderScreen(QStringLiteral("Project #%1").arg(m.intParam(QStringLiteral("id"))));

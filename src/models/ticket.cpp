@@ -1,40 +1,15 @@
 #include "models/ticket.h"
 
+#include "models/recordreaders.h"
 #include "platform/iso8601.h"
 
 #include <QUrl>
 
 namespace {
 
-QString keyText(std::string_view key) { return QString::fromUtf8(key.data(), qsizetype(key.size())); }
-
-QDateTime toTime(const QString &text, std::string_view key)
-{
-    const auto t = iso8601::parseDateTime(text);
-    if (!t)
-        throw FormatError(QStringLiteral("Invalid date format of '%1': %2").arg(keyText(key), text));
-    return *t;
-}
-
-QDateTime reqTime(const Json &obj, std::string_view key) { return toTime(json::reqString(obj, key), key); }
-
-std::optional<QDateTime> optTime(const Json &obj, std::string_view key)
-{
-    const auto text = json::optString(obj, key);
-    if (!text)
-        return std::nullopt;
-    return toTime(*text, key);
-}
-
-// A list member read element by element; absent or null give an empty list.
-template<class Fn>
-auto listOf(const Json &obj, std::string_view key, Fn fn) -> QList<decltype(fn(obj))>
-{
-    const Json *list = json::optList(obj, key);
-    if (!list)
-        return {};
-    return json::mapList(*list, fn);
-}
+using records::listOf;
+using records::optTime;
+using records::reqTime;
 
 QString personName(const std::optional<QString> &name, const QString &email)
 {

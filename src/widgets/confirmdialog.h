@@ -24,7 +24,7 @@ public:
         // Both buttons are text buttons; the confirm button's text is drawn in `confirmColor`
         // (the accent's light tone when invalid).
         bool textButtons = false;
-        QColor confirmColor;
+        QColor confirmColor = QColor();
     };
 
     ConfirmDialog(QWidget *anchor, Options options);

@@ -413,6 +413,7 @@ def fresh(sample: bool = True) -> dict:
                        "subject": "Manutenzione programmata"}],
         "sentNotifications": [],
     }
+    __import__("backend_addressbook_sample").extend(data, c.ago(days=5))
     if not sample:
         for key in data:
             if key not in ("users", "tenants", "templates"):

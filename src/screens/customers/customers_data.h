@@ -1,0 +1,21 @@
+#pragma once
+// The customers list cached per key (the query as typed and the tenant filter), never released.
+#include "models/customer.h"
+#include "platform/state.h"
+
+#include <QHashFunctions>
+#include <optional>
+
+struct CustomersKey {
+    QString query;
+    std::optional<qint64> tenantId;
+    friend bool operator==(const CustomersKey &, const CustomersKey &) = default;
+};
+
+size_t qHash(const CustomersKey &key, size_t seed = 0) noexcept;
+
+// The member `customers` of the reply: absent or null give none; another type fails; each element
+// is read by Customer::fromJson.
+CustomerList customersFromReply(const Json &reply);
+
+extern const state::FutureFamily<CustomerList, CustomersKey> customersListProvider;

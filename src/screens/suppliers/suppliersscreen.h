@@ -1,0 +1,59 @@
+#pragma once
+// The staff screen of the agency's suppliers: a header with the search field, the tenant filter
+// and "Add", and the list of supplier cards for the current query and tenant. Every keystroke is
+// a new key of the cached list; a save or a deletion reloads the current key only.
+#include "models/supplier.h"
+#include "models/tenantoption.h"
+#include "platform/state.h"
+
+#include <QWidget>
+#include <optional>
+
+class QLineEdit;
+class QPushButton;
+class RecordListArea;
+class QComboBox;
+
+class SuppliersScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit SuppliersScreen(QWidget *parent = nullptr);
+
+    QString query() const { return m_query; }
+    std::optional<qint64> tenantId() const { return m_tenantId; }
+    QLineEdit *searchField() const { return m_search; }
+    // The header's tenant filter and its line (hidden while the choices load or failed).
+    QComboBox *tenantFilter() const { return m_filter; }
+    QWidget *tenantFilterLine() const { return m_filterLine; }
+    QPushButton *addButton() const { return m_add; }
+    RecordListArea *listArea() const { return m_area; }
+    // The suppliers shown now (the current key's data), in order.
+    const SupplierList &suppliers() const { return m_suppliers; }
+
+    void setQuery(const QString &query);
+    void setTenantFilter(std::optional<qint64> tenantId);
+    // The card actions.
+    void editSupplier(int row);
+    void deleteSupplier(int row);
+    void addSupplier();
+
+private:
+    void watchCurrent();
+    void fillFilter();
+    void render(const state::AsyncValue<SupplierList> &value);
+    void invalidateCurrent();
+    QCoro::Task<> runForm(std::optional<Supplier> supplier);
+    QCoro::Task<> runDelete(Supplier supplier);
+
+    state::Container &m_container;
+    QString m_query;
+    std::optional<qint64> m_tenantId;
+    state::Subscription m_sub;
+    SupplierList m_suppliers;
+    QLineEdit *m_search;
+    QComboBox *m_filter;
+    QWidget *m_filterLine;
+    TenantOptionList m_tenantChoices;
+    QPushButton *m_add;
+    RecordListArea *m_area;
+};

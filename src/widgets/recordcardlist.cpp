@@ -1,0 +1,209 @@
+#include "widgets/recordcardlist.h"
+
+#include "core/theme/appcolors.h"
+#include "core/theme/icons.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace {
+constexpr int recordCardPadding = 12;
+constexpr int recordCardAvatar = 40;
+constexpr int recordCardNameSize = 14;
+constexpr int recordCardLineSize = 12;
+
+QFont recordCardFont(int pixels, QFont::Weight weight)
+{
+    QFont f;
+    f.setPixelSize(pixels);
+    f.setWeight(weight);
+    return f;
+}
+} // namespace
+
+int RecordCardModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_cards.size()) + 1;
+}
+
+QVariant RecordCardModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || isFooter(index.row()))
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_cards[index.row()].name;
+    return {};
+}
+
+void RecordCardModel::setCards(QList<RecordCardData> cards)
+{
+    beginResetModel();
+    m_cards = std::move(cards);
+    endResetModel();
+}
+
+RecordCardList::RecordCardList(std::function<QColor()> avatarFill, QWidget *parent)
+    : QListView(parent), m_model(new RecordCardModel(this)), m_avatarFill(std::move(avatarFill))
+{
+    setObjectName(QStringLiteral("recordCardList"));
+    setModel(m_model);
+    setItemDelegate(new RecordCardDelegate(this));
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMouseTracking(true);
+    verticalScrollBar()->setSingleStep(24);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    viewport()->setAutoFillBackground(false);
+}
+
+void RecordCardList::setCards(QList<RecordCardData> cards) { m_model->setCards(std::move(cards)); }
+
+QString RecordCardList::avatarText(const QString &name)
+{
+    if (name.isEmpty())
+        return {};
+    const int length = name.size() > 1 && name[0].isHighSurrogate() && name[1].isLowSurrogate() ? 2 : 1;
+    return name.left(length).toUpper();
+}
+
+QRect RecordCardList::cardRect(int row) const
+{
+    return RecordCardDelegate::cardIn(visualRect(m_model->index(row)));
+}
+
+QRect RecordCardList::editButtonRect(int row) const { return RecordCardDelegate::editIn(cardRect(row)); }
+QRect RecordCardList::deleteButtonRect(int row) const { return RecordCardDelegate::deleteIn(cardRect(row)); }
+
+void RecordCardList::mousePressEvent(QMouseEvent *event)
+{
+    m_pressRow = -1;
+    m_pressButton = 0;
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    if (event->button() == Qt::LeftButton && index.isValid() && !m_model->isFooter(index.row())) {
+        if (editButtonRect(index.row()).contains(pos))
+            m_pressButton = 1;
+        else if (deleteButtonRect(index.row()).contains(pos))
+            m_pressButton = 2;
+        if (m_pressButton)
+            m_pressRow = index.row();
+    }
+    event->accept();
+}
+
+void RecordCardList::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const int row = m_pressRow;
+    const int button = m_pressButton;
+    m_pressRow = -1;
+    m_pressButton = 0;
+    event->accept();
+    if (row < 0 || row >= count())
+        return;
+    if (button == 1 && editButtonRect(row).contains(pos))
+        Q_EMIT editRequested(row);
+    else if (button == 2 && deleteButtonRect(row).contains(pos))
+        Q_EMIT deleteRequested(row);
+}
+
+void RecordCardList::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    bool overButton = false;
+    if (index.isValid() && !m_model->isFooter(index.row()))
+        overButton = editButtonRect(index.row()).contains(pos) || deleteButtonRect(index.row()).contains(pos);
+    viewport()->setCursor(overButton ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    event->accept();
+}
+
+RecordCardDelegate::RecordCardDelegate(RecordCardList *list) : QStyledItemDelegate(list), m_list(list) {}
+
+QRect RecordCardDelegate::cardIn(const QRect &item)
+{
+    return item.adjusted(sideMargin, gap, -sideMargin, -gap);
+}
+
+QRect RecordCardDelegate::deleteIn(const QRect &card)
+{
+    return {card.right() - recordCardPadding + 4 - buttonSize, card.center().y() - buttonSize / 2, buttonSize, buttonSize};
+}
+
+QRect RecordCardDelegate::editIn(const QRect &card)
+{
+    const QRect del = deleteIn(card);
+    return del.translated(-buttonSize, 0);
+}
+
+QSize RecordCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *model = static_cast<const RecordCardModel *>(index.model());
+    const int width = option.rect.width() > 0 ? option.rect.width() : 400;
+    if (model->isFooter(index.row()))
+        return {width, footerHeight};
+    const RecordCardData &card = model->cards()[index.row()];
+    const int nameHeight = QFontMetrics(recordCardFont(recordCardNameSize, QFont::DemiBold)).height();
+    const int lineHeight = QFontMetrics(recordCardFont(recordCardLineSize, QFont::Normal)).height();
+    const int texts = nameHeight + int(card.lines.size()) * (lineHeight + 2);
+    return {width, std::max(recordCardAvatar, texts) + 2 * recordCardPadding + 2 * gap};
+}
+
+void RecordCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *model = static_cast<const RecordCardModel *>(index.model());
+    if (model->isFooter(index.row()))
+        return;
+    const RecordCardData &card = model->cards()[index.row()];
+    p->save();
+    const QRect box = cardIn(option.rect);
+    p->fillRect(box, AppColors::surface);
+    p->setPen(QPen(AppColors::border, 1.0));
+    p->setBrush(Qt::NoBrush);
+    p->drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
+
+    const QRect avatar(box.left() + recordCardPadding, box.center().y() - recordCardAvatar / 2 + 1, recordCardAvatar,
+                       recordCardAvatar);
+    p->fillRect(avatar, m_list->avatarFill());
+    const QString letter = RecordCardList::avatarText(card.name);
+    if (!letter.isEmpty()) {
+        p->setFont(recordCardFont(16, QFont::Bold));
+        p->setPen(AppColors::primaryLight);
+        p->drawText(avatar, Qt::AlignCenter, letter);
+    }
+
+    const QRect edit = editIn(box);
+    const int textLeft = avatar.right() + 1 + 12;
+    const int textWidth = std::max(0, edit.left() - 8 - textLeft);
+    const QFont nameFont = recordCardFont(recordCardNameSize, QFont::DemiBold);
+    const QFont lineFont = recordCardFont(recordCardLineSize, QFont::Normal);
+    const int nameHeight = QFontMetrics(nameFont).height();
+    const int lineHeight = QFontMetrics(lineFont).height();
+    const int textsHeight = nameHeight + int(card.lines.size()) * (lineHeight + 2);
+    int y = box.top() + (box.height() - textsHeight) / 2;
+    p->setFont(nameFont);
+    p->setPen(Qt::white);
+    p->drawText(QRect(textLeft, y, textWidth, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                QFontMetrics(nameFont).elidedText(card.name, Qt::ElideRight, textWidth));
+    y += nameHeight;
+    p->setFont(lineFont);
+    p->setPen(AppColors::white(0.54));
+    for (const QString &line : card.lines) {
+        y += 2;
+        p->drawText(QRect(textLeft, y, textWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetrics(lineFont).elidedText(line, Qt::ElideRight, textWidth));
+        y += lineHeight;
+    }
+
+    const int icon = 20;
+    auto iconRect = [icon](const QRect &b) {
+        return QRectF(b.center().x() - icon / 2.0 + 0.5, b.center().y() - icon / 2.0 + 0.5, icon, icon);
+    };
+    Icons::paint(*p, iconRect(edit), QStringLiteral("edit"), AppColors::white(0.54));
+    Icons::paint(*p, iconRect(deleteIn(box)), QStringLiteral("delete"), AppColors::redAccent());
+    p->restore();
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The card list of the address-book screens: one card per record on the surface colour with an
+// outline, an avatar square with the name's first character, the name and up to two lines under
+// it, and an edit and a delete button at the end. Cards are painted by a delegate, so only those
+// in view cost anything; 16 pixels of space at the sides and 100 below the last card.
+#include <QAbstractListModel>
+#include <QColor>
+#include <QListView>
+#include <QStyledItemDelegate>
+#include <functional>
+
+struct RecordCardData {
+    qint64 id = 0;
+    QString name;
+    // The lines under the name, in order (an empty text gives an empty line).
+    QStringList lines;
+};
+
+class RecordCardModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    void setCards(QList<RecordCardData> cards);
+    const QList<RecordCardData> &cards() const { return m_cards; }
+    // The last row is the space under the last card.
+    bool isFooter(int row) const { return row == m_cards.size(); }
+
+private:
+    QList<RecordCardData> m_cards;
+};
+
+class RecordCardList : public QListView {
+    Q_OBJECT
+public:
+    // `avatarFill` is read at paint time (the accent or its light tone at 12 %).
+    explicit RecordCardList(std::function<QColor()> avatarFill, QWidget *parent = nullptr);
+
+    void setCards(QList<RecordCardData> cards);
+    const QList<RecordCardData> &cards() const { return m_model->cards(); }
+    int count() const { return int(m_model->cards().size()); }
+
+    // The avatar's text for a name: its first code point upper-cased; empty for an empty name.
+    static QString avatarText(const QString &name);
+    // Where a card's parts lie, for the card at `row` (in viewport coordinates).
+    QRect cardRect(int row) const;
+    QRect editButtonRect(int row) const;
+    QRect deleteButtonRect(int row) const;
+    QColor avatarFill() const { return m_avatarFill(); }
+
+Q_SIGNALS:
+    void editRequested(int row);
+    void deleteRequested(int row);
+
+protected:
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
+
+private:
+    RecordCardModel *m_model;
+    std::function<QColor()> m_avatarFill;
+    int m_pressRow = -1;
+    int m_pressButton = 0;
+};
+
+class RecordCardDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit RecordCardDelegate(RecordCardList *list);
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    static constexpr int sideMargin = 16;
+    static constexpr int gap = 5;
+    static constexpr int footerHeight = 100;
+    static constexpr int buttonSize = 36;
+    // The card inside an item rectangle, and its buttons.
+    static QRect cardIn(const QRect &item);
+    static QRect editIn(const QRect &card);
+    static QRect deleteIn(const QRect &card);
+
+private:
+    RecordCardList *m_list;
+};
