@@ -53,8 +53,6 @@ int FlowLayout::arrange(const QRect &rect, bool apply) const
         if (line.isEmpty())
             return;
         int x = area.x();
-        if (m_centered)
-            x += std::max(0, (area.width() - lineWidth) / 2);
         for (const Placed &p : line) {
             if (apply)
                 p.item->setGeometry(QRect(QPoint(x, m_centered ? y + (lineHeight - p.size.height()) / 2 : y), p.size));

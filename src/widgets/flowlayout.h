@@ -1,6 +1,6 @@
 #pragma once
-// Lays its items out left to right at their size hints, wrapping onto new lines; each line
-// starts at the left with its items at the top, or is centred with its items centred on it.
+// Lays its items out left to right at their size hints, wrapping onto new lines; the items of a
+// line stand at its top, or centred on it.
 #include <QLayout>
 #include <QList>
 
@@ -9,8 +9,8 @@ public:
     explicit FlowLayout(QWidget *parent = nullptr, int hSpacing = 8, int vSpacing = 8);
     ~FlowLayout() override;
 
-    // Centres every line instead of starting it at the left.
-    void setCentered(bool centered) { m_centered = centered; }
+    // Centres the items of a line vertically on it instead of aligning their tops.
+    void setItemsCentered(bool centered) { m_centered = centered; }
 
     void addItem(QLayoutItem *item) override;
     int count() const override { return int(m_items.size()); }

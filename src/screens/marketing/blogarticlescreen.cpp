@@ -249,7 +249,8 @@ ArticleBody::ArticleBody(const QString &html, const QUrl &site, QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; color: #ffffff; }"));
+    setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; border: none; padding: 0; color: #ffffff; }"));
+    document()->setDocumentMargin(0);
     QFont f = font();
     f.setPixelSize(15); // 15.5 px: Qt takes whole pixel sizes
     document()->setDefaultFont(f);

@@ -38,7 +38,7 @@ QWidget *makeMetaRow(const BlogPost &post, bool compact, QWidget *parent)
     auto *row = new QWidget(parent);
     row->setObjectName(QStringLiteral("metaRow"));
     auto *flow = new FlowLayout(row, 8, 6);
-    flow->setCentered(true);
+    flow->setItemsCentered(true);
     for (const QString &text : metaRowTexts(post, compact, QDateTime::currentDateTimeUtc()))
         flow->addWidget(mkLabel(text, mutedText(), compact ? 11 : 12, QFont::Normal, row));
     if (!compact && !post.tags.isEmpty())

@@ -6,6 +6,8 @@
 #include "core/controls/apptextfield.h"
 #include "core/providers/router_provider.h"
 #include "core/services.h"
+#include "core/theme/apptheme.h"
+#include "core/theme/fonts.h"
 #include "models/marketingcopy.h"
 #include "platform/preferences.h"
 #include "platform/secretstore.h"
@@ -17,6 +19,8 @@
 #include "support/screenfixture.h"
 #include "widgets/pulltorefresh.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -357,6 +361,51 @@ private Q_SLOTS:
         const int target = std::min(bar->maximum(), home()->contactSection()->mapTo(home()->scrollArea()->widget(), QPoint()).y());
         QVERIFY(QTest::qWaitFor([&] { return bar->value() == target; }, 2000));
         QVERIFY(target > 0);
+    }
+
+    // Pictures for a look by eye, written only when VELGRUN_SHOTS_DIR names a folder.
+    void shots_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("width");
+        QTest::newRow("en wide") << u"en_US"_s << 1280;
+        QTest::newRow("it narrow") << u"it_IT"_s << 500;
+    }
+    void shots()
+    {
+        const QString dirName = qEnvironmentVariable("VELGRUN_SHOTS_DIR");
+        if (dirName.isEmpty())
+            QSKIP("set VELGRUN_SHOTS_DIR to write the pictures");
+        QFETCH(QString, locale);
+        QFETCH(int, width);
+        QDir().mkpath(dirName);
+        setMarketingLocaleSource([locale] { return QLocale(locale); });
+        AppFonts::registerAll();
+        AppTheme::apply(*qApp, u"space_grotesk"_s);
+        auto save = [&](const QString &name) {
+            QTest::qWait(700);
+            QVERIFY(view->grab().save(QDir(dirName).filePath(u"marketing-%1-%2-%3.png"_s.arg(name, locale).arg(width))));
+        };
+        open(u"/marketing"_s);
+        view->resize(width, 800);
+        QVERIFY(feedIs(u"posts"_s));
+        save(u"home-top"_s);
+        QScrollBar *bar = home()->scrollArea()->verticalScrollBar();
+        for (int step = 1; step <= 4; ++step) {
+            bar->setValue(step * 700);
+            save(u"home-%1"_s.arg(step));
+        }
+        home()->contactForm()->submit();
+        bar->setValue(bar->maximum());
+        save(u"home-end"_s);
+        router->go(Location(u"/marketing/blog/cloud-sicuro"_s));
+        save(u"article"_s);
+        router->go(Location(u"/marketing/blog/sconosciuto"_s));
+        save(u"article-error"_s);
+        site.script(siteGet(u"/api/blog"_s, "{}", 500));
+        router->go(Location(u"/login"_s));
+        router->go(Location(u"/marketing"_s));
+        save(u"home-error"_s);
     }
 
     // The delivered switch redirects every public path; cleared, both pages show.
