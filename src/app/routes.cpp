@@ -3,6 +3,8 @@
 #include "core/providers/router_provider.h"
 #include "core/services.h"
 #include "screens/login/loginscreen.h"
+#include "screens/marketing/blogarticlescreen.h"
+#include "screens/marketing/marketingshell.h"
 #include "screens/dashboard/dashboardscreen.h"
 #include "screens/customers/customersscreen.h"
 #include "screens/placeholder/placeholderscreen.h"
@@ -55,9 +57,10 @@ std::vector<Route> appRoutes(ShellFactory shell)
 {
     std::vector<Route> routes;
     routes.push_back(Route{QStringLiteral("/login"), [](const RouteMatch &) -> QWidget * { return new LoginScreen(); }, {}, {}});
-    Route marketing = page(QStringLiteral("/marketing"), QStringLiteral("Velgrun"));
+    Route marketing{QStringLiteral("/marketing"), [](const RouteMatch &) -> QWidget * { return new MarketingShell(); },
+                    {}, {}};
     marketing.children.push_back(Route{QStringLiteral("blog/:slug"), [](const RouteMatch &m) -> QWidget * {
-                                           return new PlaceholderScreen(m.param(QStringLiteral("slug")));
+                                           return new BlogArticleScreen(m.param(QStringLiteral("slug")));
                                        }, {}, {}});
     routes.push_back(marketing);
 

@@ -11,6 +11,15 @@ QString withoutTrailingSlash(QString s)
 }
 } // namespace
 
+QString ContactPerson::dialFrom(const QString &phone)
+{
+    QString out;
+    for (const QChar ch : phone)
+        if ((ch >= u'0' && ch <= u'9') || (ch == u'+' && out.isEmpty()))
+            out += ch;
+    return out;
+}
+
 AppConfig AppConfig::fromBuild()
 {
     AppConfig c;
@@ -25,7 +34,11 @@ AppConfig AppConfig::fromBuild()
     }
     for (const QString &item : QStringLiteral(VELGRUN_CONTACT_PERSONS).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QStringList f = item.split(QLatin1Char('|'));
-        c.contactPersons.append({f.value(0).trimmed(), f.value(1).trimmed(), f.value(2).trimmed(), f.value(3).trimmed()});
+        // name|role|phone|email, and optionally |dialling number (else taken from the phone).
+        const QString phone = f.value(2).trimmed();
+        const QString dial = f.value(4).trimmed();
+        c.contactPersons.append({f.value(0).trimmed(), f.value(1).trimmed(), phone, f.value(3).trimmed(),
+                                 dial.isEmpty() ? ContactPerson::dialFrom(phone) : dial});
     }
     c.activityWatchUrl = withoutTrailingSlash(QStringLiteral(VELGRUN_ACTIVITYWATCH_URL));
     c.activityWatchDownloadUrl = QStringLiteral(VELGRUN_ACTIVITYWATCH_DOWNLOAD_URL);

@@ -11,8 +11,12 @@ struct SocialLink {
 struct ContactPerson {
     QString name;
     QString role;
-    QString phone;
+    QString phone; // display form: "+39 333 123 4567"
     QString email;
+    QString dial;  // dialling form: "+393331234567"
+
+    // The dialling form of a display number: its plus sign and digits.
+    static QString dialFrom(const QString &phone);
 };
 
 struct AppConfig {

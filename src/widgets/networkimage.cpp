@@ -58,6 +58,19 @@ QNetworkRequest NetworkImage::requestFor(const QString &url)
 
 void NetworkImage::clearCache() { imageCache().clear(); }
 
+std::optional<QImage> NetworkImage::cachedImage(const QString &url)
+{
+    if (const QImage *cached = imageCache().object(url))
+        return *cached;
+    return std::nullopt;
+}
+
+void NetworkImage::cacheImage(const QString &url, const QImage &image)
+{
+    if (!image.isNull())
+        imageCache().insert(url, new QImage(image), costOf(image));
+}
+
 void NetworkImage::showEvent(QShowEvent *)
 {
     if (m_status == Status::Idle)

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 class QNetworkReply;
 class QNetworkRequest;
@@ -54,6 +55,9 @@ public:
     static QNetworkRequest requestFor(const QString &url);
     // Forgets every cached image.
     static void clearCache();
+    // The process-wide cache of decoded images, shared with other image views.
+    static std::optional<QImage> cachedImage(const QString &url);
+    static void cacheImage(const QString &url, const QImage &image);
 
     QSize sizeHint() const override { return {72, 72}; }
 

@@ -53,7 +53,8 @@ void runTo(QVariantAnimation *anim, qreal from, qreal to)
 
 QString relativeTimeText(const QDateTime &then, const QDateTime &now)
 {
-    const qint64 seconds = std::max<qint64>(0, then.secsTo(now));
+    // Elapsed time in seconds with millisecond precision; a moment in the future reads "a moment".
+    const double seconds = std::max<double>(0.0, double(then.msecsTo(now)) / 1000.0);
     const double minutes = seconds / 60.0;
     const double hours = minutes / 60.0;
     const double days = hours / 24.0;

@@ -14,7 +14,7 @@ and out):
   POST /__test/reset            {"sample": bool?}  fresh data; forgets requests, scripts, codes,
                                 streams and refusals; releases hanging replies
   POST /__test/script           {"method","path","status","body"|"bodyBase64","contentType",
-                                 "delayMs","hang","drop","times"}  queue a reply (FIFO per route;
+                                 "delayMs","hang","drop","times","trickleMs"}  queue a reply (FIFO per route;
                                  times 0 answers until reset)
   GET  /__test/scripts          the replies still queued
   GET  /__test/requests         every /api/ request so far, oldest first
@@ -222,7 +222,8 @@ class State:
                       "status": int(spec.get("status", 200)), "body": body,
                       "contentType": str(spec.get("contentType", "application/json")),
                       "delayMs": max(0, int(spec.get("delayMs", 0))), "hang": bool(spec.get("hang", False)),
-                      "drop": bool(spec.get("drop", False)), "times": max(0, int(spec.get("times", 1)))}
+                      "drop": bool(spec.get("drop", False)), "times": max(0, int(spec.get("times", 1))),
+                      "trickleMs": max(0, int(spec.get("trickleMs", 0)))}
         except (TypeError, ValueError):
             raise ApiError(400, "Invalid script") from None
         if not 100 <= script["status"] <= 999:
@@ -378,7 +379,24 @@ class Handler(BaseHTTPRequestHandler):
         if script["drop"]:
             self.close_connection = True
             return
+        if script.get("trickleMs"):
+            return self._trickle(script, release)
         self._send(script["status"], script["body"], script["contentType"] or None)
+
+    def _trickle(self, script: dict, release: threading.Event) -> None:
+        """Sends the body one byte at a time, trickleMs apart, until done or released."""
+        self.send_response(script["status"])
+        if script["contentType"]:
+            self.send_header("Content-Type", script["contentType"])
+        self.send_header("Content-Length", str(len(script["body"])))
+        self.end_headers()
+        self.wfile.flush()
+        for i in range(len(script["body"])):
+            if self._wait(release, script["trickleMs"] / 1000):
+                self.close_connection = True
+                return
+            self.wfile.write(script["body"][i:i + 1])
+            self.wfile.flush()
 
     def _api(self, path: str, pairs: list, body: bytes) -> None:
         st = self.state
@@ -585,9 +603,9 @@ class Handler(BaseHTTPRequestHandler):
 class BackendServer(ThreadingHTTPServer):
     daemon_threads = True
 
-    def __init__(self, address: tuple, state: State) -> None:
+    def __init__(self, address: tuple, state: State, handler=None) -> None:
         self.address_family = socket.AF_INET6 if ":" in address[0] else socket.AF_INET
-        super().__init__(address, Handler)
+        super().__init__(address, handler or Handler)
         self.state = state
 
     @property

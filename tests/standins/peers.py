@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Runs the local peers with sample data, so the client can be tried without the real back end.
 
-    python3 peers.py [--backend-port N] [--aw-port N] [--no-aw] [--host 127.0.0.1] [--verbose]
+    python3 peers.py [--backend-port N] [--aw-port N] [--no-aw] [--site-port N] [--no-site]
+                     [--host 127.0.0.1] [--verbose]
 
 prints "BACKEND http://127.0.0.1:N" and, when the ActivityWatch stand-in is available and
-started, "ACTIVITYWATCH http://127.0.0.1:N"; then serves until it is interrupted or killed.
+started, "ACTIVITYWATCH http://127.0.0.1:N", and "SITE http://127.0.0.1:N" for the public web site's
+stand-in; then serves until it is interrupted or killed.
 Port 0 (the default) picks a free port. Sign-in codes appear on this console as
 "Sign-in code for <email>: <code>"; every sample account signs in that way, for example
 admin@velgrun.test (staff) or customer@acme.test (customer of the tenant "acme").
@@ -34,6 +36,8 @@ def main(argv: list[str] | None = None) -> int:
     parser.add_argument("--backend-port", type=int, default=0)
     parser.add_argument("--aw-port", type=int, default=0)
     parser.add_argument("--no-aw", action="store_true", help="do not start the ActivityWatch stand-in")
+    parser.add_argument("--site-port", type=int, default=0)
+    parser.add_argument("--no-site", action="store_true", help="do not start the public web site's stand-in")
     parser.add_argument("--verbose", action="store_true", help="log every request on stderr")
     args = parser.parse_args(argv)
 
@@ -61,6 +65,16 @@ def main(argv: list[str] | None = None) -> int:
             else:
                 servers.append(aw_server)
                 print(f"ACTIVITYWATCH {_url(aw_server)}", flush=True)
+
+    if not args.no_site:
+        import publicsite
+        try:
+            site_server, _ = publicsite.serve(args.host, args.site_port, sample=True, quiet=not args.verbose)
+        except OSError as err:
+            print(f"Cannot start the web site stand-in on port {args.site_port}: {err}", file=sys.stderr, flush=True)
+        else:
+            servers.append(site_server)
+            print(f"SITE {_url(site_server)}", flush=True)
 
     print("Sign in as admin@velgrun.test (staff) or customer@acme.test (customer); "
           "the code appears here.", file=sys.stderr, flush=True)

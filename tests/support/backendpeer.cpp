@@ -93,9 +93,9 @@ QString RecordedRequest::queryValue(const QString& key) const
     return {};
 }
 
-BackendPeer::BackendPeer() : m_process(std::make_unique<QProcess>())
+BackendPeer::BackendPeer(const QString& script) : m_process(std::make_unique<QProcess>())
 {
-    const QStringList args{QStringLiteral(VELGRUN_STANDINS_DIR "/backend.py"), u"--port"_s,
+    const QStringList args{QStringLiteral(VELGRUN_STANDINS_DIR "/") + script, u"--port"_s,
                            u"0"_s, u"--quiet"_s, u"--watch-stdin"_s};
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process->start(pythonProgram(), args);
@@ -229,7 +229,8 @@ void BackendPeer::script(const ScriptedReply& reply)
           {u"delayMs"_s, reply.delayMs},
           {u"hang"_s, reply.hang},
           {u"drop"_s, reply.drop},
-          {u"times"_s, reply.times}});
+          {u"times"_s, reply.times},
+          {u"trickleMs"_s, reply.trickleMs}});
 }
 
 QList<RecordedRequest> BackendPeer::requests() const

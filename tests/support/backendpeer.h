@@ -43,6 +43,7 @@ struct ScriptedReply {
     // connection closes unanswered, so a client sees the failure only with times >= 2.
     bool drop = false;
     int times = 1;      // 0: every matching request until reset()
+    int trickleMs = 0;  // > 0: the body goes out one byte at a time, this far apart
 };
 
 // The local back-end peer (tests/standins/backend.py), run as a child process on an
@@ -51,7 +52,9 @@ struct ScriptedReply {
 // (the wait* helpers do); a failing hook call marks the running test as failed.
 class BackendPeer {
 public:
-    BackendPeer();
+    // `script` names the peer program in tests/standins/: the back end, or another peer built on
+    // its hooks (publicsite.py, the public web site).
+    explicit BackendPeer(const QString& script = QStringLiteral("backend.py"));
     ~BackendPeer();
     BackendPeer(const BackendPeer&) = delete;
     BackendPeer& operator=(const BackendPeer&) = delete;

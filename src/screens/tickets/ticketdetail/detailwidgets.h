@@ -1,6 +1,7 @@
 #pragma once
 // Small views of the ticket detail: the square icon button, a one-line text cut with an
 // ellipsis, a wrapping row, the switch and the pop-up menus with coloured entries.
+#include "widgets/flowlayout.h"
 #include <QAbstractButton>
 #include <QColor>
 #include <QLayout>
@@ -64,30 +65,6 @@ protected:
 private:
     QString m_text;
     QColor m_color;
-};
-
-// Lays its items out left to right, wrapping onto new rows.
-class FlowLayout : public QLayout {
-public:
-    explicit FlowLayout(QWidget *parent = nullptr, int hSpacing = 8, int vSpacing = 8);
-    ~FlowLayout() override;
-
-    void addItem(QLayoutItem *item) override;
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem *takeAt(int index) override;
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return doLayout(QRect(0, 0, width, 0), true); }
-    void setGeometry(const QRect &rect) override;
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override;
-
-private:
-    int doLayout(const QRect &rect, bool testOnly) const;
-    QList<QLayoutItem *> m_items;
-    int m_h;
-    int m_v;
 };
 
 // An on/off switch in the accent colour.

@@ -1,0 +1,253 @@
+// The clients section of the home page and its endless logo strip.
+#include "screens/marketing/homescreen.h"
+
+#include "core/providers/marketing_providers.h"
+#include "core/services.h"
+#include "core/theme/appcolors.h"
+#include "models/marketingcopy.h"
+#include "screens/marketing/marketingparts.h"
+#include "widgets/marketingimage.h"
+
+#include <QPainter>
+#include <QTextBoundaryFinder>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <cmath>
+
+namespace marketing {
+namespace {
+
+constexpr int marqueeTileWidth = 122;
+constexpr int marqueeTileHeight = 64;
+constexpr int marqueeGap = 12;
+constexpr int marqueeMaxClients = 12;
+constexpr int marqueeFadeWidth = 34;
+
+// One client: the logo contained in the tile, or its initial.
+class BrandTile : public QWidget {
+public:
+    BrandTile(const MarketingCustomer &client, QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("brandTile"));
+        setFixedSize(marqueeTileWidth, marqueeTileHeight);
+        setToolTip(client.name.toHtmlEscaped());
+        if (client.logoUrl) {
+            auto *logo = new MarketingImage(*client.logoUrl, MarketingImage::Fit::Contain, this);
+            logo->setPlaceholderFill(false);
+            logo->setGeometry(16, 14, marqueeTileWidth - 32, marqueeTileHeight - 28);
+        } else {
+            m_initial = LogoMarquee::initialOf(client.name);
+        }
+    }
+    QString initial() const { return m_initial; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(AppColors::borderSubtle, 1));
+        p.setBrush(AppColors::withOpacity(AppColors::background, 0.55));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        if (!m_initial.isEmpty()) {
+            QFont f = font();
+            f.setWeight(QFont::Bold);
+            p.setFont(f);
+            p.setPen(mutedText());
+            p.drawText(rect(), Qt::AlignCenter, m_initial);
+        }
+    }
+
+private:
+    QString m_initial;
+};
+
+// A strip that fades the band into the card at one edge; presses pass through it.
+class EdgeFade : public QWidget {
+public:
+    EdgeFade(bool left, QWidget *parent) : QWidget(parent), m_left(left)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QLinearGradient g(m_left ? QPointF(0, 0) : QPointF(width(), 0), m_left ? QPointF(width(), 0) : QPointF(0, 0));
+        g.setColorAt(0, AppColors::surfaceAlt);
+        g.setColorAt(1, AppColors::withOpacity(AppColors::surfaceAlt, 0.0));
+        p.fillRect(rect(), g);
+    }
+
+private:
+    bool m_left;
+};
+
+// The card: rounded, a vertical gradient from surface to surfaceAlt, an outline.
+class ClientsCard : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, AppColors::surface);
+        g.setColorAt(1, AppColors::surfaceAlt);
+        p.setPen(QPen(AppColors::border, 1));
+        p.setBrush(g);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+    }
+};
+
+} // namespace
+
+LogoMarquee::LogoMarquee(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("logoMarquee"));
+    setFixedHeight(marqueeTileHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_row = new QWidget(this);
+    m_row->setObjectName(QStringLiteral("marqueeRow"));
+    m_fadeLeft = new EdgeFade(true, this);
+    m_fadeRight = new EdgeFade(false, this);
+    m_anim = new QVariantAnimation(this);
+    m_anim->setStartValue(0.0);
+    m_anim->setEndValue(1.0);
+    m_anim->setEasingCurve(QEasingCurve::Linear);
+    m_anim->setLoopCount(-1);
+    connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { place(v.toReal()); });
+}
+
+LogoMarquee::~LogoMarquee() { m_anim->stop(); }
+
+int LogoMarquee::periodFor(int clientCount)
+{
+    const double ms = std::round(clientCount * 134.0 / 34.0 * 1000.0);
+    return int(std::clamp(ms, 6000.0, 60000.0));
+}
+
+QString LogoMarquee::initialOf(const QString &name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("?");
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);
+    const qsizetype end = finder.toNextBoundary();
+    return name.left(end > 0 ? end : name.size()).toUpper();
+}
+
+int LogoMarquee::periodMs() const { return periodFor(m_count); }
+int LogoMarquee::tileCount() const { return int(m_row->children().size()); }
+bool LogoMarquee::isRunning() const { return m_anim->state() == QAbstractAnimation::Running; }
+qreal LogoMarquee::shift() const { return -m_row->x(); }
+
+void LogoMarquee::setClients(const MarketingCustomerList &clients)
+{
+    const MarketingCustomerList shown = clients.mid(0, marqueeMaxClients);
+    const QList<QObject *> old = m_row->children();
+    for (QObject *o : old)
+        delete o;
+    for (int copy = 0; copy < 2; ++copy)
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            auto *tile = new BrandTile(shown[i], m_row);
+            tile->move(int((copy * shown.size() + i) * (marqueeTileWidth + marqueeGap)), 0);
+            tile->show();
+        }
+    m_row->resize(int(2 * shown.size() * (marqueeTileWidth + marqueeGap)), marqueeTileHeight);
+    if (int(shown.size()) != m_count) {
+        // A new count: one pass and its period belong to it, else the loop would jump.
+        const qreal progress = m_anim->currentValue().isValid() ? m_anim->currentValue().toReal() : 0.0;
+        m_count = int(shown.size());
+        const bool wasRunning = isRunning();
+        m_anim->stop();
+        m_anim->setDuration(periodFor(m_count));
+        if (wasRunning || isVisible()) {
+            m_anim->start();
+            m_anim->setCurrentTime(int(progress * m_anim->duration()));
+        }
+    }
+    place(m_anim->currentValue().isValid() ? m_anim->currentValue().toReal() : 0.0);
+    syncRunning();
+}
+
+void LogoMarquee::place(qreal value) { m_row->move(-int(std::lround(value * setWidth())), 0); }
+
+void LogoMarquee::syncRunning()
+{
+    // Animates only while it can be seen: a page laid over the home page or a window hidden to the
+    // tray pauses it, and it resumes where it was.
+    const bool visible = isVisible() && m_count > 0;
+    if (visible) {
+        if (m_anim->state() == QAbstractAnimation::Paused)
+            m_anim->resume();
+        else if (m_anim->state() == QAbstractAnimation::Stopped)
+            m_anim->start();
+    } else if (m_anim->state() == QAbstractAnimation::Running) {
+        m_anim->pause();
+    }
+}
+
+void LogoMarquee::showEvent(QShowEvent *) { syncRunning(); }
+void LogoMarquee::hideEvent(QHideEvent *) { syncRunning(); }
+
+void LogoMarquee::resizeEvent(QResizeEvent *)
+{
+    m_fadeLeft->setGeometry(0, 0, marqueeFadeWidth, height());
+    m_fadeRight->setGeometry(width() - marqueeFadeWidth, 0, marqueeFadeWidth, height());
+    m_fadeLeft->raise();
+    m_fadeRight->raise();
+}
+
+ClientsShowoff::ClientsShowoff(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("clientsShowoff"));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    hide();
+    m_clients = Services::instance().container().watch(
+        marketingCustomersProvider, this, [this](const state::AsyncValue<MarketingCustomerList> &v) { showClients(v); });
+}
+
+void ClientsShowoff::showClients(const state::AsyncValue<MarketingCustomerList> &value)
+{
+    if (value.isRefreshing() || (value.isLoading() && !value.valueOrNull()))
+        return;
+    const MarketingCustomerList *clients = value.hasData() ? value.valueOrNull() : nullptr;
+    if (!clients || clients->isEmpty()) {
+        // Loading, failed or empty: the section takes no room at all.
+        if (m_card) {
+            m_card->deleteLater();
+            m_card = nullptr;
+            m_marquee = nullptr;
+        }
+        setVisible(false);
+        return;
+    }
+    if (!m_card) {
+        m_card = new ClientsCard(this);
+        m_card->setObjectName(QStringLiteral("clientsCard"));
+        auto *column = new QVBoxLayout(m_card);
+        column->setContentsMargins(0, 20, 0, 20);
+        column->setSpacing(6);
+        QLabel *kicker = mkLabel(Mk::clientsKicker().toUpper(), AppColors::primary, 11, QFont::ExtraBold, m_card, 125);
+        column->addWidget(kicker, 0, Qt::AlignHCenter);
+        QLabel *title = mkLabel(Mk::whoTrustsUs(), lightText(), 19, QFont::ExtraBold, m_card);
+        title->setAlignment(Qt::AlignCenter);
+        column->addWidget(title, 0, Qt::AlignHCenter);
+        QLabel *desc = mkWrapLabel(Mk::clientsDesc(), mutedText(), 12, QFont::Normal, m_card);
+        desc->setAlignment(Qt::AlignCenter);
+        desc->setContentsMargins(20, 0, 20, 8);
+        column->addWidget(desc);
+        m_marquee = new LogoMarquee(m_card);
+        column->addWidget(m_marquee);
+        m_column->addWidget(m_card);
+    }
+    setVisible(true);
+    m_marquee->setClients(*clients);
+}
+
+} // namespace marketing

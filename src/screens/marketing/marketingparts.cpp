@@ -1,0 +1,145 @@
+#include "screens/marketing/marketingparts.h"
+
+#include "core/theme/appcolors.h"
+#include "platform/urlopener.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace marketing {
+
+QColor lightText() { return QColor(255, 255, 255); }
+QColor softText() { return AppColors::argb(0x9EFFFFFFu); }
+QColor mutedText() { return AppColors::argb(0x8AFFFFFFu); }
+
+QLabel *mkLabel(const QString &text, const QColor &color, qreal px, int weight, QWidget *parent, qreal spacing)
+{
+    auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setPixelSize(std::max(1, int(std::lround(px))));
+    f.setWeight(QFont::Weight(weight));
+    if (spacing != 100)
+        f.setLetterSpacing(QFont::PercentageSpacing, spacing);
+    l->setFont(f);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color);
+    l->setPalette(pal);
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    return l;
+}
+
+QLabel *mkWrapLabel(const QString &text, const QColor &color, qreal px, int weight, QWidget *parent)
+{
+    QLabel *l = mkLabel(text, color, px, weight, parent);
+    l->setWordWrap(true);
+    return l;
+}
+
+TagChip::TagChip(const QString &text, QWidget *parent) : QWidget(parent), m_text(text)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setToolTip(QString());
+}
+
+QFont TagChip::chipFont() const
+{
+    QFont f = font();
+    f.setPixelSize(11); // 11.5 px: Qt takes whole pixel sizes
+    f.setWeight(QFont::Medium);
+    return f;
+}
+
+QSize TagChip::sizeHint() const
+{
+    const QFontMetrics fm(chipFont());
+    return {fm.horizontalAdvance(m_text) + 20, fm.height() + 10};
+}
+
+void TagChip::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(AppColors::borderSubtle, 1));
+    p.setBrush(AppColors::inputFill);
+    p.drawRoundedRect(r, 7, 7);
+    p.setFont(chipFont());
+    p.setPen(softText());
+    p.drawText(rect(), Qt::AlignCenter, m_text);
+}
+
+MkCard::MkCard(qreal radius, BrushFn fill, ColorFn border, QWidget *parent)
+    : QWidget(parent), m_radius(radius), m_fill(std::move(fill)), m_border(std::move(border))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void MkCard::setOnTap(std::function<void()> action)
+{
+    m_onTap = std::move(action);
+    setCursor(m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(m_onTap ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void MkCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(r, m_radius, m_radius);
+    if (m_fill)
+        p.fillPath(path, m_fill(r));
+    if (m_border) {
+        p.setPen(QPen(m_border(), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(path);
+    }
+    if (hasFocus()) {
+        p.setPen(QPen(AppColors::primary, 2));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), m_radius, m_radius);
+    }
+}
+
+void MkCard::mousePressEvent(QMouseEvent *e)
+{
+    m_pressed = m_onTap && e->button() == Qt::LeftButton;
+    QWidget::mousePressEvent(e);
+}
+
+void MkCard::mouseReleaseEvent(QMouseEvent *e)
+{
+    const bool tap = m_pressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    m_pressed = false;
+    if (tap) {
+        Q_EMIT tapped();
+        if (m_onTap) {
+            auto action = m_onTap; // the action may replace or delete the card
+            action();
+        }
+        return;
+    }
+    QWidget::mouseReleaseEvent(e);
+}
+
+void MkCard::keyPressEvent(QKeyEvent *e)
+{
+    if (m_onTap && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
+        auto action = m_onTap;
+        action();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+MkCard::BrushFn solid(std::function<QColor()> color)
+{
+    return [color = std::move(color)](const QRectF &) { return QBrush(color()); };
+}
+
+void openUrl(const QString &address) { openExternalUrl(QUrl(address)); }
+
+} // namespace marketing

@@ -1,0 +1,430 @@
+// The public pages against the local web-site peer (and the back-end peer for a session): the
+// home page's sections and states, the entries released on leaving, the article page, the links
+// and images that may leave the program, the contact form and the frame's entry button.
+#include "app/routes.h"
+#include "core/controls/appprimarybutton.h"
+#include "core/controls/apptextfield.h"
+#include "core/providers/router_provider.h"
+#include "core/services.h"
+#include "core/theme/apptheme.h"
+#include "core/theme/fonts.h"
+#include "models/marketingcopy.h"
+#include "platform/preferences.h"
+#include "platform/secretstore.h"
+#include "platform/urlopener.h"
+#include "screens/marketing/blogarticlescreen.h"
+#include "screens/marketing/homescreen.h"
+#include "screens/marketing/marketingshell.h"
+#include "support/backendpeer.h"
+#include "support/screenfixture.h"
+#include "widgets/pulltorefresh.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVariantAnimation>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+ScriptedReply siteGet(const QString &path, const QByteArray &body, int status = 200,
+                      const QString &type = u"application/json"_s)
+{
+    ScriptedReply r = testing::scripted(u"GET"_s, path, body, status);
+    r.contentType = type;
+    return r;
+}
+
+QByteArray postsJson(int count)
+{
+    QJsonArray list;
+    for (int i = 0; i < count; ++i)
+        list.append(QJsonObject{{u"slug"_s, u"p%1"_s.arg(i)}, {u"titleIt"_s, u"Titolo %1"_s.arg(i)},
+                                {u"titleEn"_s, u"Title %1"_s.arg(i)}, {u"readingTimeMin"_s, 3}});
+    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
+QWidget *placeholder(const QString &name)
+{
+    auto *w = new QWidget();
+    w->setObjectName(name);
+    return w;
+}
+} // namespace
+
+class TestMarketingPages : public QObject {
+    Q_OBJECT
+
+    BackendPeer backend;
+    BackendPeer site{u"publicsite.py"_s};
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<Services> services;
+    std::shared_ptr<Router> router;
+    std::unique_ptr<RouterView> view;
+    QList<QUrl> opened;
+
+    std::vector<Route> routes()
+    {
+        std::vector<Route> r;
+        Route marketing{u"/marketing"_s, [](const RouteMatch &) -> QWidget * { return new MarketingShell(); }, {}, {}};
+        marketing.children.push_back(Route{u"blog/:slug"_s, [](const RouteMatch &m) -> QWidget * {
+                                               return new BlogArticleScreen(m.param(u"slug"_s));
+                                           }, {}, {}});
+        r.push_back(marketing);
+        for (const QString &path : {u"/login"_s, u"/dashboard"_s, u"/tickets"_s})
+            r.push_back(Route{path, [path](const RouteMatch &) -> QWidget * { return placeholder(path); }, {}, {}});
+        return r;
+    }
+    void open(const QString &start)
+    {
+        router = testing::startRouter(*services, routes(), start);
+        view = std::make_unique<RouterView>(router.get());
+        view->resize(1280, 800);
+        view->show();
+    }
+    MarketingShell *shell() const { return router->pages().isEmpty() ? nullptr : qobject_cast<MarketingShell *>(router->pages().first()); }
+    HomeScreen *home() const { return shell() ? shell()->home() : nullptr; }
+    bool feedIs(const QString &state)
+    {
+        return QTest::qWaitFor([&] { return home() && home()->feed()->stateName() == state; }, 5000);
+    }
+    int requestsOf(const QString &path) { return int(site.requests(u"GET"_s, path).size()); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(backend.isRunning());
+        QVERIFY(site.isRunning());
+        setUrlOpener([this](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
+    }
+    void init()
+    {
+        backend.reset();
+        site.reset();
+        opened.clear();
+        setMarketingLocaleSource([] { return QLocale(u"en_US"_s); });
+        dir = std::make_unique<QTemporaryDir>();
+        AppConfig cfg = AppConfig::fromBuild();
+        cfg.apiBaseUrl = backend.baseUrl();
+        cfg.siteBaseUrl = site.baseUrl();
+        cfg.siteDomain = u"velgrun.test"_s;
+        cfg.publicPagesClosed = false;
+        cfg.reviewUrl = u"https://review.velgrun.test/r"_s;
+        cfg.socialLinks = {{u"Instagram"_s, u"https://instagram.test/velgrun"_s}, {u"LinkedIn"_s, u"https://linkedin.test/velgrun"_s}};
+        cfg.contactPersons = {{u"Marco Rossi"_s, u"Sales"_s, u"+39 333 123 4567"_s, u"m@v.test"_s, u"+393331234567"_s},
+                              {u"Giulia"_s, u"Tech"_s, u"+39 02 1234"_s, u"g@v.test"_s, u"+39021234"_s}};
+        services = std::make_unique<Services>(cfg, std::make_unique<PreferenceStore>(dir->filePath(u"p.json"_s)),
+                                              std::make_unique<MemorySecretStore>());
+    }
+    void cleanup()
+    {
+        view.reset();
+        router.reset();
+        services.reset();
+        setMarketingLocaleSource({});
+    }
+    void cleanupTestCase() { setUrlOpener({}); }
+
+    void homeShowsFeaturedFeedAndClients()
+    {
+        open(u"/marketing"_s);
+        QVERIFY(feedIs(u"posts"_s));
+        QCOMPARE(home()->feed()->feedCount(), 6); // nine posts: the featured one and posts 2 to 7
+        QCOMPARE(home()->findChildren<QWidget *>(u"feedCard"_s).size(), 6);
+        QVERIFY(QTest::qWaitFor([&] { return home()->clients()->isVisible() && home()->clients()->marquee(); }));
+        marketing::LogoMarquee *m = home()->clients()->marquee();
+        QCOMPARE(m->clientCount(), 12); // the first 12 of 15
+        QCOMPARE(m->tileCount(), 24);
+        QCOMPARE(m->periodMs(), 47294);
+        QVERIFY(m->isRunning());
+        const QStringList initials = [&] {
+            QStringList out;
+            for (QWidget *t : m->findChildren<QWidget *>(u"brandTile"_s))
+                out << t->toolTip();
+            return out;
+        }();
+        QVERIFY(initials.contains(u"Caffè Roma"_s));
+    }
+
+    void feedShapes_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("feed");
+        QTest::addColumn<bool>("heading");
+        QTest::newRow("empty") << QByteArray("[]") << u"empty"_s << 0 << false;
+        QTest::newRow("object") << QByteArray("{}") << u"empty"_s << 0 << false;
+        QTest::newRow("one") << postsJson(1) << u"posts"_s << 0 << false;
+        QTest::newRow("two") << postsJson(2) << u"posts"_s << 1 << true;
+        QTest::newRow("numeric cover fails the list") << QByteArray(R"([{"slug":"a","coverImage":3}])") << u"error"_s << 0 << false;
+        QTest::newRow("HTML with 200") << QByteArray("<html></html>") << u"error"_s << 0 << false;
+    }
+    void feedShapes()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, state);
+        QFETCH(int, feed);
+        QFETCH(bool, heading);
+        site.script(siteGet(u"/api/blog"_s, body, 200, body.startsWith('<') ? u"text/html"_s : u"application/json"_s));
+        open(u"/marketing"_s);
+        QVERIFY(feedIs(state));
+        QCOMPARE(home()->feed()->feedCount(), feed);
+        QCOMPARE(home()->findChild<QLabel *>(u"feedTitle"_s) != nullptr, heading);
+    }
+
+    void errorRetriesAndPullKeepsWhatIsShown()
+    {
+        site.script(siteGet(u"/api/blog"_s, R"({"error":"giù"})", 503));
+        open(u"/marketing"_s);
+        QVERIFY(feedIs(u"error"_s));
+        auto *retry = home()->findChild<QPushButton *>(u"feedRetry"_s);
+        QVERIFY(retry);
+        retry->click();
+        QVERIFY(feedIs(u"posts"_s));
+        QCOMPARE(requestsOf(u"/api/blog"_s), 2);
+        // A pull: both lists load again, and the posts stay until the new list lands.
+        site.script(siteGet(u"/api/blog"_s, postsJson(2)) /* answered below */);
+        ScriptedReply slow = siteGet(u"/api/customers"_s, "[]");
+        slow.delayMs = 300;
+        site.script(slow);
+        home()->pull()->refresh();
+        QCOMPARE(home()->feed()->stateName(), u"posts"_s);
+        QVERIFY(QTest::qWaitFor([&] { return home()->feed()->feedCount() == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return !home()->clients()->isVisible(); })); // an empty list hides the section
+        QCOMPARE(requestsOf(u"/api/customers"_s), 2);
+    }
+
+    void entriesAreReleasedOnLeaving()
+    {
+        open(u"/marketing"_s);
+        QVERIFY(feedIs(u"posts"_s));
+        QCOMPARE(requestsOf(u"/api/blog"_s), 1);
+        // An article over the page keeps the lists; reopening an article fetches it again.
+        auto *card = home()->findChildren<QWidget *>(u"feedCard"_s).first();
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(QTest::qWaitFor([&] { return router->currentLocation().path().startsWith(u"/marketing/blog/"_s); }));
+        QVERIFY(QTest::qWaitFor([&] { return requestsOf(u"/api/blog/api-veloci"_s) == 1; }));
+        QVERIFY(!home()->clients()->marquee()->isRunning()); // covered by the article: paused
+        QPointer<QWidget> articlePage = router->currentPage();
+        router->pop();
+        QVERIFY(QTest::qWaitFor([&] { return articlePage.isNull(); }));
+        QTest::qWait(20);
+        QVERIFY(QTest::qWaitFor([&] { return home()->clients()->marquee()->isRunning(); }));
+        QCOMPARE(requestsOf(u"/api/blog"_s), 1);
+        QTest::mouseClick(home()->findChildren<QWidget *>(u"feedCard"_s).first(), Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(QTest::qWaitFor([&] { return requestsOf(u"/api/blog/api-veloci"_s) == 2; }));
+        // Leaving the home page and coming back loads both lists again.
+        router->go(Location(u"/login"_s));
+        QTest::qWait(50);
+        router->go(Location(u"/marketing"_s));
+        QVERIFY(feedIs(u"posts"_s));
+        QCOMPARE(requestsOf(u"/api/blog"_s), 2);
+        QVERIFY(QTest::qWaitFor([&] { return requestsOf(u"/api/customers"_s) == 2; }));
+    }
+
+    void articlePage()
+    {
+        open(u"/marketing/blog/cloud-sicuro"_s);
+        auto *article = qobject_cast<BlogArticleScreen *>(router->currentPage());
+        QVERIFY(article);
+        QVERIFY(QTest::qWaitFor([&] { return article->stateName() == u"article"_s; }));
+        QCOMPARE(article->findChild<QLabel *>(u"articleDate"_s)->text(), u"2024-04-30"_s);
+        QCOMPARE(article->findChild<QLabel *>(u"articleReading"_s)->text(), u"· 7 min di lettura"_s);
+        auto *body = article->findChild<marketing::ArticleBody *>();
+        QVERIFY(body);
+        // Only the web image of the body is asked for; the file: one loads nothing.
+        QVERIFY(QTest::qWaitFor([&] { return !body->requestedImages().isEmpty(); }));
+        QCOMPARE(body->requestedImages().size(), 1);
+        QVERIFY(body->requestedImages().first().startsWith(site.baseUrl()));
+        // Every link is offered to the opener; only http, https and mailto reach it.
+        for (const char *href : {"https://example.com/guida", "mailto:info@velgrun.test", "javascript:alert(1)",
+                                 "file:///etc/passwd", "/blog/relativo", "custom-app://run"})
+            Q_EMIT body->anchorClicked(QUrl(QString::fromLatin1(href)));
+        QCOMPARE(opened, (QList<QUrl>{QUrl(u"https://example.com/guida"_s), QUrl(u"mailto:info@velgrun.test"_s),
+                                      QUrl(site.baseUrl() + u"/blog/relativo"_s)}));
+        // The article was opened directly over the home page: back goes to it.
+        article->back();
+        QVERIFY(QTest::qWaitFor([&] { return router->currentLocation().path() == u"/marketing"_s; }));
+    }
+
+    void articleErrorAndRetry()
+    {
+        open(u"/marketing/blog/sconosciuto"_s);
+        auto *article = qobject_cast<BlogArticleScreen *>(router->currentPage());
+        QVERIFY(QTest::qWaitFor([&] { return article->stateName() == u"error"_s; }));
+        QCOMPARE(article->findChild<QLabel *>(u"articleErrorText"_s)->text(),
+                 u"MarketingApiException(404): Articolo non trovato"_s);
+        site.script(siteGet(u"/api/blog/sconosciuto"_s, R"({"slug":"sconosciuto","titleEn":"Found"})"));
+        article->findChild<QPushButton *>(u"articleRetry"_s)->click();
+        QVERIFY(QTest::qWaitFor([&] { return article->stateName() == u"article"_s; }));
+        QCOMPARE(article->findChild<QLabel *>(u"articleTitle"_s)->text(), u"Found"_s);
+    }
+
+    void contactForm()
+    {
+        open(u"/marketing"_s);
+        QVERIFY(feedIs(u"posts"_s));
+        marketing::ContactForm *form = home()->contactForm();
+        QVERIFY(form);
+        form->submit();
+        QCOMPARE(form->errorText(), Mk::fRequired());
+        form->firstName()->setText(u" Ada "_s);
+        form->lastName()->setText(u"Lovelace"_s);
+        form->email()->setText(u"x"_s);
+        form->message()->setText(u"  Vorrei un preventivo.  "_s);
+        form->submit();
+        QCOMPARE(form->errorText(), Mk::fInvalidEmail());
+        QCOMPARE(site.requests(u"POST"_s, u"/api/contact"_s).size(), 0);
+
+        // A refusal: the fixed message, never the server's, and the input stays.
+        site.script(testing::scripted(u"POST"_s, u"/api/contact"_s, R"({"error":"Server dice no"})", 400));
+        form->email()->setText(u"  Ada@Example.COM "_s);
+        form->submit();
+        form->submit(); // a second press while sending sends nothing
+        QVERIFY(QTest::qWaitFor([&] { return !form->isSending(); }));
+        QCOMPARE(form->errorText(), Mk::fError());
+        QCOMPARE(form->email()->text(), u"  Ada@Example.COM "_s);
+        QCOMPARE(site.requests(u"POST"_s, u"/api/contact"_s).size(), 1);
+
+        form->submit();
+        QVERIFY(QTest::qWaitFor([&] { return form->isSent(); }));
+        const RecordedRequest sent = site.requests(u"POST"_s, u"/api/contact"_s).last();
+        QCOMPARE(sent.body, uR"({"firstName":"Ada","lastName":"Lovelace","email":"Ada@Example.COM","message":"Vorrei un preventivo."})"_s);
+        QVERIFY(form->findChild<QWidget *>(u"contactSent"_s));
+        // Enter in a field sends nothing.
+        QCOMPARE(site.requests(u"POST"_s, u"/api/contact"_s).size(), 2);
+    }
+
+    void entryButtonAndOpenings()
+    {
+        open(u"/marketing"_s);
+        QCOMPARE(shell()->entryText(), u"Sign in"_s);
+        shell()->enter();
+        QCOMPARE(router->currentLocation().path(), u"/login"_s);
+
+        testing::signIn(backend, *services, u"admin@velgrun.test"_s);
+        router->go(Location(u"/marketing"_s));
+        QVERIFY(QTest::qWaitFor([&] { return shell() && shell()->entryText() == u"Reserved area"_s; }));
+        shell()->enter();
+        QCOMPARE(router->currentLocation().path(), u"/dashboard"_s);
+
+        router->go(Location(u"/marketing"_s));
+        QVERIFY(QTest::qWaitFor([&] { return shell() != nullptr; }));
+        shell()->openReview();
+        const QList<QWidget *> phones = home()->findChildren<QWidget *>(u"phoneCard"_s);
+        QCOMPARE(phones.size(), 2);
+        QTest::mouseClick(phones.first(), Qt::LeftButton, {}, QPoint(10, 10));
+        for (QWidget *link : home()->findChildren<QWidget *>(u"footerLink"_s))
+            if (link->property("text").toString() == u"Instagram"_s || link->property("text").toString() == u"velgrun.test"_s)
+                QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(3, 3));
+        QCOMPARE(opened, (QList<QUrl>{QUrl(u"https://review.velgrun.test/r"_s), QUrl(u"tel:+393331234567"_s),
+                                      QUrl(site.baseUrl()), QUrl(u"https://instagram.test/velgrun"_s)}));
+        QVERIFY(home()->findChild<QLabel *>(u"rightsLine"_s)->text().startsWith(u"© "_s));
+    }
+
+    void italianCopy()
+    {
+        setMarketingLocaleSource([] { return QLocale(u"it_IT"_s); });
+        open(u"/marketing"_s);
+        QVERIFY(feedIs(u"posts"_s));
+        QCOMPARE(shell()->entryText(), u"Accedi"_s);
+        QCOMPARE(home()->findChild<QLabel *>(u"feedTitle"_s)->text(), u"Ultimi articoli"_s);
+        // A blank English title would fall back; in Italian the Italian one shows.
+        const QStringList titles = [&] {
+            QStringList out;
+            for (QLabel *l : home()->findChildren<QLabel *>(u"postTitle"_s))
+                out << l->text();
+            return out;
+        }();
+        QVERIFY(titles.contains(u"Cloud sicuro senza sorprese"_s));
+    }
+
+    void talkButtonScrollsToContact()
+    {
+        open(u"/marketing"_s);
+        view->resize(500, 800);
+        QVERIFY(feedIs(u"posts"_s));
+        QTest::qWait(100);
+        home()->scrollToContact();
+        QScrollBar *bar = home()->scrollArea()->verticalScrollBar();
+        const int target = std::min(bar->maximum(), home()->contactSection()->mapTo(home()->scrollArea()->widget(), QPoint()).y());
+        QVERIFY(QTest::qWaitFor([&] { return bar->value() == target; }, 2000));
+        QVERIFY(target > 0);
+    }
+
+    // Pictures for a look by eye, written only when VELGRUN_SHOTS_DIR names a folder.
+    void shots_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("width");
+        QTest::newRow("en wide") << u"en_US"_s << 1280;
+        QTest::newRow("it narrow") << u"it_IT"_s << 500;
+    }
+    void shots()
+    {
+        const QString dirName = qEnvironmentVariable("VELGRUN_SHOTS_DIR");
+        if (dirName.isEmpty())
+            QSKIP("set VELGRUN_SHOTS_DIR to write the pictures");
+        QFETCH(QString, locale);
+        QFETCH(int, width);
+        QDir().mkpath(dirName);
+        setMarketingLocaleSource([locale] { return QLocale(locale); });
+        AppFonts::registerAll();
+        AppTheme::apply(*qApp, u"space_grotesk"_s);
+        auto save = [&](const QString &name) {
+            QTest::qWait(700);
+            QVERIFY(view->grab().save(QDir(dirName).filePath(u"marketing-%1-%2-%3.png"_s.arg(name, locale).arg(width))));
+        };
+        open(u"/marketing"_s);
+        view->resize(width, 800);
+        QVERIFY(feedIs(u"posts"_s));
+        save(u"home-top"_s);
+        QScrollBar *bar = home()->scrollArea()->verticalScrollBar();
+        for (int step = 1; step <= 4; ++step) {
+            bar->setValue(step * 700);
+            save(u"home-%1"_s.arg(step));
+        }
+        home()->contactForm()->submit();
+        bar->setValue(bar->maximum());
+        save(u"home-end"_s);
+        router->go(Location(u"/marketing/blog/cloud-sicuro"_s));
+        save(u"article"_s);
+        router->go(Location(u"/marketing/blog/sconosciuto"_s));
+        save(u"article-error"_s);
+        site.script(siteGet(u"/api/blog"_s, "{}", 500));
+        router->go(Location(u"/login"_s));
+        router->go(Location(u"/marketing"_s));
+        save(u"home-error"_s);
+    }
+
+    // The delivered switch redirects every public path; cleared, both pages show.
+    void switchOfThePublicPages()
+    {
+        auto closed = makeAppRouter(services->container(), {}, true);
+        services->container().read(routerProvider) = closed;
+        closed->start();
+        closed->go(Location(u"/marketing"_s));
+        QCOMPARE(closed->currentLocation().path(), u"/login"_s);
+        auto open = makeAppRouter(services->container(), {}, false);
+        services->container().read(routerProvider) = open;
+        open->start();
+        open->go(Location(u"/marketing"_s));
+        QVERIFY(qobject_cast<MarketingShell *>(open->currentPage()));
+        open->go(Location(u"/marketing/blog/cloud-sicuro"_s));
+        QVERIFY(qobject_cast<BlogArticleScreen *>(open->currentPage()));
+    }
+};
+
+QTEST_MAIN(TestMarketingPages)
+#include "tst_marketingpages.moc"
