@@ -1,11 +1,11 @@
 #include "screens/quotes/quotefields.h"
 
-#include "core/controls/apptextfield.h"
 #include "core/controls/iconview.h"
 #include "core/controls/inputdecoration.h"
 #include "core/theme/appcolors.h"
 #include "platform/async.h"
 #include "widgets/calendardialog.h"
+#include "widgets/floatinglabelfield.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -52,29 +52,19 @@ QuoteTextField::QuoteTextField(const QString &label, int lines, bool numeric, QW
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 12);
-    column->setSpacing(4);
-    m_label = quoteFieldCaption(label, this);
-    column->addWidget(m_label);
-    AppTextFieldOptions options;
-    options.maxLines = lines;
-    if (numeric)
-        options.keyboardType = InputKind::Number;
-    m_field = new AppTextField(options, this);
+    column->setSpacing(0);
+    m_field = new RecordTextField(label, lines, RecordTextField::Kind::Text, this);
     column->addWidget(m_field);
-    if (numeric && m_field->lineEdit())
+    if (numeric && m_field->lineEdit()) {
+        m_field->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         m_field->lineEdit()->setValidator(new QuoteNumberFilter(m_field->lineEdit()));
+    }
 }
 
-QString QuoteTextField::label() const { return m_label->text(); }
+QString QuoteTextField::label() const { return m_field->label(); }
 QString QuoteTextField::text() const { return m_field->text(); }
 void QuoteTextField::setText(const QString &text) { m_field->setText(text); }
-
-QWidget *QuoteTextField::editor() const
-{
-    if (m_field->lineEdit())
-        return m_field->lineEdit();
-    return m_field->textEdit();
-}
+QWidget *QuoteTextField::editor() const { return m_field->editor(); }
 
 QuoteDropdown::QuoteDropdown(const QString &caption, QList<QuoteChoice> choices, bool captionAbove, QWidget *parent)
     : QWidget(parent), m_choices(std::move(choices))

@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <optional>
 
-class AppTextField;
+class RecordTextField;
 class IconView;
 class QComboBox;
 class QLabel;
@@ -24,8 +24,8 @@ public:
     State validate(QString &input, int &pos) const override;
 };
 
-// A labelled text field: the label (white at 54 %, 13 pixels) over a decorated input of `lines`
-// lines; a numeric one filters its input with QuoteNumberFilter.
+// A record-form text field with its floating label and 12 pixels below; a numeric one filters its
+// input with QuoteNumberFilter.
 class QuoteTextField : public QWidget {
     Q_OBJECT
 public:
@@ -33,13 +33,12 @@ public:
     QString label() const;
     QString text() const;
     void setText(const QString &text);
-    AppTextField *field() const { return m_field; }
+    RecordTextField *field() const { return m_field; }
     // The editor that takes the keys: the line edit, or the multi-line edit.
     QWidget *editor() const;
 
 private:
-    QLabel *m_label;
-    AppTextField *m_field;
+    RecordTextField *m_field;
 };
 
 // A caption over a drop-down of fixed choices. It shows the stored value when it is one of the

@@ -364,13 +364,9 @@ void QuotesScreen::confirmDelete(const Quote &quote)
     async::spawn([self, id, title]() -> QCoro::Task<> {
         if (!self)
             co_return;
-        ConfirmDialog::Options question;
-        question.title = QStringLiteral("Delete Quote");
-        question.text = QStringLiteral("Delete \"%1\"?").arg(title);
-        question.cancelLabel = QStringLiteral("Cancel");
-        question.confirmLabel = QStringLiteral("Delete");
-        question.destructive = true;
-        QCoro::Task<std::optional<bool>> asking = ConfirmDialog::ask(self.data(), question);
+        const QString message = QStringLiteral("Delete \"%1\"?").arg(title);
+        QCoro::Task<std::optional<bool>> asking =
+            DeleteConfirmDialog::ask(self.data(), QStringLiteral("Delete Quote"), message);
         const std::optional<bool> answer = co_await std::move(asking);
         if (!self || answer != std::optional<bool>(true))
             co_return;

@@ -1,7 +1,7 @@
 // The quote editor against the local back-end peer: the body it sends, the number fields, the
 // valid-until field and its calendar, the summary card, reloads and failures.
 #include "core/controls/appprimarybutton.h"
-#include "core/controls/apptextfield.h"
+#include "widgets/floatinglabelfield.h"
 #include "core/controls/iconview.h"
 #include "core/controls/messagebar.h"
 #include "core/theme/apptheme.h"
