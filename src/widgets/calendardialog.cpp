@@ -71,7 +71,7 @@ QCoro::Task<std::optional<QDate>> CalendarDialog::pick(QWidget *anchor, std::opt
     auto *dialog = new CalendarDialog(anchor, initial, first, last);
     auto answer = std::make_shared<std::optional<QDate>>();
     connect(dialog, &QDialog::finished, anchor, [dialog, answer](int) { *answer = dialog->picked(); });
-    const QPointer<OverlayDialog> guard(dialog);
-    co_await OverlayDialog::run(guard);
+    QCoro::Task<int> running = OverlayDialog::run(QPointer<OverlayDialog>(dialog));
+    co_await std::move(running);
     co_return *answer;
 }
