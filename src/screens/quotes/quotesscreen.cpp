@@ -223,11 +223,13 @@ void QuotesScreen::styleChips()
 {
     for (QPushButton *b : m_chips) {
         const bool selected = b->property("value").toString() == m_status;
-        b->setIcon(selected ? Icons::icon(QStringLiteral("check"), AppColors::white(), 14) : QIcon());
+        // White on the accent, unless the accent is so light that white would not show.
+        const QColor onChip = AppColors::readableOn(AppColors::primary);
+        b->setIcon(selected ? Icons::icon(QStringLiteral("check"), onChip, 14) : QIcon());
         b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %3;"
                                         " padding: 0 10px; font-size: 12px; }")
                              .arg(AppColors::css(selected ? AppColors::primary : AppColors::surface),
-                                  AppColors::css(selected ? AppColors::white() : AppColors::white(0.62)),
+                                  AppColors::css(selected ? onChip : AppColors::white(0.62)),
                                   AppColors::css(AppColors::border)));
         b->setProperty("selected", selected);
     }

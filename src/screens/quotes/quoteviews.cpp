@@ -55,7 +55,8 @@ QList<QRect> QuoteTagsView::layoutFor(int width) const
     int x = 0;
     int y = 0;
     for (const auto &t : m_tags) {
-        const int w = std::min(fm.horizontalAdvance(t.text) + 12, std::max(12, width));
+        // A little slack over the advance: the painter's text may measure wider than the metrics.
+        const int w = std::min(fm.horizontalAdvance(t.text) + 16, std::max(16, width));
         if (x > 0 && x + w > width) {
             x = 0;
             y += h + m_vGap;
@@ -91,8 +92,9 @@ void QuoteTagsView::paintEvent(QPaintEvent *)
         const QuoteTag &t = m_tags[i];
         p.fillRect(rects[i], AppColors::withOpacity(t.color, 0.10));
         p.setPen(t.color);
-        p.drawText(rects[i].adjusted(6, 2, -6, -2), Qt::AlignCenter,
-                   fm.elidedText(t.text, Qt::ElideRight, rects[i].width() - 12));
+        const bool fits = fm.horizontalAdvance(t.text) + 16 <= rects[i].width();
+        p.drawText(rects[i], Qt::AlignCenter | Qt::TextSingleLine,
+                   fits ? t.text : fm.elidedText(t.text, Qt::ElideRight, rects[i].width() - 12));
     }
 }
 

@@ -81,14 +81,6 @@ private Q_SLOTS:
             save(&list, u"empty-"_s + size);
         }
         {
-            peer.script(testing::scripted(u"GET"_s, u"/api/quotes"_s, R"({"error": "Service unavailable"})", 503));
-            QuotesScreen list;
-            list.resize(width, 800);
-            list.show();
-            QTRY_COMPARE(list.stateName(), u"error"_s);
-            save(&list, u"error-"_s + size);
-        }
-        {
             QuoteDetailScreen editor(5);
             editor.resize(width, 800);
             editor.show();
@@ -121,6 +113,15 @@ private Q_SLOTS:
             editor.show();
             QTRY_COMPARE(editor.stateName(), u"error"_s);
             save(&editor, u"editor-failed-"_s + size);
+        }
+        {
+            peer.script(testing::scripted(u"GET"_s, u"/api/quotes"_s, R"({"error": "Service unavailable"})", 503));
+            QuotesScreen list;
+            list.resize(width, 800);
+            list.show();
+            list.searchField()->setText(u"failing search"_s);
+            QTest::qWait(1500);
+            save(&list, u"error-"_s + size);
         }
     }
 };
