@@ -9,6 +9,7 @@
 #include "screens/customers/customersscreen.h"
 #include "screens/placeholder/placeholderscreen.h"
 #include "screens/suppliers/suppliersscreen.h"
+#include "screens/quotes/quotesscreen.h"
 #include "screens/tickets/ticketsscreen.h"
 #include "screens/tickets/ticketdetail/ticketdetailscreen.h"
 
@@ -84,7 +85,7 @@ std::vector<Route> appRoutes(ShellFactory shell)
                                           return new PlaceholderScreen(QStringLiteral("Project #%1").arg(m.intParam(QStringLiteral("id"))));
                                       }, {}, {}});
     c.push_back(projects);
-    c.push_back(page(QStringLiteral("/quotes"), QStringLiteral("Quotes")));
+    c.push_back(Route{QStringLiteral("/quotes"), [](const RouteMatch &) -> QWidget * { return new QuotesScreen(); }, {}, {}});
     c.push_back(page(QStringLiteral("/maintenance"), QStringLiteral("Maintenance")));
     c.push_back(page(QStringLiteral("/tenants"), QStringLiteral("Tenants")));
     c.push_back(page(QStringLiteral("/media-library"), QStringLiteral("Media library")));

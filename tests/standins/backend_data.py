@@ -13,6 +13,8 @@ import datetime as _dt
 import hashlib
 import os
 
+from backend_quotes_sample import add_quotes
+
 UTC = _dt.timezone.utc
 
 
@@ -414,6 +416,7 @@ def fresh(sample: bool = True) -> dict:
         "sentNotifications": [],
     }
     __import__("backend_addressbook_sample").extend(data, c.ago(days=5))
+    add_quotes(data, c.ago, c.ahead)
     if not sample:
         for key in data:
             if key not in ("users", "tenants", "templates"):

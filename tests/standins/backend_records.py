@@ -133,7 +133,7 @@ def quote_json(ctx: Ctx, q: dict) -> dict:
     out.update(version=q.get("version", 1), createdAt=q["createdAt"], updatedAt=q.get("updatedAt"),
                customerId=q.get("customerId"))
     out["customer"] = _ref(find_or_none(ctx.data, "customers", q.get("customerId")))
-    out["createdBy"] = user_ref(ctx.data, q.get("createdById"))
+    out["createdBy"] = q["createdBy"] if "createdBy" in q else user_ref(ctx.data, q.get("createdById"))
     out["items"] = [dict(i) for i in sorted(q.get("items", []), key=lambda i: i.get("sortOrder") or 0)]
     out["_count"] = {"items": len(out["items"])}
     return out

@@ -1,0 +1,414 @@
+#include "screens/quotes/quotesscreen.h"
+
+#include "core/apiclient.h"
+#include "core/controls/iconview.h"
+#include "core/controls/inputdecoration.h"
+#include "core/controls/messagebar.h"
+#include "core/providers/quote_providers.h"
+#include "core/providers/router_provider.h"
+#include "core/services.h"
+#include "core/theme/appcolors.h"
+#include "core/theme/icons.h"
+#include "platform/async.h"
+#include "screens/quotes/quotedetailscreen.h"
+#include "screens/quotes/quotedialogs.h"
+#include "screens/quotes/quoteviews.h"
+#include "widgets/confirmdialog.h"
+#include "widgets/liststateviews.h"
+#include "widgets/pulltorefresh.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *quotesLabel(const QString &text, int px, const QColor &color, QWidget *parent, QFont::Weight w = QFont::Normal)
+{
+    auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setPixelSize(px);
+    f.setWeight(w);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(AppColors::css(color)));
+    return l;
+}
+
+struct QuotesChip {
+    QString label;
+    QString value;
+};
+
+const QList<QuotesChip> &quotesChips()
+{
+    static const QList<QuotesChip> chips{{QStringLiteral("All"), QString()},
+                                         {QStringLiteral("Draft"), QStringLiteral("DRAFT")},
+                                         {QStringLiteral("Sent"), QStringLiteral("SENT")},
+                                         {QStringLiteral("Accepted"), QStringLiteral("ACCEPTED")},
+                                         {QStringLiteral("Rejected"), QStringLiteral("REJECTED")}};
+    return chips;
+}
+
+} // namespace
+
+// ---- card ----------------------------------------------------------------------------------------
+
+QuoteCard::QuoteCard(const Quote &quote, QWidget *parent) : QWidget(parent), m_quote(quote)
+{
+    setObjectName(QStringLiteral("quoteCard"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#quoteCard { background-color: %1; border: 1px solid %2; }")
+                      .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
+    setCursor(Qt::PointingHandCursor);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(0);
+
+    auto *top = new QHBoxLayout();
+    top->setSpacing(0);
+    auto *title = quotesLabel(quote.title, 14, AppColors::white(), this, QFont::DemiBold);
+    title->setObjectName(QStringLiteral("quoteTitle"));
+    title->setWordWrap(true);
+    top->addWidget(title, 1);
+    m_chip = new QuoteStatusChip(quote.status, 11, QFont::DemiBold, QMargins(8, 3, 8, 3), this);
+    m_chip->setOnPressed([this] { Q_EMIT statusPressed(); });
+    top->addWidget(m_chip, 0, Qt::AlignTop);
+    top->addSpacing(8);
+    m_delete = new QPushButton(this);
+    m_delete->setObjectName(QStringLiteral("quoteDelete"));
+    m_delete->setIcon(Icons::icon(QStringLiteral("delete"), AppColors::redAccent(), 18));
+    m_delete->setIconSize(QSize(18, 18));
+    m_delete->setFixedSize(18, 18);
+    m_delete->setFlat(true);
+    m_delete->setCursor(Qt::PointingHandCursor);
+    m_delete->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; }"));
+    connect(m_delete, &QPushButton::clicked, this, [this] { Q_EMIT deletePressed(); });
+    top->addWidget(m_delete, 0, Qt::AlignTop);
+    column->addLayout(top);
+    m_texts << quote.title << m_chip->text();
+
+    column->addSpacing(4);
+    auto *tags = new QuoteTagsView(quoteTags(quote), 8, 8, this);
+    column->addWidget(tags);
+    m_texts << tags->texts();
+
+    if (quote.clientName || quote.clientCompany) {
+        const QString client =
+            QString(quote.clientCompany.value_or(QString()) + QLatin1Char(' ') + quote.clientName.value_or(QString())).trimmed();
+        column->addSpacing(6);
+        auto *l = quotesLabel(client, 12, AppColors::white(0.54), this);
+        l->setObjectName(QStringLiteral("quoteClient"));
+        column->addWidget(l);
+        m_texts << client;
+    }
+    if (quote.validUntil) {
+        const QString valid = QStringLiteral("Valid until: ") + quotes::dateText(*quote.validUntil);
+        column->addSpacing(4);
+        auto *l = quotesLabel(valid, 11, AppColors::white(0.54), this);
+        l->setObjectName(QStringLiteral("quoteValidUntil"));
+        column->addWidget(l);
+        m_texts << valid;
+    }
+}
+
+QStringList QuoteCard::texts() const { return m_texts; }
+
+void QuoteCard::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void QuoteCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool wasPressed = m_pressed;
+    m_pressed = false;
+    event->accept();
+    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT opened();
+}
+
+// ---- screen --------------------------------------------------------------------------------------
+
+QuotesScreen::QuotesScreen(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("quotesScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#quotesScreen { background-color: %1; }").arg(AppColors::css(AppColors::background)));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("quotesHeader"));
+    header->setAttribute(Qt::WA_StyledBackground);
+    header->setStyleSheet(QStringLiteral("#quotesHeader { background-color: %1; border-bottom: 1px solid %2; }")
+                              .arg(AppColors::css(AppColors::background), AppColors::css(AppColors::border)));
+    auto *hcol = new QVBoxLayout(header);
+    hcol->setContentsMargins(16, 12, 16, 10);
+    hcol->setSpacing(8);
+    auto *row = new QHBoxLayout();
+    row->setSpacing(10);
+    m_search = new QLineEdit();
+    m_search->setObjectName(QStringLiteral("quoteSearch"));
+    QFont sf = m_search->font();
+    sf.setPixelSize(14);
+    m_search->setFont(sf);
+    m_search->setStyleSheet(QStringLiteral("color: #ffffff;"));
+    auto *icon = new IconView(QStringLiteral("search"), AppColors::white(0.54), 18);
+    InputDecoration deco = appInputDecoration(QStringLiteral("Search quotes…"), icon);
+    deco.hintColor = AppColors::white(0.54);
+    deco.hintPixelSize = 14;
+    deco.focusBorder = AppColors::primary;
+    row->addWidget(new InputFrame(m_search, deco, header), 1);
+    m_new = new QPushButton(QStringLiteral("New"), header);
+    m_new->setObjectName(QStringLiteral("quoteNew"));
+    m_new->setIcon(Icons::icon(QStringLiteral("add"), AppColors::onPrimary, 18));
+    m_new->setCursor(Qt::PointingHandCursor);
+    m_new->setMinimumHeight(40);
+    m_new->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; padding: 0 16px;"
+                                        " font-weight: 600; }")
+                             .arg(AppColors::css(AppColors::primary), AppColors::css(AppColors::onPrimary)));
+    row->addWidget(m_new);
+    hcol->addLayout(row);
+
+    auto *chipScroll = new QScrollArea(header);
+    chipScroll->setFrameShape(QFrame::NoFrame);
+    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipScroll->setWidgetResizable(true);
+    chipScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto *chipRow = new QWidget();
+    auto *chipLayout = new QHBoxLayout(chipRow);
+    chipLayout->setContentsMargins(0, 0, 0, 0);
+    chipLayout->setSpacing(6);
+    for (const QuotesChip &c : quotesChips()) {
+        auto *b = new QPushButton(c.label, chipRow);
+        b->setObjectName(QStringLiteral("quoteChip"));
+        b->setProperty("value", c.value);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setFixedHeight(30);
+        const QString value = c.value;
+        connect(b, &QPushButton::clicked, this, [this, value] {
+            // A press stores its value, also the chip already chosen.
+            m_status = value;
+            styleChips();
+            watchCurrent();
+        });
+        chipLayout->addWidget(b);
+        m_chips.append(b);
+    }
+    chipLayout->addStretch(1);
+    chipScroll->setWidget(chipRow);
+    chipScroll->setFixedHeight(32);
+    hcol->addWidget(chipScroll);
+    m_layout->addWidget(header);
+    styleChips();
+
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_query = text;
+        watchCurrent();
+    });
+    connect(m_new, &QPushButton::clicked, this, [this] { showCreate(); });
+    watchCurrent();
+}
+
+void QuotesScreen::styleChips()
+{
+    for (QPushButton *b : m_chips) {
+        const bool selected = b->property("value").toString() == m_status;
+        // White on the accent, unless the accent is so light that white would not show.
+        const QColor onChip = AppColors::readableOn(AppColors::primary);
+        b->setIcon(selected ? Icons::icon(QStringLiteral("check"), onChip, 14) : QIcon());
+        b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %3;"
+                                        " padding: 0 10px; font-size: 12px; }")
+                             .arg(AppColors::css(selected ? AppColors::primary : AppColors::surface),
+                                  AppColors::css(selected ? onChip : AppColors::white(0.62)),
+                                  AppColors::css(AppColors::border)));
+        b->setProperty("selected", selected);
+    }
+}
+
+QString QuotesScreen::filterKey() const { return quoteListKey(m_status, m_query); }
+
+QList<QuoteCard *> QuotesScreen::cards() const
+{
+    return m_body ? m_body->findChildren<QuoteCard *>() : QList<QuoteCard *>();
+}
+
+PullToRefresh *QuotesScreen::pullToRefresh() const { return qobject_cast<PullToRefresh *>(m_body.data()); }
+
+void QuotesScreen::watchCurrent()
+{
+    m_sub.cancel();
+    m_sub = Services::instance().container().watch(quotesProvider(filterKey()), this,
+                                                   [this](const state::AsyncValue<QuoteList> &v) {
+                                                       // While the shown key reloads its old cards stay.
+                                                       const bool same = m_renderedKey == filterKey();
+                                                       m_value = v;
+                                                       if (same && v.isRefreshing() && m_body)
+                                                           return;
+                                                       render();
+                                                   });
+}
+
+void QuotesScreen::invalidateCurrent() { Services::instance().container().invalidate(quotesProvider(filterKey())); }
+
+void QuotesScreen::render()
+{
+    QWidget *next = nullptr;
+    if (m_value.hasData()) {
+        const QuoteList &list = m_value.value();
+        if (list.isEmpty()) {
+            auto *empty = quotesLabel(QStringLiteral("No quotes found"), 14, AppColors::white(0.54), this);
+            empty->setAlignment(Qt::AlignCenter);
+            next = empty;
+            m_stateName = QStringLiteral("empty");
+        } else {
+            next = buildList(list);
+            m_stateName = QStringLiteral("data");
+        }
+    } else if (m_value.hasError()) {
+        next = new ListErrorView(m_value.errorText(), this);
+        m_stateName = QStringLiteral("error");
+    } else {
+        next = new ListLoadingView(this);
+        m_stateName = QStringLiteral("loading");
+    }
+    if (m_body) {
+        m_layout->removeWidget(m_body);
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_body = next;
+    m_renderedKey = filterKey();
+    m_layout->addWidget(next, 1);
+}
+
+QWidget *QuotesScreen::buildList(const QuoteList &list)
+{
+    auto *scroll = new QScrollArea();
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto *content = new QWidget();
+    content->setObjectName(QStringLiteral("quotesContent"));
+    content->setStyleSheet(QStringLiteral("#quotesContent { background: transparent; }"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 5, 16, 100);
+    column->setSpacing(10);
+    for (const Quote &q : list) {
+        auto *card = new QuoteCard(q, content);
+        const Quote quote = q;
+        connect(card, &QuoteCard::opened, this, [this, id = q.id] { openDetail(id); });
+        connect(card, &QuoteCard::statusPressed, this, [this, quote] { changeStatus(quote); });
+        connect(card, &QuoteCard::deletePressed, this, [this, quote] { confirmDelete(quote); });
+        column->addWidget(card);
+    }
+    column->addStretch(1);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *pull = new PullToRefresh(scroll);
+    pull->setColor(AppColors::primary);
+    pull->setBackgroundColor(AppColors::surface);
+    pull->setStrokeWidth(2.5);
+    QPointer<QuotesScreen> self(this);
+    pull->setOnRefresh([self]() -> QCoro::Task<> {
+        if (self)
+            self->invalidateCurrent();
+        co_return;
+    });
+    return pull;
+}
+
+void QuotesScreen::changeStatus(const Quote &quote)
+{
+    QPointer<QuotesScreen> self(this);
+    const qint64 id = quote.id;
+    const QString current = quote.status;
+    async::spawn([self, id, current]() -> QCoro::Task<> {
+        if (!self)
+            co_return;
+        QCoro::Task<std::optional<QString>> choosing = QuoteStatusDialog::choose(self.data(), current);
+        const std::optional<QString> chosen = co_await std::move(choosing);
+        if (!self || !chosen || *chosen == current)
+            co_return;
+        Json body = Json::object();
+        body["status"] = json::str(*chosen);
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<Json> updating = ApiClient::instance().updateQuote(id, std::move(body));
+            co_await std::move(updating);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        if (failure)
+            MessageBar::show(self, QStringLiteral("Error: ") + errorText(failure));
+        else
+            self->invalidateCurrent();
+    });
+}
+
+void QuotesScreen::confirmDelete(const Quote &quote)
+{
+    QPointer<QuotesScreen> self(this);
+    const qint64 id = quote.id;
+    const QString title = quote.title;
+    async::spawn([self, id, title]() -> QCoro::Task<> {
+        if (!self)
+            co_return;
+        const QString message = QStringLiteral("Delete \"%1\"?").arg(title);
+        QCoro::Task<std::optional<bool>> asking =
+            DeleteConfirmDialog::ask(self.data(), QStringLiteral("Delete Quote"), message);
+        const std::optional<bool> answer = co_await std::move(asking);
+        if (!self || answer != std::optional<bool>(true))
+            co_return;
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<> deleting = ApiClient::instance().deleteQuote(id);
+            co_await std::move(deleting);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        if (failure)
+            MessageBar::show(self, QStringLiteral("Error: ") + errorText(failure));
+        else
+            self->invalidateCurrent();
+    });
+}
+
+void QuotesScreen::openDetail(qint64 id)
+{
+    QPointer<QuotesScreen> self(this);
+    async::spawn([self, id]() -> QCoro::Task<> {
+        QCoro::Task<QVariant> pushing = appRouter().push(new QuoteDetailScreen(id));
+        co_await std::move(pushing);
+        // The key current now: the search or the filter may have changed meanwhile.
+        if (self)
+            self->invalidateCurrent();
+    });
+}
+
+void QuotesScreen::showCreate()
+{
+    QPointer<QuotesScreen> self(this);
+    async::spawn([self]() -> QCoro::Task<> {
+        if (!self)
+            co_return;
+        QCoro::Task<std::optional<bool>> asking = QuoteFormDialog::ask(self.data());
+        const std::optional<bool> created = co_await std::move(asking);
+        if (self && created == std::optional<bool>(true))
+            self->invalidateCurrent();
+    });
+}

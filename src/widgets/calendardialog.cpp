@@ -1,0 +1,77 @@
+#include "widgets/calendardialog.h"
+
+#include "core/theme/appcolors.h"
+
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+
+CalendarDialog::CalendarDialog(QWidget *anchor, std::optional<QDate> initial, QDate first, QDate last)
+    : OverlayDialog(anchor, 360)
+{
+    setObjectName(QStringLiteral("calendarDialog"));
+    const QDate wanted = initial && initial->isValid() ? *initial : QDate::currentDate();
+    const QDate shown = std::clamp(wanted, first, last);
+    m_chosen = shown == wanted;
+
+    m_calendar = new QCalendarWidget(box());
+    m_calendar->setObjectName(QStringLiteral("calendar"));
+    m_calendar->setDateRange(first, last);
+    m_calendar->setSelectedDate(shown);
+    m_calendar->setCurrentPage(shown.year(), shown.month());
+    m_calendar->setGridVisible(false);
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_calendar->setStyleSheet(
+        QStringLiteral("QCalendarWidget QWidget { background-color: %1; color: #ffffff; }"
+                       "QCalendarWidget QAbstractItemView { selection-background-color: %2; selection-color: %3; }"
+                       "QCalendarWidget QAbstractItemView:disabled { color: %4; }"
+                       "QCalendarWidget QToolButton { background: transparent; color: #ffffff; border: none; padding: 4px; }")
+            .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::primary),
+                 AppColors::css(AppColors::onPrimary), AppColors::css(AppColors::white(0.32))));
+    boxLayout()->addWidget(m_calendar);
+    boxLayout()->addSpacing(14);
+
+    auto *buttons = new QHBoxLayout();
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), box());
+    m_cancel->setObjectName(QStringLiteral("calendarCancel"));
+    m_cancel->setProperty("variant", QStringLiteral("text"));
+    m_ok = new QPushButton(QStringLiteral("OK"), box());
+    m_ok->setObjectName(QStringLiteral("calendarOk"));
+    m_ok->setProperty("variant", QStringLiteral("text"));
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_ok);
+    boxLayout()->addLayout(buttons);
+
+    connect(m_calendar, &QCalendarWidget::clicked, this, [this](QDate) { m_chosen = true; });
+    connect(m_calendar, &QCalendarWidget::selectionChanged, this, [this] { m_chosen = true; });
+    connect(m_calendar, &QCalendarWidget::activated, this, [this](QDate) {
+        m_chosen = true;
+        accept();
+    });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    connect(m_ok, &QPushButton::clicked, this, [this] { accept(); });
+}
+
+void CalendarDialog::accept()
+{
+    if (m_chosen)
+        m_picked = m_calendar->selectedDate();
+    done(m_chosen ? QDialog::Accepted : QDialog::Rejected);
+}
+
+QCoro::Task<std::optional<QDate>> CalendarDialog::pick(QWidget *anchor, std::optional<QDate> initial, QDate first,
+                                                       QDate last)
+{
+    if (!anchor)
+        co_return std::nullopt;
+    auto *dialog = new CalendarDialog(anchor, initial, first, last);
+    auto answer = std::make_shared<std::optional<QDate>>();
+    connect(dialog, &QDialog::finished, anchor, [dialog, answer](int) { *answer = dialog->picked(); });
+    QCoro::Task<int> running = OverlayDialog::run(QPointer<OverlayDialog>(dialog));
+    co_await std::move(running);
+    co_return *answer;
+}
