@@ -5,6 +5,7 @@
 #include "screens/login/loginscreen.h"
 #include "screens/marketing/blogarticlescreen.h"
 #include "screens/marketing/marketingshell.h"
+#include "screens/activity/activityscreen.h"
 #include "screens/dashboard/dashboardscreen.h"
 #include "screens/customers/customersscreen.h"
 #include "screens/placeholder/placeholderscreen.h"
@@ -69,7 +70,7 @@ std::vector<Route> appRoutes(ShellFactory shell)
     frame.shell = std::move(shell);
     auto &c = frame.children;
     c.push_back(Route{QStringLiteral("/dashboard"), [](const RouteMatch &) -> QWidget * { return new DashboardScreen(); }, {}, {}});
-    c.push_back(page(QStringLiteral("/activity"), QStringLiteral("Attività")));
+    c.push_back(Route{QStringLiteral("/activity"), [](const RouteMatch &) -> QWidget * { return new ActivityScreen(); }, {}, {}});
     Route tickets{QStringLiteral("/tickets"), [](const RouteMatch &m) -> QWidget * {
                       const QString scope = m.queryValue(QStringLiteral("scope")).value_or(QStringLiteral("mine"));
                       return new TicketsScreen(scope);

@@ -510,7 +510,11 @@ public:
     template<class T>
     Subscription watch(const StateProvider<T> &p, QObject *ctx, std::type_identity_t<std::function<void(const T &)>> cb)
     {
-        return subscribe(stateEntry(p), ctx, std::move(cb), true, p.options.autoDispose);
+        auto e = stateEntry(p);
+        auto s = subscribe(e, ctx, std::move(cb), true, false);
+        if (p.options.autoDispose)
+            s.d->onCancel = *disposer(e, [this, &p] { m_holders.erase(&p); });
+        return s;
     }
     template<class T>
     Subscription listen(const StateProvider<T> &p, QObject *ctx, std::type_identity_t<std::function<void(const T &)>> cb)

@@ -1,0 +1,48 @@
+#pragma once
+// The summary of a period of tracked activity, as the back end computes it from the uploaded
+// ActivityWatch events, and the one duration text of every activity view.
+#include "platform/json.h"
+
+#include <QList>
+#include <QString>
+
+// One labelled bar of a summary list (per tenant, ticket, project or category).
+struct ActivityBar {
+    QString label;
+    qint64 seconds = 0;
+};
+
+// The tracked time of one day; `day` is an ISO calendar date as the back end sends it.
+struct ActivityDay {
+    QString day;
+    qint64 seconds = 0;
+};
+
+struct ActivitySummary {
+    qint64 trackedSec = 0;
+    qint64 activeSec = 0;
+    qint64 idleSec = 0;
+    QList<ActivityBar> byCategory;
+    QList<ActivityBar> byProject;
+    QList<ActivityBar> byTenant;
+    QList<ActivityBar> byTicket;
+    QList<ActivityDay> byDay;
+
+    // Counts read leniently; a list or map member of another type throws TypeError.
+    static ActivitySummary fromJson(const Json &map);
+
+private:
+    friend struct AppBreakdown;
+    friend struct TitleTime;
+    friend struct WorklogSuggestion;
+    // A whole number from anything: a number truncated toward zero, else its text form read as
+    // a whole number (blanks around it ignored), else 0. A number beyond 64 bits gives 0.
+    static qint64 readInt(const Json &value);
+    // The member's value by readInt; an absent member reads as null.
+    static qint64 readInt(const Json &map, const char *key);
+    // The member's text form; `fallback` when it is absent or null.
+    static QString readText(const Json &map, const char *key, const QString &fallback);
+};
+
+// Seconds as a short text: "0m", "59s", "1m", "1h", "1h 1m", "26h 3m".
+QString formatDuration(qint64 seconds);

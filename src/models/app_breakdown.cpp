@@ -1,0 +1,20 @@
+#include "models/app_breakdown.h"
+
+#include "models/activity_summary.h"
+
+AppBreakdown AppBreakdown::fromJson(const Json &map)
+{
+    json::asObject(map, "application");
+    AppBreakdown a;
+    a.app = ActivitySummary::readText(map, "app", QStringLiteral("Unknown"));
+    a.seconds = ActivitySummary::readInt(map, "seconds");
+    if (const Json *titles = json::optList(map, "titles")) {
+        a.titles.reserve(qsizetype(titles->size()));
+        for (const Json &e : *titles) {
+            if (!e.is_object())
+                continue;
+            a.titles.append(TitleTime{ActivitySummary::readText(e, "title", QString()), ActivitySummary::readInt(e, "seconds")});
+        }
+    }
+    return a;
+}

@@ -1,0 +1,209 @@
+#include "screens/activity/synccard.h"
+
+#include "core/controls/iconview.h"
+#include "core/controls/messagebar.h"
+#include "core/providers/activity_sync_provider.h"
+#include "core/services.h"
+#include "core/theme/appcolors.h"
+#include "platform/async.h"
+#include "screens/activity/activityentries.h"
+#include "screens/activity/activityviews.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace activity {
+
+QString installCommand() { return QStringLiteral("winget install ActivityWatch.ActivityWatch"); }
+
+namespace {
+QString syncCardHostPort(const QString &url)
+{
+    const QUrl u(url);
+    const int defaultPort = u.scheme() == u"https" ? 443 : 80;
+    return u.host() + u':' + QString::number(u.port(defaultPort));
+}
+} // namespace
+
+SyncCardLook syncCardLook(const ActivitySyncState &s, const QString &activityWatchUrl)
+{
+    using Action = SyncCardLook::Action;
+    SyncCardLook look;
+    if (s.paused) {
+        look.icon = QStringLiteral("pause");
+        look.iconColor = AppColors::white(0.54);
+        look.title = QStringLiteral("Tracciamento in pausa");
+        look.subtitle = QStringLiteral("Riprendi per registrare di nuovo l'attività");
+    } else if (s.syncing) {
+        look.icon = QStringLiteral("sync");
+        look.iconColor = AppColors::primary;
+        look.title = QStringLiteral("Sincronizzazione in corso...");
+        look.subtitle = QStringLiteral("Lettura eventi da ActivityWatch");
+    } else if (s.available) {
+        look.icon = QStringLiteral("check_circle");
+        look.iconColor = activityGreen();
+        look.title = QStringLiteral("Tracciamento attivo");
+        if (!s.lastSyncAt)
+            look.subtitle = QStringLiteral("In attesa del primo sync");
+        else
+            look.subtitle = QStringLiteral("Ultimo sync: ") + s.lastSyncAt->toLocalTime().toString(QStringLiteral("HH:mm"))
+                + QStringLiteral(" · ") + QString::number(s.lastSynced) + QStringLiteral(" eventi");
+    } else {
+        look.icon = QStringLiteral("warning_amber");
+        look.iconColor = AppColors::argb(0xFFF59E0Bu);
+        look.title = QStringLiteral("ActivityWatch non attivo");
+        look.subtitle = QStringLiteral("Installa/avvia ActivityWatch (") + syncCardHostPort(activityWatchUrl)
+            + QStringLiteral(") per tracciare l'attività");
+    }
+    if (s.lastError && !s.syncing && !s.paused)
+        look.subtitle = *s.lastError;
+
+    const QString syncLabel = s.syncing ? QStringLiteral("Sync...") : QStringLiteral("Sync ora");
+    if (s.paused) {
+        look.buttons << SyncCardLook::Button{QStringLiteral("Riprendi"), true, true, Action::Resume};
+    } else if (s.available) {
+        look.buttons << SyncCardLook::Button{QStringLiteral("Pausa"), false, true, Action::Pause};
+        look.buttons << SyncCardLook::Button{syncLabel, true, !s.syncing, Action::SyncNow};
+    } else {
+        look.buttons << SyncCardLook::Button{s.launching ? QStringLiteral("Avvio...") : QStringLiteral("Avvia ActivityWatch"),
+                                             true, !s.launching, Action::Launch};
+        look.buttons << SyncCardLook::Button{syncLabel, false, !s.syncing, Action::SyncNow};
+    }
+    look.installHint = !s.available && !s.paused && !s.syncing;
+    return look;
+}
+
+SyncCard::SyncCard(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("syncCard"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#syncCard { background-color: %1; border: 1px solid %2; }")
+                      .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(16, 14, 16, 14);
+    m_column->setSpacing(12);
+    Services::instance().container().watch(activitySyncProvider, this,
+                                           [this](const ActivitySyncState &state) { render(state); });
+}
+
+void SyncCard::render(const ActivitySyncState &state)
+{
+    m_look = syncCardLook(state, Services::instance().config().activityWatchUrl);
+    for (QPointer<QWidget> *old : {&m_row, &m_hint}) {
+        if (*old) {
+            // Out of the card at once (a pressed button of it may still be emitting).
+            (*old)->hide();
+            (*old)->setParent(nullptr);
+            (*old)->deleteLater();
+        }
+    }
+    auto *row = new QWidget(this);
+    row->setObjectName(QStringLiteral("syncRow"));
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(12);
+    auto *icon = new IconView(m_look.icon, m_look.iconColor, 26, row);
+    icon->setObjectName(QStringLiteral("syncIcon"));
+    line->addWidget(icon, 0, Qt::AlignVCenter);
+    auto *texts = new QVBoxLayout();
+    texts->setSpacing(2);
+    QLabel *title = activityLabel(m_look.title, Qt::white, 14, QFont::DemiBold, row);
+    title->setObjectName(QStringLiteral("syncTitle"));
+    texts->addWidget(title);
+    auto *subtitle = new ElidedLabel(m_look.subtitle, AppColors::white(0.62), 12, QFont::Normal, row);
+    subtitle->setObjectName(QStringLiteral("syncSubtitle"));
+    texts->addWidget(subtitle);
+    line->addLayout(texts, 1);
+    for (const SyncCardLook::Button &b : m_look.buttons) {
+        const SyncCardLook::Action action = b.action;
+        std::function<void()> run;
+        if (b.enabled)
+            run = [this, action] { this->run(action); };
+        auto *button = new PillButton(b.label, b.primary, run, row);
+        button->setObjectName(QStringLiteral("syncButton"));
+        line->addWidget(button, 0, Qt::AlignVCenter);
+    }
+    m_column->addWidget(row);
+    m_row = row;
+    if (m_look.installHint) {
+        m_hint = installHint();
+        m_column->addWidget(m_hint);
+    }
+}
+
+QWidget *SyncCard::installHint()
+{
+    QWidget *hint = activityPanel(QStringLiteral("installHint"), this, AppColors::borderSubtle, AppColors::surfaceAlt);
+    auto *column = new QVBoxLayout(hint);
+    column->setContentsMargins(14, 12, 14, 12);
+    column->setSpacing(8);
+    column->addWidget(activityLabel(QStringLiteral("Come installare ActivityWatch"), Qt::white, 13, QFont::Bold, hint));
+    auto *row = new QHBoxLayout();
+    row->setSpacing(8);
+    QLabel *command = activityLabel(installCommand(), Qt::white, 12, QFont::Normal, hint);
+    command->setObjectName(QStringLiteral("installCommand"));
+    QFont mono(QStringLiteral("monospace"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPixelSize(12);
+    command->setFont(mono);
+    command->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    command->setStyleSheet(QStringLiteral("color: #ffffff; background-color: %1; padding: 6px 8px; border: none;")
+                               .arg(AppColors::css(AppColors::inputFill)));
+    row->addWidget(command, 1);
+    auto *copy = new QPushButton(QStringLiteral("Copia"), hint);
+    copy->setObjectName(QStringLiteral("copyCommand"));
+    copy->setCursor(Qt::PointingHandCursor);
+    copy->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; padding: 6px 12px;"
+                                       " font-weight: bold; }")
+                            .arg(AppColors::css(AppColors::withOpacity(AppColors::primary, 0.12)),
+                                 AppColors::css(AppColors::primary)));
+    connect(copy, &QPushButton::clicked, this, [this] {
+        QGuiApplication::clipboard()->setText(installCommand());
+        MessageBar::show(this, QStringLiteral("Comando copiato"));
+    });
+    row->addWidget(copy);
+    column->addLayout(row);
+    QLabel *alt = activityLabel(QStringLiteral("In alternativa scarica l'installer dal sito, poi avvialo una volta."),
+                                AppColors::white(0.62), 12, QFont::Normal, hint);
+    alt->setWordWrap(true);
+    column->addWidget(alt);
+    QLabel *link = activityLabel(QStringLiteral("Download e guida: ") + Services::instance().config().activityWatchDownloadUrl,
+                                 AppColors::white(0.38), 11, QFont::Normal, hint);
+    link->setObjectName(QStringLiteral("downloadLine"));
+    link->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    link->setWordWrap(true);
+    column->addWidget(link);
+    return hint;
+}
+
+void SyncCard::run(SyncCardLook::Action action)
+{
+    using Action = SyncCardLook::Action;
+    QPointer<state::Container> container = &Services::instance().container();
+    async::spawn([container, action]() -> QCoro::Task<> {
+        if (!container)
+            co_return;
+        ActivitySyncController &controller = container->notifier(activitySyncProvider);
+        switch (action) {
+        case Action::Resume:
+            co_await controller.resume();
+            break;
+        case Action::Pause:
+            co_await controller.pause();
+            co_return; // pausing reloads nothing
+        case Action::SyncNow:
+            co_await controller.syncNow();
+            break;
+        case Action::Launch:
+            co_await controller.launchWatcher();
+            break;
+        }
+        if (container)
+            refreshData(*container);
+    });
+}
+
+} // namespace activity

@@ -1,0 +1,235 @@
+#include "widgets/daycolumnsview.h"
+
+#include "core/theme/appcolors.h"
+#include "models/activity_summary.h"
+#include "platform/iso8601.h"
+#include "widgets/plaintooltip.h"
+
+#include <QDate>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int dayValueLine = 12;  // the value text above the block
+constexpr int dayValueGap = 2;
+constexpr int dayLabelLine = 14;  // the label under the block
+constexpr int dayLabelGap = 4;
+constexpr int dayTextSpacing = 6; // the least room between two texts
+} // namespace
+
+DayColumnsView::DayColumnsView(QWidget *parent) : QWidget(parent)
+{
+    setFixedHeight(rowHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setMouseTracking(true);
+}
+
+void DayColumnsView::setDays(QList<Day> days)
+{
+    m_days = std::move(days);
+    m_hover = -1;
+    measure();
+    update();
+}
+
+void DayColumnsView::setFill(ColorFn fill)
+{
+    m_fill = std::move(fill);
+    update();
+}
+
+QColor DayColumnsView::fillColor() const { return m_fill ? m_fill() : AppColors::withOpacity(AppColors::primary, 0.85); }
+
+QFont DayColumnsView::valueFont() const
+{
+    QFont f = font();
+    f.setPixelSize(9);
+    return f;
+}
+
+QFont DayColumnsView::labelFont() const
+{
+    QFont f = font();
+    f.setPixelSize(10);
+    return f;
+}
+
+double DayColumnsView::scale() const
+{
+    if (m_days.isEmpty())
+        return 1;
+    qint64 largest = m_days.front().value;
+    for (const Day &d : m_days)
+        largest = std::max(largest, d.value);
+    return double(largest);
+}
+
+double DayColumnsView::blockHeight(int index) const
+{
+    if (index < 0 || index >= m_days.size())
+        return 0;
+    const double s = scale();
+    double f = s == 0 ? 0 : double(m_days[index].value) / s;
+    if (!std::isfinite(f))
+        f = 0;
+    return std::clamp(f * maxBlock, double(minBlock), double(maxBlock));
+}
+
+QString DayColumnsView::labelOf(const QString &day) { return day.size() >= 10 ? day.mid(8, 2) : day; }
+
+QString DayColumnsView::fullDate(const QString &day)
+{
+    const QDate date = QDate::fromString(day.left(10), Qt::ISODate);
+    return date.isValid() && day.size() == 10 ? iso8601::dayText(date) : day;
+}
+
+QRectF DayColumnsView::columnRect(int index) const
+{
+    if (m_days.isEmpty())
+        return {};
+    const double w = double(width()) / double(m_days.size());
+    return QRectF(index * w, 0, w, rowHeight);
+}
+
+QRectF DayColumnsView::blockRect(int index) const
+{
+    const QRectF column = columnRect(index);
+    const qreal dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1;
+    auto snap = [dpr](qreal v) { return std::round(v * dpr) / dpr; };
+    // A gap of a fifth of the column (at most 6, at least one device pixel when there is room).
+    const qreal gap = std::min<qreal>(6, column.width() * 0.2);
+    const qreal left = snap(column.left() + gap / 2);
+    const qreal right = std::max(left + 1 / dpr, snap(column.right() - gap / 2));
+    const qreal bottom = rowHeight - dayLabelLine - dayLabelGap;
+    const qreal top = snap(bottom - blockHeight(index));
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+int DayColumnsView::columnAt(const QPoint &pos) const
+{
+    if (m_days.isEmpty() || width() <= 0 || pos.x() < 0 || pos.x() >= width() || pos.y() < 0 || pos.y() >= height())
+        return -1;
+    return std::clamp(int(pos.x() * m_days.size() / width()), 0, int(m_days.size()) - 1);
+}
+
+bool DayColumnsView::labelShown(int index) const { return index == m_hover || index % m_labelStep == 0; }
+bool DayColumnsView::valueShown(int index) const { return index == m_hover || index % m_valueStep == 0; }
+
+QString DayColumnsView::toolTipFor(int index) const
+{
+    if (index < 0 || index >= m_days.size())
+        return QString();
+    return plainToolTip(fullDate(m_days[index].day) + QStringLiteral(" · ") + formatDuration(m_days[index].value));
+}
+
+void DayColumnsView::measure()
+{
+    m_labelStep = m_valueStep = 1;
+    if (m_days.isEmpty() || width() <= 0)
+        return;
+    const double column = double(width()) / double(m_days.size());
+    const QFontMetrics lm(labelFont());
+    const QFontMetrics vm(valueFont());
+    int labelWidth = 0;
+    int valueWidth = 0;
+    for (const Day &d : m_days) {
+        labelWidth = std::max(labelWidth, lm.horizontalAdvance(labelOf(d.day)));
+        valueWidth = std::max(valueWidth, vm.horizontalAdvance(formatDuration(d.value)));
+    }
+    auto step = [column](int textWidth) { return std::max(1, int(std::ceil((textWidth + dayTextSpacing) / column))); };
+    m_labelStep = step(labelWidth);
+    m_valueStep = step(valueWidth);
+}
+
+void DayColumnsView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    measure();
+}
+
+void DayColumnsView::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    const QColor fill = fillColor();
+    const QColor dim = AppColors::white(0.54);
+    const QFont vf = valueFont();
+    const QFont lf = labelFont();
+    const QRect dirty = event->rect();
+    auto drawTexts = [&](int i, bool lifted) {
+        const QRectF column = columnRect(i);
+        const QRectF block = blockRect(i);
+        const QString value = formatDuration(m_days[i].value);
+        const QString label = labelOf(m_days[i].day);
+        const QFontMetrics vm(vf);
+        const QFontMetrics lm(lf);
+        // The hovered column's texts may be wider than the column: centre them on it.
+        const qreal valueW = std::max<qreal>(column.width(), vm.horizontalAdvance(value) + 4);
+        const qreal labelW = std::max<qreal>(column.width(), lm.horizontalAdvance(label) + 4);
+        const QRectF valueRect(column.center().x() - valueW / 2, block.top() - dayValueGap - dayValueLine, valueW,
+                               dayValueLine);
+        const QRectF labelRect(column.center().x() - labelW / 2, rowHeight - dayLabelLine, labelW, dayLabelLine);
+        if (lifted) {
+            p.fillRect(valueRect, AppColors::surface);
+            p.fillRect(labelRect, AppColors::surface);
+        }
+        if (lifted || valueShown(i)) {
+            p.setFont(vf);
+            p.setPen(lifted ? QColor(Qt::white) : dim);
+            p.drawText(valueRect, Qt::AlignCenter, value);
+        }
+        if (lifted || labelShown(i)) {
+            p.setFont(lf);
+            p.setPen(lifted ? QColor(Qt::white) : dim);
+            p.drawText(labelRect, Qt::AlignCenter, label);
+        }
+    };
+    for (int i = 0; i < m_days.size(); ++i) {
+        if (!columnRect(i).intersects(QRectF(dirty)))
+            continue;
+        p.fillRect(blockRect(i), fill);
+        if (i != m_hover)
+            drawTexts(i, false);
+    }
+    if (m_hover >= 0 && m_hover < m_days.size())
+        drawTexts(m_hover, true);
+}
+
+void DayColumnsView::mouseMoveEvent(QMouseEvent *event)
+{
+    const int column = columnAt(event->position().toPoint());
+    if (column != m_hover) {
+        m_hover = column;
+        update();
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void DayColumnsView::leaveEvent(QEvent *event)
+{
+    if (m_hover != -1) {
+        m_hover = -1;
+        update();
+    }
+    QWidget::leaveEvent(event);
+}
+
+bool DayColumnsView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int column = columnAt(help->pos());
+        if (column < 0) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), toolTipFor(column), this, columnRect(column).toAlignedRect());
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}

@@ -1,0 +1,72 @@
+#pragma once
+// A painted row of day columns, 120 logical pixels high, one column of equal width per day,
+// bottom-aligned: the day's value text in very small type, a block of value over scale times
+// 78 pixels (at least a 2-pixel stub) and the day's label. Where the texts of neighbouring
+// columns would collide, only every n-th column shows them; every column is still drawn, and the
+// one under the pointer shows its texts. Each column has a tooltip with the full date and the
+// value text. Colours are read at every paint.
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class DayColumnsView : public QWidget {
+    Q_OBJECT
+public:
+    struct Day {
+        QString day; // an ISO calendar date as sent by the back end, or any text
+        qint64 value = 0;
+    };
+    using ColorFn = std::function<QColor()>;
+
+    static constexpr int rowHeight = 120;
+    static constexpr int maxBlock = 78;
+    static constexpr int minBlock = 2;
+
+    explicit DayColumnsView(QWidget *parent = nullptr);
+
+    void setDays(QList<Day> days);
+    const QList<Day> &days() const { return m_days; }
+    // The block colour: the accent at 85 % unless set.
+    void setFill(ColorFn fill);
+    QColor fillColor() const;
+
+    double scale() const;
+    // The block height of day `index` in logical pixels (2..78).
+    double blockHeight(int index) const;
+    // The day's label: characters 9 and 10 of a text of at least 10, else the whole text.
+    static QString labelOf(const QString &day);
+    // The full date of the tooltip.
+    static QString fullDate(const QString &day);
+    QRectF columnRect(int index) const;
+    QRectF blockRect(int index) const;
+    int columnAt(const QPoint &pos) const;
+    // Whether column `index` shows its label and its value text at rest (every column shows them
+    // while hovered).
+    bool labelShown(int index) const;
+    bool valueShown(int index) const;
+    int hoveredColumn() const { return m_hover; }
+    QString toolTipFor(int index) const;
+
+    QSize sizeHint() const override { return {400, rowHeight}; }
+    QSize minimumSizeHint() const override { return {0, rowHeight}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void measure();
+    QFont valueFont() const;
+    QFont labelFont() const;
+
+    QList<Day> m_days;
+    ColorFn m_fill;
+    int m_labelStep = 1;
+    int m_valueStep = 1;
+    int m_hover = -1;
+};

@@ -1,0 +1,702 @@
+// The activity screen against the local back-end peer: periods, entries, the summary's states,
+// the sync card, the breakdown with its keyword flow, and the work-log suggestions.
+#include "core/controls/messagebar.h"
+#include "core/theme/appcolors.h"
+#include "core/theme/apptheme.h"
+#include "core/theme/fonts.h"
+#include "platform/json.h"
+#include "screens/activity/activityentries.h"
+#include "screens/activity/activityscreen.h"
+#include "screens/activity/activityviews.h"
+#include "screens/activity/assigndialog.h"
+#include "screens/activity/breakdownsection.h"
+#include "screens/activity/breakdownview.h"
+#include "screens/activity/suggestions.h"
+#include "screens/activity/synccard.h"
+#include "support/screenfixture.h"
+
+#include "platform/async.h"
+#include "platform/preferences.h"
+#include "widgets/pulltorefresh.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QSignalSpy>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <ctime>
+
+using namespace Qt::StringLiterals;
+using namespace activity;
+
+Q_DECLARE_METATYPE(ActivitySyncState)
+
+namespace {
+
+// The periods are checked in a zone with a change of the clocks on 30 March 2025.
+const bool activityZoneSet = [] {
+    qputenv("TZ", "Europe/Rome");
+    tzset();
+    return true;
+}();
+
+const QByteArray twoApps = R"({"apps": [
+    {"app": "Code", "seconds": 7200, "titles": [{"title": "main.cpp", "seconds": 3600}, {"title": "a.h", "seconds": 1800}]},
+    {"app": "<i>Slack</i>", "seconds": 600, "titles": []}]})";
+const QByteArray twoSuggestions = R"({"suggestions": [
+    {"projectId": 1, "projectName": "Portale", "seconds": 5400, "hours": 2, "alreadyLoggedHours": 0.5, "sampleTitles": ["t"]},
+    {"projectId": 2, "projectName": "Sito", "seconds": 900, "hours": 0.25, "alreadyLoggedHours": 0, "sampleTitles": []},
+    {"projectId": 1, "projectName": "Portale bis", "seconds": 60, "hours": 0.25}]})";
+
+ScriptedReply always(const QString &method, const QString &path, const QByteArray &body, int status = 200)
+{
+    ScriptedReply r = testing::scripted(method, path, body, status);
+    r.times = 0;
+    return r;
+}
+
+QStringList paths(const QList<RecordedRequest> &requests)
+{
+    QStringList out;
+    for (const RecordedRequest &r : requests)
+        out << r.method + u' ' + r.path;
+    return out;
+}
+
+} // namespace
+
+class TestActivityScreen : public QObject, private testing::ScreenFixture {
+    Q_OBJECT
+
+    std::unique_ptr<ActivityScreen> screen;
+
+    ActivityScreen *open(int width = 1280)
+    {
+        screen = std::make_unique<ActivityScreen>();
+        screen->resize(width, 800);
+        screen->show();
+        return screen.get();
+    }
+    bool summarySettled()
+    {
+        return QTest::qWaitFor([this] { return screen->summaryState() != u"loading"; });
+    }
+    QString message() const
+    {
+        MessageBar *bar = MessageBar::current(screen.get());
+        return bar ? bar->text() : QString();
+    }
+    QColor messageColor() const
+    {
+        MessageBar *bar = MessageBar::current(screen.get());
+        return bar ? bar->background() : QColor();
+    }
+    int count(const QString &method, const QString &path) const { return int(peer.requests(method, path).size()); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(activityZoneSet);
+        AppFonts::registerAll();
+        AppTheme::apply(*qApp, u"space_grotesk"_s);
+        QVERIFY(peer.isRunning());
+    }
+
+    void init()
+    {
+        setClock({});
+        fresh();
+        std::vector<Route> routes;
+        routes.push_back(Route{u"/activity"_s, [](const RouteMatch &) -> QWidget * { return new QWidget(); }, {}, {}});
+        route(std::move(routes), u"/activity"_s);
+        signIn(u"admin@velgrun.test"_s);
+        // A pull or a card action must not reach out to a real ActivityWatch here.
+        services->preferences().setBool(u"activity_paused"_s, true);
+        peer.clearRequests();
+    }
+
+    void cleanup()
+    {
+        screen.reset();
+        setClock({});
+        clear();
+    }
+
+    void periodsAcrossTheChangeOfClocks()
+    {
+        setClock([] { return QDateTime(QDate(2025, 3, 31), QTime(10, 0)); });
+        open();
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/activity/summary"_s));
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/activity/breakdown"_s));
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/activity/worklog-suggestions"_s));
+        for (const QString &path : {u"/api/activity/summary"_s, u"/api/activity/breakdown"_s}) {
+            const RecordedRequest r = peer.requests(u"GET"_s, path).front();
+            QCOMPARE(r.queryValue(u"from"_s), u"2025-03-24T08:00:00.000Z"_s);
+            QCOMPARE(r.queryValue(u"to"_s), u"2025-03-31T08:00:00.000Z"_s);
+        }
+        const RecordedRequest s = peer.requests(u"GET"_s, u"/api/activity/worklog-suggestions"_s).front();
+        QCOMPARE(s.queryValue(u"from"_s), u"2025-03-30T22:00:00.000Z"_s);
+        QCOMPARE(s.queryValue(u"to"_s), u"2025-03-31T08:00:00.000Z"_s);
+        QVERIFY(summarySettled());
+        QCOMPARE(screen->summaryState(), u"data"_s);
+    }
+
+    void rangeChangeReloadsSummaryAndBreakdown()
+    {
+        setClock([] { return QDateTime(QDate(2025, 3, 31), QTime(10, 0)); });
+        open();
+        QVERIFY(summarySettled());
+        QVERIFY(screen->rangeChips()->chip(7)->property("marked").toBool());
+        peer.clearRequests();
+        ScriptedReply slow = testing::scripted(u"GET"_s, u"/api/activity/summary"_s, "{}");
+        slow.delayMs = 400;
+        peer.script(slow);
+        screen->rangeChips()->chip(30)->click();
+        QCOMPARE(screen->summaryState(), u"loading"_s); // a change of period shows the ring
+        QVERIFY(screen->rangeChips()->chip(30)->property("marked").toBool());
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/activity/breakdown"_s));
+        QVERIFY(summarySettled());
+        QCOMPARE(screen->summaryState(), u"data"_s);
+        QTest::qWait(100);
+        QCOMPARE(paths(peer.requests()).count(u"GET /api/activity/summary"_s), 1);
+        QCOMPARE(count(u"GET"_s, u"/api/activity/worklog-suggestions"_s), 0);
+        QCOMPARE(peer.requests(u"GET"_s, u"/api/activity/summary"_s).front().queryValue(u"from"_s),
+                 u"2025-03-01T08:00:00.000Z"_s); // 30 × 24 h of elapsed time: 09:00 local, across the change
+    }
+
+    void leavingReleasesAllButThePeriod()
+    {
+        peer.script(always(u"GET"_s, u"/api/activity/worklog-suggestions"_s, twoSuggestions));
+        open();
+        QVERIFY(QTest::qWaitFor([this] { return screen->suggestions()->visibleSuggestions().size() == 3; }));
+        container().set(rangeProvider, 90);
+        container().set(acceptedProvider, QSet<qint64>{1});
+        QCOMPARE(screen->suggestions()->visibleSuggestions().size(), 1);
+        screen.reset();
+        QTest::qWait(20);
+        QVERIFY(!container().hasEntry(&summaryProvider));
+        QVERIFY(!container().hasEntry(&breakdownProvider));
+        QVERIFY(!container().hasEntry(&suggestionsProvider));
+        QVERIFY(!container().hasEntry(&acceptedProvider));
+        QVERIFY(container().hasEntry(&rangeProvider));
+        peer.clearRequests();
+        open();
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/activity/summary"_s));
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/activity/breakdown"_s));
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/activity/worklog-suggestions"_s));
+        QVERIFY(screen->rangeChips()->chip(90)->property("marked").toBool());
+        QVERIFY(QTest::qWaitFor([this] { return screen->suggestions()->visibleSuggestions().size() == 3; }));
+    }
+
+    void invalidationKeepsTheSummaryShown()
+    {
+        open();
+        QVERIFY(summarySettled());
+        QWidget *shown = screen->summaryView();
+        ScriptedReply slow = testing::scripted(u"GET"_s, u"/api/activity/summary"_s, R"({"totals":{"trackedSec":60}})");
+        slow.delayMs = 300;
+        peer.script(slow);
+        peer.clearRequests();
+        screen->pullToRefresh()->refresh();
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/activity/summary"_s));
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/activity/breakdown"_s));
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/activity/worklog-suggestions"_s));
+        QCOMPARE(screen->summaryState(), u"data"_s);
+        QCOMPARE(screen->summaryView(), shown);
+        QVERIFY(QTest::qWaitFor([&] { return screen->summaryView() != shown; }));
+        QCOMPARE(screen->summaryView()->findChild<QLabel *>(u"totalValue"_s)->text(), u"1m"_s);
+    }
+
+    void summaryStates_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("contentType");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty map") << "{}"_ba << 200 << u"application/json"_s << u"data"_s << QString();
+        QTest::newRow("totals a list") << R"({"totals":[]})"_ba << 200 << u"application/json"_s << u"error"_s
+                                       << u"TypeError"_s;
+        QTest::newRow("byTicket a map") << R"({"byTicket":{}})"_ba << 200 << u"application/json"_s << u"error"_s
+                                        << u"TypeError"_s;
+        QTest::newRow("a list for the map") << "[1,2]"_ba << 200 << u"application/json"_s << u"data"_s << QString();
+        QTest::newRow("HTML with 200") << "<html>x</html>"_ba << 200 << u"text/html"_s << u"error"_s
+                                       << u"FormatException"_s;
+        QTest::newRow("server error") << R"({"error":"boom"})"_ba << 500 << u"application/json"_s << u"error"_s
+                                      << u"ApiException(500): boom"_s;
+    }
+    void summaryStates()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, contentType);
+        QFETCH(QString, state);
+        QFETCH(QString, message);
+        ScriptedReply r = testing::scripted(u"GET"_s, u"/api/activity/summary"_s, body, status);
+        r.contentType = contentType;
+        peer.script(r);
+        open();
+        QVERIFY(summarySettled());
+        QCOMPARE(screen->summaryState(), state);
+        if (state == u"error") {
+            QVERIFY(screen->summaryView()->findChild<QLabel *>(u"errorMessage"_s)->text().startsWith(message));
+            peer.clearRequests();
+            screen->summaryView()->findChild<QPushButton *>(u"retryButton"_s)->click();
+            QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/activity/summary"_s));
+            QVERIFY(QTest::qWaitFor([this] { return screen->summaryState() == u"data"; }));
+        } else {
+            const QStringList sections{u"Per giorno"_s, u"Per tenant"_s, u"Per ticket"_s, u"Per progetto"_s, u"Per categoria"_s};
+            QCOMPARE(screen->summaryView()->findChildren<QLabel *>(u"sectionEmpty"_s).size(), 5);
+            for (QLabel *l : screen->summaryView()->findChildren<QLabel *>(u"totalValue"_s))
+                QCOMPARE(l->text(), u"0m"_s);
+        }
+    }
+
+    void hangingSummaryKeepsLoading()
+    {
+        ScriptedReply hang = testing::scripted(u"GET"_s, u"/api/activity/summary"_s, "{}");
+        hang.hang = true;
+        peer.script(hang);
+        open();
+        QTest::qWait(300);
+        QCOMPARE(screen->summaryState(), u"loading"_s);
+        QVERIFY(screen->syncCard()->isVisible()); // the rest stands on its own
+        peer.reset();
+    }
+
+    void hiddenSectionsOnBadInput_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::newRow("breakdown: apps a map") << u"/api/activity/breakdown"_s << R"({"apps":{}})"_ba << 200;
+        QTest::newRow("breakdown: empty 204") << u"/api/activity/breakdown"_s << ""_ba << 204;
+        QTest::newRow("breakdown: HTML") << u"/api/activity/breakdown"_s << "<p>"_ba << 200;
+        QTest::newRow("breakdown: empty list") << u"/api/activity/breakdown"_s << R"({"apps":[]})"_ba << 200;
+        QTest::newRow("suggestions: a map") << u"/api/activity/worklog-suggestions"_s << R"({"suggestions":{}})"_ba << 200;
+        QTest::newRow("suggestions: failure") << u"/api/activity/worklog-suggestions"_s << R"({"error":"x"})"_ba << 500;
+    }
+    void hiddenSectionsOnBadInput()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        peer.script(always(u"GET"_s, path, body, status));
+        open();
+        QVERIFY(peer.waitForRequests(u"GET"_s, path));
+        QVERIFY(summarySettled());
+        QTest::qWait(100);
+        QWidget *section = path.contains(u"breakdown") ? static_cast<QWidget *>(screen->breakdown())
+                                                       : static_cast<QWidget *>(screen->suggestions());
+        QVERIFY(!section->isVisible());
+    }
+
+    void failedBreakdownReloadKeepsTheList()
+    {
+        peer.script(testing::scripted(u"GET"_s, u"/api/activity/breakdown"_s, twoApps));
+        open();
+        QVERIFY(QTest::qWaitFor([this] { return screen->breakdown()->isVisible(); }));
+        BreakdownView *view = screen->breakdown()->view();
+        QCOMPARE(view->apps().size(), 2);
+        view->toggle(0);
+        QVERIFY(view->isExpanded(0));
+        peer.script(testing::scripted(u"GET"_s, u"/api/activity/breakdown"_s, R"({"error":"down"})", 500));
+        refreshData(container());
+        QVERIFY(!screen->breakdown()->isVisible()); // no room while it reloads
+        QVERIFY(QTest::qWaitFor([this] { return screen->breakdown()->isVisible(); }));
+        QCOMPARE(screen->breakdown()->view()->apps().size(), 2);
+        QVERIFY(!screen->breakdown()->view()->isExpanded(0)); // tiles come back collapsed
+    }
+
+    void tiles()
+    {
+        peer.script(testing::scripted(u"GET"_s, u"/api/activity/breakdown"_s, twoApps));
+        open();
+        QVERIFY(QTest::qWaitFor([this] { return screen->breakdown()->isVisible(); }));
+        BreakdownView *view = screen->breakdown()->view();
+        QCOMPARE(view->scale(), 7200.0);
+        QCOMPARE(view->appFraction(1), 600.0 / 7200.0);
+        // A press on the tile opens it; the link icon does not.
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->rowRect(0).topLeft() + QPoint(60, 10));
+        QVERIFY(view->isExpanded(0));
+        QCOMPARE(view->titleFraction(0, 0), 1.0);
+        QCOMPARE(view->titleFraction(0, 1), 0.5);
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->rowRect(0, 1).topLeft() + QPoint(60, 10));
+        QVERIFY(!view->isExpanded(0));
+        // Without titles: nothing opens.
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->rowRect(1).topLeft() + QPoint(60, 10));
+        QVERIFY(!view->isExpanded(1));
+        const int before = view->height();
+        QSignalSpy links(view, &BreakdownView::linkRequested);
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->linkIconRect(1).center());
+        QCOMPARE(links.size(), 1);
+        QCOMPARE(links.at(0).at(0).toString(), u"<i>Slack</i>"_s);
+        QCOMPARE(view->height(), before);
+        QVERIFY(!view->isExpanded(0) && !view->isExpanded(1));
+        QTRY_VERIFY(AssignDialog::current(screen.get()) || !message().isEmpty());
+        if (AssignDialog *d = AssignDialog::current(screen.get()))
+            d->cancelButton()->click();
+    }
+
+    void longBreakdownPaintsOnlyWhatIsInView()
+    {
+        Json apps = Json::array();
+        for (int i = 0; i < 400; ++i) {
+            Json titles = Json::array();
+            for (int t = 0; t < 50; ++t)
+                titles.push_back({{"title", "Title " + std::to_string(t)}, {"seconds", 1000 - t}});
+            apps.push_back({{"app", "App " + std::to_string(i)}, {"seconds", 100000 - i}, {"titles", titles}});
+        }
+        Json reply = Json::object();
+        reply["apps"] = apps;
+        peer.script(testing::scripted(u"GET"_s, u"/api/activity/breakdown"_s, QByteArray::fromStdString(reply.dump())));
+        open();
+        QVERIFY(QTest::qWaitFor([this] { return screen->breakdown()->isVisible(); }));
+        BreakdownView *view = screen->breakdown()->view();
+        view->toggle(0);
+        QVERIFY(view->height() > 20000);
+        // A window's worth of the view, somewhere in the middle of the opened tile.
+        view->grab(QRect(0, 1000, view->width(), 800));
+        QVERIFY(view->paintedRows() > 0);
+        QVERIFY(view->paintedRows() < 40);
+    }
+
+    void cardStates_data()
+    {
+        QTest::addColumn<ActivitySyncState>("state");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<bool>("hint");
+        const QDateTime at(QDate(2025, 3, 5), QTime(9, 5));
+        auto st = [](bool available, bool syncing, bool paused, bool launching) {
+            ActivitySyncState s;
+            s.available = available;
+            s.syncing = syncing;
+            s.paused = paused;
+            s.launching = launching;
+            return s;
+        };
+        ActivitySyncState synced = st(true, false, false, false);
+        synced.lastSyncAt = at;
+        synced.lastSynced = 12;
+        ActivitySyncState erred = st(true, false, false, false);
+        erred.lastError = u"ApiException(500): x"_s;
+        ActivitySyncState pausedErr = st(true, false, true, false);
+        pausedErr.lastError = u"boom"_s;
+        ActivitySyncState downErr = st(false, false, false, false);
+        downErr.lastError = u"ActivityWatch non raggiungibile su http://127.0.0.1:5600"_s;
+        const QString unavailable = u"Installa/avvia ActivityWatch (127.0.0.1:5600) per tracciare l'attività"_s;
+        QTest::newRow("paused") << st(false, false, true, false) << u"pause"_s << u"Tracciamento in pausa"_s
+                                << u"Riprendi per registrare di nuovo l'attività"_s << QStringList{u"Riprendi"_s} << false;
+        QTest::newRow("paused with error") << pausedErr << u"pause"_s << u"Tracciamento in pausa"_s
+                                           << u"Riprendi per registrare di nuovo l'attività"_s << QStringList{u"Riprendi"_s}
+                                           << false;
+        QTest::newRow("available, first sync") << st(true, false, false, false) << u"check_circle"_s
+                                               << u"Tracciamento attivo"_s << u"In attesa del primo sync"_s
+                                               << QStringList{u"Pausa"_s, u"Sync ora"_s} << false;
+        QTest::newRow("available, synced") << synced << u"check_circle"_s << u"Tracciamento attivo"_s
+                                           << u"Ultimo sync: 09:05 · 12 eventi"_s << QStringList{u"Pausa"_s, u"Sync ora"_s}
+                                           << false;
+        QTest::newRow("available with error") << erred << u"check_circle"_s << u"Tracciamento attivo"_s
+                                              << u"ApiException(500): x"_s << QStringList{u"Pausa"_s, u"Sync ora"_s} << false;
+        QTest::newRow("available, syncing") << st(true, true, false, false) << u"sync"_s
+                                            << u"Sincronizzazione in corso..."_s << u"Lettura eventi da ActivityWatch"_s
+                                            << QStringList{u"Pausa"_s, u"Sync...!"_s} << false;
+        QTest::newRow("unavailable") << st(false, false, false, false) << u"warning_amber"_s
+                                     << u"ActivityWatch non attivo"_s << unavailable
+                                     << QStringList{u"Avvia ActivityWatch"_s, u"Sync ora"_s} << true;
+        QTest::newRow("unavailable with error") << downErr << u"warning_amber"_s << u"ActivityWatch non attivo"_s
+                                                << *downErr.lastError
+                                                << QStringList{u"Avvia ActivityWatch"_s, u"Sync ora"_s} << true;
+        QTest::newRow("unavailable, syncing") << st(false, true, false, false) << u"sync"_s
+                                              << u"Sincronizzazione in corso..."_s << u"Lettura eventi da ActivityWatch"_s
+                                              << QStringList{u"Avvia ActivityWatch"_s, u"Sync...!"_s} << false;
+        QTest::newRow("unavailable, launching") << st(false, false, false, true) << u"warning_amber"_s
+                                                << u"ActivityWatch non attivo"_s << unavailable
+                                                << QStringList{u"Avvio...!"_s, u"Sync ora"_s} << true;
+    }
+    void cardStates()
+    {
+        // A "!" after a label marks a disabled button.
+        QFETCH(ActivitySyncState, state);
+        QFETCH(QString, icon);
+        QFETCH(QString, title);
+        QFETCH(QString, subtitle);
+        QFETCH(QStringList, buttons);
+        QFETCH(bool, hint);
+        const SyncCardLook look = syncCardLook(state, u"http://127.0.0.1:5600"_s);
+        QCOMPARE(look.icon, icon);
+        QCOMPARE(look.title, title);
+        QCOMPARE(look.subtitle, subtitle);
+        QStringList got;
+        for (const auto &b : look.buttons)
+            got << b.label + (b.enabled ? QString() : u"!"_s);
+        QCOMPARE(got, buttons);
+        QCOMPARE(look.installHint, hint);
+
+        SyncCard card;
+        card.render(state);
+        QCOMPARE(card.findChild<QLabel *>(u"syncTitle"_s)->text(), title);
+        QCOMPARE(bool(card.findChild<QWidget *>(u"installHint"_s)), hint);
+        QCOMPARE(card.findChildren<QPushButton *>(u"syncButton"_s).size(), buttons.size());
+    }
+
+    void copyInstallCommand()
+    {
+        open();
+        ActivitySyncState down;
+        screen->syncCard()->render(down);
+        QPushButton *copy = screen->syncCard()->findChild<QPushButton *>(u"copyCommand"_s);
+        QVERIFY(copy);
+        copy->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"winget install ActivityWatch.ActivityWatch"_s);
+        QCOMPARE(message(), u"Comando copiato"_s);
+    }
+
+    void dialogOpensOnTheFirstKindWithChoices_data()
+    {
+        QTest::addColumn<bool>("tenants");
+        QTest::addColumn<bool>("tickets");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("all kinds") << true << true << u"tenant"_s;
+        QTest::newRow("no tenants") << false << true << u"ticket"_s;
+        QTest::newRow("only projects") << false << false << u"project"_s;
+    }
+    void dialogOpensOnTheFirstKindWithChoices()
+    {
+        QFETCH(bool, tenants);
+        QFETCH(bool, tickets);
+        QFETCH(QString, kind);
+        if (!tenants)
+            peer.script(testing::scripted(u"GET"_s, u"/api/tenants"_s, "[]"));
+        if (!tickets)
+            peer.script(testing::scripted(u"GET"_s, u"/api/tickets"_s, R"({"tickets":[]})"));
+        open();
+        peer.clearRequests();
+        async::spawn([this]() -> QCoro::Task<> { co_await assignKeyword(screen.get(), u"portal"_s); });
+        QTRY_VERIFY(AssignDialog::current(screen.get()));
+        AssignDialog *d = AssignDialog::current(screen.get());
+        QCOMPARE(d->type(), kind);
+        QVERIFY(d->targetId().has_value());
+        QCOMPARE(d->keywordField()->text(), u"portal"_s);
+        // The choices were asked for as the dialog needs them.
+        const RecordedRequest p = peer.requests(u"GET"_s, u"/api/projects"_s).front();
+        QCOMPARE(p.rawQuery, u"page=1&limit=20"_s);
+        const RecordedRequest t = peer.requests(u"GET"_s, u"/api/tickets"_s).front();
+        QCOMPARE(t.rawQuery, u"scope=all&page=1&limit=100"_s);
+        if (tickets)
+            QVERIFY(d->targets()->count() > 0 || kind != u"ticket");
+        if (!tenants) {
+            // An empty kind is dimmed and ignores presses.
+            d->chip(u"tenant"_s)->click();
+            QCOMPARE(d->type(), kind);
+        }
+        d->cancelButton()->click();
+        QTRY_VERIFY(!AssignDialog::current(screen.get()));
+        QTest::qWait(50);
+        QCOMPARE(count(u"POST"_s, u"/api/activity/rules"_s), 0);
+    }
+
+    void keywordBodies_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("tenant") << u"tenant"_s << u"tenantId"_s;
+        QTest::newRow("ticket") << u"ticket"_s << u"ticketId"_s;
+        QTest::newRow("project") << u"project"_s << u"projectId"_s;
+    }
+    void keywordBodies()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, key);
+        open();
+        QVERIFY(summarySettled());
+        async::spawn([this]() -> QCoro::Task<> { co_await assignKeyword(screen.get(), u"  velgrun-portal  "_s); });
+        QTRY_VERIFY(AssignDialog::current(screen.get()));
+        AssignDialog *d = AssignDialog::current(screen.get());
+        d->setType(kind);
+        d->setTargetIndex(d->targets()->count() - 1);
+        const qint64 target = *d->targetId();
+        peer.clearRequests();
+        d->linkButton()->click();
+        QVERIFY(peer.waitForRequests(u"POST"_s, u"/api/activity/recategorize"_s));
+        const Json body = json::parse(peer.requests(u"POST"_s, u"/api/activity/rules"_s).front().body);
+        Json expected = Json::object();
+        expected["value"] = "velgrun-portal";
+        expected[key.toStdString()] = target;
+        QCOMPARE(json::dump(body), json::dump(expected));
+        QCOMPARE(peer.requests(u"POST"_s, u"/api/activity/recategorize"_s).front().body, QString());
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/activity/summary"_s));
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/activity/breakdown"_s));
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/activity/worklog-suggestions"_s));
+        QTRY_COMPARE(message(), u"Collegato: \"velgrun-portal\""_s);
+    }
+
+    void shortKeywordSendsNothing()
+    {
+        open();
+        async::spawn([this]() -> QCoro::Task<> { co_await assignKeyword(screen.get(), u" a "_s); });
+        QTRY_VERIFY(AssignDialog::current(screen.get()));
+        peer.clearRequests();
+        AssignDialog::current(screen.get())->linkButton()->click();
+        QTest::qWait(150);
+        QCOMPARE(count(u"POST"_s, u"/api/activity/rules"_s), 0);
+        QCOMPARE(message(), QString());
+    }
+
+    void pressOutsideGivesNoResult()
+    {
+        open();
+        async::spawn([this]() -> QCoro::Task<> { co_await assignKeyword(screen.get(), u"portal"_s); });
+        QTRY_VERIFY(AssignDialog::current(screen.get()));
+        AssignDialog *d = AssignDialog::current(screen.get());
+        QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(3, 3));
+        QTRY_VERIFY(!AssignDialog::current(screen.get()));
+        QTest::qWait(100);
+        QCOMPARE(count(u"POST"_s, u"/api/activity/rules"_s), 0);
+    }
+
+    void failedRecategorisationShowsRedAndReloadsNothing()
+    {
+        open();
+        QVERIFY(summarySettled());
+        async::spawn([this]() -> QCoro::Task<> { co_await assignKeyword(screen.get(), u"portal"_s); });
+        QTRY_VERIFY(AssignDialog::current(screen.get()));
+        peer.script(testing::scripted(u"POST"_s, u"/api/activity/recategorize"_s, R"({"error":"busy"})", 503));
+        peer.clearRequests();
+        AssignDialog::current(screen.get())->linkButton()->click();
+        QTRY_COMPARE(message(), u"Errore: ApiException(503): busy"_s);
+        QCOMPARE(messageColor(), activityRed());
+        QTest::qWait(100);
+        QCOMPARE(count(u"POST"_s, u"/api/activity/rules"_s), 1);
+        QCOMPARE(count(u"GET"_s, u"/api/activity/summary"_s), 0);
+        QCOMPARE(count(u"GET"_s, u"/api/activity/breakdown"_s), 0);
+    }
+
+    void failedChoicesSayNoTargets_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::newRow("tenants fail") << u"/api/tenants"_s << R"({"error":"x"})"_ba << 500;
+        QTest::newRow("a ticket id is text") << u"/api/tickets"_s << R"({"tickets":[{"id":"7","title":"t"}]})"_ba << 200;
+        QTest::newRow("projects a map") << u"/api/projects"_s << R"({"projects":{}})"_ba << 200;
+    }
+    void failedChoicesSayNoTargets()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        peer.script(testing::scripted(u"GET"_s, path, body, status));
+        open();
+        async::spawn([this]() -> QCoro::Task<> { co_await assignKeyword(screen.get(), u"portal"_s); });
+        QTRY_COMPARE(message(), u"Nessun target disponibile"_s);
+        QVERIFY(!messageColor().isValid());
+        QVERIFY(!AssignDialog::current(screen.get()));
+        // The next run asks again.
+        QTest::qWait(20);
+        peer.clearRequests();
+        async::spawn([this]() -> QCoro::Task<> { co_await assignKeyword(screen.get(), u"portal"_s); });
+        QTRY_VERIFY(AssignDialog::current(screen.get()));
+        QCOMPARE(count(u"GET"_s, u"/api/tenants"_s), 1);
+        AssignDialog::current(screen.get())->cancelButton()->click();
+    }
+
+    void choiceLabels()
+    {
+        const QList<Opt> tickets = ticketOptions(Json::parse(R"({"tickets":[{"id":12,"title":"Title"},{"id":3.9},1]})"));
+        QCOMPARE(tickets.size(), 2);
+        QCOMPARE(tickets[0].name, u"#12 Title"_s);
+        QCOMPARE(tickets[1].id, 3);
+        const QList<Opt> tenants = tenantOptions(Json::parse(R"([{"id":1,"name":"Acme","url":"acme"},{"id":2}])"));
+        QCOMPARE(tenants[0].name, u"Acme"_s);
+        QCOMPARE(tenants[1].name, QString());
+    }
+
+    void suggestionRows()
+    {
+        peer.script(always(u"GET"_s, u"/api/activity/worklog-suggestions"_s, twoSuggestions));
+        open();
+        QVERIFY(QTest::qWaitFor([this] { return screen->suggestions()->isVisible(); }));
+        const QList<WorklogSuggestion> shown = screen->suggestions()->visibleSuggestions();
+        QCOMPARE(WorklogSuggestions::trackedLine(shown[0]), u"1h 30m tracciate · 0.5h già loggate"_s);
+        QCOMPARE(WorklogSuggestions::trackedLine(shown[1]), u"15m tracciate"_s);
+        QCOMPARE(screen->suggestions()->acceptButton(1)->text(), u"+ 2.0h"_s);
+        QCOMPARE(screen->suggestions()->acceptButton(2)->text(), u"+ 0.25h"_s);
+    }
+
+    void acceptOnce()
+    {
+        peer.script(always(u"GET"_s, u"/api/activity/worklog-suggestions"_s, twoSuggestions));
+        setClock([] { return QDateTime(QDate(2025, 3, 5), QTime(15, 30)); });
+        open();
+        QVERIFY(QTest::qWaitFor([this] { return screen->suggestions()->isVisible(); }));
+        peer.clearRequests();
+        ScriptedReply slow = testing::scripted(u"POST"_s, u"/api/projects/1/worklogs"_s, R"({"id":99})", 201);
+        slow.delayMs = 300;
+        peer.script(slow);
+        screen->suggestions()->acceptButton(1)->click();
+        QVERIFY(screen->suggestions()->isAccepting(1));
+        screen->suggestions()->acceptButton(1)->click(); // a second press while it runs
+        QVERIFY(screen->suggestions()->acceptButton(1)->findChild<QWidget *>(u"acceptRing"_s));
+        QTRY_COMPARE(message(), u"Worklog aggiunto: Portale · 2.0h"_s);
+        const QList<RecordedRequest> posts = peer.requests(u"POST"_s, u"/api/projects/1/worklogs"_s);
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(posts[0].body, uR"({"hours":2.0,"note":"Da tracciamento attività","workDate":"2025-03-05T00:00:00.000"})"_s);
+        // Every suggestion of that project goes at once.
+        const QList<WorklogSuggestion> shown = screen->suggestions()->visibleSuggestions();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].projectId, 2);
+        QTest::qWait(100);
+        QCOMPARE(count(u"GET"_s, u"/api/activity/worklog-suggestions"_s), 0); // nothing reloads
+        QCOMPARE(count(u"GET"_s, u"/api/activity/summary"_s), 0);
+    }
+
+    void failedAcceptKeepsTheRow()
+    {
+        peer.script(always(u"GET"_s, u"/api/activity/worklog-suggestions"_s, twoSuggestions));
+        open();
+        QVERIFY(QTest::qWaitFor([this] { return screen->suggestions()->isVisible(); }));
+        peer.script(testing::scripted(u"POST"_s, u"/api/projects/2/worklogs"_s, R"({"error":"Project not found"})", 404));
+        screen->suggestions()->acceptButton(2)->click();
+        QTRY_COMPARE(message(), u"Errore: ApiException(404): Project not found"_s);
+        QCOMPARE(messageColor(), activityRed());
+        QCOMPARE(screen->suggestions()->visibleSuggestions().size(), 3);
+        QVERIFY(!screen->suggestions()->isAccepting(2));
+        QCOMPARE(screen->suggestions()->acceptButton(2)->text(), u"+ 0.25h"_s);
+    }
+
+    void recalculate_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("done") << 200 << u"Attribuzioni ricalcolate"_s;
+        QTest::newRow("failed") << 500 << u"Errore: ApiException(500): down"_s;
+    }
+    void recalculate()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        peer.script(always(u"GET"_s, u"/api/activity/breakdown"_s, twoApps));
+        open();
+        QVERIFY(QTest::qWaitFor([this] { return screen->breakdown()->isVisible(); }));
+        if (status != 200)
+            peer.script(testing::scripted(u"POST"_s, u"/api/activity/recategorize"_s, R"({"error":"down"})", status));
+        peer.clearRequests();
+        screen->breakdown()->recalculateButton()->click();
+        QTRY_COMPARE(message(), text);
+        QCOMPARE(messageColor().isValid(), status != 200);
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/activity/summary"_s));
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/activity/breakdown"_s));
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/activity/worklog-suggestions"_s));
+    }
+};
+
+QTEST_MAIN(TestActivityScreen)
+#include "tst_activityscreen.moc"

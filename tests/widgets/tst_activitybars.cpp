@@ -1,0 +1,168 @@
+// The painted bar list and day columns: what they show, how they scale, and their texts.
+#include "core/theme/appcolors.h"
+#include "widgets/barlistview.h"
+#include "widgets/daycolumnsview.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestActivityBars : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void barListShowsFifteenScaledByAll()
+    {
+        BarListView view;
+        QList<BarListView::Bar> bars;
+        for (int i = 0; i < 20; ++i)
+            bars.append({u"Tenant %1"_s.arg(i), qint64(100 + i * 10)}); // the largest, 290, is not shown
+        view.setBars(bars);
+        view.resize(300, view.heightForWidth(300));
+        QCOMPARE(view.visibleCount(), 15);
+        QCOMPARE(view.scale(), 290.0);
+        QCOMPARE(view.fraction(0), 100.0 / 290.0);
+        QCOMPARE(view.fraction(14), 240.0 / 290.0);
+        QCOMPARE(view.heightForWidth(300), 15 * 28 + 14 * BarListView::rowGap);
+        QVERIFY(view.rowAt(view.rowRect(14).center()) == 14);
+        QCOMPARE(view.rowAt(QPoint(5, view.heightForWidth(300) + 5)), -1);
+    }
+
+    void barListEdges_data()
+    {
+        QTest::addColumn<QList<qint64>>("values");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("first");
+        QTest::newRow("empty") << QList<qint64>{} << 1.0 << 0.0;
+        QTest::newRow("one of 0 seconds") << QList<qint64>{0} << 0.0 << 0.0;
+        QTest::newRow("a negative bar") << QList<qint64>{-5, 10} << 10.0 << 0.0;
+        QTest::newRow("one bar") << QList<qint64>{60} << 60.0 << 1.0;
+    }
+    void barListEdges()
+    {
+        QFETCH(QList<qint64>, values);
+        QFETCH(double, scale);
+        QFETCH(double, first);
+        BarListView view;
+        QList<BarListView::Bar> bars;
+        for (qint64 v : values)
+            bars.append({u"x"_s, v});
+        view.setBars(bars);
+        QCOMPARE(view.scale(), scale);
+        QCOMPARE(view.fraction(0), first);
+    }
+
+    void barListPaintsItsFill()
+    {
+        BarListView view;
+        view.setBars({{u"A"_s, 50}, {u"B"_s, 100}});
+        view.setFill([] { return QColor(Qt::red); });
+        view.resize(200, view.heightForWidth(200));
+        const QImage image = view.grab().toImage();
+        const int y = int(view.barRect(0).center().y());
+        QCOMPARE(image.pixelColor(10, y), QColor(Qt::red));
+        QCOMPARE(image.pixelColor(150, y), AppColors::inputFill); // past the half
+        QCOMPARE(image.pixelColor(190, int(view.barRect(1).center().y())), QColor(Qt::red));
+    }
+
+    void barListTooltipIsPlainText()
+    {
+        BarListView view;
+        view.setBars({{u"<b>Acme</b>"_s, 3660}});
+        QCOMPARE(view.toolTipFor(0), u"<qt>&lt;b&gt;Acme&lt;/b&gt; · 1h 1m</qt>"_s);
+    }
+
+    void dayBlocks_data()
+    {
+        QTest::addColumn<QList<qint64>>("values");
+        QTest::addColumn<QList<double>>("heights");
+        QTest::newRow("all zero: stubs") << QList<qint64>{0, 0, 0} << QList<double>{2, 2, 2};
+        QTest::newRow("scaled by the largest") << QList<qint64>{100, 50, 1, 0} << QList<double>{78, 39, 2, 2};
+        QTest::newRow("negative") << QList<qint64>{-10, 10} << QList<double>{2, 78};
+    }
+    void dayBlocks()
+    {
+        QFETCH(QList<qint64>, values);
+        QFETCH(QList<double>, heights);
+        DayColumnsView view;
+        QList<DayColumnsView::Day> days;
+        for (qint64 v : values)
+            days.append({u"2025-03-01"_s, v});
+        view.setDays(days);
+        view.resize(400, DayColumnsView::rowHeight);
+        for (int i = 0; i < heights.size(); ++i) {
+            QCOMPARE(view.blockHeight(i), heights[i]);
+            QCOMPARE(view.blockRect(i).height(), heights[i]);
+        }
+        QCOMPARE(view.height(), 120);
+    }
+
+    void dayLabels_data()
+    {
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("ISO date") << u"2025-03-05"_s << u"05"_s << u"5/3/2025"_s;
+        QTest::newRow("date and time") << u"2025-03-05T10:00"_s << u"05"_s << u"2025-03-05T10:00"_s;
+        QTest::newRow("short text") << u"lun"_s << u"lun"_s << u"lun"_s;
+        QTest::newRow("null") << u"null"_s << u"null"_s << u"null"_s;
+    }
+    void dayLabels()
+    {
+        QFETCH(QString, day);
+        QFETCH(QString, label);
+        QFETCH(QString, date);
+        QCOMPARE(DayColumnsView::labelOf(day), label);
+        QCOMPARE(DayColumnsView::fullDate(day), date);
+    }
+
+    void crowdedTextsAreThinned()
+    {
+        DayColumnsView view;
+        QList<DayColumnsView::Day> days;
+        for (int i = 0; i < 91; ++i)
+            days.append({QDate(2025, 1, 1).addDays(i).toString(Qt::ISODate), qint64(3600 + i * 60)});
+        view.setDays(days);
+        view.resize(500, DayColumnsView::rowHeight);
+        int shown = 0;
+        for (int i = 0; i < 91; ++i) {
+            shown += view.labelShown(i);
+            QVERIFY(view.blockRect(i).width() > 0); // every column is drawn
+        }
+        QVERIFY(shown < 91);
+        QVERIFY(shown > 5);
+        QVERIFY(view.labelShown(0));
+        // Shown labels do not collide: neighbours with a label lie far enough apart.
+        QFont f = view.font();
+        f.setPixelSize(10);
+        const int labelWidth = QFontMetrics(f).horizontalAdvance(u"00"_s);
+        int last = -1;
+        for (int i = 0; i < 91; ++i) {
+            if (!view.labelShown(i))
+                continue;
+            if (last >= 0)
+                QVERIFY(view.columnRect(i).center().x() - view.columnRect(last).center().x() >= labelWidth);
+            last = i;
+        }
+        // The hovered column shows its texts.
+        const int hidden = view.labelShown(1) ? 2 : 1;
+        QVERIFY(!view.labelShown(hidden));
+        const QPointF at = view.columnRect(hidden).center();
+        QMouseEvent move(QEvent::MouseMove, at, view.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &move);
+        QCOMPARE(view.hoveredColumn(), hidden);
+        QVERIFY(view.labelShown(hidden));
+        QCOMPARE(view.toolTipFor(0), u"<qt>1/1/2025 · 1h</qt>"_s);
+
+        // At 7 days every text fits.
+        days.resize(7);
+        view.setDays(days);
+        for (int i = 0; i < 7; ++i)
+            QVERIFY(view.labelShown(i) && view.valueShown(i));
+    }
+};
+
+QTEST_MAIN(TestActivityBars)
+#include "tst_activitybars.moc"
