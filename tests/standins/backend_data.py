@@ -13,6 +13,8 @@ import datetime as _dt
 import hashlib
 import os
 
+import backend_projects_sample
+
 UTC = _dt.timezone.utc
 
 
@@ -413,6 +415,7 @@ def fresh(sample: bool = True) -> dict:
                        "subject": "Manutenzione programmata"}],
         "sentNotifications": [],
     }
+    backend_projects_sample.extend(data, c)
     if not sample:
         for key in data:
             if key not in ("users", "tenants", "templates"):
