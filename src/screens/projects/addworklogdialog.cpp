@@ -35,7 +35,7 @@ AddWorklogDialog::AddWorklogDialog(state::Container &container, WorklogDraft dra
     m_hours = recordforms::field(u"Hours *"_s, 1, InputKind::Number);
     m_hours->setObjectName(u"hoursField"_s);
     m_hours->setText(m_draft.hours);
-    column->addWidget(m_hours);
+    column->addWidget(recordforms::floating(m_hours));
 
     m_dateField = new DateFieldButton(u"Work Date"_s, false);
     m_dateField->setObjectName(u"workDateField"_s);
@@ -55,7 +55,7 @@ AddWorklogDialog::AddWorklogDialog(state::Container &container, WorklogDraft dra
     m_note = recordforms::field(u"Note"_s, 2, InputKind::Multiline);
     m_note->setObjectName(u"noteField"_s);
     m_note->setText(m_draft.note);
-    column->addWidget(m_note);
+    column->addWidget(recordforms::floating(m_note));
     column->addStretch(1);
 
     auto *footer = new QWidget;

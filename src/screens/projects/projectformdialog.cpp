@@ -43,9 +43,9 @@ ProjectFormDialog::ProjectFormDialog(state::Container &container, std::optional<
     m_desc->setObjectName(u"descriptionField"_s);
     m_budget = recordforms::field(u"Budget Hours"_s, 1, InputKind::Number);
     m_budget->setObjectName(u"budgetField"_s);
-    column->addWidget(m_name);
-    column->addWidget(m_desc);
-    column->addWidget(m_budget);
+    column->addWidget(recordforms::floating(m_name));
+    column->addWidget(recordforms::floating(m_desc));
+    column->addWidget(recordforms::floating(m_budget));
 
     const RecordChoiceDropdown::Look tenantLook{u"Select tenant"_s, u"Failed to load tenants"_s, QString(), false};
     m_tenants = RecordChoiceDropdown::tenants(container, tenantLook);

@@ -7,6 +7,7 @@
 #include "core/theme/appcolors.h"
 #include "core/theme/icons.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -176,6 +177,36 @@ AppTextField *field(const QString &label, int maxLines, std::optional<InputKind>
     auto *f = new AppTextField(o);
     f->setAccessibleName(label);
     return f;
+}
+
+QWidget *floating(AppTextField *field)
+{
+    auto *w = new QWidget;
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(3);
+    auto *cap = new QLabel(field->hint());
+    cap->setTextFormat(Qt::PlainText);
+    QFont f = cap->font();
+    f.setPixelSize(11);
+    cap->setFont(f);
+    cap->setStyleSheet(u"color: %1; background: transparent;"_s.arg(AppColors::css(AppColors::white(0.54))));
+    QSizePolicy keep = cap->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    cap->setSizePolicy(keep);
+    cap->setVisible(!field->text().isEmpty());
+    QObject::connect(field, &AppTextField::textChanged, cap, [cap, field] { cap->setVisible(!field->text().isEmpty()); });
+    col->addWidget(cap);
+    col->addWidget(field);
+    return w;
+}
+
+QRect rowRect(const QStyleOptionViewItem &option)
+{
+    QRect r = option.rect.adjusted(0, 0, 0, -8);
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
+        r.setRight(std::min(r.right(), view->viewport()->width() - 2));
+    return r;
 }
 
 QLabel *caption(const QString &text)

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QList>
 #include <QPair>
+#include <QStyleOptionViewItem>
 #include <QWidget>
 #include <optional>
 
@@ -104,6 +105,12 @@ namespace recordforms {
 AppTextField *field(const QString &label, int maxLines = 1, std::optional<InputKind> kind = {});
 // The caption in dimmed 13-pixel text above a control.
 QWidget *labeled(const QString &caption, QWidget *control);
+// The field under a small caption that shows while the field holds text, where the hint stood
+// (the hint shows while it is empty); the caption's room is kept so nothing moves.
+QWidget *floating(AppTextField *field);
+// A list row's own rectangle: the item's rectangle without the gap under it, kept inside the
+// view's viewport.
+QRect rowRect(const QStyleOptionViewItem &option);
 // A dimmed 13-pixel caption.
 QLabel *caption(const QString &text);
 

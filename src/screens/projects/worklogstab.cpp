@@ -7,6 +7,7 @@
 #include "core/theme/icons.h"
 #include "platform/async.h"
 #include "screens/projects/projectoverview.h"
+#include "screens/projects/recordforms.h"
 #include "screens/projects/recordviews.h"
 #include "widgets/confirmdialog.h"
 
@@ -109,7 +110,7 @@ void WorkLogDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
         return;
     p->save();
     const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
-    const QRect row = option.rect.adjusted(0, 0, 0, -8);
+    const QRect row = recordforms::rowRect(option);
     const bool hover = option.state & QStyle::State_MouseOver;
     p->fillRect(row, hover ? AppColors::surfaceHover : AppColors::surface);
     p->setPen(QPen(AppColors::border, 1));
@@ -185,7 +186,7 @@ bool WorkLogDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QSt
     auto *me = static_cast<QMouseEvent *>(event);
     if (me->button() != Qt::LeftButton)
         return false;
-    const QRect row = option.rect.adjusted(0, 0, 0, -8);
+    const QRect row = recordforms::rowRect(option);
     const QPoint pos = me->position().toPoint();
     if (toggleRect(row).contains(pos)) {
         Q_EMIT togglePressed(index.row());
@@ -204,7 +205,7 @@ bool WorkLogDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, cons
     const ProjectWorkLog *w = m_model->logAt(index.row());
     if (!w || event->type() != QEvent::ToolTip)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
-    const QRect row = option.rect.adjusted(0, 0, 0, -8);
+    const QRect row = recordforms::rowRect(option);
     QString tip;
     if (toggleRect(row).contains(event->pos()))
         tip = WorkLogsTab::paidToolTip(w->paid);

@@ -27,7 +27,7 @@ WorkReportFormDialog::WorkReportFormDialog(state::Container &container, std::opt
         AppTextField *f = recordforms::field(label, lines, kind);
         f->setText(value);
         m_fields.append({label, f});
-        column->addWidget(f);
+        column->addWidget(recordforms::floating(f));
     };
     const WorkReport r = m_report.value_or(WorkReport{});
     add(u"Title *"_s, 1, {}, m_report ? r.title : QString());

@@ -9,6 +9,7 @@
 #include "core/theme/appcolors.h"
 #include "core/theme/icons.h"
 #include "platform/async.h"
+#include "screens/projects/recordforms.h"
 #include "screens/projects/recordviews.h"
 #include "screens/workreports/workreportformdialog.h"
 #include "widgets/confirmdialog.h"
@@ -92,7 +93,7 @@ void WorkReportDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
         return;
     p->save();
     const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
-    const QRect row = option.rect.adjusted(0, 0, 0, -8);
+    const QRect row = recordforms::rowRect(option);
     const bool hover = option.state & QStyle::State_MouseOver;
     p->fillRect(row, hover ? AppColors::surfaceHover : AppColors::surface);
     p->setPen(QPen(AppColors::border, 1));
@@ -151,7 +152,7 @@ bool WorkReportDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const 
     auto *me = static_cast<QMouseEvent *>(event);
     if (me->button() != Qt::LeftButton)
         return false;
-    const QRect row = option.rect.adjusted(0, 0, 0, -8);
+    const QRect row = recordforms::rowRect(option);
     const QPoint pos = me->position().toPoint();
     if (editRect(row).contains(pos)) {
         Q_EMIT editPressed(index.row());
@@ -170,7 +171,7 @@ bool WorkReportDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, c
     const WorkReport *r = m_model->reportAt(index.row());
     if (!r || event->type() != QEvent::ToolTip)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
-    const QRect row = option.rect.adjusted(0, 0, 0, -8);
+    const QRect row = recordforms::rowRect(option);
     QString tip;
     if (editRect(row).contains(event->pos()))
         tip = u"Edit"_s;

@@ -50,7 +50,8 @@ class TestProjectDetail : public QObject, private testing::ScreenFixture {
     void pressRow(int row, bool toggle)
     {
         QListView *list = screen->workLogs()->list();
-        const QRect r = list->visualRect(list->model()->index(row, 0)).adjusted(0, 0, 0, -8);
+        QRect r = list->visualRect(list->model()->index(row, 0)).adjusted(0, 0, 0, -8);
+        r.setRight(std::min(r.right(), list->viewport()->width() - 2));
         const QRect target = toggle ? WorkLogDelegate::toggleRect(r) : WorkLogDelegate::deleteRect(r);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, target.center());
     }
