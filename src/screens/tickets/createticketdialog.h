@@ -15,7 +15,7 @@ class AppTextField;
 class QLabel;
 class QPushButton;
 
-class CreateTicketDialog : public createticket::SizedDialog {
+class CreateTicketDialog : public SizedDialog {
     Q_OBJECT
 public:
     // `isAdmin`: the signed-in user is staff. The session's user is read once, here.
@@ -83,10 +83,10 @@ private:
 
     AppTextField *m_title = nullptr;
     AppTextField *m_description = nullptr;
-    createticket::TenantDropdown *m_tenants = nullptr;
+    TenantDropdown *m_tenants = nullptr;
     createticket::PrioritySegment *m_prioritySegment = nullptr;
     // Staff: the block that follows the user list.
-    createticket::ThinProgressBar *m_usersLoading = nullptr;
+    ThinProgressBar *m_usersLoading = nullptr;
     QLabel *m_usersError = nullptr;
     QWidget *m_usersBlock = nullptr;
     createticket::PickerBox *m_openerBox = nullptr;
