@@ -11,6 +11,9 @@
 #include "screens/placeholder/placeholderscreen.h"
 #include "screens/suppliers/suppliersscreen.h"
 #include "screens/quotes/quotesscreen.h"
+#include "screens/projects/projectdetailscreen.h"
+#include "screens/projects/projectsscreen.h"
+#include "screens/workreports/workreportsscreen.h"
 #include "screens/tickets/ticketsscreen.h"
 #include "screens/tickets/ticketdetail/ticketdetailscreen.h"
 
@@ -81,16 +84,16 @@ std::vector<Route> appRoutes(ShellFactory shell)
     c.push_back(tickets);
     c.push_back(Route{QStringLiteral("/customers"), [](const RouteMatch &) -> QWidget * { return new CustomersScreen(); }, {}, {}});
     c.push_back(Route{QStringLiteral("/suppliers"), [](const RouteMatch &) -> QWidget * { return new SuppliersScreen(); }, {}, {}});
-    Route projects = page(QStringLiteral("/projects"), QStringLiteral("Projects"));
+    Route projects{QStringLiteral("/projects"), [](const RouteMatch &) -> QWidget * { return new ProjectsScreen(); }, {}, {}};
     projects.children.push_back(Route{QStringLiteral(":id"), [](const RouteMatch &m) -> QWidget * {
-                                          return new PlaceholderScreen(QStringLiteral("Project #%1").arg(m.intParam(QStringLiteral("id"))));
+                                          return new ProjectDetailScreen(m.intParam(QStringLiteral("id")));
                                       }, {}, {}});
     c.push_back(projects);
     c.push_back(Route{QStringLiteral("/quotes"), [](const RouteMatch &) -> QWidget * { return new QuotesScreen(); }, {}, {}});
     c.push_back(page(QStringLiteral("/maintenance"), QStringLiteral("Maintenance")));
     c.push_back(page(QStringLiteral("/tenants"), QStringLiteral("Tenants")));
     c.push_back(page(QStringLiteral("/media-library"), QStringLiteral("Media library")));
-    c.push_back(page(QStringLiteral("/workreports"), QStringLiteral("Work reports")));
+    c.push_back(Route{QStringLiteral("/workreports"), [](const RouteMatch &) -> QWidget * { return new WorkReportsScreen(); }, {}, {}});
     c.push_back(page(QStringLiteral("/security-audits"), QStringLiteral("Security audits")));
     c.push_back(page(QStringLiteral("/notifications"), QStringLiteral("Notifications")));
     c.push_back(page(QStringLiteral("/feature-requests"), QStringLiteral("Feature requests")));

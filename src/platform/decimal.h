@@ -28,4 +28,13 @@ std::optional<DecimalReading> read(const Json &value);
 // Whether `text` has the shape of a decimal number (before the value's finiteness is checked).
 bool hasDecimalShape(QStringView text);
 
+// The shortest decimal text that reads back as the same number, in plain notation for ordinary
+// magnitudes ("8", "7.5", "0.1") and with an exponent beyond them ("1e+21"). With `withPoint`,
+// a whole number keeps one decimal ("40.0").
+QString shortestText(double value, bool withPoint = false);
+// The number with exactly `decimals` digits after the point, halves rounded away from zero.
+// Rounding works on the shortest decimal text, so 1.25 gives "1.3" and 12.5 gives "13" (printf
+// and iostreams round the exact binary value half to even). Not-a-number and infinity give "".
+QString fixedText(double value, int decimals);
+
 } // namespace decimal

@@ -2,6 +2,7 @@
 #include "platform/decimal.h"
 
 #include <QTest>
+#include <limits>
 
 class TestDecimal : public QObject {
     Q_OBJECT
@@ -73,6 +74,57 @@ private Q_SLOTS:
             QFETCH(QString, text);
             QCOMPARE(r->text, text);
         }
+    }
+
+    // Rounding for display: halves go away from zero on the decimal the value stands for.
+    void fixed_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("1.25 to one") << 1.25 << 1 << QStringLiteral("1.3");
+        QTest::newRow("3.75 to one") << 3.75 << 1 << QStringLiteral("3.8");
+        QTest::newRow("12.5 whole") << 12.5 << 0 << QStringLiteral("13");
+        QTest::newRow("0.5 whole") << 0.5 << 0 << QStringLiteral("1");
+        QTest::newRow("-2.5 whole") << -2.5 << 0 << QStringLiteral("-3");
+        QTest::newRow("2.675 to two") << 2.675 << 2 << QStringLiteral("2.68");
+        QTest::newRow("9.95 carries") << 9.95 << 1 << QStringLiteral("10.0");
+        QTest::newRow("99.5 carries") << 99.5 << 0 << QStringLiteral("100");
+        QTest::newRow("zero one") << 0.0 << 1 << QStringLiteral("0.0");
+        QTest::newRow("small negative to zero") << -0.04 << 1 << QStringLiteral("0.0");
+        QTest::newRow("pads") << 2.0 << 1 << QStringLiteral("2.0");
+        QTest::newRow("70 percent") << 0.7 * 100 << 0 << QStringLiteral("70");
+        QTest::newRow("large") << 1e21 << 0 << QStringLiteral("1000000000000000000000");
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << 1 << QString();
+    }
+    void fixed()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(QString, text);
+        QCOMPARE(decimal::fixedText(value, decimals), text);
+    }
+
+    void shortest_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("withPoint");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("8") << 8.0 << false << QStringLiteral("8");
+        QTest::newRow("7.5") << 7.5 << false << QStringLiteral("7.5");
+        QTest::newRow("7.25") << 7.25 << false << QStringLiteral("7.25");
+        QTest::newRow("0.1") << 0.1 << false << QStringLiteral("0.1");
+        QTest::newRow("40 with point") << 40.0 << true << QStringLiteral("40.0");
+        QTest::newRow("12.5 with point") << 12.5 << true << QStringLiteral("12.5");
+        QTest::newRow("negative zero") << -0.0 << false << QStringLiteral("0");
+        QTest::newRow("huge") << 1e300 << true << QStringLiteral("1e+300");
+    }
+    void shortest()
+    {
+        QFETCH(double, value);
+        QFETCH(bool, withPoint);
+        QFETCH(QString, text);
+        QCOMPARE(decimal::shortestText(value, withPoint), text);
     }
 };
 

@@ -15,6 +15,7 @@ import os
 
 from backend_quotes_sample import add_quotes
 import backend_activity_sample
+import backend_projects_sample
 
 UTC = _dt.timezone.utc
 
@@ -419,6 +420,7 @@ def fresh(sample: bool = True) -> dict:
     __import__("backend_addressbook_sample").extend(data, c.ago(days=5))
     add_quotes(data, c.ago, c.ahead)
     backend_activity_sample.extend(data, c.now)
+    backend_projects_sample.extend(data, c)
     if not sample:
         for key in data:
             if key not in ("users", "tenants", "templates"):

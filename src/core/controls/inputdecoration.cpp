@@ -113,8 +113,16 @@ void InputFrame::placeHint()
 
 bool InputFrame::hasInputFocus() const { return m_input->hasFocus(); }
 
+void InputFrame::setAlertBorder(const QColor &color)
+{
+    m_alert = color;
+    update();
+}
+
 QColor InputFrame::currentBorderColor() const
 {
+    if (m_alert.isValid())
+        return m_alert;
     return hasInputFocus() ? m_decoration.focusBorder : m_decoration.border;
 }
 

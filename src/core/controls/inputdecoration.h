@@ -37,6 +37,10 @@ public:
     const InputDecoration &decoration() const { return m_decoration; }
     QString hint() const { return m_decoration.hint; }
     void setHint(const QString &hint);
+    // Replaces the outline colour (focused or not) until cleared with an invalid colour: a field
+    // whose input is refused is outlined in the red accent.
+    void setAlertBorder(const QColor &color);
+    bool hasAlertBorder() const { return m_alert.isValid(); }
     // The hint shows while the input holds no text.
     bool isHintVisible() const;
     bool hasInputFocus() const;
@@ -58,5 +62,6 @@ private:
 
     QWidget *m_input;
     InputDecoration m_decoration;
+    QColor m_alert;
     QLabel *m_hint;
 };

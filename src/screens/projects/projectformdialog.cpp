@@ -1,0 +1,194 @@
+#include "screens/projects/projectformdialog.h"
+
+#include "core/apiclient.h"
+#include "core/controls/appprimarybutton.h"
+#include "core/controls/apptextfield.h"
+#include "core/controls/messagebar.h"
+#include "core/services.h"
+#include "core/theme/appcolors.h"
+#include "platform/async.h"
+#include "platform/decimal.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace projectform {
+BudgetReading readBudget(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {true, std::nullopt};
+    const auto r = decimal::read(QStringView(t));
+    if (!r)
+        return {false, std::nullopt};
+    return {true, r->value};
+}
+} // namespace projectform
+
+ProjectFormDialog::ProjectFormDialog(state::Container &container, std::optional<Project> project, QWidget *parent)
+    : createticket::SizedDialog(400 + 48, 0.9, parent), m_project(std::move(project))
+{
+    setObjectName(u"projectFormDialog"_s);
+    setHeading(isEdit() ? u"Edit Project"_s : u"New Project"_s);
+    QVBoxLayout *column = content();
+    column->setSpacing(12);
+
+    m_name = recordforms::field(u"Name *"_s);
+    m_name->setObjectName(u"nameField"_s);
+    m_desc = recordforms::field(u"Description"_s, 3);
+    m_desc->setObjectName(u"descriptionField"_s);
+    m_budget = recordforms::field(u"Budget Hours"_s, 1, InputKind::Number);
+    m_budget->setObjectName(u"budgetField"_s);
+    column->addWidget(recordforms::floating(m_name));
+    column->addWidget(recordforms::floating(m_desc));
+    column->addWidget(recordforms::floating(m_budget));
+
+    const RecordChoiceDropdown::Look tenantLook{u"Select tenant"_s, u"Failed to load tenants"_s, QString(), false};
+    m_tenants = RecordChoiceDropdown::tenants(container, tenantLook);
+    m_tenants->setObjectName(u"tenantDropdown"_s);
+    const RecordChoiceDropdown::Look managerLook{u"No manager"_s, u"Failed to load users"_s, QString(), false};
+    m_managers = RecordChoiceDropdown::users(container, managerLook, true);
+    m_managers->setObjectName(u"managerDropdown"_s);
+    column->addWidget(recordforms::labeled(u"Tenant *"_s, m_tenants));
+    column->addWidget(recordforms::labeled(u"Project Manager"_s, m_managers));
+    column->addStretch(1);
+
+    if (m_project) {
+        m_name->setText(m_project->name);
+        m_desc->setText(m_project->description.value_or(QString()));
+        if (m_project->budgetHours)
+            m_budget->setText(decimal::shortestText(*m_project->budgetHours, true));
+        m_tenantId = m_project->tenantId;
+        if (m_project->manager)
+            m_managerId = m_project->manager->id;
+    }
+    m_tenants->setValue(m_tenantId);
+    m_managers->setValue(m_managerId);
+    connect(m_tenants, &RecordChoiceDropdown::changed, this, [this](std::optional<qint64> id) { m_tenantId = id; });
+    connect(m_managers, &RecordChoiceDropdown::changed, this, [this](std::optional<qint64> id) { m_managerId = id; });
+    connect(m_tenants, &RecordChoiceDropdown::contentChanged, this, [this] {
+        if (isVisible())
+            fitToContent();
+    });
+    connect(m_budget, &AppTextField::textChanged, this, [this] { m_budget->setAlertBorder(QColor()); });
+
+    auto *footer = new QWidget;
+    auto *actions = new QHBoxLayout(footer);
+    actions->setContentsMargins(0, 0, 0, 0);
+    actions->setSpacing(12);
+    actions->addStretch(1);
+    m_cancel = new QPushButton(u"Cancel"_s);
+    m_cancel->setObjectName(u"cancelButton"_s);
+    m_cancel->setProperty("variant", u"text"_s);
+    m_cancel->setAutoDefault(false);
+    m_cancel->setCursor(Qt::PointingHandCursor);
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        m_answer = false;
+        done(QDialog::Rejected);
+    });
+    m_save = new AppPrimaryButton(isEdit() ? u"Save"_s : u"Create"_s, [this] { submit(); });
+    m_save->setObjectName(u"saveButton"_s);
+    actions->addWidget(m_cancel);
+    actions->addWidget(m_save);
+    setFooter(footer);
+}
+
+QCoro::Task<bool> ProjectFormDialog::open(QWidget *parent, std::optional<Project> project)
+{
+    QPointer<ProjectFormDialog> dialog =
+        new ProjectFormDialog(Services::instance().container(), std::move(project), parent ? parent->window() : nullptr);
+    QDialog *shown = dialog.data();
+    co_await createticket::runModal(shown);
+    bool saved = false;
+    if (dialog) {
+        saved = dialog->answer().value_or(false);
+        dialog->deleteLater();
+    }
+    co_return saved;
+}
+
+ProjectFormDialog *ProjectFormDialog::current(QWidget *anchor)
+{
+    QWidget *win = anchor ? anchor->window() : nullptr;
+    if (!win)
+        return nullptr;
+    const auto dialogs = win->findChildren<ProjectFormDialog *>();
+    for (ProjectFormDialog *d : dialogs)
+        if (d->isVisible() && !d->m_answer)
+            return d;
+    return nullptr;
+}
+
+std::optional<Json> ProjectFormDialog::body() const
+{
+    const QString name = m_name->text().trimmed();
+    if (name.isEmpty() || !m_tenantId)
+        return std::nullopt;
+    const projectform::BudgetReading budget = projectform::readBudget(m_budget->text());
+    if (!budget.ok)
+        return std::nullopt;
+    Json b = Json::object();
+    b["name"] = json::str(name);
+    const QString desc = m_desc->text().trimmed();
+    b["description"] = desc.isEmpty() ? Json() : json::str(desc);
+    b["budgetHours"] = budget.value ? Json(*budget.value) : Json();
+    b["tenantId"] = *m_tenantId;
+    if (isEdit())
+        b["managerId"] = m_managerId ? Json(*m_managerId) : Json();
+    else if (m_managerId)
+        b["managerId"] = *m_managerId;
+    return b;
+}
+
+void ProjectFormDialog::submit()
+{
+    if (m_saving)
+        return;
+    if (!projectform::readBudget(m_budget->text()).ok)
+        m_budget->setAlertBorder(AppColors::redAccent());
+    std::optional<Json> b = body();
+    if (!b)
+        return;
+    setSaving(true);
+    async::spawn([self = QPointer<ProjectFormDialog>(this), body = std::move(*b)]() -> QCoro::Task<> {
+        if (self)
+            co_await self->runSubmit(body);
+    });
+}
+
+QCoro::Task<> ProjectFormDialog::runSubmit(Json body)
+{
+    QPointer<ProjectFormDialog> self(this);
+    const std::optional<qint64> editId = m_project ? std::optional<qint64>(m_project->id) : std::nullopt;
+    std::optional<QString> failure;
+    try {
+        if (editId)
+            co_await ApiClient::instance().updateProject(*editId, body);
+        else
+            co_await ApiClient::instance().createProject(body);
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        if (!m_answer) {
+            m_answer = true;
+            done(QDialog::Accepted);
+        }
+        co_return;
+    }
+    if (!m_answer)
+        MessageBar::showError(parentWidget() ? parentWidget() : this, u"Error: "_s + *failure);
+    setSaving(false);
+}
+
+void ProjectFormDialog::setSaving(bool saving)
+{
+    m_saving = saving;
+    m_save->setLoading(saving);
+}

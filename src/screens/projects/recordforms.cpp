@@ -1,0 +1,339 @@
+#include "screens/projects/recordforms.h"
+
+#include "core/controls/applabel.h"
+#include "core/controls/inputdecoration.h"
+#include "core/providers/ticket_providers.h"
+#include "core/providers/user_providers.h"
+#include "core/theme/appcolors.h"
+#include "core/theme/icons.h"
+
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+RecordChoiceDropdown::RecordChoiceDropdown(Look look, QWidget *parent) : QWidget(parent), m_look(std::move(look))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_loading = new createticket::ThinProgressBar(this);
+    m_loading->setObjectName(u"choicesLoading"_s);
+    m_error = createticket::makeErrorLabel(m_look.errorText, this);
+    m_error->setObjectName(u"choicesError"_s);
+    QFont ef = m_error->font();
+    ef.setPixelSize(12);
+    m_error->setFont(ef);
+
+    m_combo = new createticket::ElidingComboBox;
+    m_combo->setObjectName(u"choiceCombo"_s);
+    m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_combo->setMinimumContentsLength(8);
+    m_combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QFont f;
+    f.setPixelSize(13);
+    m_combo->setFont(f);
+    m_combo->setItemDelegate(new QStyledItemDelegate(m_combo));
+    m_combo->setStyleSheet(u"QComboBox { color: %4; }"
+                           u" QComboBox::drop-down { border: none; width: 24px; }"
+                           u" QComboBox::down-arrow { image: none; width: 0px; height: 0px; }"
+                           u" QComboBox QAbstractItemView { background-color: %1; color: %4; border: 1px solid %2;"
+                           u" selection-background-color: %3; selection-color: #ffffff; outline: none; }"
+                           u" QComboBox QAbstractItemView::item { min-height: 34px; padding-left: 12px; padding-right: 12px; }"_s
+                               .arg(AppColors::css(AppColors::inputFill), AppColors::css(AppColors::border),
+                                    AppColors::css(AppColors::surfaceHover), AppColors::css(AppColors::white(0.87))));
+    m_frame = new InputFrame(m_combo, appInputDecoration(m_look.hint), this);
+
+    column->addWidget(m_loading);
+    column->addWidget(m_error);
+    column->addWidget(m_frame);
+
+    connect(m_combo, &QComboBox::activated, this, [this](int index) { choose(index); });
+    showPhase();
+}
+
+RecordChoiceDropdown *RecordChoiceDropdown::tenants(state::Container &c, Look look, QWidget *parent)
+{
+    auto *d = new RecordChoiceDropdown(std::move(look), parent);
+    c.watch(tenantsProvider, d, [d](const state::AsyncValue<TenantOptionList> &v) {
+        if (const TenantOptionList *list = v.valueOrNull(); list && !v.hasError()) {
+            QList<Choice> choices;
+            for (const TenantOption &o : *list)
+                choices.append({o.id, o.label});
+            d->setChoices(choices);
+        } else if (v.hasError()) {
+            d->setError();
+        } else {
+            d->setLoading();
+        }
+    });
+    return d;
+}
+
+RecordChoiceDropdown *RecordChoiceDropdown::users(state::Container &c, Look look, bool staffOnly, QWidget *parent)
+{
+    auto *d = new RecordChoiceDropdown(std::move(look), parent);
+    c.watch(usersProvider(QString()), d, [d, staffOnly](const state::AsyncValue<UserList> &v) {
+        if (const UserList *list = v.valueOrNull(); list && !v.hasError()) {
+            QList<Choice> choices;
+            for (const User &u : *list)
+                if (!staffOnly || u.isAdmin())
+                    choices.append({u.id, u.displayName()});
+            d->setChoices(choices);
+        } else if (v.hasError()) {
+            d->setError();
+        } else {
+            d->setLoading();
+        }
+    });
+    return d;
+}
+
+void RecordChoiceDropdown::setLoading()
+{
+    m_phase = Phase::Loading;
+    m_choices.clear();
+    showPhase();
+}
+
+void RecordChoiceDropdown::setError()
+{
+    m_phase = Phase::Error;
+    m_choices.clear();
+    showPhase();
+}
+
+void RecordChoiceDropdown::setChoices(const QList<Choice> &choices)
+{
+    m_phase = Phase::Data;
+    m_choices = choices;
+    showPhase();
+}
+
+void RecordChoiceDropdown::showPhase()
+{
+    const bool plain = m_look.plainWhilePending || m_phase == Phase::Data;
+    m_loading->setVisible(!plain && m_phase == Phase::Loading);
+    m_error->setVisible(!plain && m_phase == Phase::Error);
+    m_frame->setVisible(plain);
+    m_combo->clear();
+    m_combo->addItem(m_look.noneLabel);
+    if (auto *model = qobject_cast<QStandardItemModel *>(m_combo->model()))
+        model->item(0)->setForeground(AppColors::white(0.54));
+    for (const Choice &c : std::as_const(m_choices))
+        m_combo->addItem(c.second, QVariant::fromValue(c.first));
+    sync();
+    Q_EMIT contentChanged();
+}
+
+void RecordChoiceDropdown::setValue(std::optional<qint64> id)
+{
+    m_value = id;
+    sync();
+}
+
+void RecordChoiceDropdown::sync()
+{
+    int index = 0;
+    if (m_value)
+        index = std::max(0, m_combo->findData(QVariant::fromValue(*m_value)));
+    if (m_combo->currentIndex() != index)
+        m_combo->setCurrentIndex(index);
+    QPalette pal = m_combo->palette();
+    pal.setColor(QPalette::Text, index == 0 ? AppColors::white(0.54) : AppColors::white(0.87));
+    pal.setColor(QPalette::ButtonText, index == 0 ? AppColors::white(0.54) : AppColors::white(0.87));
+    m_combo->setPalette(pal);
+    m_combo->setToolTip(m_combo->currentText().toHtmlEscaped());
+}
+
+QString RecordChoiceDropdown::shownText() const { return m_combo->currentText(); }
+
+void RecordChoiceDropdown::choose(int index)
+{
+    if (index < 0 || index >= m_combo->count())
+        return;
+    const QVariant id = m_combo->itemData(index);
+    m_value = id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
+    sync();
+    Q_EMIT changed(m_value);
+}
+
+namespace recordforms {
+
+AppTextField *field(const QString &label, int maxLines, std::optional<InputKind> kind)
+{
+    AppTextFieldOptions o;
+    o.hint = label;
+    o.maxLines = maxLines;
+    o.keyboardType = kind;
+    auto *f = new AppTextField(o);
+    f->setAccessibleName(label);
+    return f;
+}
+
+QWidget *floating(AppTextField *field)
+{
+    auto *w = new QWidget;
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(3);
+    auto *cap = new QLabel(field->hint());
+    cap->setTextFormat(Qt::PlainText);
+    QFont f = cap->font();
+    f.setPixelSize(11);
+    cap->setFont(f);
+    cap->setStyleSheet(u"color: %1; background: transparent;"_s.arg(AppColors::css(AppColors::white(0.54))));
+    QSizePolicy keep = cap->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    cap->setSizePolicy(keep);
+    cap->setVisible(!field->text().isEmpty());
+    QObject::connect(field, &AppTextField::textChanged, cap, [cap, field] { cap->setVisible(!field->text().isEmpty()); });
+    col->addWidget(cap);
+    col->addWidget(field);
+    return w;
+}
+
+QRect rowRect(const QStyleOptionViewItem &option)
+{
+    QRect r = option.rect.adjusted(0, 0, 0, -8);
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
+        r.setRight(std::min(r.right(), view->viewport()->width() - 2));
+    return r;
+}
+
+QLabel *caption(const QString &text)
+{
+    auto *l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setPixelSize(13);
+    l->setFont(f);
+    l->setStyleSheet(u"color: %1; background: transparent;"_s.arg(AppColors::css(AppColors::white(0.54))));
+    return l;
+}
+
+QWidget *labeled(const QString &text, QWidget *control)
+{
+    auto *w = new QWidget;
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(6);
+    col->addWidget(caption(text));
+    col->addWidget(control);
+    return w;
+}
+
+QCoro::Task<> runDialog(QDialog *dialog) { co_await createticket::runModal(dialog); }
+
+QCoro::Task<std::optional<QDate>> pickDay(QWidget *anchor, QDate initial, QDate first, QDate last)
+{
+    auto *dialog = new createticket::SizedDialog(360, 0.9, anchor ? anchor->window() : nullptr);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(u"dayPicker"_s);
+    dialog->setHeading(u"Select date"_s);
+    auto *calendar = new QCalendarWidget;
+    calendar->setObjectName(u"dayPickerCalendar"_s);
+    calendar->setDateRange(first, last);
+    calendar->setSelectedDate(std::clamp(initial, first, last));
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    dialog->content()->addWidget(calendar);
+
+    auto *footer = new QWidget;
+    auto *row = new QHBoxLayout(footer);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    auto *cancel = new QPushButton(u"Cancel"_s);
+    cancel->setProperty("variant", u"text"_s);
+    auto *ok = new QPushButton(u"OK"_s);
+    ok->setObjectName(u"dayPickerOk"_s);
+    row->addWidget(cancel);
+    row->addWidget(ok);
+    dialog->setFooter(footer);
+
+    auto picked = std::make_shared<std::optional<QDate>>();
+    QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog->reject(); });
+    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, calendar, picked] {
+        *picked = calendar->selectedDate();
+        dialog->accept();
+    });
+    QObject::connect(calendar, &QCalendarWidget::activated, dialog, [dialog, picked](QDate d) {
+        *picked = d;
+        dialog->accept();
+    });
+    co_await createticket::runModal(dialog);
+    co_return *picked;
+}
+
+} // namespace recordforms
+
+// ---- date field ------------------------------------------------------------------------------
+
+DateFieldButton::DateFieldButton(QString caption, bool clearable, QWidget *parent)
+    : QWidget(parent), m_caption(std::move(caption)), m_clearable(clearable)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFixedHeight(52);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(m_caption);
+}
+
+void DateFieldButton::setText(const QString &text)
+{
+    m_text = text;
+    update();
+}
+
+QRect DateFieldButton::clearRect() const
+{
+    if (!m_clearable || m_text.isEmpty())
+        return {};
+    return QRect(width() - 64, (height() - 24) / 2, 24, 24);
+}
+
+void DateFieldButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), AppColors::inputFill);
+    const bool focus = hasFocus();
+    p.setPen(QPen(focus ? AppColors::primary : AppColors::border, focus ? 1.5 : 1.0));
+    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    QFont cf = font();
+    cf.setPixelSize(11);
+    QFont vf = font();
+    vf.setPixelSize(14);
+    const int right = clearRect().isNull() ? width() - 40 : clearRect().left() - 4;
+    if (m_text.isEmpty()) {
+        p.setFont(QFont(vf));
+        p.setPen(AppColors::white(0.54));
+        p.drawText(QRect(14, 0, right - 14, height()), Qt::AlignLeft | Qt::AlignVCenter, m_caption);
+    } else {
+        p.setFont(cf);
+        p.setPen(AppColors::white(0.54));
+        p.drawText(QRect(14, 6, right - 14, 16), Qt::AlignLeft | Qt::AlignVCenter, m_caption);
+        p.setFont(vf);
+        p.setPen(Qt::white);
+        p.drawText(QRect(14, 22, right - 14, 22), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    }
+    if (!clearRect().isNull())
+        Icons::paint(p, QRectF(clearRect()).adjusted(3, 3, -3, -3), u"close"_s, AppColors::white(0.6));
+    Icons::paint(p, QRectF(width() - 34, (height() - 20) / 2.0, 20, 20), u"calendar_today"_s, AppColors::white(0.6));
+}
+
+void DateFieldButton::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint()))
+        return;
+    if (clearRect().contains(e->position().toPoint()))
+        Q_EMIT cleared();
+    else
+        Q_EMIT pressed();
+}

@@ -1,0 +1,124 @@
+#pragma once
+// The pieces the project and work-report forms share: a choice dropdown over a loaded list (the
+// tenant, manager and work-log user pickers), the labelled text field, the captioned row, the
+// day picker and the awaited form dialog.
+#include "core/controls/apptextfield.h"
+#include "platform/state.h"
+#include "screens/tickets/createticket_widgets.h"
+
+#include <QCoroTask>
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QStyleOptionViewItem>
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+
+// One dropdown of record choices: a first entry standing for none, then the choices in order.
+// While the list loads it shows a thin bar and after a failure a red message, unless it is told to
+// show the first entry alone meanwhile. The current id shows as selected only when a choice has
+// it; otherwise the first entry shows while the id is kept.
+class RecordChoiceDropdown : public QWidget {
+    Q_OBJECT
+public:
+    using Choice = QPair<qint64, QString>;
+    struct Look {
+        QString noneLabel;
+        QString errorText;
+        QString hint;
+        // Loading and failure show the dropdown with its first entry alone.
+        bool plainWhilePending = false;
+    };
+
+    explicit RecordChoiceDropdown(Look look, QWidget *parent = nullptr);
+
+    // The tenant choices of tenantsProvider.
+    static RecordChoiceDropdown *tenants(state::Container &c, Look look, QWidget *parent = nullptr);
+    // The users of usersProvider(""); staff only when `staffOnly`.
+    static RecordChoiceDropdown *users(state::Container &c, Look look, bool staffOnly, QWidget *parent = nullptr);
+
+    enum class Phase { Loading, Error, Data };
+    void setLoading();
+    void setError();
+    void setChoices(const QList<Choice> &choices);
+
+    void setValue(std::optional<qint64> id);
+    std::optional<qint64> value() const { return m_value; }
+    Phase phase() const { return m_phase; }
+    const QList<Choice> &choices() const { return m_choices; }
+    // The text the dropdown shows.
+    QString shownText() const;
+    QComboBox *comboBox() const { return m_combo; }
+    // Chooses the entry at `index` as a user would (0 is the first entry).
+    void choose(int index);
+
+Q_SIGNALS:
+    void changed(std::optional<qint64> id);
+    void contentChanged();
+
+private:
+    void sync();
+    void showPhase();
+
+    Look m_look;
+    Phase m_phase = Phase::Loading;
+    QList<Choice> m_choices;
+    std::optional<qint64> m_value;
+    createticket::ThinProgressBar *m_loading;
+    QLabel *m_error;
+    QWidget *m_frame;
+    createticket::ElidingComboBox *m_combo;
+};
+
+// A pressable field with a floating caption, a value text (dimmed placeholder when none), a
+// calendar icon and optionally a clear mark.
+class DateFieldButton : public QWidget {
+    Q_OBJECT
+public:
+    DateFieldButton(QString caption, bool clearable, QWidget *parent = nullptr);
+    void setText(const QString &text);
+    QString text() const { return m_text; }
+    QString caption() const { return m_caption; }
+    QSize sizeHint() const override { return {300, 52}; }
+    // The clear mark's area (empty when not shown).
+    QRect clearRect() const;
+
+Q_SIGNALS:
+    void pressed();
+    void cleared();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+
+private:
+    QString m_caption;
+    QString m_text;
+    bool m_clearable;
+};
+
+namespace recordforms {
+
+// A text field with its label inside as the hint, followed by nothing (callers space the rows).
+AppTextField *field(const QString &label, int maxLines = 1, std::optional<InputKind> kind = {});
+// The caption in dimmed 13-pixel text above a control.
+QWidget *labeled(const QString &caption, QWidget *control);
+// The field under a small caption that shows while the field holds text, where the hint stood
+// (the hint shows while it is empty); the caption's room is kept so nothing moves.
+QWidget *floating(AppTextField *field);
+// A list row's own rectangle: the item's rectangle without the gap under it, kept inside the
+// view's viewport.
+QRect rowRect(const QStyleOptionViewItem &option);
+// A dimmed 13-pixel caption.
+QLabel *caption(const QString &text);
+
+// Shows a day picker over `anchor`'s window between `first` and `last`, opening on `initial`
+// (moved into the span when it lies outside). nullopt when cancelled or dismissed.
+QCoro::Task<std::optional<QDate>> pickDay(QWidget *anchor, QDate initial, QDate first, QDate last);
+
+// Shows `dialog` modally and waits until it closed or was destroyed.
+QCoro::Task<> runDialog(QDialog *dialog);
+
+} // namespace recordforms

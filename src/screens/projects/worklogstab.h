@@ -1,0 +1,90 @@
+#pragma once
+// The work-logs tab of a project: the count and total, "Log Hours", and one painted row per work
+// log with its paid toggle and delete button. Every change goes to the back end and then runs the
+// change action, which reloads the project.
+#include "models/project.h"
+#include "screens/projects/addworklogdialog.h"
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QSet>
+#include <QStyledItemDelegate>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class ProgressRingClock;
+
+class WorkLogModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+    void setLogs(QList<ProjectWorkLog> logs);
+    const QList<ProjectWorkLog> &logs() const { return m_logs; }
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    const ProjectWorkLog *logAt(int row) const;
+
+private:
+    QList<ProjectWorkLog> m_logs;
+};
+
+class WorkLogDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    WorkLogDelegate(const WorkLogModel *model, const QSet<qint64> *inFlight, ProgressRingClock *clock, QObject *parent);
+
+    // The row's parts, in the row's own rectangle.
+    static QRect toggleRect(const QRect &row);
+    static QRect deleteRect(const QRect &row);
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+Q_SIGNALS:
+    void togglePressed(int row);
+    void deletePressed(int row);
+
+private:
+    const WorkLogModel *m_model;
+    const QSet<qint64> *m_inFlight;
+    ProgressRingClock *m_clock;
+};
+
+class WorkLogsTab : public QWidget {
+    Q_OBJECT
+public:
+    WorkLogsTab(std::function<void()> onChanged, QWidget *parent = nullptr);
+    void setProject(const Project &project);
+
+    QString summary() const;
+    QPushButton *logHoursButton() const { return m_logHours; }
+    QListView *list() const { return m_list; }
+    WorkLogModel *model() const { return m_model; }
+    bool isEmptyShown() const;
+    bool isInFlight(qint64 logId) const { return m_inFlight.contains(logId); }
+
+    // The three changes.
+    void togglePaid(const ProjectWorkLog &log);
+    void confirmDeleteLog(const ProjectWorkLog &log);
+    void showAddDialog();
+
+    static QString paidToolTip(bool paid);
+    static QString deleteQuestion(const ProjectWorkLog &log);
+
+private:
+    QCoro::Task<> runAdd(WorklogDraft draft);
+
+    std::function<void()> m_onChanged;
+    std::optional<Project> m_project;
+    QSet<qint64> m_inFlight;
+    QLabel *m_summary;
+    QPushButton *m_logHours;
+    WorkLogModel *m_model;
+    QListView *m_list;
+    QWidget *m_empty;
+    ProgressRingClock *m_clock;
+};

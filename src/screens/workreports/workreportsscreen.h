@@ -1,0 +1,93 @@
+#pragma once
+// The staff list of work reports: a search text and a tenant select a cached list; reports are
+// added, edited and deleted from here.
+#include "core/providers/project_providers.h"
+#include "models/workreport.h"
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+class AppTextField;
+class PullToRefresh;
+class QPushButton;
+class QToolButton;
+class RecordListBody;
+class TenantFilter;
+
+class WorkReportModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+    void setReports(WorkReportList reports);
+    const WorkReportList &reports() const { return m_reports; }
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    const WorkReport *reportAt(int row) const;
+
+private:
+    WorkReportList m_reports;
+};
+
+class WorkReportDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    WorkReportDelegate(const WorkReportModel *model, QObject *parent);
+    static QRect editRect(const QRect &row);
+    static QRect deleteRect(const QRect &row);
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+Q_SIGNALS:
+    void editPressed(int row);
+    void deletePressed(int row);
+
+private:
+    const WorkReportModel *m_model;
+};
+
+class WorkReportsScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit WorkReportsScreen(QWidget *parent = nullptr);
+    ~WorkReportsScreen() override;
+
+    WorkReportsKey key() const { return {m_query, m_tenantId}; }
+    AppTextField *searchField() const { return m_search; }
+    TenantFilter *tenantFilter() const { return m_tenantFilter; }
+    QPushButton *addButton() const { return m_add; }
+    QToolButton *refreshButton() const { return m_refresh; }
+    RecordListBody *body() const { return m_body; }
+    PullToRefresh *pull() const;
+    QListView *list() const;
+    WorkReportModel *model() const { return m_model; }
+
+    void setTenant(std::optional<qint64> tenantId);
+    void refresh();
+    void showForm(std::optional<WorkReport> report);
+    void confirmDelete(const WorkReport &report);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    void watchKey();
+    void render(const state::AsyncValue<WorkReportList> &value);
+
+    QString m_query;
+    std::optional<qint64> m_tenantId;
+    std::optional<WorkReportsKey> m_rendered;
+    std::optional<WorkReportsKey> m_watched;
+    AppTextField *m_search;
+    TenantFilter *m_tenantFilter;
+    QPushButton *m_add;
+    QToolButton *m_refresh;
+    RecordListBody *m_body;
+    WorkReportModel *m_model;
+    state::Subscription m_sub;
+};

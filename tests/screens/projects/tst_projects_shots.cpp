@@ -1,0 +1,153 @@
+// Pictures of the projects and work-report screens for a look by eye, written only when
+// VELGRUN_SHOTS_DIR names a folder (otherwise every case is skipped).
+#include "projecttestsupport.h"
+
+#include "screens/projects/addworklogdialog.h"
+#include "screens/projects/projectdetailscreen.h"
+#include "screens/projects/projectformdialog.h"
+#include "screens/projects/projectsscreen.h"
+#include "screens/projects/worklogstab.h"
+#include "screens/workreports/workreportformdialog.h"
+#include "screens/workreports/workreportsscreen.h"
+#include "widgets/confirmdialog.h"
+#include "widgets/tenantfilter.h"
+
+#include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+class ProjectsShots : public QObject, private testing::ScreenFixture {
+    Q_OBJECT
+    QString m_dir;
+    std::unique_ptr<QWidget> m_page;
+
+    template<class W>
+    W *show(W *w, int width)
+    {
+        m_page.reset(w);
+        w->resize(width, 800);
+        w->show();
+        QTest::qWait(700);
+        return w;
+    }
+    void save(QWidget *w, const QString &name)
+    {
+        QTest::qWait(300);
+        const QString path = QDir(m_dir).filePath(name + u".png"_s);
+        QVERIFY2(w->grab().save(path), qPrintable(path));
+    }
+    template<class D>
+    D *dialog()
+    {
+        D *d = nullptr;
+        (void)QTest::qWaitFor([&] { return (d = D::current(m_page.get())) != nullptr; });
+        QTest::qWait(500);
+        return d;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_dir = qEnvironmentVariable("VELGRUN_SHOTS_DIR");
+        if (m_dir.isEmpty())
+            QSKIP("set VELGRUN_SHOTS_DIR to write the pictures");
+        QVERIFY(QDir().mkpath(m_dir));
+        projecttest::setUpLook();
+    }
+    void init()
+    {
+        fresh();
+        std::vector<Route> routes;
+        routes.push_back(Route{u"/projects"_s, [](const RouteMatch &) -> QWidget * { return new QWidget(); }, {}, {}});
+        route(std::move(routes), u"/projects"_s);
+        signIn(u"admin@velgrun.test"_s);
+    }
+    void cleanup()
+    {
+        m_page.reset();
+        clear();
+    }
+
+    void pages_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("500") << 500;
+    }
+    void pages()
+    {
+        QFETCH(int, width);
+        const QString w = QString::number(width);
+        auto *list = show(new ProjectsScreen, width);
+        save(list, u"projects-data-"_s + w);
+        list->newButton()->click();
+        auto *form = dialog<ProjectFormDialog>();
+        save(form, u"projects-new-"_s + w);
+        form->cancelButton()->click();
+        projecttest::setText(list->searchField(), u"zzz"_s);
+        QTest::qWait(500);
+        save(list, u"projects-empty-"_s + w);
+
+        for (int id : {5, 6, 8, 9}) {
+            auto *detail = show(new ProjectDetailScreen(id), width);
+            save(detail, u"project-%1-overview-"_s.arg(id) + w);
+        }
+        auto *detail = show(new ProjectDetailScreen(9), width);
+        detail->setTab(1);
+        save(detail, u"project-9-worklogs-"_s + w);
+        detail->workLogs()->logHoursButton()->click();
+        auto *add = dialog<AddWorklogDialog>();
+        save(add, u"project-loghours-"_s + w);
+        add->cancelButton()->click();
+        detail->editButton()->click();
+        auto *edit = dialog<ProjectFormDialog>();
+        save(edit, u"project-edit-"_s + w);
+        edit->cancelButton()->click();
+        detail->deleteButton()->click();
+        QTest::qWait(500);
+        if (auto *c = ConfirmDialog::current(detail)) {
+            save(c->window(), u"project-delete-"_s + w);
+            c->cancelButton()->click();
+        }
+        auto *empty = show(new ProjectDetailScreen(3), width);
+        empty->setTab(1);
+        save(empty, u"project-3-worklogs-empty-"_s + w);
+
+        auto *reports = show(new WorkReportsScreen, width);
+        save(reports, u"workreports-data-"_s + w);
+        reports->tenantFilter()->openMenu();
+        QTest::qWait(400);
+        save(reports->window(), u"workreports-tenantmenu-"_s + w);
+        if (auto *m = reports->tenantFilter()->menu()) {
+            QVERIFY(m->grab().save(QDir(m_dir).filePath(u"workreports-tenantmenu-popup-"_s + w + u".png"_s)));
+            m->close();
+        }
+        reports->addButton()->click();
+        auto *nf = dialog<WorkReportFormDialog>();
+        save(nf, u"workreports-new-"_s + w);
+        nf->scrollArea()->verticalScrollBar()->setValue(nf->scrollArea()->verticalScrollBar()->maximum());
+        save(nf, u"workreports-new-bottom-"_s + w);
+        nf->cancelButton()->click();
+        reports->showForm(reports->model()->reports().first());
+        auto *ef = dialog<WorkReportFormDialog>();
+        save(ef, u"workreports-edit-"_s + w);
+        ef->cancelButton()->click();
+        projecttest::setText(reports->searchField(), u"zzz"_s);
+        QTest::qWait(500);
+        save(reports, u"workreports-empty-"_s + w);
+        peer.script(testing::scripted(u"GET"_s, u"/api/workreports"_s, R"({"error": "Server down"})", 500));
+        projecttest::setText(reports->searchField(), u"err"_s);
+        QTest::qWait(500);
+        save(reports, u"workreports-error-"_s + w);
+        peer.script(testing::scripted(u"GET"_s, u"/api/projects"_s, R"({"error": "Server down"})", 500));
+        auto *perr = show(new ProjectsScreen, width);
+        save(perr, u"projects-error-"_s + w);
+    }
+};
+
+QTEST_MAIN(ProjectsShots)
+#include "tst_projects_shots.moc"
