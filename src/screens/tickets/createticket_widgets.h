@@ -1,7 +1,7 @@
 #pragma once
 // The small views of the ticket creation dialog and its user picker: the dialog frame that sizes
-// itself to its content, the thin progress bar, the tenant dropdown, the picker box, the priority
-// segments and the "Assign directly to me" row.
+// itself to its content, the thin progress bar, the tenant dropdown, the picker box and the
+// "Assign directly to me" row.
 #include "models/tenantoption.h"
 #include "platform/state.h"
 
@@ -151,27 +151,6 @@ private:
     QString m_label;
     bool m_hasValue = false;
     bool m_pressed = false;
-};
-
-// The three-way priority control: "Low", "Medium", "High" for "LOW", "MEDIUM", "HIGH".
-class PrioritySegment : public QWidget {
-    Q_OBJECT
-public:
-    explicit PrioritySegment(QWidget *parent = nullptr);
-
-    void setValue(const QString &priority);
-    QString value() const { return m_value; }
-    // The segment of a priority value (objectName "priority" + value), or null.
-    QPushButton *segment(const QString &priority) const;
-
-Q_SIGNALS:
-    void changed(const QString &priority);
-
-private:
-    void restyle();
-
-    QString m_value;
-    QList<QPushButton *> m_segments;
 };
 
 // A square check box 22 × 22: accent fill and a check mark when ticked.
