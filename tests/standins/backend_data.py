@@ -413,6 +413,8 @@ def fresh(sample: bool = True) -> dict:
                        "subject": "Manutenzione programmata"}],
         "sentNotifications": [],
     }
+    if sample:
+        __import__("backend_admin_sample").add(data, c)
     if not sample:
         for key in data:
             if key not in ("users", "tenants", "templates"):
