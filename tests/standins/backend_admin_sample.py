@@ -1,7 +1,8 @@
 """Sample data of the administration screens: users, feature requests and saved
 recipients with the odd cases the client must cope with.
 
-`add(data, clock)` is called by backend_data.fresh for the sample data. Feature
+`add(data, clock)` is called by backend_data.fresh for the sample data; the users
+below are added only with VELGRUN_ADMIN_SAMPLE=1 (tests seed them themselves). Feature
 requests may carry "_createdBy" or "_project" to give those members exactly as
 written (an author without e-mail, a project without name); rows in
 "savedRecipients" are offered by the notification options after the users and
@@ -9,6 +10,8 @@ customers.
 """
 
 from __future__ import annotations
+
+import os
 
 import backend_core
 import backend_records
@@ -53,7 +56,10 @@ def _recipients() -> list[dict]:
 
 
 def add(data: dict, c) -> None:
-    data["users"].extend(_users(c))
+    # The odd users stay out of the shared sample, whose user list other screens' tests count:
+    # tests seed USERS through the seed hook, and `scripts/run` shows them with VELGRUN_ADMIN_SAMPLE=1.
+    if os.environ.get("VELGRUN_ADMIN_SAMPLE") == "1":
+        data["users"].extend(_users(c))
     data["featureRequests"].extend(_feature_requests(c))
     data["savedRecipients"] = _recipients()
     _install()

@@ -164,6 +164,9 @@ GdprScreen::GdprScreen(QWidget *parent) : QWidget(parent)
     split->addWidget(divider);
 
     auto *paneHolder = new QWidget(this);
+    // A narrow window gives the pane what the panel leaves, however little.
+    paneHolder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    paneHolder->setMinimumWidth(0);
     m_paneLayout = new QVBoxLayout(paneHolder);
     m_paneLayout->setContentsMargins(0, 0, 0, 0);
     split->addWidget(paneHolder, 1);
@@ -346,6 +349,11 @@ void GdprScreen::renderPanel()
     for (const User &user : std::as_const(m_results))
         list->addWidget(buildTile(user, content));
     list->addStretch(1);
+    // The old tiles may be the ones whose press started this: they go once the event is over.
+    if (QWidget *old = m_resultsArea->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
     m_resultsArea->setWidget(content);
     m_resultsArea->setVisible(!m_results.isEmpty());
 }
@@ -437,6 +445,7 @@ void GdprScreen::renderPane()
         auto *text = new QPlainTextEdit(view);
         text->setObjectName(u"exportText"_s);
         text->setReadOnly(true);
+        text->setLineWrapMode(QPlainTextEdit::NoWrap);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         text->setFrameShape(QFrame::NoFrame);
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);

@@ -81,7 +81,7 @@ private:
             x += s.width() + gap;
             line = std::max(line, s.height());
         }
-        return line == 0 ? 0 : y + line;
+        return line == 0 ? 0 : y + line + contentsMargins().bottom();
     }
 };
 
@@ -177,7 +177,10 @@ RecipientPickerDialog::RecipientPickerDialog(NotificationRecipientList options, 
     m_list->setObjectName(u"pickerList"_s);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setStyleSheet(u"QListWidget { background: transparent; color: #ffffff; font-size: 13px; }"
-                          u" QListWidget::item { padding: 4px 2px; }"_s);
+                          u" QListWidget::item { padding: 4px 2px; }"
+                          u" QListWidget::indicator { width: 16px; height: 16px; border: 2px solid %1; }"
+                          u" QListWidget::indicator:checked { background-color: %2; border-color: %2; }"_s.arg(
+                              AppColors::css(AppColors::white(0.54)), AppColors::css(AppColors::primary)));
     connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         const int row = m_list->row(item);
         if (row < 0 || row >= m_shown.size())
@@ -315,7 +318,11 @@ QWidget *NotificationsScreen::buildForm()
     outer->setContentsMargins(22, 20, 22, 100);
     auto *form = new QWidget(page);
     form->setMaximumWidth(640);
-    outer->addWidget(form, 1, Qt::AlignTop | Qt::AlignHCenter);
+    form->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Centred, as wide as it may be: the stretches only take what the form's limit leaves.
+    outer->addStretch(1);
+    outer->addWidget(form, 1000, Qt::AlignTop);
+    outer->addStretch(1);
     auto *column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -349,7 +356,7 @@ QWidget *NotificationsScreen::buildForm()
     rcol->addSpacing(12);
     const bool anySaved = !m_options->recipients.isEmpty();
     m_pickerButton =
-        new QPushButton(anySaved ? u"Pick from users & customers"_s : u"No saved recipients"_s, recipients);
+        new QPushButton(anySaved ? u"Pick from users && customers"_s : u"No saved recipients"_s, recipients);
     m_pickerButton->setObjectName(u"pickerButton"_s);
     m_pickerButton->setIcon(Icons::icon(u"people"_s, AppColors::white(anySaved ? 1.0 : 0.38), 18));
     m_pickerButton->setEnabled(anySaved);

@@ -10,6 +10,7 @@
 #include "screens/notifications/notificationsscreen.h"
 #include "screens/users/userformdialog.h"
 #include "screens/users/usersscreen.h"
+#include "adminsample.h"
 #include "support/screenfixture.h"
 #include "widgets/choicepopup.h"
 #include "widgets/confirmdialog.h"
@@ -79,6 +80,7 @@ private slots:
     void init()
     {
         fresh();
+        adminsample::seedUsers(peer);
         signIn(u"admin@velgrun.test"_s);
     }
     void cleanup()

@@ -4,6 +4,7 @@
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
 #include "screens/gdpr/gdprscreen.h"
+#include "adminsample.h"
 #include "support/screenfixture.h"
 #include "widgets/confirmdialog.h"
 
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void init()
     {
         fresh();
+        adminsample::seedUsers(peer);
         signIn(u"admin@velgrun.test"_s);
         peer.clearRequests();
     }

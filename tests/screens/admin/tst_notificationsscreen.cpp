@@ -141,7 +141,7 @@ private Q_SLOTS:
     {
         open();
         QVERIFY(settled());
-        QCOMPARE(screen->pickerButton()->text(), u"Pick from users & customers"_s);
+        QCOMPARE(screen->pickerButton()->text(), u"Pick from users && customers"_s); // "&&" shows one "&"
         type(u"LAURA.NERI@partner.test"_s);
         type(u"bob@acme.test"_s);
         QTest::mouseClick(screen->pickerButton(), Qt::LeftButton);
@@ -362,7 +362,7 @@ private Q_SLOTS:
         QCOMPARE(bool(screen->templateBox()), templates);
         QCOMPARE(screen->pickerButton()->isEnabled(), picker);
         QCOMPARE(screen->pickerButton()->text(),
-                 picker ? u"Pick from users & customers"_s : u"No saved recipients"_s);
+                 picker ? u"Pick from users && customers"_s : u"No saved recipients"_s);
     }
 
     void optionsLoadOncePerRun()

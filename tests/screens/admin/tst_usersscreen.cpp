@@ -8,6 +8,7 @@
 #include "core/theme/fonts.h"
 #include "screens/users/userformdialog.h"
 #include "screens/users/usersscreen.h"
+#include "adminsample.h"
 #include "support/screenfixture.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/segmentedcontrol.h"
@@ -101,6 +102,7 @@ private Q_SLOTS:
     void init()
     {
         fresh();
+        adminsample::seedUsers(peer);
         signIn(u"admin@velgrun.test"_s);
         peer.clearRequests();
     }
