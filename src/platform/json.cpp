@@ -17,10 +17,38 @@ const Json *member(const Json &obj, std::string_view key)
     throw TypeError(QStringLiteral("type '%1' is not a subtype of type '%2' of '%3'")
                         .arg(typeName(value), QLatin1String(expected), keyName(key)));
 }
+// Whether arrays and objects nest deeper than maxDepth anywhere in the text; brackets inside
+// strings do not count. Malformed text is left to the parser.
+bool jsonNestsTooDeep(const QByteArray &utf8)
+{
+    int depth = 0;
+    bool inString = false;
+    for (const char *p = utf8.constBegin(), *end = utf8.constEnd(); p != end; ++p) {
+        const char c = *p;
+        if (inString) {
+            if (c == '\\') {
+                if (++p == end)
+                    break;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
 } // namespace
 
 Json parse(const QByteArray &utf8)
 {
+    if (jsonNestsTooDeep(utf8))
+        throw FormatError(QStringLiteral("Nesting deeper than %1 levels").arg(maxDepth));
     try {
         return Json::parse(utf8.constBegin(), utf8.constEnd());
     } catch (const nlohmann::json::exception &e) {

@@ -17,7 +17,12 @@ namespace json {
 inline std::string toStd(const QString &s) { return s.toStdString(); }
 inline QString toQString(const std::string &s) { return QString::fromStdString(s); }
 
-// Parses JSON text (a bare scalar or null at the top level included); FormatError otherwise.
+// Arrays and objects nested deeper than this are refused: copying, printing and comparing values
+// recurse once per level, and a hostile reply must not be able to exhaust the stack.
+inline constexpr int maxDepth = 512;
+
+// Parses JSON text (a bare scalar or null at the top level included); FormatError otherwise,
+// also for nesting deeper than maxDepth.
 Json parse(const QByteArray &utf8);
 Json parse(const QString &text);
 // Compact JSON text of a value.

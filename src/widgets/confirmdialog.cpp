@@ -4,43 +4,37 @@
 #include "platform/async.h"
 
 #include <QCoroSignal>
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
 
 namespace {
-constexpr int boxWidth = 420;
-constexpr int windowMargin = 24;
+QString confirmDialogTextButtonCss(const QColor &color, bool semiBold)
+{
+    return QStringLiteral("QPushButton { background: transparent; color: %1; border: none; padding: 8px 14px;"
+                          " font-weight: %3; }"
+                          "QPushButton:hover { background-color: %2; }"
+                          "QPushButton:focus { outline: 1px solid %1; }")
+        .arg(AppColors::css(color), AppColors::css(AppColors::withOpacity(color, 0.08)),
+             semiBold ? QStringLiteral("600") : QStringLiteral("500"));
+}
 } // namespace
 
-ConfirmDialog::ConfirmDialog(QWidget *anchor, Options options)
-    : QDialog(anchor ? anchor->window() : nullptr), m_window(anchor ? anchor->window() : nullptr)
+ConfirmDialog::ConfirmDialog(QWidget *anchor, Options options) : DialogFrame(anchor, true)
 {
     setObjectName(QStringLiteral("confirmDialog"));
-    // A child of the window rather than a window of its own: the barrier covers the window.
-    setWindowFlags(Qt::Widget);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setStyleSheet(QStringLiteral("ConfirmDialog { background: transparent; border: none; }"));
-    setFocusPolicy(Qt::StrongFocus);
-
-    m_box = new QWidget(this);
-    m_box->setObjectName(QStringLiteral("confirmBox"));
-    m_box->setAttribute(Qt::WA_StyledBackground);
-    m_box->setStyleSheet(QStringLiteral("#confirmBox { background-color: %1; border: 1px solid %2; }")
-                             .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
-    auto *column = new QVBoxLayout(m_box);
+    box()->setObjectName(QStringLiteral("dialogBox"));
+    setPreferredBoxWidth(420);
+    auto *column = new QVBoxLayout(box());
     column->setContentsMargins(24, 22, 24, 18);
     column->setSpacing(0);
 
-    m_title = new QLabel(options.title, m_box);
+    m_title = new QLabel(options.title, box());
     m_title->setObjectName(QStringLiteral("confirmTitle"));
     m_title->setWordWrap(true);
+    m_title->setTextFormat(Qt::PlainText);
     QFont tf = m_title->font();
     tf.setPixelSize(17);
     tf.setWeight(QFont::DemiBold);
@@ -49,7 +43,7 @@ ConfirmDialog::ConfirmDialog(QWidget *anchor, Options options)
     column->addWidget(m_title);
     column->addSpacing(12);
 
-    m_text = new QLabel(options.text, m_box);
+    m_text = new QLabel(options.text, box());
     m_text->setObjectName(QStringLiteral("confirmText"));
     m_text->setWordWrap(true);
     m_text->setTextFormat(Qt::PlainText);
@@ -64,19 +58,28 @@ ConfirmDialog::ConfirmDialog(QWidget *anchor, Options options)
     auto *buttons = new QHBoxLayout();
     buttons->setSpacing(8);
     buttons->addStretch(1);
-    m_cancel = new QPushButton(options.cancelLabel, m_box);
+    m_cancel = new QPushButton(options.cancelLabel, box());
     m_cancel->setObjectName(QStringLiteral("confirmCancel"));
     m_cancel->setProperty("variant", QStringLiteral("text"));
     m_cancel->setCursor(Qt::PointingHandCursor);
-    m_confirm = new QPushButton(options.confirmLabel, m_box);
+    m_confirm = new QPushButton(options.confirmLabel, box());
     m_confirm->setObjectName(QStringLiteral("confirmConfirm"));
     m_confirm->setCursor(Qt::PointingHandCursor);
-    if (options.destructive) {
+    if (options.textButtons) {
+        m_cancel->setStyleSheet(confirmDialogTextButtonCss(AppColors::primaryLight, false));
+        const QColor c = options.confirmColor.isValid() ? options.confirmColor : AppColors::primaryLight;
+        m_confirm->setProperty("variant", QStringLiteral("text"));
+        m_confirm->setStyleSheet(confirmDialogTextButtonCss(c, false));
+    } else if (options.destructive) {
         const QColor red = AppColors::argb(0xFFEF4444u);
         m_confirm->setStyleSheet(
             QStringLiteral("QPushButton { background-color: %1; color: #ffffff; border: none; padding: 8px 18px; }"
                            "QPushButton:hover { background-color: %2; }")
                 .arg(AppColors::css(red), AppColors::css(red.lighter(110))));
+    }
+    for (QPushButton *b : {m_cancel, m_confirm}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
     }
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_confirm);
@@ -84,9 +87,6 @@ ConfirmDialog::ConfirmDialog(QWidget *anchor, Options options)
 
     connect(m_cancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     connect(m_confirm, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
-    if (m_window)
-        m_window->installEventFilter(this);
-    hide();
 }
 
 QString ConfirmDialog::title() const { return m_title->text(); }
@@ -103,63 +103,17 @@ std::optional<bool> ConfirmDialog::answer() const
 
 ConfirmDialog *ConfirmDialog::current(QWidget *anchor)
 {
-    if (!anchor)
-        return nullptr;
-    const auto dialogs = anchor->window()->findChildren<ConfirmDialog *>(QString(), Qt::FindDirectChildrenOnly);
-    for (ConfirmDialog *d : dialogs)
-        if (d->isVisible())
+    const QList<DialogFrame *> frames = DialogFrame::shown(anchor);
+    for (auto it = frames.crbegin(); it != frames.crend(); ++it)
+        if (auto *d = qobject_cast<ConfirmDialog *>(*it))
             return d;
     return nullptr;
 }
 
 void ConfirmDialog::open()
 {
-    setResult(NoAnswer);
-    cover();
-    show();
-    raise();
+    DialogFrame::open();
     m_cancel->setFocus(Qt::PopupFocusReason);
-}
-
-void ConfirmDialog::cover()
-{
-    if (!m_window)
-        return;
-    setGeometry(m_window->rect());
-    const int w = std::min(boxWidth, std::max(200, width() - 2 * windowMargin));
-    const int h = m_box->layout()->heightForWidth(w) > 0 ? m_box->layout()->heightForWidth(w)
-                                                         : m_box->sizeHint().height();
-    m_box->setGeometry((width() - w) / 2, std::max(0, (height() - h) / 2), w, h);
-}
-
-void ConfirmDialog::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), QColor::fromRgba(0x8A000000u));
-}
-
-void ConfirmDialog::mousePressEvent(QMouseEvent *event)
-{
-    // Presses inside the box land on the box; a press that reaches the barrier is outside it.
-    event->accept();
-    if (!m_box->geometry().contains(event->position().toPoint()))
-        done(NoAnswer);
-}
-
-void ConfirmDialog::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        done(NoAnswer);
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-bool ConfirmDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_window && event->type() == QEvent::Resize && isVisible())
-        cover();
-    return QDialog::eventFilter(watched, event);
 }
 
 QCoro::Task<std::optional<bool>> ConfirmDialog::ask(QWidget *anchor, Options options)
@@ -184,4 +138,23 @@ QCoro::Task<std::optional<bool>> ConfirmDialog::ask(QWidget *anchor, Options opt
     if (*code == QDialog::Rejected)
         co_return false;
     co_return std::nullopt;
+}
+
+ConfirmDialog::Options DeleteConfirmDialog::options(const QString &title, const QString &message)
+{
+    ConfirmDialog::Options o;
+    o.title = title;
+    o.text = message;
+    o.cancelLabel = QStringLiteral("Cancel");
+    o.confirmLabel = QStringLiteral("Delete");
+    o.textButtons = true;
+    o.confirmColor = deleteColor();
+    return o;
+}
+
+QCoro::Task<std::optional<bool>> DeleteConfirmDialog::ask(QWidget *anchor, QString title, QString message)
+{
+    ConfirmDialog::Options o = options(title, message);
+    QCoro::Task<std::optional<bool>> asking = ConfirmDialog::ask(anchor, std::move(o));
+    co_return co_await std::move(asking);
 }

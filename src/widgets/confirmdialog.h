@@ -1,18 +1,17 @@
 #pragma once
-// The modal yes/no question of the client. It lies over the whole window of its anchor: a dimmed
-// barrier that takes every press, and in its middle a box on the surface colour with a title, a
-// text and two buttons. The cancel button answers no, the confirm button yes; a press on the
-// barrier outside the box, or Escape, closes the question without an answer, which callers treat
-// like no.
-#include <QCoroTask>
-#include <QDialog>
-#include <QPointer>
+// The modal yes/no question of the client, on the shared dialog frame: a box with a title, a text
+// and two buttons over the dimmed window. The cancel button answers no, the confirm button yes; a
+// press on the barrier outside the box, or Escape, closes the question without an answer, which
+// callers treat like no.
+#include "widgets/dialogframe.h"
+
+#include <QColor>
 #include <optional>
 
 class QLabel;
 class QPushButton;
 
-class ConfirmDialog : public QDialog {
+class ConfirmDialog : public DialogFrame {
     Q_OBJECT
 public:
     struct Options {
@@ -22,10 +21,11 @@ public:
         QString confirmLabel;
         // The confirm button is a red filled button (deletions).
         bool destructive = false;
+        // Both buttons are text buttons; the confirm button's text is drawn in `confirmColor`
+        // (the accent's light tone when invalid).
+        bool textButtons = false;
+        QColor confirmColor;
     };
-
-    // The result code of a question closed without an answer.
-    static constexpr int NoAnswer = 2;
 
     ConfirmDialog(QWidget *anchor, Options options);
 
@@ -38,26 +38,23 @@ public:
     std::optional<bool> answer() const;
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *confirmButton() const { return m_confirm; }
-    QWidget *box() const { return m_box; }
     QString title() const;
     QString text() const;
 
-    // Shows the question; the result arrives through finished().
     void open() override;
 
-protected:
-    void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *) override;
-    void keyPressEvent(QKeyEvent *) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void cover();
-
-    QPointer<QWidget> m_window;
-    QWidget *m_box;
     QLabel *m_title;
     QLabel *m_text;
     QPushButton *m_cancel;
     QPushButton *m_confirm;
+};
+
+// The question asked before a record is deleted: the title and the message on the surface, the
+// text buttons "Cancel" (no) and "Delete" in red (yes); a press outside answers none.
+class DeleteConfirmDialog {
+public:
+    static QColor deleteColor() { return QColor::fromRgba(0xFFF44336u); }
+    static ConfirmDialog::Options options(const QString &title, const QString &message);
+    static QCoro::Task<std::optional<bool>> ask(QWidget *anchor, QString title, QString message);
 };

@@ -1,5 +1,6 @@
 #include "platform/iso8601.h"
 #include "platform/json.h"
+#include "support/smallstack.h"
 
 #include <QtTest>
 #include <ctime>
@@ -71,6 +72,50 @@ private Q_SLOTS:
         QCOMPARE(json::pretty(j), QStringLiteral("{\n  \"z\": 1,\n  \"a\": [\n    true,\n    1.5\n  ]\n}"));
         QCOMPARE(json::textForm(Json("x")), QStringLiteral("x"));
         QCOMPARE(json::textForm(Json(3)), QStringLiteral("3"));
+    }
+
+    // Arrays and objects up to maxDepth levels are read and can be copied, printed and compared on
+    // a 1 MiB stack; deeper nesting anywhere is a FormatError before anything recurses over it.
+    void nestingLimit_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("valid");
+        auto lists = [](int depth) -> QByteArray { return QByteArray(depth, '[') + QByteArray(depth, ']'); };
+        auto objects = [](int depth) -> QByteArray {
+            QByteArray t;
+            for (int i = 0; i < depth; ++i)
+                t += "{\"a\":";
+            return t + "1" + QByteArray(depth, '}');
+        };
+        QTest::newRow("lists at the limit") << lists(json::maxDepth) << true;
+        QTest::newRow("objects at the limit") << objects(json::maxDepth) << true;
+        QTest::newRow("one list too deep") << lists(json::maxDepth + 1) << false;
+        QTest::newRow("one object too deep") << objects(json::maxDepth + 1) << false;
+        QTest::newRow("deep member of a record") << QByteArray("{\"id\":1,\"title\":" + lists(100000) + "}") << false;
+        QTest::newRow("deep error member") << QByteArray("{\"error\":" + objects(40000) + "}") << false;
+        QTest::newRow("deep and unclosed") << QByteArray(100000, '[') << false;
+        QTest::newRow("deep after siblings") << QByteArray("[" + lists(10).repeated(50) + lists(json::maxDepth) + "]") << false;
+        QTest::newRow("brackets in a string") << QByteArray("{\"t\":\"" + QByteArray(5000, '[') + "\"}") << true;
+        QTest::newRow("escaped quote in a string") << QByteArray("[\"\\\"" + QByteArray(5000, '{') + "\"]") << true;
+        QTest::newRow("siblings do not add up") << QByteArray("[" + QByteArray(lists(json::maxDepth - 1) + ",").repeated(20) + "0]") << true;
+    }
+    void nestingLimit()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, valid);
+        // Test macros stay on the test thread: the small-stack thread only reports what happened.
+        QString outcome;
+        testing::onSmallStack([&] {
+            try {
+                const Json j = json::parse(text);
+                const Json copy = j;
+                const bool same = copy == j && json::parse(json::dump(copy)) == j && !json::pretty(j).isEmpty();
+                outcome = same ? QStringLiteral("read") : QStringLiteral("copy differs");
+            } catch (const FormatError &e) {
+                outcome = e.text();
+            }
+        });
+        QCOMPARE(outcome, valid ? QStringLiteral("read") : QStringLiteral("FormatException: Nesting deeper than 512 levels"));
     }
 
     void isoReading_data()

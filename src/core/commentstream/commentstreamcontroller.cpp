@@ -94,6 +94,17 @@ std::optional<qint64> wholeNumber(const Json &value)
     return qint64(d);
 }
 
+// An event's data read as JSON through the one reader of the client (with its nesting limit);
+// text that is not JSON gives a discarded value.
+Json commentStreamRead(const QString &data)
+{
+    try {
+        return json::parse(data);
+    } catch (const FormatError &) {
+        return Json(Json::value_t::discarded);
+    }
+}
+
 } // namespace
 
 CommentStreamController::CommentStreamController(state::Container &container)
@@ -330,7 +341,7 @@ QCoro::Task<bool> CommentStreamController::connectOnce(QString token)
 QCoro::Task<bool> CommentStreamController::handle(QString event, QString data, PreferenceStore &preferences)
 {
     if (event == u"ready" || event == u"cursor") {
-        const Json value = Json::parse(data.toStdString(), nullptr, false);
+        const Json value = commentStreamRead(data);
         if (value.is_object()) {
             const auto now = value.find("now");
             if (now != value.end() && now->is_string())
@@ -344,7 +355,7 @@ QCoro::Task<bool> CommentStreamController::handle(QString event, QString data, P
 
 QCoro::Task<bool> CommentStreamController::handleComment(QString data, PreferenceStore &preferences)
 {
-    const Json value = Json::parse(data.toStdString(), nullptr, false);
+    const Json value = commentStreamRead(data);
     if (!value.is_object())
         co_return false;
     std::optional<qint64> ticketId;

@@ -145,20 +145,21 @@ NotificationRecipientList matching(const NotificationRecipientList &options, con
 
 RecipientPickerDialog::RecipientPickerDialog(NotificationRecipientList options, NotificationRecipientList initial,
                                              QWidget *parent)
-    : QDialog(parent), m_options(std::move(options))
+    : DialogFrame(parent, true), m_options(std::move(options))
 {
     setObjectName(u"recipientPicker"_s);
-    setModal(true);
-    setWindowTitle(u"Select recipients"_s);
+    box()->setObjectName(u"dialogBox"_s);
+    setPreferredBoxWidth(468);
     appendRecipients(m_picked, initial);
+    QWidget *host = box();
 
-    auto *column = new QVBoxLayout(this);
+    auto *column = new QVBoxLayout(host);
     column->setContentsMargins(24, 22, 24, 18);
     column->setSpacing(0);
-    column->addWidget(styledLabel(u"Select recipients"_s, Qt::white, 16, std::nullopt, this));
+    column->addWidget(styledLabel(u"Select recipients"_s, Qt::white, 16, std::nullopt, host));
     column->addSpacing(14);
 
-    auto *content = new QWidget(this);
+    auto *content = new QWidget(host);
     content->setFixedSize(420, 460);
     auto *inner = new QVBoxLayout(content);
     inner->setContentsMargins(0, 0, 0, 0);
@@ -207,30 +208,24 @@ RecipientPickerDialog::RecipientPickerDialog(NotificationRecipientList options, 
 
     auto *actions = new QHBoxLayout();
     actions->addStretch(1);
-    m_cancel = new QPushButton(u"Cancel"_s, this);
+    m_cancel = new QPushButton(u"Cancel"_s, host);
     m_cancel->setObjectName(u"pickerCancel"_s);
     m_cancel->setAutoDefault(false);
     m_cancel->setStyleSheet(u"QPushButton { color: %1; background: transparent; border: none; padding: 8px 14px; }"_s.arg(
         AppColors::css(AppColors::white(0.7))));
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     actions->addWidget(m_cancel);
-    m_add = new QPushButton(this);
+    m_add = new QPushButton(host);
     m_add->setObjectName(u"pickerAdd"_s);
     m_add->setAutoDefault(false);
     m_add->setStyleSheet(notificationFilledButton());
     connect(m_add, &QPushButton::clicked, this, [this] {
-        Q_EMIT done(m_picked);
+        Q_EMIT chosen(m_picked);
         accept();
     });
     actions->addWidget(m_add);
     column->addLayout(actions);
     fill();
-}
-
-void RecipientPickerDialog::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), AppColors::surface);
 }
 
 void RecipientPickerDialog::fill()
@@ -523,7 +518,7 @@ void NotificationsScreen::openPicker()
         return;
     auto *dialog = new RecipientPickerDialog(m_options->recipients, m_recipients, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &RecipientPickerDialog::done, this, [this](const NotificationRecipientList &picked) {
+    connect(dialog, &RecipientPickerDialog::chosen, this, [this](const NotificationRecipientList &picked) {
         appendRecipients(m_recipients, picked);
         renderChips();
     });

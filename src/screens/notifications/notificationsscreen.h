@@ -4,8 +4,8 @@
 // sent in one request. The saved recipients and templates are read once per run.
 #include "models/notificationoptions.h"
 #include "platform/state.h"
+#include "widgets/dialogframe.h"
 
-#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 #include <optional>
@@ -35,7 +35,7 @@ NotificationRecipientList matching(const NotificationRecipientList &options, con
 } // namespace notifications
 
 // The picker of saved recipients: a search, a check row per match and "Add (n)".
-class RecipientPickerDialog : public QDialog {
+class RecipientPickerDialog : public DialogFrame {
     Q_OBJECT
 public:
     RecipientPickerDialog(NotificationRecipientList options, NotificationRecipientList initial, QWidget *parent = nullptr);
@@ -49,10 +49,7 @@ public:
     void toggle(int row);
 
 Q_SIGNALS:
-    void done(const NotificationRecipientList &picked);
-
-protected:
-    void paintEvent(QPaintEvent *) override;
+    void chosen(const NotificationRecipientList &recipients);
 
 private:
     void fill();

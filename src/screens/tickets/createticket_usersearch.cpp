@@ -128,7 +128,7 @@ QCoro::Task<std::optional<qint64>> UserSearchDialog::pick(QWidget *parent, QStri
 {
     QPointer<UserSearchDialog> dialog = new UserSearchDialog(title, std::move(users), selectedId, parent);
     QDialog *shown = dialog.data();
-    co_await runModal(shown);
+    co_await DialogFrame::run(shown);
     std::optional<qint64> answer;
     if (dialog) {
         answer = dialog->answer();

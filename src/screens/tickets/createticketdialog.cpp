@@ -49,10 +49,10 @@ CreateTicketDialog::CreateTicketDialog(bool isAdmin, QWidget *parent)
 
     QVBoxLayout *column = content();
     if (m_isAdmin) {
-        m_tenants = new createticket::TenantDropdown(m_container);
+        m_tenants = new TenantDropdown(m_container);
         m_tenants->setObjectName(u"tenantDropdown"_s);
-        connect(m_tenants, &createticket::TenantDropdown::changed, this, &CreateTicketDialog::onTenantChanged);
-        connect(m_tenants, &createticket::TenantDropdown::contentChanged, this, [this] {
+        connect(m_tenants, &TenantDropdown::changed, this, &CreateTicketDialog::onTenantChanged);
+        connect(m_tenants, &TenantDropdown::contentChanged, this, [this] {
             if (isVisible())
                 fitToContent();
         });
@@ -117,7 +117,7 @@ CreateTicketDialog::~CreateTicketDialog() = default;
 
 void CreateTicketDialog::buildStaffBlock(QVBoxLayout *column)
 {
-    m_usersLoading = new createticket::ThinProgressBar;
+    m_usersLoading = new ThinProgressBar;
     m_usersLoading->setObjectName(u"usersLoading"_s);
     column->addWidget(m_usersLoading);
     m_usersError = createticket::makeErrorLabel(u"Failed to load users"_s);
@@ -156,7 +156,7 @@ QCoro::Task<bool> CreateTicketDialog::open(QWidget *parent, bool isAdmin)
 {
     QPointer<CreateTicketDialog> dialog = new CreateTicketDialog(isAdmin, parent);
     QDialog *shown = dialog.data();
-    co_await createticket::runModal(shown);
+    co_await DialogFrame::run(shown);
     bool created = false;
     if (dialog) {
         created = dialog->answer().value_or(false);

@@ -16,7 +16,7 @@ class QLabel;
 class QPushButton;
 class SegmentedControl;
 
-class CreateTicketDialog : public createticket::SizedDialog {
+class CreateTicketDialog : public SizedDialog {
     Q_OBJECT
 public:
     // `isAdmin`: the signed-in user is staff. The session's user is read once, here.
@@ -84,10 +84,10 @@ private:
 
     AppTextField *m_title = nullptr;
     AppTextField *m_description = nullptr;
-    createticket::TenantDropdown *m_tenants = nullptr;
+    TenantDropdown *m_tenants = nullptr;
     SegmentedControl *m_prioritySegment = nullptr;
     // Staff: the block that follows the user list.
-    createticket::ThinProgressBar *m_usersLoading = nullptr;
+    ThinProgressBar *m_usersLoading = nullptr;
     QLabel *m_usersError = nullptr;
     QWidget *m_usersBlock = nullptr;
     createticket::PickerBox *m_openerBox = nullptr;

@@ -76,20 +76,19 @@ void userFormAdd(QVBoxLayout *column, QLabel *label, QWidget *field)
 
 } // namespace
 
-UserFormDialog::UserFormDialog(std::optional<User> user, QWidget *parent) : QDialog(parent), m_user(std::move(user))
+UserFormDialog::UserFormDialog(std::optional<User> user, QWidget *parent)
+    : DialogFrame(parent, true), m_user(std::move(user))
 {
     setObjectName(u"userFormDialog"_s);
-    setModal(true);
-    setWindowTitle(isEdit() ? u"Edit User"_s : u"New User"_s);
-    setMaximumWidth(420);
-    setMinimumWidth(360);
-    resize(420, 10);
+    box()->setObjectName(u"dialogBox"_s);
+    setPreferredBoxWidth(420);
+    QWidget *host = box();
 
-    auto *column = new QVBoxLayout(this);
+    auto *column = new QVBoxLayout(host);
     column->setContentsMargins(28, 28, 28, 28);
     column->setSpacing(0);
 
-    QLabel *title = styledLabel(isEdit() ? u"Edit User"_s : u"New User"_s, Qt::white, 18, QFont::Bold, this);
+    QLabel *title = styledLabel(isEdit() ? u"Edit User"_s : u"New User"_s, Qt::white, 18, QFont::Bold, host);
     title->setObjectName(u"formTitle"_s);
     column->addWidget(title);
     column->addSpacing(20);
@@ -97,22 +96,22 @@ UserFormDialog::UserFormDialog(std::optional<User> user, QWidget *parent) : QDia
     AppTextFieldOptions emailOptions;
     emailOptions.hint = u"name@company.com"_s;
     emailOptions.keyboardType = InputKind::Email;
-    m_email = new AppTextField(emailOptions, this);
+    m_email = new AppTextField(emailOptions, host);
     m_email->setObjectName(u"emailField"_s);
-    userFormAdd(column, userFormLabel(u"Email *"_s, this), m_email);
+    userFormAdd(column, userFormLabel(u"Email *"_s, host), m_email);
 
     AppTextFieldOptions nameOptions;
     nameOptions.hint = u"Full name"_s;
-    m_name = new AppTextField(nameOptions, this);
+    m_name = new AppTextField(nameOptions, host);
     m_name->setObjectName(u"nameField"_s);
-    userFormAdd(column, userFormLabel(u"Name"_s, this), m_name);
+    userFormAdd(column, userFormLabel(u"Name"_s, host), m_name);
 
     AppTextFieldOptions passwordOptions;
     passwordOptions.hint = u"••••••••"_s;
     passwordOptions.obscure = true;
-    m_password = new AppTextField(passwordOptions, this);
+    m_password = new AppTextField(passwordOptions, host);
     m_password->setObjectName(u"passwordField"_s);
-    m_passwordLabel = userFormLabel(isEdit() ? u"New password (leave blank to keep)"_s : u"Password *"_s, this);
+    m_passwordLabel = userFormLabel(isEdit() ? u"New password (leave blank to keep)"_s : u"Password *"_s, host);
     m_passwordLabel->setObjectName(u"passwordLabel"_s);
     userFormAdd(column, m_passwordLabel, m_password);
 
@@ -124,20 +123,20 @@ UserFormDialog::UserFormDialog(std::optional<User> user, QWidget *parent) : QDia
     }
 
     m_roleControl = new SegmentedControl({{u"CUSTOMER"_s, u"Customer"_s}, {u"ADMIN"_s, u"Admin"_s}}, m_role,
-                                         SegmentedControl::accentLook(), this);
+                                         SegmentedControl::accentLook(), host);
     m_roleControl->setObjectName(u"roleControl"_s);
     connect(m_roleControl, &SegmentedControl::changed, this, [this](const QString &role) {
         m_role = role;
         m_roleControl->setValue(role);
     });
-    userFormAdd(column, userFormLabel(u"Role"_s, this), m_roleControl);
+    userFormAdd(column, userFormLabel(u"Role"_s, host), m_roleControl);
 
-    m_tenantSlot = new QWidget(this);
+    m_tenantSlot = new QWidget(host);
     auto *slotLayout = new QVBoxLayout(m_tenantSlot);
     slotLayout->setContentsMargins(0, 0, 0, 0);
-    userFormAdd(column, userFormLabel(u"Tenant"_s, this), m_tenantSlot);
+    userFormAdd(column, userFormLabel(u"Tenant"_s, host), m_tenantSlot);
 
-    m_errorLabel = styledLabel(QString(), AppColors::redAccent(), 13, std::nullopt, this);
+    m_errorLabel = styledLabel(QString(), AppColors::redAccent(), 13, std::nullopt, host);
     m_errorLabel->setObjectName(u"formError"_s);
     m_errorLabel->setWordWrap(true);
     m_errorLabel->hide();
@@ -146,7 +145,7 @@ UserFormDialog::UserFormDialog(std::optional<User> user, QWidget *parent) : QDia
 
     auto *actions = new QHBoxLayout();
     actions->addStretch(1);
-    auto *cancel = new QPushButton(u"Cancel"_s, this);
+    auto *cancel = new QPushButton(u"Cancel"_s, host);
     cancel->setObjectName(u"cancelButton"_s);
     cancel->setAutoDefault(false);
     cancel->setFlat(true);
@@ -159,7 +158,7 @@ UserFormDialog::UserFormDialog(std::optional<User> user, QWidget *parent) : QDia
     });
     actions->addWidget(cancel);
     actions->addSpacing(8);
-    m_submit = new AppPrimaryButton(isEdit() ? u"Save"_s : u"Create"_s, [this] { submit(); }, false, this);
+    m_submit = new AppPrimaryButton(isEdit() ? u"Save"_s : u"Create"_s, [this] { submit(); }, false, host);
     m_submit->setObjectName(u"submitButton"_s);
     actions->addWidget(m_submit);
     column->addLayout(actions);
@@ -183,18 +182,6 @@ QCoro::Task<std::optional<bool>> UserFormDialog::ask(QWidget *parent, std::optio
     dialog->open();
     co_await qCoro(&closed, &Trigger::fired);
     co_return answer;
-}
-
-void UserFormDialog::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), AppColors::surface);
-}
-
-void UserFormDialog::reject()
-{
-    // Escape or the window's close button: no answer.
-    QDialog::reject();
 }
 
 void UserFormDialog::showTenants(const state::AsyncValue<TenantOptionList> &value)
@@ -245,6 +232,8 @@ void UserFormDialog::showTenants(const state::AsyncValue<TenantOptionList> &valu
             AppColors::css(AppColors::withOpacity(AppColors::primary, 0.2)), AppColors::css(AppColors::primary)));
         slotLayout->addWidget(m_tenantLoading);
     }
+    if (isVisible())
+        placeBox();
 }
 
 void UserFormDialog::setError(std::optional<QString> error)
@@ -252,6 +241,8 @@ void UserFormDialog::setError(std::optional<QString> error)
     m_error = std::move(error);
     m_errorLabel->setText(m_error.value_or(QString()));
     m_errorLabel->setVisible(m_error.has_value());
+    if (isVisible())
+        placeBox();
 }
 
 UserFormInput UserFormDialog::input() const

@@ -6,8 +6,9 @@
 #include "platform/json.h"
 #include "platform/state.h"
 
+#include "widgets/dialogframe.h"
+
 #include <QCoroTask>
-#include <QDialog>
 #include <optional>
 
 class AppPrimaryButton;
@@ -36,7 +37,7 @@ Json editBody(const UserFormInput &input);
 QString shownError(const QString &errorText);
 } // namespace userform
 
-class UserFormDialog : public QDialog {
+class UserFormDialog : public DialogFrame {
     Q_OBJECT
 public:
     // Without a user the dialog creates one.
@@ -64,10 +65,6 @@ public:
 
     // Runs the save as the submit button does.
     void submit();
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-    void reject() override;
 
 private:
     static QCoro::Task<> runSubmit(QPointer<UserFormDialog> self);

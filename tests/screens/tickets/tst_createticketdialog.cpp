@@ -141,7 +141,7 @@ private:
     {
         QTest::mouseClick(child<QWidget>(dialog, box), Qt::LeftButton);
         UserSearchDialog *picker = nullptr;
-        [&] { QTRY_VERIFY((picker = dialog->findChild<UserSearchDialog *>()) && picker->isVisible()); }();
+        [&] { QTRY_VERIFY((picker = dialog->window()->findChild<UserSearchDialog *>()) && picker->isVisible()); }();
         return picker;
     }
 
@@ -162,7 +162,7 @@ private:
         QWidget *row = rowOf(picker, userId);
         QVERIFY2(row, "no row for the user");
         QTest::mouseClick(row, Qt::LeftButton);
-        QTRY_VERIFY(!dialog->findChild<UserSearchDialog *>());
+        QTRY_VERIFY(!dialog->window()->findChild<UserSearchDialog *>());
     }
 
     QList<RecordedRequest> creates() const { return m_peer->requests(u"POST"_s, ticketsPath); }
@@ -492,7 +492,7 @@ private Q_SLOTS:
         QVERIFY(!assignee->hasValue());
         QTest::mouseClick(opener, Qt::LeftButton);
         QTest::qWait(50);
-        QVERIFY(!dialog->findChild<UserSearchDialog *>());
+        QVERIFY(!dialog->window()->findChild<UserSearchDialog *>());
 
         // "Assign directly to me" works before a tenant is chosen.
         QTest::mouseClick(child<AssignToMeCheckbox>(dialog, u"assignToMe"_s)->box(), Qt::LeftButton);
@@ -528,7 +528,7 @@ private Q_SLOTS:
 
         // Closing the picker otherwise gives no answer; the opener stays.
         QTest::keyClick(picker->searchField(), Qt::Key_Escape);
-        QTRY_VERIFY(!dialog->findChild<UserSearchDialog *>());
+        QTRY_VERIFY(!dialog->window()->findChild<UserSearchDialog *>());
         QCOMPARE(dialog->openedById(), std::optional<qint64>(1));
 
         pick(dialog, u"openerPicker"_s, 7);
@@ -667,8 +667,8 @@ private Q_SLOTS:
         signIn(staffEmail);
         m_window->resize(1280, 500);
         CreateTicketDialog *dialog = openDialog(true);
-        QCOMPARE(dialog->width(), 520);
-        QVERIFY(dialog->height() <= 450);
+        QCOMPARE(dialog->box()->width(), 520);
+        QVERIFY(dialog->box()->height() <= 450);
 
         // The picker measures against the application window, not the dialog that opened it.
         UserList many;
@@ -676,13 +676,12 @@ private Q_SLOTS:
             many.append(user(i, u"user%1@x.test"_s.arg(i), u"User %1"_s.arg(i), u"CUSTOMER"_s, 1));
         UserSearchDialog picker(u"Assignee"_s, many, std::nullopt, dialog);
         picker.show();
-        QCOMPARE(picker.width(), 440);
-        QCOMPARE(picker.height(), 350);
+        QCOMPARE(picker.box()->width(), 440);
+        QCOMPARE(picker.box()->height(), 350);
         picker.close();
 
         m_window->resize(500, 800);
-        dialog->fitToContent();
-        QCOMPARE(dialog->width(), 420);
+        QTRY_COMPARE(dialog->box()->width(), 420);
     }
 
     // Renders both forms offscreen; set VELGRUN_SCREENSHOT_DIR to keep the pictures.
@@ -696,7 +695,7 @@ private Q_SLOTS:
         chooseTenant(staff, 1);
         pick(staff, u"assigneePicker"_s, 2);
         QTest::qWait(50);
-        const QImage staffShot = staff->grab().toImage();
+        const QImage staffShot = staff->box()->grab().toImage();
         QVERIFY(!staffShot.isNull());
         QComboBox *combo = child<QComboBox>(staff, u"tenantCombo"_s);
         combo->showPopup();
@@ -708,15 +707,15 @@ private Q_SLOTS:
         CreateTicketDialog *customer = openDialog(false);
         press(customer);
         QTest::qWait(50);
-        const QImage customerShot = customer->grab().toImage();
+        const QImage customerShot = customer->box()->grab().toImage();
         QVERIFY(!customerShot.isNull());
         QVERIFY(customerShot.height() < staffShot.height());
 
         UserSearchDialog picker(u"Assignee"_s, sampleUsers(), 2, m_window.get());
         picker.show();
         QTest::qWait(50);
-        const QImage pickerShot = picker.grab().toImage();
-        QCOMPARE(picker.width(), 440);
+        const QImage pickerShot = picker.window()->grab().toImage();
+        QCOMPARE(picker.box()->width(), 440);
 
         if (!dir.isEmpty()) {
             staffShot.save(dir + u"/createticket_staff.png"_s);

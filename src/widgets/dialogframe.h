@@ -1,0 +1,72 @@
+#pragma once
+// The frame every dialog of the client stands on: an overlay inside the window of its anchor, made
+// of a dimmed barrier over the whole window and, in its middle, the dialog's box on the surface
+// colour with an outline. The barrier takes every press, so nothing beneath it can be reached. A
+// press on the barrier outside the box, or Escape, closes a dismissible dialog without an answer.
+// Enter never presses a button of its own accord: no button of a dialog is a default one.
+//
+// The box is centred when the dialog opens; when its content grows later, its top edge stays where
+// it is and it grows downwards, moving up only as far as it must to stay inside the window.
+#include <QCoroTask>
+#include <QDialog>
+#include <QPointer>
+
+class DialogFrame : public QDialog {
+    Q_OBJECT
+public:
+    // The result code of a dialog closed without an answer.
+    static constexpr int NoAnswer = 2;
+    // The space kept free between the box and the window's edges.
+    static constexpr int windowMargin = 24;
+
+    // The overlay becomes a child of `anchor`'s window (the barrier must cover the whole window).
+    explicit DialogFrame(QWidget *anchor, bool dismissible = true);
+
+    QWidget *box() const { return m_box; }
+    // The window the barrier covers.
+    QWidget *host() const { return m_host; }
+    bool isDismissible() const { return m_dismissible; }
+    void setDismissible(bool dismissible) { m_dismissible = dismissible; }
+
+    // Sizes and places the box again (after its content changed).
+    void placeBox();
+    // The room the window leaves for the box.
+    QSize room() const;
+
+    // Shows the dialog; the result arrives through finished().
+    void open() override;
+
+    // Shows `dialog` and waits until it has closed or has been destroyed.
+    // (Callers co_await it with no owning temporaries in the expression: GCC 12 destroys those twice.)
+    static QCoro::Task<> run(QDialog *dialog);
+
+    // Every dialog frame shown over the window of `anchor`, topmost last.
+    static QList<DialogFrame *> shown(QWidget *anchor);
+
+protected:
+    // The box's size for the room the window leaves; by default the box layout's wanted height for
+    // the preferred width.
+    virtual QSize boxSize(QSize room) const;
+    // A press outside the box or Escape on a dismissible dialog: closes it without an answer.
+    virtual void dismiss();
+
+    void setPreferredBoxWidth(int width) { m_preferredWidth = width; }
+    int preferredBoxWidth() const { return m_preferredWidth; }
+
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void keyPressEvent(QKeyEvent *) override;
+    void showEvent(QShowEvent *) override;
+    void hideEvent(QHideEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void cover();
+
+    QPointer<QWidget> m_host;
+    QWidget *m_box;
+    bool m_dismissible;
+    bool m_placed = false;
+    bool m_placing = false;
+    int m_preferredWidth = 420;
+};

@@ -1,0 +1,247 @@
+// The shared dialog frame and the views built on it: the overlay in the window, answers by button,
+// press outside and Escape, the box keeping its place while its content grows, Enter pressing no
+// button, the deletion question's look, the record-form frame's saving flag, and the list states.
+#include "core/controls/progressring.h"
+#include "core/theme/appcolors.h"
+#include "widgets/confirmdialog.h"
+#include "widgets/floatinglabelfield.h"
+#include "widgets/liststateviews.h"
+#include "widgets/recordformdialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A record form with one line field and a block that can grow; its action counts the presses.
+class ProbeForm : public RecordFormDialog {
+public:
+    explicit ProbeForm(QWidget *anchor) : RecordFormDialog(anchor, u"New Probe"_s, u"Create"_s)
+    {
+        field = new RecordTextField(u"Name *"_s);
+        addField(field);
+        growing = new QLabel(u"grows"_s);
+        growing->setFixedHeight(20);
+        addField(growing, 0);
+    }
+    void submit() override { ++submits; }
+
+    RecordTextField *field;
+    QLabel *growing;
+    int submits = 0;
+};
+
+} // namespace
+
+class TestDialogFrame : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> m_window;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(1000, 700);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void confirmAnswers_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<std::optional<bool>>("expected");
+        QTest::newRow("delete") << u"confirm"_s << std::optional<bool>(true);
+        QTest::newRow("cancel") << u"cancel"_s << std::optional<bool>(false);
+        QTest::newRow("press outside") << u"outside"_s << std::optional<bool>();
+        QTest::newRow("escape") << u"escape"_s << std::optional<bool>();
+        QTest::newRow("enter presses nothing, then escape") << u"enter"_s << std::optional<bool>();
+    }
+    void confirmAnswers()
+    {
+        QFETCH(QString, how);
+        QFETCH(std::optional<bool>, expected);
+        bool finished = false;
+        std::optional<bool> answer;
+        auto runner = [&]() -> QCoro::Task<> {
+            QCoro::Task<std::optional<bool>> asking =
+                DeleteConfirmDialog::ask(m_window.get(), u"Delete Customer"_s, u"Delete \"Acme\"? This cannot be undone."_s);
+            answer = co_await std::move(asking);
+            finished = true;
+        };
+        auto running = runner();
+        ConfirmDialog *dialog = ConfirmDialog::current(m_window.get());
+        QVERIFY(dialog);
+        // An overlay inside the window, over all of it, not a window of its own.
+        QVERIFY(!dialog->isWindow());
+        QCOMPARE(dialog->parentWidget(), m_window.get());
+        QCOMPARE(dialog->geometry(), m_window->rect());
+        QCOMPARE(dialog->title(), u"Delete Customer"_s);
+        QCOMPARE(dialog->text(), u"Delete \"Acme\"? This cannot be undone."_s);
+        QCOMPARE(dialog->cancelButton()->text(), u"Cancel"_s);
+        QCOMPARE(dialog->confirmButton()->text(), u"Delete"_s);
+        // Both are text buttons; "Delete" in red.
+        QCOMPARE(dialog->confirmButton()->property("variant").toString(), u"text"_s);
+        QVERIFY(dialog->confirmButton()->styleSheet().contains(AppColors::css(QColor::fromRgba(0xFFF44336u))));
+        QVERIFY(dialog->confirmButton()->styleSheet().contains(u"background: transparent"_s));
+        if (how == u"confirm")
+            QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        else if (how == u"cancel")
+            QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        else if (how == u"outside")
+            QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+        else if (how == u"escape")
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else {
+            dialog->confirmButton()->setFocus();
+            QTest::keyClick(dialog->confirmButton(), Qt::Key_Return);
+            QTest::qWait(20);
+            QVERIFY(!finished);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+        QTRY_VERIFY(finished);
+        QCOMPARE(answer, expected);
+        QTRY_VERIFY(!ConfirmDialog::current(m_window.get()));
+    }
+
+    void pressInsideTheBoxDoesNotClose()
+    {
+        ProbeForm form(m_window.get());
+        form.open();
+        QTest::mouseClick(&form, Qt::LeftButton, {}, form.box()->geometry().center());
+        QTest::mouseClick(form.box(), Qt::LeftButton, {}, QPoint(3, 3));
+        QVERIFY(form.isVisible());
+        QTest::mouseClick(&form, Qt::LeftButton, {}, QPoint(form.width() - 3, form.height() - 3));
+        QVERIFY(!form.isVisible());
+        QVERIFY(!form.answer().has_value());
+    }
+
+    void boxKeepsItsTopWhenContentGrows()
+    {
+        ProbeForm form(m_window.get());
+        form.open();
+        const QRect before = form.box()->geometry();
+        QCOMPARE(before.width(), RecordFormDialog::contentWidth + 48);
+        // Centred at first.
+        QVERIFY(std::abs(before.center().y() - m_window->height() / 2) <= 1);
+        form.growing->setFixedHeight(200);
+        form.fitToContent();
+        const QRect after = form.box()->geometry();
+        QCOMPARE(after.top(), before.top());
+        QVERIFY(after.height() > before.height());
+        // Grown past the window: it moves up only as far as needed and never leaves the window.
+        form.growing->setFixedHeight(2000);
+        form.fitToContent();
+        QVERIFY(form.box()->geometry().top() >= 0);
+        QVERIFY(form.box()->geometry().bottom() <= m_window->height());
+        // A new window size centres it again.
+        form.growing->setFixedHeight(20);
+        m_window->resize(800, 600);
+        QTRY_VERIFY(std::abs(form.box()->geometry().center().y() - 300) <= 1);
+        QVERIFY(std::abs(form.box()->geometry().center().x() - 400) <= 1);
+    }
+
+    void enterInALineFieldPressesNoButton()
+    {
+        auto *form = new ProbeForm(m_window.get());
+        bool finished = false;
+        std::optional<bool> answer;
+        auto runner = [&]() -> QCoro::Task<> {
+            QCoro::Task<std::optional<bool>> asking = RecordFormDialog::ask(form);
+            answer = co_await std::move(asking);
+            finished = true;
+        };
+        auto running = runner();
+        QVERIFY(form->isVisible());
+        for (QPushButton *b : form->findChildren<QPushButton *>()) {
+            QVERIFY(!b->autoDefault());
+            QVERIFY(!b->isDefault());
+        }
+        form->field->lineEdit()->setFocus();
+        QTest::keyClicks(form->field->lineEdit(), u"Acme"_s);
+        QTest::keyClick(form->field->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(form->field->lineEdit(), Qt::Key_Enter);
+        QTest::qWait(20);
+        QVERIFY(!finished);
+        QCOMPARE(form->submits, 0);
+        QCOMPARE(form->field->text(), u"Acme"_s);
+        QTest::mouseClick(form->confirmButton(), Qt::LeftButton);
+        QCOMPARE(form->submits, 1);
+        QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(finished);
+        QCOMPARE(answer, std::optional<bool>(false));
+    }
+
+    void savingFlag()
+    {
+        ProbeForm form(m_window.get());
+        form.open();
+        QCOMPARE(form.confirmButton()->text(), u"Create"_s);
+        form.setSaving(true);
+        QVERIFY(!form.confirmButton()->isEnabled());
+        QVERIFY(form.confirmButton()->text().isEmpty());
+        QVERIFY(form.savingRing()->isVisible());
+        QCOMPARE(form.savingRing()->diameter(), 16);
+        QCOMPARE(form.savingRing()->color(), QColor(Qt::white));
+        // "Cancel" stays usable and answers no.
+        QVERIFY(form.cancelButton()->isEnabled());
+        form.setSaving(false);
+        QVERIFY(form.confirmButton()->isEnabled());
+        QCOMPARE(form.confirmButton()->text(), u"Create"_s);
+        QVERIFY(!form.savingRing()->isVisible());
+        form.setSaving(true);
+        QTest::mouseClick(form.cancelButton(), Qt::LeftButton);
+        QCOMPARE(form.answer(), std::optional<bool>(false));
+        form.open();
+        form.closeWithYes();
+        QCOMPARE(form.answer(), std::optional<bool>(true));
+    }
+
+    void floatingLabelField()
+    {
+        RecordTextField one(u"Email"_s, 1, RecordTextField::Kind::Email, m_window.get());
+        RecordTextField four(u"Description"_s, 4, RecordTextField::Kind::Text, m_window.get());
+        QVERIFY(one.lineEdit() && !one.textEdit());
+        QVERIFY(four.textEdit() && !four.lineEdit());
+        QCOMPARE(one.label(), u"Email"_s);
+        QCOMPARE(one.labelView()->textFormat(), Qt::PlainText);
+        four.setText(u"a\nb"_s);
+        QCOMPARE(four.text(), u"a\nb"_s);
+        one.show();
+        QCOMPARE(one.currentBorderColor(), AppColors::border);
+        one.lineEdit()->setFocus();
+        QTRY_VERIFY(one.hasInputFocus());
+        QCOMPARE(one.currentBorderColor(), AppColors::borderFocus);
+    }
+
+    void errorViewText_data()
+    {
+        QTest::addColumn<QString>("errorText");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("empty text form") << QString() << u"Error: "_s;
+        QTest::newRow("api error") << u"ApiException(500): boom"_s << u"Error: ApiException(500): boom"_s;
+        QTest::newRow("markup stays text") << u"<b>x</b>"_s << u"Error: <b>x</b>"_s;
+    }
+    void errorViewText()
+    {
+        QFETCH(QString, errorText);
+        QFETCH(QString, shown);
+        ListErrorView view(errorText);
+        QCOMPARE(view.text(), shown);
+        QCOMPARE(view.findChild<QLabel *>()->textFormat(), Qt::PlainText);
+    }
+};
+
+QTEST_MAIN(TestDialogFrame)
+#include "tst_dialogframe.moc"
