@@ -8,6 +8,9 @@
 #include "screens/activity/activityscreen.h"
 #include "screens/dashboard/dashboardscreen.h"
 #include "screens/customers/customersscreen.h"
+#include "screens/featurerequests/featurerequestsscreen.h"
+#include "screens/gdpr/gdprscreen.h"
+#include "screens/notifications/notificationsscreen.h"
 #include "screens/placeholder/placeholderscreen.h"
 #include "screens/suppliers/suppliersscreen.h"
 #include "screens/quotes/quotesscreen.h"
@@ -16,6 +19,7 @@
 #include "screens/workreports/workreportsscreen.h"
 #include "screens/tickets/ticketsscreen.h"
 #include "screens/tickets/ticketdetail/ticketdetailscreen.h"
+#include "screens/users/usersscreen.h"
 
 const QStringList &staffPrefixes()
 {
@@ -95,10 +99,10 @@ std::vector<Route> appRoutes(ShellFactory shell)
     c.push_back(page(QStringLiteral("/media-library"), QStringLiteral("Media library")));
     c.push_back(Route{QStringLiteral("/workreports"), [](const RouteMatch &) -> QWidget * { return new WorkReportsScreen(); }, {}, {}});
     c.push_back(page(QStringLiteral("/security-audits"), QStringLiteral("Security audits")));
-    c.push_back(page(QStringLiteral("/notifications"), QStringLiteral("Notifications")));
-    c.push_back(page(QStringLiteral("/feature-requests"), QStringLiteral("Feature requests")));
-    c.push_back(page(QStringLiteral("/admin/users"), QStringLiteral("Users")));
-    c.push_back(page(QStringLiteral("/admin/gdpr"), QStringLiteral("GDPR")));
+    c.push_back(Route{QStringLiteral("/notifications"), [](const RouteMatch &) -> QWidget * { return new NotificationsScreen(); }, {}, {}});
+    c.push_back(Route{QStringLiteral("/feature-requests"), [](const RouteMatch &) -> QWidget * { return new FeatureRequestsScreen(); }, {}, {}});
+    c.push_back(Route{QStringLiteral("/admin/users"), [](const RouteMatch &) -> QWidget * { return new UsersScreen(); }, {}, {}});
+    c.push_back(Route{QStringLiteral("/admin/gdpr"), [](const RouteMatch &) -> QWidget * { return new GdprScreen(); }, {}, {}});
     c.push_back(page(QStringLiteral("/admin/settings"), QStringLiteral("Appearance")));
     routes.push_back(std::move(frame));
     return routes;

@@ -421,6 +421,8 @@ def fresh(sample: bool = True) -> dict:
     add_quotes(data, c.ago, c.ahead)
     backend_activity_sample.extend(data, c.now)
     backend_projects_sample.extend(data, c)
+    if sample:
+        __import__("backend_admin_sample").add(data, c)
     if not sample:
         for key in data:
             if key not in ("users", "tenants", "templates"):

@@ -123,66 +123,6 @@ void PickerBox::focusOutEvent(QFocusEvent *e)
 }
 
 // ---------------------------------------------------------------------------------------------
-// PrioritySegment
-
-PrioritySegment::PrioritySegment(QWidget *parent) : QWidget(parent), m_value(u"MEDIUM"_s)
-{
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    const QList<QPair<QString, QString>> choices{
-        {u"LOW"_s, u"Low"_s}, {u"MEDIUM"_s, u"Medium"_s}, {u"HIGH"_s, u"High"_s}};
-    for (const auto &choice : choices) {
-        const QString value = choice.first;
-        auto *segment = new QPushButton(choice.second, this);
-        segment->setObjectName(u"priority"_s + value);
-        segment->setProperty("priorityValue", value);
-        segment->setAutoDefault(false);
-        segment->setFixedHeight(40);
-        segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        segment->setCursor(Qt::PointingHandCursor);
-        connect(segment, &QPushButton::clicked, this, [this, value] { Q_EMIT changed(value); });
-        row->addWidget(segment, 1);
-        m_segments.append(segment);
-    }
-    restyle();
-}
-
-void PrioritySegment::setValue(const QString &priority)
-{
-    if (m_value == priority)
-        return;
-    m_value = priority;
-    restyle();
-}
-
-QPushButton *PrioritySegment::segment(const QString &priority) const
-{
-    for (QPushButton *s : m_segments) {
-        if (s->property("priorityValue").toString() == priority)
-            return s;
-    }
-    return nullptr;
-}
-
-void PrioritySegment::restyle()
-{
-    for (int i = 0; i < m_segments.size(); ++i) {
-        QPushButton *s = m_segments[i];
-        const bool selected = s->property("priorityValue").toString() == m_value;
-        const QColor fill = selected ? AppColors::withOpacity(AppColors::primary, 0.16) : AppColors::inputFill;
-        const QColor text = selected ? AppColors::white() : AppColors::white(0.5);
-        s->setStyleSheet(u"QPushButton { background-color: %1; color: %2; border: 1px solid %3;%4"
-                         u" border-radius: 0px; padding: 0px 12px; font-size: 13px; font-weight: %5; }"
-                         u" QPushButton:hover { background-color: %6; }"_s
-                             .arg(AppColors::css(fill), AppColors::css(text), AppColors::css(AppColors::border),
-                                  i == 0 ? QString() : u" border-left: none;"_s, selected ? u"600"_s : u"500"_s,
-                                  AppColors::css(selected ? fill : AppColors::surfaceHover)));
-        s->setProperty("selected", selected);
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
 // CheckSquare and AssignToMeCheckbox
 
 CheckSquare::CheckSquare(QWidget *parent) : QAbstractButton(parent)

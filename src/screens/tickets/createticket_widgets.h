@@ -1,6 +1,6 @@
 #pragma once
-// The small views of the ticket creation dialog and its user picker: the picker box, the priority
-// segments and the "Assign directly to me" row. The dialog frame, the thin progress bar and the
+// The small views of the ticket creation dialog and its user picker: the picker box and the
+// "Assign directly to me" row. The dialog frame, the thin progress bar and the
 // tenant drop-down are shared views (src/widgets/).
 #include "widgets/sizeddialog.h"
 #include "widgets/tenantdropdown.h"
@@ -57,27 +57,6 @@ private:
     QString m_label;
     bool m_hasValue = false;
     bool m_pressed = false;
-};
-
-// The three-way priority control: "Low", "Medium", "High" for "LOW", "MEDIUM", "HIGH".
-class PrioritySegment : public QWidget {
-    Q_OBJECT
-public:
-    explicit PrioritySegment(QWidget *parent = nullptr);
-
-    void setValue(const QString &priority);
-    QString value() const { return m_value; }
-    // The segment of a priority value (objectName "priority" + value), or null.
-    QPushButton *segment(const QString &priority) const;
-
-Q_SIGNALS:
-    void changed(const QString &priority);
-
-private:
-    void restyle();
-
-    QString m_value;
-    QList<QPushButton *> m_segments;
 };
 
 // A square check box 22 × 22: accent fill and a check mark when ticked.

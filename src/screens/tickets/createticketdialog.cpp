@@ -10,6 +10,7 @@
 #include "platform/async.h"
 #include "screens/tickets/createticket_logic.h"
 #include "screens/tickets/createticket_usersearch.h"
+#include "widgets/segmentedcontrol.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,9 +72,10 @@ CreateTicketDialog::CreateTicketDialog(bool isAdmin, QWidget *parent)
     m_description->setObjectName(u"descriptionField"_s);
     addField(column, u"Description"_s, m_description);
 
-    m_prioritySegment = new createticket::PrioritySegment;
+    m_prioritySegment = new SegmentedControl(
+        {{u"LOW"_s, u"Low"_s}, {u"MEDIUM"_s, u"Medium"_s}, {u"HIGH"_s, u"High"_s}}, u"MEDIUM"_s);
     m_prioritySegment->setObjectName(u"prioritySegment"_s);
-    connect(m_prioritySegment, &createticket::PrioritySegment::changed, this, &CreateTicketDialog::setPriority);
+    connect(m_prioritySegment, &SegmentedControl::changed, this, &CreateTicketDialog::setPriority);
     if (m_isAdmin)
         buildStaffBlock(column);
     else

@@ -14,6 +14,7 @@ class AppPrimaryButton;
 class AppTextField;
 class QLabel;
 class QPushButton;
+class SegmentedControl;
 
 class CreateTicketDialog : public SizedDialog {
     Q_OBJECT
@@ -84,7 +85,7 @@ private:
     AppTextField *m_title = nullptr;
     AppTextField *m_description = nullptr;
     TenantDropdown *m_tenants = nullptr;
-    createticket::PrioritySegment *m_prioritySegment = nullptr;
+    SegmentedControl *m_prioritySegment = nullptr;
     // Staff: the block that follows the user list.
     ThinProgressBar *m_usersLoading = nullptr;
     QLabel *m_usersError = nullptr;

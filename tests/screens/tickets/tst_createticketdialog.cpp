@@ -13,6 +13,7 @@
 #include "support/await.h"
 #include "support/backendpeer.h"
 #include "support/screenfixture.h"
+#include "widgets/segmentedcontrol.h"
 
 #include <QApplication>
 #include <QAbstractItemView>
@@ -309,7 +310,7 @@ private Q_SLOTS:
         CreateTicketDialog *dialog = openDialog(false);
         QVERIFY(!dialog->findChild<QWidget *>(u"tenantDropdown"_s));
         QVERIFY(!dialog->findChild<QWidget *>(u"openerPicker"_s));
-        auto *segment = child<PrioritySegment>(dialog, u"prioritySegment"_s);
+        auto *segment = child<SegmentedControl>(dialog, u"prioritySegment"_s);
         QVERIFY(segment->isVisible());
         QCOMPARE(segment->value(), u"MEDIUM"_s);
 
@@ -373,7 +374,7 @@ private Q_SLOTS:
         if (assignToMe)
             QTest::mouseClick(child<AssignToMeCheckbox>(dialog, u"assignToMe"_s)->box(), Qt::LeftButton);
         if (!priority.isEmpty())
-            QTest::mouseClick(child<PrioritySegment>(dialog, u"prioritySegment"_s)->segment(priority), Qt::LeftButton);
+            QTest::mouseClick(child<SegmentedControl>(dialog, u"prioritySegment"_s)->segment(priority), Qt::LeftButton);
         press(dialog);
 
         QTRY_COMPARE(dialog->answer(), std::optional<bool>(true));
@@ -581,7 +582,7 @@ private Q_SLOTS:
         CreateTicketDialog *dialog = openDialog(false);
         typeTitle(dialog, u"Keep me"_s);
         dialog->descriptionField()->textEdit()->setPlainText(u"and me"_s);
-        QTest::mouseClick(child<PrioritySegment>(dialog, u"prioritySegment"_s)->segment(u"LOW"_s), Qt::LeftButton);
+        QTest::mouseClick(child<SegmentedControl>(dialog, u"prioritySegment"_s)->segment(u"LOW"_s), Qt::LeftButton);
         press(dialog);
 
         QTRY_VERIFY(!dialog->isSubmitting());

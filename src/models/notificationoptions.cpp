@@ -1,0 +1,105 @@
+#include "models/notificationoptions.h"
+
+#include <cmath>
+#include <limits>
+
+NotificationRecipient NotificationRecipient::fromJson(const Json &map)
+{
+    json::asObject(map, "recipient");
+    NotificationRecipient r;
+    r.email = json::optString(map, "email").value_or(QString());
+    r.name = json::optString(map, "name").value_or(r.email);
+    r.kind = json::optString(map, "kind").value_or(QStringLiteral("custom"));
+    return r;
+}
+
+NotificationRecipient NotificationRecipient::custom(const QString &address)
+{
+    NotificationRecipient r;
+    r.email = address;
+    r.name = address;
+    return r;
+}
+
+Json NotificationRecipient::toJson() const
+{
+    Json out = Json::object();
+    out["email"] = email.toStdString();
+    out["name"] = name.toStdString();
+    return out;
+}
+
+QString NotificationRecipient::chipLabel() const
+{
+    if (name == email)
+        return email;
+    return name + QStringLiteral(" <") + email + QLatin1Char('>');
+}
+
+size_t qHash(const NotificationRecipient &recipient, size_t seed) noexcept
+{
+    return qHash(recipient.email.toLower(), seed);
+}
+
+int appendRecipients(NotificationRecipientList &list, const NotificationRecipientList &added)
+{
+    int count = 0;
+    for (const NotificationRecipient &r : added) {
+        if (list.contains(r))
+            continue;
+        list.append(r);
+        ++count;
+    }
+    return count;
+}
+
+NotificationEmailTemplate NotificationEmailTemplate::fromJson(const Json &map)
+{
+    json::asObject(map, "template");
+    NotificationEmailTemplate t;
+    t.id = json::reqInt(map, "id");
+    t.name = json::optString(map, "name").value_or(QStringLiteral("Template"));
+    t.isDefault = json::optBool(map, "isDefault").value_or(false);
+    json::optString(map, "subject");
+    return t;
+}
+
+QString NotificationEmailTemplate::label() const
+{
+    return isDefault ? name + QStringLiteral(" (default)") : name;
+}
+
+NotificationOptions NotificationOptions::fromJson(const Json &map)
+{
+    json::asObject(map, "notification options");
+    NotificationOptions o;
+    if (const Json *list = json::optList(map, "recipients"))
+        o.recipients = json::mapList(*list, [](const Json &e) { return NotificationRecipient::fromJson(e); });
+    if (const Json *list = json::optList(map, "templates"))
+        o.templates = json::mapList(*list, [](const Json &e) { return NotificationEmailTemplate::fromJson(e); });
+    return o;
+}
+
+qint64 notificationCount(const Json &reply, std::string_view key)
+{
+    const std::optional<double> value = json::optNumber(reply, key);
+    if (!value)
+        return 0;
+    // Integers are read exactly; only fractions go through the double.
+    const auto it = reply.find(std::string(key));
+    if (it->is_number_integer()) {
+        if (it->is_number_unsigned()) {
+            const auto u = it->get<std::uint64_t>();
+            return u > std::uint64_t(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
+                                                                           : qint64(u);
+        }
+        return it->get<std::int64_t>();
+    }
+    const double cut = std::trunc(*value);
+    // 2^63 is exactly representable; anything at or above it (or below -2^63) is clamped.
+    if (cut >= 9223372036854775808.0)
+        return std::numeric_limits<qint64>::max();
+    if (cut <= -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return qint64(cut);
+}

@@ -1,0 +1,400 @@
+#include "screens/featurerequests/featurerequestsscreen.h"
+
+#include "core/apiclient.h"
+#include "core/controls/iconview.h"
+#include "core/controls/inputdecoration.h"
+#include "core/controls/messagebar.h"
+#include "core/services.h"
+#include "core/theme/appcolors.h"
+#include "core/theme/icons.h"
+#include "platform/async.h"
+#include "widgets/choicepopup.h"
+#include "widgets/liststateviews.h"
+#include "widgets/pulltorefresh.h"
+#include "widgets/styledlabel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QHashFunctions>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The key of a cached list: the search text as typed and the chosen status.
+struct FeatureRequestsKey {
+    QString query;
+    std::optional<QString> status;
+    friend bool operator==(const FeatureRequestsKey &, const FeatureRequestsKey &) = default;
+};
+
+size_t qHash(const FeatureRequestsKey &key, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, key.query, key.status.has_value(), key.status.value_or(QString()));
+}
+
+const state::FutureFamily<FeatureRequestList, FeatureRequestsKey> featureRequestsProvider{
+    u"featureRequestsProvider"_s,
+    [](state::Ref &, const FeatureRequestsKey &key) -> QCoro::Task<FeatureRequestList> {
+        std::optional<QString> q;
+        if (!key.query.isEmpty())
+            q = key.query;
+        const std::optional<QString> status = key.status;
+        const Json reply = co_await ApiClient::instance().getFeatureRequests(q, status);
+        co_return FeatureRequest::listFromReply(reply);
+    },
+};
+
+QPixmap featureDot(const QColor &color)
+{
+    const qreal dpr = qApp->devicePixelRatio();
+    QPixmap pm(QSize(8, 8) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawEllipse(QRectF(0, 0, 8, 8));
+    return pm;
+}
+
+QWidget *featureMetaChip(const QString &icon, const QString &text, const QString &name, QWidget *parent)
+{
+    auto *chip = new QWidget(parent);
+    chip->setObjectName(name);
+    chip->setProperty("text", text);
+    auto *row = new QHBoxLayout(chip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(new IconView(icon, AppColors::white(0.54), 13, chip));
+    row->addWidget(styledLabel(text, AppColors::white(0.62), 12, std::nullopt, chip));
+    return chip;
+}
+
+QString featureFaceStyle(bool accent)
+{
+    return u"QPushButton { background-color: %1; color: #ffffff; border: 1px solid %2; border-radius: 0px;"
+           u" padding: 6px 10px; text-align: left; font-size: 13px; }"_s.arg(
+               AppColors::css(AppColors::inputFill), AppColors::css(accent ? AppColors::primary : AppColors::border));
+}
+
+} // namespace
+
+FeatureRequestsScreen::FeatureRequestsScreen(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"featureRequestsScreen"_s);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+
+    auto *header = new QWidget(this);
+    header->setObjectName(u"featureHeader"_s);
+    header->setAttribute(Qt::WA_StyledBackground);
+    header->setStyleSheet(u"#featureHeader { background-color: %1; border-bottom: 1px solid %2; }"_s.arg(
+        AppColors::css(AppColors::background), AppColors::css(AppColors::border)));
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(20, 12, 20, 12);
+    row->setSpacing(12);
+    m_search = new QLineEdit();
+    m_search->setObjectName(u"featureSearch"_s);
+    QFont f = m_search->font();
+    f.setPixelSize(14);
+    m_search->setFont(f);
+    m_search->setStyleSheet(u"color: #ffffff; background: transparent; border: none;"_s);
+    row->addWidget(new InputFrame(m_search, appInputDecoration(u"Search feature requests…"_s,
+                                                               new IconView(u"search"_s, AppColors::white(0.54), 18)),
+                                  header),
+                   1);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_query = text;
+        select();
+    });
+    m_filter = new QPushButton(header);
+    m_filter->setObjectName(u"statusFilter"_s);
+    m_filter->setToolTip(u"Filter by status"_s);
+    m_filter->setIcon(Icons::icon(u"filter_list"_s, AppColors::white(0.54), 16));
+    m_filter->setMaximumWidth(170);
+    m_filter->setMinimumWidth(150);
+    m_filter->setCursor(Qt::PointingHandCursor);
+    connect(m_filter, &QPushButton::clicked, this, [this] { openFilterMenu(); });
+    row->addWidget(m_filter);
+    m_layout->addWidget(header);
+    updateFilterFace();
+    select();
+}
+
+void FeatureRequestsScreen::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), AppColors::background);
+}
+
+PullToRefresh *FeatureRequestsScreen::pullToRefresh() const { return qobject_cast<PullToRefresh *>(m_body.data()); }
+
+void FeatureRequestsScreen::updateFilterFace()
+{
+    const QString label = m_status ? featurestatus::label(*m_status) : u"All statuses"_s;
+    m_filter->setText(m_filter->fontMetrics().elidedText(label, Qt::ElideRight, 110) + u"  ▾"_s);
+    m_filter->setProperty("label", label);
+    m_filter->setStyleSheet(featureFaceStyle(m_status.has_value()));
+}
+
+void FeatureRequestsScreen::setStatusFilter(std::optional<QString> status)
+{
+    m_status = std::move(status);
+    updateFilterFace();
+    select();
+}
+
+ChoicePopup *FeatureRequestsScreen::openFilterMenu()
+{
+    auto *popup = new ChoicePopup(m_filter);
+    popup->setObjectName(u"statusFilterMenu"_s);
+    popup->addText(u"All statuses"_s, !m_status ? AppColors::primaryLight : AppColors::white(), 48);
+    for (const QString &s : featurestatus::all())
+        popup->addText(featurestatus::label(s), m_status == s ? AppColors::primaryLight : AppColors::white(), 48);
+    QPointer<FeatureRequestsScreen> self(this);
+    popup->setOnChosen([self](int index) {
+        if (!self)
+            return;
+        if (index == 0)
+            self->setStatusFilter(std::nullopt);
+        else
+            self->setStatusFilter(featurestatus::all().value(index - 1));
+    });
+    popup->popupBelow(m_filter);
+    return popup;
+}
+
+void FeatureRequestsScreen::select()
+{
+    m_subscription.cancel();
+    const FeatureRequestsKey key{m_query, m_status};
+    m_subscription = Services::instance().container().watch(featureRequestsProvider(key), this,
+                                                            [this](const state::AsyncValue<FeatureRequestList> &v) {
+                                                                m_value = v;
+                                                                render();
+                                                            });
+}
+
+void FeatureRequestsScreen::refresh()
+{
+    Services::instance().container().invalidate(featureRequestsProvider(FeatureRequestsKey{m_query, m_status}));
+}
+
+QWidget *FeatureRequestsScreen::card(qint64 id) const
+{
+    if (!m_body)
+        return nullptr;
+    for (QWidget *w : m_body->findChildren<QWidget *>(u"featureCard"_s))
+        if (w->property("requestId").toLongLong() == id)
+            return w;
+    return nullptr;
+}
+
+void FeatureRequestsScreen::render()
+{
+    QWidget *view = nullptr;
+    if (m_value.isLoading()) {
+        m_stateName = u"loading"_s;
+        view = new ListLoadingView();
+    } else if (m_value.hasError()) {
+        m_stateName = u"error"_s;
+        view = new ListErrorView(m_value.errorText());
+    } else if (m_value.value().isEmpty()) {
+        m_stateName = u"empty"_s;
+        view = new QWidget();
+        auto *l = new QVBoxLayout(view);
+        QLabel *text = styledLabel(u"No feature requests found"_s, AppColors::white(0.54), 14, std::nullopt, view);
+        text->setObjectName(u"noFeatureRequests"_s);
+        l->addWidget(text, 0, Qt::AlignCenter);
+    } else {
+        m_stateName = u"data"_s;
+        auto *scroll = new QScrollArea();
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
+        auto *content = new QWidget();
+        content->setObjectName(u"featureContent"_s);
+        content->setStyleSheet(u"#featureContent { background: transparent; }"_s);
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(20, 10, 20, 20);
+        column->setSpacing(0);
+        for (const FeatureRequest &r : m_value.value())
+            column->addWidget(buildCard(r, content));
+        column->addStretch(1);
+        scroll->setWidget(content);
+        auto *pull = new PullToRefresh(scroll);
+        pull->setColor(AppColors::primary);
+        pull->setBackgroundColor(AppColors::surface);
+        QPointer<FeatureRequestsScreen> self(this);
+        pull->setOnRefresh([self]() -> QCoro::Task<> {
+            if (self)
+                self->refresh();
+            co_return;
+        });
+        view = pull;
+    }
+    if (m_body) {
+        m_layout->removeWidget(m_body);
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_body = view;
+    m_layout->addWidget(view, 1);
+    view->show();
+}
+
+QWidget *FeatureRequestsScreen::buildCard(const FeatureRequest &request, QWidget *parent)
+{
+    auto *outer = new QWidget(parent);
+    auto *margin = new QVBoxLayout(outer);
+    margin->setContentsMargins(0, 5, 0, 5);
+    auto *card = new QWidget(outer);
+    card->setObjectName(u"featureCard"_s);
+    card->setProperty("requestId", request.id);
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(u"#featureCard { background-color: %1; border: 1px solid %2; }"_s.arg(
+        AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
+    margin->addWidget(card);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(16, 14, 16, 12);
+    column->setSpacing(8);
+
+    const QColor color = featurestatus::color(request.status);
+    auto *top = new QHBoxLayout();
+    QLabel *title = styledLabel(request.title, Qt::white, 15, QFont::DemiBold, card);
+    title->setObjectName(u"featureTitle"_s);
+    title->setWordWrap(true);
+    top->addWidget(title, 1);
+    QLabel *chip = styledLabel(featurestatus::label(request.status), color, 11, QFont::DemiBold, card);
+    chip->setObjectName(u"statusChip"_s);
+    chip->setProperty("color", color);
+    chip->setStyleSheet(u"color: %1; background-color: %2; border: 1px solid %3; padding: 2px 8px;"_s.arg(
+        AppColors::css(color), AppColors::css(AppColors::withOpacity(color, 0.14)),
+        AppColors::css(AppColors::withOpacity(color, 0.4))));
+    top->addWidget(chip, 0, Qt::AlignTop);
+    column->addLayout(top);
+
+    if (request.description && !request.description->trimmed().isEmpty()) {
+        QLabel *d = styledLabel(request.description->trimmed(), AppColors::white(0.62), 13, std::nullopt, card);
+        d->setObjectName(u"featureDescription"_s);
+        d->setWordWrap(true);
+        d->setMaximumHeight(d->fontMetrics().lineSpacing() * 2 + 6);
+        column->addWidget(d);
+    }
+
+    auto *meta = new QHBoxLayout();
+    meta->setSpacing(14);
+    if (request.project)
+        meta->addWidget(featureMetaChip(u"folder"_s, request.project->name, u"projectChip"_s, card));
+    if (request.tenant)
+        meta->addWidget(featureMetaChip(u"business"_s, request.tenant->name, u"tenantChip"_s, card));
+    if (request.createdBy)
+        meta->addWidget(featureMetaChip(u"person"_s, request.createdBy->display(), u"authorChip"_s, card));
+    meta->addWidget(featureMetaChip(u"calendar_today"_s, request.dateText(), u"dateChip"_s, card));
+    meta->addStretch(1);
+    column->addLayout(meta);
+
+    auto *bottom = new QHBoxLayout();
+    bottom->setSpacing(10);
+    bottom->addWidget(styledLabel(u"Status"_s, AppColors::white(0.54), 12, std::nullopt, card));
+    auto *dropdown = new QPushButton(featurestatus::label(request.status) + u"  ▾"_s, card);
+    dropdown->setObjectName(u"statusDropdown"_s);
+    dropdown->setToolTip(u"Change status"_s);
+    dropdown->setIcon(QIcon(featureDot(color)));
+    dropdown->setIconSize(QSize(8, 8));
+    dropdown->setCursor(Qt::PointingHandCursor);
+    dropdown->setStyleSheet(featureFaceStyle(false));
+    connect(dropdown, &QPushButton::clicked, this, [this, id = request.id] { openStatusMenu(id); });
+    bottom->addWidget(dropdown);
+    bottom->addStretch(1);
+    auto *copy = new QToolButton(card);
+    copy->setObjectName(u"copyTitle"_s);
+    copy->setToolTip(u"Copy title"_s);
+    copy->setIcon(Icons::icon(u"content_copy"_s, AppColors::white(0.54), 16));
+    copy->setAutoRaise(true);
+    copy->setCursor(Qt::PointingHandCursor);
+    connect(copy, &QToolButton::clicked, this, [this, text = request.title] {
+        QApplication::clipboard()->setText(text);
+        MessageBar::show(this, u"Title copied"_s, 4000);
+    });
+    bottom->addWidget(copy);
+    column->addLayout(bottom);
+    return outer;
+}
+
+ChoicePopup *FeatureRequestsScreen::openStatusMenu(qint64 id)
+{
+    QWidget *c = card(id);
+    if (!c || !m_value.valueOrNull())
+        return nullptr;
+    std::optional<FeatureRequest> request;
+    for (const FeatureRequest &r : *m_value.valueOrNull())
+        if (r.id == id)
+            request = r;
+    if (!request)
+        return nullptr;
+    auto *anchor = c->findChild<QPushButton *>(u"statusDropdown"_s);
+    auto *popup = new ChoicePopup(anchor);
+    popup->setObjectName(u"statusMenu"_s);
+    for (const QString &s : featurestatus::all()) {
+        auto *entry = new QWidget();
+        auto *row = new QHBoxLayout(entry);
+        row->setContentsMargins(14, 0, 14, 0);
+        row->setSpacing(10);
+        auto *dot = new QLabel(entry);
+        dot->setPixmap(featureDot(featurestatus::color(s)));
+        row->addWidget(dot);
+        const bool current = request->status == s;
+        QLabel *text = styledLabel(featurestatus::label(s), current ? AppColors::primaryLight : AppColors::white(), 13,
+                                   std::nullopt, entry);
+        text->setObjectName(u"menuLabel"_s);
+        entry->setProperty("current", current);
+        row->addWidget(text, 1);
+        popup->addEntry(entry, 48);
+    }
+    QPointer<FeatureRequestsScreen> self(this);
+    const FeatureRequest chosenFor = *request;
+    popup->setOnChosen([self, chosenFor](int index) {
+        if (self)
+            self->updateStatus(chosenFor, featurestatus::all().value(index));
+    });
+    popup->popupBelow(anchor, 180);
+    return popup;
+}
+
+void FeatureRequestsScreen::updateStatus(const FeatureRequest &request, const QString &newStatus)
+{
+    if (newStatus == request.status)
+        return;
+    QPointer<FeatureRequestsScreen> self(this);
+    const qint64 id = request.id;
+    async::spawn([self, id, newStatus]() -> QCoro::Task<> {
+        QString failure;
+        bool ok = false;
+        try {
+            co_await ApiClient::instance().updateFeatureRequestStatus(id, newStatus);
+            ok = true;
+        } catch (...) {
+            failure = errorText(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        if (ok) {
+            // The pair the screen shows now.
+            self->refresh();
+        } else {
+            MessageBar::show(self, u"Error: "_s + failure, 4000);
+        }
+    });
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The staff screen of the personal-data tools: find a user, preview and copy everything the back
+// end holds about them, and erase it after a warning. Nothing is cached and the export is never
+// written anywhere but the screen and, on request, the clipboard. Only the reply of the latest
+// search and of the latest export is applied; older ones are dropped when they land.
+#include "core/repositories/gdprrepository.h"
+#include "models/user.h"
+#include "platform/json.h"
+#include "platform/state.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class AppTextField;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QStackedLayout;
+class QToolButton;
+class QVBoxLayout;
+
+extern const state::Provider<std::shared_ptr<GdprRepository>> gdprRepositoryProvider;
+
+namespace gdpr {
+// "1 result", "2 results".
+QString countText(qsizetype count);
+// The text after "Exported at: ": the text form of exportedAt, or "—" when absent or null.
+QString exportedAtText(const Json &exportData);
+} // namespace gdpr
+
+class GdprScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit GdprScreen(QWidget *parent = nullptr);
+
+    QLineEdit *searchField() const { return m_search; }
+    QPushButton *searchButton() const { return m_searchButton; }
+    const UserList &results() const { return m_results; }
+    bool isSearching() const { return m_searching; }
+    bool isExporting() const { return m_exporting; }
+    std::optional<QString> searchError() const { return m_searchError; }
+    const std::optional<Json> &exportData() const { return m_exportData; }
+    std::optional<User> selectedUser() const { return m_selectedUser; }
+    // The export text as shown (empty without an export).
+    QString exportText() const;
+    // "placeholder", "exporting" or "export".
+    QString paneName() const { return m_paneName; }
+    QWidget *pane() const { return m_pane; }
+    QWidget *resultTile(qint64 userId) const;
+
+    void search();
+    void exportUser(const User &user);
+    void erase(const User &user);
+    void copyExport();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    static QCoro::Task<> runSearch(QPointer<GdprScreen> self, QString text, quint64 ticket);
+    static QCoro::Task<> runExport(QPointer<GdprScreen> self, User user, quint64 ticket);
+    static QCoro::Task<> runErase(QPointer<GdprScreen> self, User user);
+    void snack(const QString &text, bool isError, int ms = 4000);
+    void renderPanel();
+    void renderPane();
+    QWidget *buildTile(const User &user, QWidget *parent);
+
+    UserList m_results;
+    bool m_searching = false;
+    std::optional<QString> m_searchError;
+    std::optional<Json> m_exportData;
+    QString m_exportText;
+    bool m_exporting = false;
+    std::optional<User> m_selectedUser;
+    quint64 m_searchTicket = 0;
+    quint64 m_exportTicket = 0;
+
+    QLineEdit *m_search;
+    QPushButton *m_searchButton;
+    QWidget *m_progress;
+    QLabel *m_errorLabel;
+    QLabel *m_countLabel;
+    QScrollArea *m_resultsArea;
+    QVBoxLayout *m_paneLayout;
+    QPointer<QWidget> m_pane;
+    QString m_paneName;
+};

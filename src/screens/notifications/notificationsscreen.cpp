@@ -1,0 +1,599 @@
+#include "screens/notifications/notificationsscreen.h"
+
+#include "core/apiclient.h"
+#include "core/controls/applabel.h"
+#include "core/controls/appprimarybutton.h"
+#include "core/controls/apptextfield.h"
+#include "core/controls/iconview.h"
+#include "core/controls/inputdecoration.h"
+#include "core/controls/messagebar.h"
+#include "core/controls/pageheader.h"
+#include "core/services.h"
+#include "core/theme/appcolors.h"
+#include "core/theme/icons.h"
+#include "platform/async.h"
+#include "widgets/liststateviews.h"
+#include "widgets/styledlabel.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The saved recipients and templates, read once per run and never invalidated.
+const state::FutureProvider<NotificationOptions> notificationOptionsProvider{
+    u"notificationOptionsProvider"_s,
+    [](state::Ref &) -> QCoro::Task<NotificationOptions> {
+        const Json reply = co_await ApiClient::instance().getNotificationOptions();
+        co_return NotificationOptions::fromJson(reply);
+    },
+};
+
+// Lays its children out in rows, wrapping, 8 pixels apart.
+class NotificationChipFlow : public QWidget {
+public:
+    using QWidget::QWidget;
+    static constexpr int gap = 8;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(width, false); }
+    QSize sizeHint() const override { return {400, heightForWidth(width() > 0 ? width() : 400)}; }
+    QSize minimumSizeHint() const override { return {100, heightForWidth(width() > 0 ? width() : 400)}; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { place(width(), true); }
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::ChildAdded) {
+            updateGeometry();
+            place(width(), true);
+        }
+        return QWidget::event(e);
+    }
+
+private:
+    int place(int width, bool move) const
+    {
+        int x = 0, y = 0, line = 0;
+        for (QObject *o : children()) {
+            auto *w = qobject_cast<QWidget *>(o);
+            if (!w || w->isHidden())
+                continue;
+            const QSize s = w->sizeHint();
+            if (x > 0 && x + s.width() > width) {
+                x = 0;
+                y += line + gap;
+                line = 0;
+            }
+            if (move)
+                w->setGeometry(x, y, std::min(s.width(), width), s.height());
+            x += s.width() + gap;
+            line = std::max(line, s.height());
+        }
+        return line == 0 ? 0 : y + line + contentsMargins().bottom();
+    }
+};
+
+QWidget *notificationCard(const QString &title, QWidget *content, QWidget *parent)
+{
+    auto *card = new QWidget(parent);
+    card->setObjectName(u"notificationCard"_s);
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(u"#notificationCard { background-color: %1; border: 1px solid %2; }"_s.arg(
+        AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(18, 18, 18, 18);
+    column->setSpacing(0);
+    column->addWidget(styledLabel(title, Qt::white, 14, QFont::DemiBold, card));
+    column->addSpacing(14);
+    column->addWidget(content);
+    return card;
+}
+
+QString notificationFilledButton()
+{
+    return u"QPushButton { background-color: %1; color: %2; border: none; border-radius: 0px; padding: 10px 16px;"
+           u" font-weight: 600; }"_s.arg(AppColors::css(AppColors::primary), AppColors::css(AppColors::onPrimary));
+}
+
+} // namespace
+
+namespace notifications {
+
+QString selectionText(qsizetype count)
+{
+    if (count == 0)
+        return u"No recipients selected"_s;
+    return QString::number(count) + u" recipient"_s + (count == 1 ? QString() : u"s"_s) + u" selected"_s;
+}
+
+SendOutcome sendOutcome(qint64 sent, qint64 failed)
+{
+    if (failed <= 0)
+        return {u"Sent to "_s + QString::number(sent) + u" recipient"_s + (sent == 1 ? QString() : u"s"_s), false,
+                true};
+    return {u"Sent "_s + QString::number(sent) + u", "_s + QString::number(failed) + u" failed"_s, sent == 0, false};
+}
+
+NotificationRecipientList matching(const NotificationRecipientList &options, const QString &search)
+{
+    if (search.isEmpty())
+        return options;
+    const QString needle = search.toLower();
+    NotificationRecipientList out;
+    for (const NotificationRecipient &r : options)
+        if (r.name.toLower().contains(needle) || r.email.toLower().contains(needle))
+            out.append(r);
+    return out;
+}
+
+} // namespace notifications
+
+// ---------------------------------------------------------------------------------------------
+// RecipientPickerDialog
+
+RecipientPickerDialog::RecipientPickerDialog(NotificationRecipientList options, NotificationRecipientList initial,
+                                             QWidget *parent)
+    : DialogFrame(parent, true), m_options(std::move(options))
+{
+    setObjectName(u"recipientPicker"_s);
+    box()->setObjectName(u"dialogBox"_s);
+    setPreferredBoxWidth(468);
+    appendRecipients(m_picked, initial);
+    QWidget *host = box();
+
+    auto *column = new QVBoxLayout(host);
+    column->setContentsMargins(24, 22, 24, 18);
+    column->setSpacing(0);
+    column->addWidget(styledLabel(u"Select recipients"_s, Qt::white, 16, std::nullopt, host));
+    column->addSpacing(14);
+
+    auto *content = new QWidget(host);
+    content->setFixedSize(420, 460);
+    auto *inner = new QVBoxLayout(content);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(12);
+    m_search = new QLineEdit();
+    m_search->setObjectName(u"pickerSearch"_s);
+    QFont f = m_search->font();
+    f.setPixelSize(14);
+    m_search->setFont(f);
+    m_search->setStyleSheet(u"color: #ffffff; background: transparent; border: none;"_s);
+    inner->addWidget(new InputFrame(m_search, appInputDecoration(u"Search users & customers…"_s,
+                                                                 new IconView(u"search"_s, AppColors::white(0.54), 18)),
+                                    content));
+    connect(m_search, &QLineEdit::textChanged, this, &RecipientPickerDialog::fill);
+    m_list = new QListWidget(content);
+    m_list->setObjectName(u"pickerList"_s);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setStyleSheet(u"QListWidget { background: transparent; color: #ffffff; font-size: 13px; }"
+                          u" QListWidget::item { padding: 4px 2px; }"
+                          u" QListWidget::indicator { width: 16px; height: 16px; border: 2px solid %1; }"
+                          u" QListWidget::indicator:checked { background-color: %2; border-color: %2; }"_s.arg(
+                              AppColors::css(AppColors::white(0.54)), AppColors::css(AppColors::primary)));
+    connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        const int row = m_list->row(item);
+        if (row < 0 || row >= m_shown.size())
+            return;
+        const NotificationRecipient r = m_shown[row];
+        const bool ticked = item->checkState() == Qt::Checked;
+        if (ticked && !m_picked.contains(r))
+            m_picked.append(r);
+        else if (!ticked)
+            m_picked.removeAll(r);
+        // Equal recipients tick together.
+        const QSignalBlocker block(m_list);
+        for (int i = 0; i < m_shown.size(); ++i)
+            m_list->item(i)->setCheckState(m_picked.contains(m_shown[i]) ? Qt::Checked : Qt::Unchecked);
+        updateAddLabel();
+    });
+    inner->addWidget(m_list, 1);
+    m_noMatches = styledLabel(u"No matches"_s, AppColors::white(0.54), 13, std::nullopt, content);
+    m_noMatches->setObjectName(u"noMatches"_s);
+    m_noMatches->setAlignment(Qt::AlignCenter);
+    inner->addWidget(m_noMatches, 1);
+    column->addWidget(content);
+    column->addSpacing(14);
+
+    auto *actions = new QHBoxLayout();
+    actions->addStretch(1);
+    m_cancel = new QPushButton(u"Cancel"_s, host);
+    m_cancel->setObjectName(u"pickerCancel"_s);
+    m_cancel->setAutoDefault(false);
+    m_cancel->setStyleSheet(u"QPushButton { color: %1; background: transparent; border: none; padding: 8px 14px; }"_s.arg(
+        AppColors::css(AppColors::white(0.7))));
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    actions->addWidget(m_cancel);
+    m_add = new QPushButton(host);
+    m_add->setObjectName(u"pickerAdd"_s);
+    m_add->setAutoDefault(false);
+    m_add->setStyleSheet(notificationFilledButton());
+    connect(m_add, &QPushButton::clicked, this, [this] {
+        Q_EMIT chosen(m_picked);
+        accept();
+    });
+    actions->addWidget(m_add);
+    column->addLayout(actions);
+    fill();
+}
+
+void RecipientPickerDialog::fill()
+{
+    m_shown = notifications::matching(m_options, m_search->text());
+    const QSignalBlocker block(m_list);
+    m_list->clear();
+    for (const NotificationRecipient &r : std::as_const(m_shown)) {
+        auto *item = new QListWidgetItem(r.name + u"\n"_s + r.email + u"  ·  "_s + r.kind, m_list);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(m_picked.contains(r) ? Qt::Checked : Qt::Unchecked);
+        item->setToolTip(r.email.toHtmlEscaped());
+    }
+    m_list->setVisible(!m_shown.isEmpty());
+    m_noMatches->setVisible(m_shown.isEmpty());
+    updateAddLabel();
+}
+
+void RecipientPickerDialog::toggle(int row)
+{
+    if (QListWidgetItem *item = m_list->item(row))
+        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+void RecipientPickerDialog::updateAddLabel() { m_add->setText(u"Add ("_s + QString::number(m_picked.size()) + u")"_s); }
+
+// ---------------------------------------------------------------------------------------------
+// NotificationsScreen
+
+NotificationsScreen::NotificationsScreen(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"notificationsScreen"_s);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_layout->addWidget(new PageHeader(u"Notifications"_s, {}, this));
+    Services::instance().container().watch(notificationOptionsProvider, this,
+                                           [this](const state::AsyncValue<NotificationOptions> &v) { render(v); });
+}
+
+void NotificationsScreen::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), AppColors::background);
+}
+
+void NotificationsScreen::render(const state::AsyncValue<NotificationOptions> &value)
+{
+    QWidget *view = nullptr;
+    if (value.isLoading()) {
+        m_stateName = u"loading"_s;
+        view = new ListLoadingView();
+    } else if (value.hasError()) {
+        m_stateName = u"error"_s;
+        view = new ListErrorView(value.errorText());
+    } else {
+        // The form is built once; the value never changes after it arrived.
+        if (m_stateName == u"data")
+            return;
+        m_stateName = u"data"_s;
+        m_options = value.value();
+        view = buildForm();
+    }
+    if (m_body) {
+        m_layout->removeWidget(m_body);
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_body = view;
+    m_layout->addWidget(view, 1);
+    view->show();
+}
+
+QWidget *NotificationsScreen::buildForm()
+{
+    auto *scroll = new QScrollArea();
+    scroll->setObjectName(u"notificationForm"_s);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
+    auto *page = new QWidget();
+    page->setObjectName(u"notificationPage"_s);
+    page->setStyleSheet(u"#notificationPage { background: transparent; }"_s);
+    auto *outer = new QHBoxLayout(page);
+    outer->setContentsMargins(22, 20, 22, 100);
+    auto *form = new QWidget(page);
+    form->setMaximumWidth(640);
+    form->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Centred, as wide as it may be: the stretches only take what the form's limit leaves.
+    outer->addStretch(1);
+    outer->addWidget(form, 1000, Qt::AlignTop);
+    outer->addStretch(1);
+    auto *column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Recipients
+    auto *recipients = new QWidget(form);
+    auto *rcol = new QVBoxLayout(recipients);
+    rcol->setContentsMargins(0, 0, 0, 0);
+    rcol->setSpacing(0);
+    m_chips = new NotificationChipFlow(recipients);
+    m_chips->setObjectName(u"chips"_s);
+    rcol->addWidget(m_chips);
+    auto *addRow = new QHBoxLayout();
+    addRow->setSpacing(10);
+    AppTextFieldOptions addressOptions;
+    addressOptions.hint = u"Add email address…"_s;
+    addressOptions.keyboardType = InputKind::Email;
+    m_address = new AppTextField(addressOptions, recipients);
+    m_address->setObjectName(u"addressField"_s);
+    connect(m_address, &AppTextField::submitted, this, [this] { addCustomEmail(); });
+    addRow->addWidget(m_address, 1);
+    auto *add = new QPushButton(u"Add"_s, recipients);
+    add->setObjectName(u"addAddress"_s);
+    add->setIcon(Icons::icon(u"add"_s, AppColors::onPrimary, 18));
+    add->setAutoDefault(false);
+    add->setCursor(Qt::PointingHandCursor);
+    add->setStyleSheet(notificationFilledButton());
+    connect(add, &QPushButton::clicked, this, &NotificationsScreen::addCustomEmail);
+    addRow->addWidget(add);
+    rcol->addLayout(addRow);
+    rcol->addSpacing(12);
+    const bool anySaved = !m_options->recipients.isEmpty();
+    m_pickerButton =
+        new QPushButton(anySaved ? u"Pick from users && customers"_s : u"No saved recipients"_s, recipients);
+    m_pickerButton->setObjectName(u"pickerButton"_s);
+    m_pickerButton->setIcon(Icons::icon(u"people"_s, AppColors::white(anySaved ? 1.0 : 0.38), 18));
+    m_pickerButton->setEnabled(anySaved);
+    m_pickerButton->setCursor(Qt::PointingHandCursor);
+    m_pickerButton->setStyleSheet(
+        u"QPushButton { color: #ffffff; background: transparent; border: 1px solid %1; border-radius: 0px;"
+        u" padding: 12px 14px; text-align: left; } QPushButton:disabled { color: %2; }"_s.arg(
+            AppColors::css(AppColors::border), AppColors::css(AppColors::white(0.38))));
+    connect(m_pickerButton, &QPushButton::clicked, this, &NotificationsScreen::openPicker);
+    rcol->addWidget(m_pickerButton, 0, Qt::AlignLeft);
+    column->addWidget(notificationCard(u"Recipients"_s, recipients, form));
+    column->addSpacing(16);
+
+    // Message
+    auto *message = new QWidget(form);
+    auto *mcol = new QVBoxLayout(message);
+    mcol->setContentsMargins(0, 0, 0, 0);
+    mcol->setSpacing(0);
+    if (!m_options->templates.isEmpty()) {
+        mcol->addWidget(new AppLabel(u"EMAIL TEMPLATE"_s, message));
+        mcol->addSpacing(6);
+        m_templateBox = new QComboBox();
+        m_templateBox->setObjectName(u"templateBox"_s);
+        m_templateBox->setStyleSheet(u"QComboBox { color: #ffffff; font-size: 14px; }"
+                                     u" QComboBox QAbstractItemView { background: %1; color: #ffffff; }"_s.arg(
+                                         AppColors::css(AppColors::surface)));
+        m_templateBox->addItem(u"No template (plain)"_s);
+        for (const NotificationEmailTemplate &t : m_options->templates)
+            m_templateBox->addItem(t.label(), t.id);
+        connect(m_templateBox, &QComboBox::activated, this, [this](int index) {
+            const QVariant id = m_templateBox->itemData(index);
+            setTemplate(id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt);
+        });
+        mcol->addWidget(new InputFrame(m_templateBox, appInputDecoration(), message));
+        mcol->addSpacing(16);
+    }
+    mcol->addWidget(new AppLabel(u"SUBJECT"_s, message));
+    mcol->addSpacing(6);
+    AppTextFieldOptions subjectOptions;
+    subjectOptions.hint = u"Email subject"_s;
+    m_subject = new AppTextField(subjectOptions, message);
+    m_subject->setObjectName(u"subjectField"_s);
+    mcol->addWidget(m_subject);
+    mcol->addSpacing(16);
+    mcol->addWidget(new AppLabel(u"MESSAGE"_s, message));
+    mcol->addSpacing(6);
+    AppTextFieldOptions messageOptions;
+    messageOptions.hint = u"Write your message… (basic HTML supported)"_s;
+    messageOptions.maxLines = 14;
+    m_message = new AppTextField(messageOptions, message);
+    m_message->setObjectName(u"messageField"_s);
+    if (QPlainTextEdit *edit = m_message->textEdit()) {
+        const int line = edit->fontMetrics().lineSpacing();
+        edit->setMinimumHeight(line * 6 + 8);
+        edit->setMaximumHeight(line * 14 + 8);
+    }
+    mcol->addWidget(m_message);
+    column->addWidget(notificationCard(u"Message"_s, message, form));
+    column->addSpacing(20);
+
+    // Footer
+    auto *footer = new QHBoxLayout();
+    m_selection = styledLabel(QString(), AppColors::white(0.54), 12, std::nullopt, form);
+    m_selection->setObjectName(u"selectionCount"_s);
+    footer->addWidget(m_selection, 1);
+    m_send = new AppPrimaryButton(u"Send"_s, [this] { send(); }, false, form);
+    m_send->setObjectName(u"sendButton"_s);
+    m_send->setFixedWidth(160);
+    footer->addWidget(m_send);
+    column->addLayout(footer);
+
+    scroll->setWidget(page);
+    renderChips();
+    return scroll;
+}
+
+QList<QWidget *> NotificationsScreen::chips() const
+{
+    return m_chips ? m_chips->findChildren<QWidget *>(u"chip"_s, Qt::FindDirectChildrenOnly) : QList<QWidget *>();
+}
+
+void NotificationsScreen::renderChips()
+{
+    if (!m_chips)
+        return;
+    for (QWidget *old : chips()) {
+        old->hide();
+        old->deleteLater();
+        old->setObjectName(QString());
+    }
+    for (const NotificationRecipient &r : std::as_const(m_recipients)) {
+        auto *chip = new QWidget(m_chips);
+        chip->setObjectName(u"chip"_s);
+        chip->setProperty("label", r.chipLabel());
+        chip->setAttribute(Qt::WA_StyledBackground);
+        chip->setStyleSheet(u"#chip { background-color: %1; border: 1px solid %2; }"_s.arg(
+            AppColors::css(AppColors::withOpacity(AppColors::primary, 0.12)),
+            AppColors::css(AppColors::withOpacity(AppColors::primary, 0.4))));
+        auto *row = new QHBoxLayout(chip);
+        row->setContentsMargins(10, 4, 4, 4);
+        row->setSpacing(4);
+        row->addWidget(styledLabel(r.chipLabel(), Qt::white, 12, std::nullopt, chip));
+        auto *close = new QToolButton(chip);
+        close->setObjectName(u"removeChip"_s);
+        close->setIcon(Icons::icon(u"close"_s, AppColors::white(0.54), 15));
+        close->setIconSize(QSize(15, 15));
+        close->setAutoRaise(true);
+        close->setCursor(Qt::PointingHandCursor);
+        connect(close, &QToolButton::clicked, this, [this, r] { removeRecipient(r); });
+        row->addWidget(close);
+        chip->show();
+    }
+    m_chips->setVisible(!m_recipients.isEmpty());
+    m_chips->setContentsMargins(0, 0, 0, m_recipients.isEmpty() ? 0 : 12);
+    m_chips->updateGeometry();
+    if (m_selection)
+        m_selection->setText(notifications::selectionText(m_recipients.size()));
+}
+
+void NotificationsScreen::snack(const QString &text, bool isError)
+{
+    MessageBar::show(this, text, 4000, isError ? MessageBar::errorDarkColor() : QColor());
+}
+
+void NotificationsScreen::addCustomEmail()
+{
+    if (!m_address)
+        return;
+    const QString text = m_address->text().trimmed();
+    if (text.isEmpty())
+        return;
+    if (!text.contains(u'@') || !text.contains(u'.')) {
+        snack(u"Enter a valid email address"_s, true);
+        return;
+    }
+    appendRecipients(m_recipients, {NotificationRecipient::custom(text)});
+    m_address->clear();
+    renderChips();
+}
+
+void NotificationsScreen::removeRecipient(const NotificationRecipient &recipient)
+{
+    const qsizetype at = m_recipients.indexOf(recipient);
+    if (at >= 0)
+        m_recipients.removeAt(at);
+    renderChips();
+}
+
+void NotificationsScreen::setTemplate(std::optional<qint64> id)
+{
+    m_templateId = id;
+    if (!m_templateBox)
+        return;
+    int index = 0;
+    for (int i = 1; i < m_templateBox->count(); ++i)
+        if (id && m_templateBox->itemData(i).toLongLong() == *id)
+            index = i;
+    m_templateBox->setCurrentIndex(index);
+}
+
+void NotificationsScreen::openPicker()
+{
+    if (!m_options || m_options->recipients.isEmpty() || m_picker)
+        return;
+    auto *dialog = new RecipientPickerDialog(m_options->recipients, m_recipients, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &RecipientPickerDialog::chosen, this, [this](const NotificationRecipientList &picked) {
+        appendRecipients(m_recipients, picked);
+        renderChips();
+    });
+    m_picker = dialog;
+    dialog->open();
+}
+
+void NotificationsScreen::send()
+{
+    if (m_sending || !m_subject)
+        return;
+    if (m_recipients.isEmpty()) {
+        snack(u"Select at least one recipient"_s, true);
+        return;
+    }
+    if (m_subject->text().trimmed().isEmpty()) {
+        snack(u"Subject is required"_s, true);
+        return;
+    }
+    if (m_message->text().trimmed().isEmpty()) {
+        snack(u"Message is required"_s, true);
+        return;
+    }
+    // Set before the request leaves: a second press in the meantime sends nothing.
+    m_sending = true;
+    m_send->setLoading(true);
+    QPointer<NotificationsScreen> self(this);
+    async::spawn([self]() -> QCoro::Task<> { co_await runSend(self); });
+}
+
+QCoro::Task<> NotificationsScreen::runSend(QPointer<NotificationsScreen> self)
+{
+    const NotificationRecipientList sentTo = self->m_recipients;
+    const QString subject = self->m_subject->text().trimmed();
+    const QString body = self->m_message->text().trimmed();
+    Json request = Json::object();
+    Json list = Json::array();
+    for (const NotificationRecipient &r : sentTo)
+        list.push_back(r.toJson());
+    request["recipients"] = std::move(list);
+    request["subject"] = subject.toStdString();
+    request["body"] = body.toStdString();
+    request["emailTemplateId"] = self->m_templateId ? Json(*self->m_templateId) : Json(nullptr);
+
+    std::optional<notifications::SendOutcome> outcome;
+    QString failure;
+    try {
+        const Json reply = co_await ApiClient::instance().sendNotification(request);
+        const qint64 sent = notificationCount(reply, "sent");
+        const qint64 failed = notificationCount(reply, "failed");
+        outcome = notifications::sendOutcome(sent, failed);
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (!outcome) {
+        self->snack(u"Error: "_s + failure, true);
+    } else {
+        self->snack(outcome->message, outcome->isError);
+        if (outcome->clears) {
+            // Only what went out is cleared: recipients added and texts changed while sending stay.
+            for (const NotificationRecipient &r : sentTo) {
+                const qsizetype at = self->m_recipients.indexOf(r);
+                if (at >= 0)
+                    self->m_recipients.removeAt(at);
+            }
+            if (self->m_subject->text().trimmed() == subject)
+                self->m_subject->clear();
+            if (self->m_message->text().trimmed() == body)
+                self->m_message->clear();
+            self->setTemplate(std::nullopt);
+            self->renderChips();
+        }
+    }
+    self->m_sending = false;
+    self->m_send->setLoading(false);
+}

@@ -1,0 +1,123 @@
+#pragma once
+// The staff screen of the notification e-mails: recipients chosen as chips (typed addresses or
+// picked from the back end's saved recipients), an optional template, a subject and a message,
+// sent in one request. The saved recipients and templates are read once per run.
+#include "models/notificationoptions.h"
+#include "platform/state.h"
+#include "widgets/dialogframe.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+class AppPrimaryButton;
+class AppTextField;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QVBoxLayout;
+
+namespace notifications {
+// "No recipients selected", "1 recipient selected", "2 recipients selected".
+QString selectionText(qsizetype count);
+// The message of a send reply and whether it is shown as an error; `clears` tells whether the
+// form is cleared.
+struct SendOutcome {
+    QString message;
+    bool isError = false;
+    bool clears = false;
+};
+SendOutcome sendOutcome(qint64 sent, qint64 failed);
+// The recipients that match a search text (as typed) in the order of `options`.
+NotificationRecipientList matching(const NotificationRecipientList &options, const QString &search);
+} // namespace notifications
+
+// The picker of saved recipients: a search, a check row per match and "Add (n)".
+class RecipientPickerDialog : public DialogFrame {
+    Q_OBJECT
+public:
+    RecipientPickerDialog(NotificationRecipientList options, NotificationRecipientList initial, QWidget *parent = nullptr);
+
+    QLineEdit *searchField() const { return m_search; }
+    QListWidget *list() const { return m_list; }
+    QPushButton *addButton() const { return m_add; }
+    QPushButton *cancelButton() const { return m_cancel; }
+    const NotificationRecipientList &picked() const { return m_picked; }
+    // Ticks or unticks the shown row at `row`.
+    void toggle(int row);
+
+Q_SIGNALS:
+    void chosen(const NotificationRecipientList &recipients);
+
+private:
+    void fill();
+    void updateAddLabel();
+
+    NotificationRecipientList m_options;
+    NotificationRecipientList m_picked;
+    NotificationRecipientList m_shown;
+    QLineEdit *m_search;
+    QListWidget *m_list;
+    QLabel *m_noMatches;
+    QPushButton *m_add;
+    QPushButton *m_cancel;
+};
+
+class NotificationsScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit NotificationsScreen(QWidget *parent = nullptr);
+
+    // "loading", "error" or "data".
+    QString stateName() const { return m_stateName; }
+    QWidget *body() const { return m_body; }
+    const NotificationRecipientList &recipients() const { return m_recipients; }
+    std::optional<qint64> templateId() const { return m_templateId; }
+    bool isSending() const { return m_sending; }
+
+    AppTextField *addressField() const { return m_address; }
+    AppTextField *subjectField() const { return m_subject; }
+    AppTextField *messageField() const { return m_message; }
+    QComboBox *templateBox() const { return m_templateBox; }
+    QPushButton *pickerButton() const { return m_pickerButton; }
+    AppPrimaryButton *sendButton() const { return m_send; }
+    QLabel *selectionLabel() const { return m_selection; }
+    QList<QWidget *> chips() const;
+    RecipientPickerDialog *picker() const { return m_picker; }
+
+    void addCustomEmail();
+    void removeRecipient(const NotificationRecipient &recipient);
+    void setTemplate(std::optional<qint64> id);
+    void openPicker();
+    void send();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    static QCoro::Task<> runSend(QPointer<NotificationsScreen> self);
+    void render(const state::AsyncValue<NotificationOptions> &value);
+    QWidget *buildForm();
+    void renderChips();
+    void snack(const QString &text, bool isError);
+
+    QString m_stateName;
+    std::optional<NotificationOptions> m_options;
+    NotificationRecipientList m_recipients;
+    std::optional<qint64> m_templateId;
+    bool m_sending = false;
+
+    QVBoxLayout *m_layout;
+    QPointer<QWidget> m_body;
+    QWidget *m_chips = nullptr;
+    AppTextField *m_address = nullptr;
+    AppTextField *m_subject = nullptr;
+    AppTextField *m_message = nullptr;
+    QComboBox *m_templateBox = nullptr;
+    QPushButton *m_pickerButton = nullptr;
+    AppPrimaryButton *m_send = nullptr;
+    QLabel *m_selection = nullptr;
+    QPointer<RecipientPickerDialog> m_picker;
+};

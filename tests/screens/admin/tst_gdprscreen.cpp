@@ -1,0 +1,315 @@
+// The personal-data tools against the local back-end peer: search, export view and copy, the
+// forms of exportedAt, overlapping replies, and the erase question.
+#include "core/controls/messagebar.h"
+#include "core/theme/apptheme.h"
+#include "core/theme/fonts.h"
+#include "screens/gdpr/gdprscreen.h"
+#include "adminsample.h"
+#include "support/screenfixture.h"
+#include "widgets/confirmdialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+class TestGdprScreen : public QObject, private testing::ScreenFixture {
+    Q_OBJECT
+
+    std::unique_ptr<GdprScreen> screen;
+
+    GdprScreen *open()
+    {
+        screen = std::make_unique<GdprScreen>();
+        screen->resize(1200, 800);
+        screen->show();
+        return screen.get();
+    }
+    bool search(const QString &text)
+    {
+        screen->searchField()->setText(text);
+        QTest::keyClick(screen->searchField(), Qt::Key_Return);
+        return QTest::qWaitFor([this] { return !screen->isSearching(); });
+    }
+    QString shownText() const
+    {
+        auto *edit = screen->pane()->findChild<QPlainTextEdit *>(u"exportText"_s);
+        return edit ? edit->toPlainText() : QString();
+    }
+    QString paneLabel(const QString &name) const
+    {
+        auto *l = screen->pane()->findChild<QLabel *>(name);
+        return l ? l->text() : QString();
+    }
+    ScriptedReply exportReply(const QByteArray &body, int delayMs = 0)
+    {
+        ScriptedReply r = testing::scripted(u"GET"_s, u"/api/gdpr"_s, body);
+        r.delayMs = delayMs;
+        return r;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppFonts::registerAll();
+        AppTheme::apply(*qApp, u"space_grotesk"_s);
+        QVERIFY(peer.isRunning());
+    }
+
+    void init()
+    {
+        fresh();
+        adminsample::seedUsers(peer);
+        signIn(u"admin@velgrun.test"_s);
+        peer.clearRequests();
+    }
+
+    void cleanup()
+    {
+        screen.reset();
+        clear();
+    }
+
+    void countText_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("1") << 1 << u"1 result"_s;
+        QTest::newRow("2") << 2 << u"2 results"_s;
+        QTest::newRow("11") << 11 << u"11 results"_s;
+    }
+    void countText()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        QCOMPARE(gdpr::countText(count), text);
+    }
+
+    void searchRunsOnEnterOrButtonOnly()
+    {
+        open();
+        screen->searchField()->setText(u"acme"_s);
+        QTest::qWait(100);
+        QCOMPARE(peer.requests(u"GET"_s, u"/api/users"_s).size(), 0);
+        QTest::mouseClick(screen->searchButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([this] { return !screen->isSearching(); }));
+        const auto sent = peer.requests(u"GET"_s, u"/api/users"_s);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].queryValue(u"q"_s), u"acme"_s);
+        QCOMPARE(screen->results().size(), 3);
+        auto *count = screen->findChild<QLabel *>(u"resultCount"_s);
+        QVERIFY(count->isVisible());
+        QCOMPARE(count->text(), u"3 results"_s);
+
+        // Blanks do nothing at all, not even clearing.
+        QVERIFY(search(u"   "_s));
+        QCOMPARE(peer.requests(u"GET"_s, u"/api/users"_s).size(), 1);
+        QCOMPARE(screen->results().size(), 3);
+
+        // Trimmed, uncached: the same text asks again.
+        QVERIFY(search(u"  ada  "_s));
+        QVERIFY(search(u"ada"_s));
+        const auto again = peer.requests(u"GET"_s, u"/api/users"_s);
+        QCOMPARE(again.size(), 3);
+        QCOMPARE(again[1].queryValue(u"q"_s), u"ada"_s);
+        QCOMPARE(count->text(), u"1 result"_s);
+
+        QVERIFY(search(u"nobody-at-all"_s));
+        QVERIFY(screen->results().isEmpty());
+        QVERIFY(!count->isVisible());
+        QVERIFY(!screen->findChild<QLabel *>(u"searchError"_s)->isVisible());
+    }
+
+    void failedSearchShowsItsError()
+    {
+        peer.script(testing::scripted(u"GET"_s, u"/api/users"_s, R"({"error":"down"})", 503));
+        open();
+        QVERIFY(search(u"acme"_s));
+        QCOMPARE(screen->searchError(), std::optional<QString>(u"ApiException(503): down"_s));
+        QVERIFY(screen->findChild<QLabel *>(u"searchError"_s)->isVisible());
+    }
+
+    void exportedAtForms_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("exportedAt");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("text") << QByteArray(R"({"user":{"id":5},"exportedAt":"2026-01-02T03:04:05Z"})")
+                              << u"2026-01-02T03:04:05Z"_s
+                              << u"{\n  \"user\": {\n    \"id\": 5\n  },\n  \"exportedAt\": \"2026-01-02T03:04:05Z\"\n}"_s;
+        QTest::newRow("absent") << QByteArray(R"({"b":1,"a":2})") << u"—"_s << u"{\n  \"b\": 1,\n  \"a\": 2\n}"_s;
+        QTest::newRow("null") << QByteArray(R"({"exportedAt":null})") << u"—"_s << u"{\n  \"exportedAt\": null\n}"_s;
+        QTest::newRow("number") << QByteArray(R"({"exportedAt":1700000000.5})") << u"1700000000.5"_s
+                                << u"{\n  \"exportedAt\": 1700000000.5\n}"_s;
+        QTest::newRow("not an object") << QByteArray(R"([1,"è"])") << u"—"_s
+                                       << u"{\n  \"data\": [\n    1,\n    \"è\"\n  ]\n}"_s;
+    }
+    void exportedAtForms()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, exportedAt);
+        QFETCH(QString, text);
+        peer.script(exportReply(reply));
+        open();
+        QVERIFY(search(u"bob"_s));
+        QTest::mouseClick(screen->resultTile(5)->findChild<QToolButton *>(u"exportButton"_s), Qt::LeftButton);
+        QTRY_COMPARE(screen->paneName(), u"export"_s);
+        QCOMPARE(peer.requests(u"GET"_s, u"/api/gdpr"_s).first().queryValue(u"userId"_s), u"5"_s);
+        QCOMPARE(paneLabel(u"exportTitle"_s), u"Export — Bob Bauer"_s);
+        QCOMPARE(paneLabel(u"exportedAt"_s), u"Exported at: "_s + exportedAt);
+        QCOMPARE(shownText(), text);
+        QVERIFY(screen->resultTile(5)->property("selected").toBool());
+
+        QApplication::clipboard()->clear();
+        QTest::mouseClick(screen->pane()->findChild<QPushButton *>(u"copyJson"_s), Qt::LeftButton);
+        QCOMPARE(QApplication::clipboard()->text(), text);
+        QTRY_VERIFY(MessageBar::current(screen.get()));
+        QCOMPARE(MessageBar::current(screen.get())->text(), u"Copied to clipboard"_s);
+        QCOMPARE(MessageBar::current(screen.get())->background(), MessageBar::successColor());
+    }
+
+    void peerExportInReplyOrder()
+    {
+        open();
+        QVERIFY(search(u"carla"_s));
+        screen->exportUser(screen->results().first());
+        QTRY_COMPARE(screen->paneName(), u"export"_s);
+        const QString text = shownText();
+        QVERIFY(text.startsWith(u"{\n  \"exportedAt\": \""_s));
+        QVERIFY(text.indexOf(u"\"user\""_s) < text.indexOf(u"\"tickets\""_s));
+        QVERIFY(text.contains(u"customer@acme.test"_s));
+        QCOMPARE(screen->exportText(), text);
+    }
+
+    void latestExportWins()
+    {
+        // User 4's export answers after user 5's.
+        peer.script(exportReply(R"({"user":{"email":"customer@acme.test"},"secret":"A"})", 700));
+        peer.script(exportReply(R"({"user":{"email":"bob@acme.test"},"secret":"B"})"));
+        open();
+        QVERIFY(search(u"acme"_s));
+        screen->exportUser(screen->results()[0]);
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/gdpr"_s));
+        screen->exportUser(screen->results()[1]);
+        QTRY_COMPARE(screen->paneName(), u"export"_s);
+        QCOMPARE(paneLabel(u"exportTitle"_s), u"Export — Bob Bauer"_s);
+        QTest::qWait(900);
+        QCOMPARE(paneLabel(u"exportTitle"_s), u"Export — Bob Bauer"_s);
+        QVERIFY(shownText().contains(u"\"B\""_s));
+        QVERIFY(!shownText().contains(u"\"A\""_s));
+        QCOMPARE(screen->selectedUser()->id, 5);
+    }
+
+    void latestSearchWins()
+    {
+        ScriptedReply slow = testing::scripted(u"GET"_s, u"/api/users"_s, R"([{"id":1,"email":"old@x.it"}])");
+        slow.delayMs = 700;
+        peer.script(slow);
+        open();
+        screen->searchField()->setText(u"first"_s);
+        screen->search();
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/users"_s));
+        QVERIFY(search(u"acme"_s));
+        QCOMPARE(screen->results().size(), 3);
+        QTest::qWait(900);
+        QCOMPARE(screen->results().size(), 3);
+        QVERIFY(!screen->isSearching());
+    }
+
+    void failedExportKeepsTheTileSelected()
+    {
+        peer.script(testing::scripted(u"GET"_s, u"/api/gdpr"_s, R"({"error":"nope"})", 500));
+        open();
+        QVERIFY(search(u"bob"_s));
+        QTest::mouseClick(screen->resultTile(5), Qt::LeftButton);
+        QTRY_VERIFY(MessageBar::current(screen.get()));
+        QCOMPARE(MessageBar::current(screen.get())->text(), u"Export failed: ApiException(500): nope"_s);
+        QCOMPARE(MessageBar::current(screen.get())->background(), MessageBar::errorColor());
+        QCOMPARE(screen->paneName(), u"placeholder"_s);
+        QVERIFY(screen->resultTile(5)->property("selected").toBool());
+    }
+
+    void eraseQuestion_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("cancel") << u"cancel"_s;
+        QTest::newRow("dismissed") << u"outside"_s;
+    }
+    void eraseQuestion()
+    {
+        QFETCH(QString, answer);
+        open();
+        QVERIFY(search(u"bob"_s));
+        QTest::mouseClick(screen->resultTile(5)->findChild<QToolButton *>(u"eraseButton"_s), Qt::LeftButton);
+        ConfirmDialog *dialog = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (dialog = ConfirmDialog::current(screen.get())) != nullptr; }));
+        QCOMPARE(dialog->title(), u"Erase user data"_s);
+        QVERIFY(dialog->text().startsWith(u"You are about to permanently erase:\nbob@acme.test\n"_s));
+        QVERIFY(dialog->text().endsWith(
+            u"This action is irreversible. The account will be anonymised and all comments deleted."_s));
+        QCOMPARE(dialog->cancelButton()->text(), u"Cancel"_s);
+        QCOMPARE(dialog->confirmButton()->text(), u"Erase permanently"_s);
+        if (answer == u"cancel")
+            QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        else
+            QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_VERIFY(!ConfirmDialog::current(screen.get()));
+        QTest::qWait(80);
+        QCOMPARE(peer.requests(u"DELETE"_s, u"/api/gdpr"_s).size(), 0);
+        QCOMPARE(screen->results().size(), 1);
+    }
+
+    void eraseReplies_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("contentType");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("peer's own") << QByteArray() << QString() << 0 << u"User data erased successfully"_s << true;
+        QTest::newRow("200 not JSON") << QByteArray("done") << u"text/plain"_s << 200
+                                      << u"Erase failed: FormatException"_s << false;
+        QTest::newRow("refused") << QByteArray(R"({"error":"locked"})") << u"application/json"_s << 409
+                                 << u"Erase failed: ApiException(409): locked"_s << false;
+    }
+    void eraseReplies()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, contentType);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(bool, reset);
+        if (status) {
+            ScriptedReply r = testing::scripted(u"DELETE"_s, u"/api/gdpr"_s, body, status);
+            r.contentType = contentType;
+            peer.script(r);
+        }
+        open();
+        QVERIFY(search(u"acme"_s));
+        // Another user's export is shown; erasing user 5 still returns the screen to its start.
+        screen->exportUser(screen->results()[0]);
+        QTRY_COMPARE(screen->paneName(), u"export"_s);
+        screen->erase(screen->results()[1]);
+        QTRY_VERIFY(ConfirmDialog::current(screen.get()));
+        QTest::mouseClick(ConfirmDialog::current(screen.get())->confirmButton(), Qt::LeftButton);
+        QVERIFY(peer.waitForRequests(u"DELETE"_s, u"/api/gdpr"_s));
+        QCOMPARE(peer.requests(u"DELETE"_s, u"/api/gdpr"_s).first().queryValue(u"userId"_s), u"5"_s);
+        QTRY_VERIFY(MessageBar::current(screen.get()));
+        QVERIFY2(MessageBar::current(screen.get())->text().startsWith(message),
+                 qPrintable(MessageBar::current(screen.get())->text()));
+        QCOMPARE(MessageBar::current(screen.get())->background(),
+                 reset ? MessageBar::successColor() : MessageBar::errorColor());
+        QCOMPARE(screen->results().isEmpty(), reset);
+        QCOMPARE(screen->searchField()->text().isEmpty(), reset);
+        QCOMPARE(screen->paneName(), reset ? u"placeholder"_s : u"export"_s);
+    }
+};
+
+QTEST_MAIN(TestGdprScreen)
+#include "tst_gdprscreen.moc"
