@@ -139,6 +139,41 @@ private slots:
         QVERIFY(seen[u"rawPath"_s].toString().contains(u"%20"_s));
     }
 
+    // One event by its id comes back whole, whatever period a list would cut it to; a title
+    // with a lone surrogate comes back as its escape; a heartbeat grows the newest event.
+    void eventByIdEscapesAndHeartbeat()
+    {
+        const QString base = m_peer->baseUrl() + u"/api/0/buckets/"_s;
+        const QString bucketPath = base + u"aw-watcher-window_test%20host/events"_s;
+        m_peer->createBucket(windowBucket, u"currentwindow"_s);
+        m_peer->addEventsText(windowBucket, R"([{"timestamp": "2026-01-01T10:00:00Z", "duration": 25.5,
+            "data": {"app": "a", "title": "cut \ud83d"}}])");
+        const Answer cut = get(m_nam, QUrl(bucketPath + u"?start=2026-01-01T10:00:05Z&end=2026-01-01T10:00:15Z"_s));
+        QCOMPARE(cut.status, 200);
+        QVERIFY2(cut.body.contains(R"("title": "cut \ud83d")"), cut.body.constData());
+        const QJsonObject shortened = QJsonDocument::fromJson(cut.body).array().first().toObject();
+        QCOMPARE(shortened[u"duration"_s].toDouble(), 10.0);
+
+        const QString id = QString::number(shortened[u"id"_s].toInteger());
+        const Answer whole = get(m_nam, QUrl(bucketPath + u'/' + id));
+        QCOMPARE(whole.status, 200);
+        const QJsonObject e = QJsonDocument::fromJson(whole.body).object();
+        QCOMPARE(e[u"timestamp"_s].toString(), u"2026-01-01T10:00:00.000000+00:00"_s);
+        QCOMPARE(e[u"duration"_s].toDouble(), 25.5);
+        QCOMPARE(get(m_nam, QUrl(bucketPath + u"/99999"_s)).status, 404);
+        QCOMPARE(get(m_nam, QUrl(base + u"nope/events/"_s + id)).status, 404);
+
+        m_peer->heartbeat(windowBucket, {{u"timestamp"_s, u"2026-01-01T10:00:40Z"_s}, {u"duration"_s, 5},
+                                         {u"data"_s, e[u"data"_s]}}, 30);
+        m_peer->heartbeat(windowBucket, {{u"timestamp"_s, u"2026-01-01T10:00:50Z"_s}, {u"duration"_s, 1},
+                                         {u"data"_s, QJsonObject{{u"app"_s, u"b"_s}}}}, 30);
+        const QJsonArray all = m_peer->events(windowBucket);
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all[1][u"id"_s].toInteger(), shortened[u"id"_s].toInteger());
+        QCOMPARE(all[1][u"duration"_s].toDouble(), 45.0);
+        QCOMPARE(all[0][u"data"_s][u"app"_s].toString(), u"b"_s);
+    }
+
     void hooksAndVolume()
     {
         const QString base = m_peer->baseUrl();
