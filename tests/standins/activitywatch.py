@@ -68,6 +68,8 @@ def dumps(obj):
     """JSON text as the server writes it: UTF-8 as is, but a lone surrogate (a title cut in the
     middle of an emoji) as its \\u escape, which is all that JSON can carry of it."""
     text = json.dumps(obj, ensure_ascii=False)
+    if text.isascii():
+        return text
     try:
         text.encode("utf-8")
     except UnicodeEncodeError:
