@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,6 +13,10 @@
 #include <QSysInfo>
 #include <QTest>
 #include <QTimer>
+
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -48,6 +53,26 @@ QJsonObject awEvent(const QString& timestamp, double duration, const QString& ap
 }
 
 const QString windowBucket = u"aw-watcher-window_test host"_s;
+
+// User and system time of a process in ms, from /proc; -1 where there is none to read.
+qint64 peerCpuMs(qint64 pid)
+{
+#ifdef Q_OS_LINUX
+    QFile stat(u"/proc/"_s + QString::number(pid) + u"/stat"_s);
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the parenthesised name: state is the 3rd, utime the 14th, stime the 15th.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    const long ticks = sysconf(_SC_CLK_TCK);
+    if (fields.size() < 13 || ticks <= 0)
+        return -1;
+    return (fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000 / ticks;
+#else
+    Q_UNUSED(pid);
+    return -1;
+#endif
+}
 
 }  // namespace
 
@@ -203,9 +228,18 @@ private slots:
         m_peer->createBucket(u"bulk"_s, u"afkstatus"_s);
         m_peer->generate(u"bulk"_s, 20000, QDateTime(QDate(2026, 1, 1), QTime(8, 0), Qt::UTC),
                          2, 1.5, u"afk"_s);
+        // The peer's own processor time: the wall clock also counts whatever else the machine
+        // runs meanwhile (the suite runs tests side by side).
+        const qint64 cpuBefore = peerCpuMs(m_peer->processId());
         clock.restart();
         const Answer bulk = get(m_nam, QUrl(base + u"/api/0/buckets/bulk/events"_s));
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        const qint64 wall = clock.elapsed();
+        const qint64 cpu = peerCpuMs(m_peer->processId()) - cpuBefore;
+        if (cpuBefore >= 0)
+            QVERIFY2(cpu < 1000, qPrintable(u"%1 ms of processor time, %2 ms in all"_s.arg(cpu).arg(wall)));
+        else
+            QVERIFY2(wall < 1000, qPrintable(QString::number(wall)));
+        QVERIFY2(wall < 5000, qPrintable(QString::number(wall)));
         QCOMPARE(QJsonDocument::fromJson(bulk.body).array().size(), 20000);
     }
 

@@ -77,6 +77,8 @@ bool AwPeer::isRunning() const
     return m_port > 0 && m_process->state() == QProcess::Running;
 }
 
+qint64 AwPeer::processId() const { return m_process->processId(); }
+
 QString AwPeer::baseUrl() const
 {
     return u"http://127.0.0.1:"_s + QString::number(m_port);

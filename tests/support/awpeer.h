@@ -25,6 +25,7 @@ public:
     bool isRunning() const;
     QString baseUrl() const;  // "http://127.0.0.1:PORT"
     int port() const { return m_port; }
+    qint64 processId() const;
 
     // Drops every bucket, hook and recorded request.
     void reset();
