@@ -1,5 +1,7 @@
 #include "platform/json.h"
 
+#include <cstring>
+
 namespace json {
 
 namespace {
@@ -45,8 +47,68 @@ bool jsonNestsTooDeep(const QByteArray &utf8)
 }
 } // namespace
 
-Json parse(const QByteArray &utf8)
+namespace {
+// The value of the four hex digits at `at`, or -1.
+int jsonHexUnit(const char *text, qsizetype size, qsizetype at)
 {
+    if (at + 4 > size)
+        return -1;
+    int unit = 0;
+    for (qsizetype i = at; i < at + 4; ++i) {
+        const char c = text[i];
+        const int digit = c >= '0' && c <= '9' ? c - '0'
+            : c >= 'a' && c <= 'f'             ? c - 'a' + 10
+            : c >= 'A' && c <= 'F'             ? c - 'A' + 10
+                                               : -1;
+        if (digit < 0)
+            return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+// The reader refuses a \u escape of a surrogate that is not one half of a pair, yet texts cut in
+// the middle of an emoji (window titles, pasted text) carry them. Each such escape becomes
+// \ufffd, the replacement character; the text keeps its length, so error offsets stay true.
+QByteArray jsonLoneSurrogatesReplaced(const QByteArray &utf8)
+{
+    const char *text = utf8.constData();
+    const qsizetype size = utf8.size();
+    QByteArray mended;
+    qsizetype i = 0;
+    while (i < size) {
+        const void *slash = std::memchr(text + i, '\\', std::size_t(size - i));
+        if (!slash)
+            break;
+        i = static_cast<const char *>(slash) - text;
+        if (i + 1 >= size || text[i + 1] != 'u') {
+            i += 2; // a two-character escape such as \\ or \"
+            continue;
+        }
+        const int unit = jsonHexUnit(text, size, i + 2);
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (high && i + 7 < size && text[i + 6] == '\\' && text[i + 7] == 'u') {
+            const int next = jsonHexUnit(text, size, i + 8);
+            if (next >= 0xDC00 && next <= 0xDFFF) {
+                i += 12; // a whole pair
+                continue;
+            }
+        }
+        if (high || low) {
+            if (mended.isNull())
+                mended = QByteArray(text, size);
+            std::memcpy(mended.data() + i, "\\ufffd", 6);
+        }
+        i += unit < 0 ? 2 : 6;
+    }
+    return mended.isNull() ? utf8 : mended;
+}
+} // namespace
+
+Json parse(const QByteArray &input)
+{
+    const QByteArray utf8 = jsonLoneSurrogatesReplaced(input);
     if (jsonNestsTooDeep(utf8))
         throw FormatError(QStringLiteral("Nesting deeper than %1 levels").arg(maxDepth));
     try {

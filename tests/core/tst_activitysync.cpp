@@ -514,10 +514,12 @@ private slots:
         m_aw->generate(id, 2, t0, 2, 1, u"window"_s);
         m_env->prefs().setString(ActivitySync::markKey(id), iso(t0));
         QCOMPARE(m_env->pass().synced, 2);
-        const QJsonObject request = m_aw->requests().last().toObject();
-        QCOMPARE(request[u"rawPath"_s].toString(),
-                 u"/api/0/buckets/aw-watcher-window_my%20host%2Fa%3Fb%23c%25d%2Be%26f/events"_s);
+        const QJsonObject request = eventRequests(*m_aw, id).last();
+        const QString encoded = u"/api/0/buckets/aw-watcher-window_my%20host%2Fa%3Fb%23c%25d%2Be%26f/events"_s;
+        QCOMPARE(request[u"rawPath"_s].toString(), encoded);
         QCOMPARE(queryOf(request), (QStringList{u"limit=2000"_s, u"start="_s + iso(t0)}));
+        // The event at the mark is read again by its id, under the same bucket segment.
+        QVERIFY(m_aw->requests().last()[u"rawPath"_s].toString().startsWith(encoded + u'/'));
     }
 
     void advanceHighWaterToNow()

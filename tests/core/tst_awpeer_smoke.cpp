@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,6 +13,10 @@
 #include <QSysInfo>
 #include <QTest>
 #include <QTimer>
+
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -48,6 +53,26 @@ QJsonObject awEvent(const QString& timestamp, double duration, const QString& ap
 }
 
 const QString windowBucket = u"aw-watcher-window_test host"_s;
+
+// User and system time of a process in ms, from /proc; -1 where there is none to read.
+qint64 peerCpuMs(qint64 pid)
+{
+#ifdef Q_OS_LINUX
+    QFile stat(u"/proc/"_s + QString::number(pid) + u"/stat"_s);
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the parenthesised name: state is the 3rd, utime the 14th, stime the 15th.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    const long ticks = sysconf(_SC_CLK_TCK);
+    if (fields.size() < 13 || ticks <= 0)
+        return -1;
+    return (fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000 / ticks;
+#else
+    Q_UNUSED(pid);
+    return -1;
+#endif
+}
 
 }  // namespace
 
@@ -139,6 +164,41 @@ private slots:
         QVERIFY(seen[u"rawPath"_s].toString().contains(u"%20"_s));
     }
 
+    // One event by its id comes back whole, whatever period a list would cut it to; a title
+    // with a lone surrogate comes back as its escape; a heartbeat grows the newest event.
+    void eventByIdEscapesAndHeartbeat()
+    {
+        const QString base = m_peer->baseUrl() + u"/api/0/buckets/"_s;
+        const QString bucketPath = base + u"aw-watcher-window_test%20host/events"_s;
+        m_peer->createBucket(windowBucket, u"currentwindow"_s);
+        m_peer->addEventsText(windowBucket, R"([{"timestamp": "2026-01-01T10:00:00Z", "duration": 25.5,
+            "data": {"app": "a", "title": "cut \ud83d"}}])");
+        const Answer cut = get(m_nam, QUrl(bucketPath + u"?start=2026-01-01T10:00:05Z&end=2026-01-01T10:00:15Z"_s));
+        QCOMPARE(cut.status, 200);
+        QVERIFY2(cut.body.contains(R"("title": "cut \ud83d")"), cut.body.constData());
+        const QJsonObject shortened = QJsonDocument::fromJson(cut.body).array().first().toObject();
+        QCOMPARE(shortened[u"duration"_s].toDouble(), 10.0);
+
+        const QString id = QString::number(shortened[u"id"_s].toInteger());
+        const Answer whole = get(m_nam, QUrl(bucketPath + u'/' + id));
+        QCOMPARE(whole.status, 200);
+        const QJsonObject e = QJsonDocument::fromJson(whole.body).object();
+        QCOMPARE(e[u"timestamp"_s].toString(), u"2026-01-01T10:00:00.000000+00:00"_s);
+        QCOMPARE(e[u"duration"_s].toDouble(), 25.5);
+        QCOMPARE(get(m_nam, QUrl(bucketPath + u"/99999"_s)).status, 404);
+        QCOMPARE(get(m_nam, QUrl(base + u"nope/events/"_s + id)).status, 404);
+
+        m_peer->heartbeat(windowBucket, {{u"timestamp"_s, u"2026-01-01T10:00:40Z"_s}, {u"duration"_s, 5},
+                                         {u"data"_s, e[u"data"_s]}}, 30);
+        m_peer->heartbeat(windowBucket, {{u"timestamp"_s, u"2026-01-01T10:00:50Z"_s}, {u"duration"_s, 1},
+                                         {u"data"_s, QJsonObject{{u"app"_s, u"b"_s}}}}, 30);
+        const QJsonArray all = m_peer->events(windowBucket);
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all[1][u"id"_s].toInteger(), shortened[u"id"_s].toInteger());
+        QCOMPARE(all[1][u"duration"_s].toDouble(), 45.0);
+        QCOMPARE(all[0][u"data"_s][u"app"_s].toString(), u"b"_s);
+    }
+
     void hooksAndVolume()
     {
         const QString base = m_peer->baseUrl();
@@ -168,9 +228,18 @@ private slots:
         m_peer->createBucket(u"bulk"_s, u"afkstatus"_s);
         m_peer->generate(u"bulk"_s, 20000, QDateTime(QDate(2026, 1, 1), QTime(8, 0), Qt::UTC),
                          2, 1.5, u"afk"_s);
+        // The peer's own processor time: the wall clock also counts whatever else the machine
+        // runs meanwhile (the suite runs tests side by side).
+        const qint64 cpuBefore = peerCpuMs(m_peer->processId());
         clock.restart();
         const Answer bulk = get(m_nam, QUrl(base + u"/api/0/buckets/bulk/events"_s));
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        const qint64 wall = clock.elapsed();
+        const qint64 cpu = peerCpuMs(m_peer->processId()) - cpuBefore;
+        if (cpuBefore >= 0)
+            QVERIFY2(cpu < 1000, qPrintable(u"%1 ms of processor time, %2 ms in all"_s.arg(cpu).arg(wall)));
+        else
+            QVERIFY2(wall < 1000, qPrintable(QString::number(wall)));
+        QVERIFY2(wall < 5000, qPrintable(QString::number(wall)));
         QCOMPARE(QJsonDocument::fromJson(bulk.body).array().size(), 20000);
     }
 

@@ -116,6 +116,52 @@ private Q_SLOTS:
             }
         });
         QCOMPARE(outcome, valid ? QStringLiteral("read") : QStringLiteral("FormatException: Nesting deeper than 512 levels"));
+    // A \u escape of half a surrogate pair reads as U+FFFD; pairs, other escapes and texts that
+    // merely look like escapes are read as before.
+    void loneSurrogateEscapes_data()
+    {
+        using namespace Qt::StringLiterals;
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("text"); // empty: the input is refused
+        const QString fffd(QChar(0xFFFD));
+        const QString face = QString::fromUcs4(U"\U0001F600");
+        QTest::newRow("high at the end") << QByteArray(R"("Chat \ud83d")") << QString(u"Chat "_s + fffd);
+        QTest::newRow("low alone") << QByteArray(R"("\uDE00x")") << QString(fffd + u"x"_s);
+        QTest::newRow("high before a letter") << QByteArray(R"("\ud83dA")") << QString(fffd + u"A"_s);
+        QTest::newRow("two highs, then a pair") << QByteArray(R"("\ud83d\ud83d\ude00")") << QString(fffd + face);
+        QTest::newRow("high before another escape") << QByteArray(R"("\ud83d\u0041\n")") << QString(fffd + u"A\n"_s);
+        QTest::newRow("low before high") << QByteArray(R"("\ude00\ud83d")") << QString(fffd + fffd);
+        QTest::newRow("a pair") << QByteArray(R"("\ud83d\ude00")") << face;
+        QTest::newRow("upper-case pair") << QByteArray(R"("\uD83D\uDE00")") << face;
+        QTest::newRow("escaped backslash") << QByteArray(R"("\\ud83d")") << QStringLiteral("\\ud83d");
+        QTest::newRow("escaped backslash, then high") << QByteArray("\"\\\\\\ud83d\"") << QString(u"\\"_s + fffd);
+        QTest::newRow("short escape stays refused") << QByteArray(R"("\ud83")") << QString();
+        QTest::newRow("cut after the backslash") << QByteArray("\"\\") << QString();
+    }
+    void loneSurrogateEscapes()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, text);
+        if (text.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(FormatError, json::parse(json));
+            return;
+        }
+        QCOMPARE(json::toString(json::parse(json)), text);
+        QCOMPARE(json::toString(json::parse(QString::fromLatin1(json))), text);
+    }
+
+    // The same reading inside a larger reply and in keys; the input itself is not changed.
+    void loneSurrogateInAList()
+    {
+        using namespace Qt::StringLiterals;
+        const QByteArray body(R"([{"title": "a \ud83d", "n": 1}, {"title": "\ud83d\ude00 ok", "\udc01": 2}])");
+        const QByteArray copy = body;
+        const Json j = json::parse(body);
+        QCOMPARE(json::toString(j.at(0).at("title")), QString(u"a "_s + QChar(0xFFFD)));
+        QCOMPARE(json::toInt(j.at(0).at("n")), 1);
+        QCOMPARE(json::toString(j.at(1).at("title")), QString(QString::fromUcs4(U"\U0001F600") + u" ok"_s));
+        QCOMPARE(json::toInt(j.at(1).at("\xEF\xBF\xBD")), 2);
+        QCOMPARE(body, copy);
     }
 
     void isoReading_data()

@@ -64,6 +64,19 @@ def now_us():
     return int(time.time() * 1_000_000)
 
 
+def dumps(obj):
+    """JSON text as the server writes it: UTF-8 as is, but a lone surrogate (a title cut in the
+    middle of an emoji) as its \\u escape, which is all that JSON can carry of it."""
+    text = json.dumps(obj, ensure_ascii=False)
+    if text.isascii():
+        return text
+    try:
+        text.encode("utf-8")
+    except UnicodeEncodeError:
+        text = "".join(c if not 0xD800 <= ord(c) <= 0xDFFF else "\\u%04x" % ord(c) for c in text)
+    return text
+
+
 # ---------------------------------------------------------------- data
 
 class Event:
@@ -83,7 +96,7 @@ class Event:
 
     def json_text(self):
         if self._json is None:
-            self._json = json.dumps(self.to_dict(), ensure_ascii=False)
+            self._json = dumps(self.to_dict())
         return self._json
 
     def cut_json_text(self, start, end):
@@ -92,9 +105,8 @@ class Event:
         e = self.end if end is None or self.end <= end else end
         if s == self.start and e == self.end:
             return self.json_text()
-        return json.dumps({"id": self.id, "timestamp": format_iso(s),
-                           "duration": max(0, e - s) / 1_000_000, "data": self.data},
-                          ensure_ascii=False)
+        return dumps({"id": self.id, "timestamp": format_iso(s),
+                      "duration": max(0, e - s) / 1_000_000, "data": self.data})
 
 
 class Bucket:
@@ -106,6 +118,7 @@ class Bucket:
         self.created = created if created is not None else now_us()
         self.events = []   # sorted by (start, id)
         self.starts = []   # the events' starts, for bisect
+        self.by_id = {}    # id -> event
         self.max_len = 0   # the longest event, in microseconds
 
     def meta(self):
@@ -119,6 +132,7 @@ class Bucket:
             return
         for e in events:
             self.max_len = max(self.max_len, e.end - e.start)
+            self.by_id[e.id] = e
         if len(events) < 32:
             for e in events:
                 i = bisect.bisect_right(self.starts, e.start)
@@ -130,7 +144,13 @@ class Bucket:
             self.starts = [e.start for e in self.events]
 
     def clear(self):
-        self.events, self.starts, self.max_len = [], [], 0
+        self.events, self.starts, self.by_id, self.max_len = [], [], {}, 0
+
+    def remove(self, eid):
+        e = self.by_id.pop(eid)
+        i = self.events.index(e)
+        del self.events[i]
+        del self.starts[i]
 
     def query(self, start, end, limit):
         """Events overlapping [start, end], newest first, cut to the window."""
@@ -254,6 +274,20 @@ _SAMPLE = [
 ]
 
 
+def add_sample_edges(state, wins):
+    """What real desktops leave in a window bucket and a reader easily gets wrong, placed in the
+    middle of the sample: three events that share one start (a window switch recorded twice over
+    while the window was still opening) and a title cut in the middle of an emoji, which leaves a
+    lone surrogate that the server answers as a \\ud83d escape."""
+    if len(wins) < 4:
+        return
+    middle = wins[len(wins) // 3]
+    middle.data = dict(middle.data, title="Chat | Progetto Rossi Srl \U0001F389 ok \ud83d")
+    at = wins[len(wins) // 3 + 1].start
+    wins.append(state.new_event(at, 0.0, {"app": "explorer.exe", "title": "Progetti"}))
+    wins.append(state.new_event(at, 0.75, {"app": "explorer.exe", "title": "Progetti"}))
+
+
 def load_sample(state, hours=4.0, hostname=None, end=None, seed=5600):
     """A few hours of desktop activity ending at `end`: window, afk and web buckets."""
     host = hostname or state.hostname
@@ -292,6 +326,7 @@ def load_sample(state, hours=4.0, hostname=None, end=None, seed=5600):
             wins.append(state.new_event(t, (stop - t) / 1e6,
                                         {"app": "LockApp.exe", "title": "Windows Default Lock Screen"}))
         t, active = stop, not active
+    add_sample_edges(state, wins)
     for b, evs in ((win, wins), (afk, afks), (web, webs)):
         b.add(evs)
         state.buckets[b.id] = b
@@ -333,7 +368,7 @@ class Handler(BaseHTTPRequestHandler):
         elif body is None:
             data = b""
         else:
-            data = json.dumps(body, ensure_ascii=False).encode("utf-8")
+            data = dumps(body).encode("utf-8")
         try:
             self.send_response(status)
             self.send_header("Content-Type", content_type)
@@ -442,12 +477,56 @@ class Handler(BaseHTTPRequestHandler):
             return self._bucket(method, bid)
         if len(segs) == 6 and segs[5] == "events":
             return self._events(method, bid, q)
+        if len(segs) == 6 and segs[5] == "heartbeat" and method == "POST":
+            return self._heartbeat(bid, q)
         if len(segs) == 7 and segs[5] == "events" and segs[6] == "count" and method == "GET":
             start, end, _ = self._window(q)
             with st.lock:
                 b = self._need(bid)
                 return b.query(start, end, -1).count('"timestamp"')
+        if len(segs) == 7 and segs[5] == "events":
+            return self._event(method, bid, segs[6])
         raise _message(404, "Not found")
+
+    def _heartbeat(self, bid, q):
+        """Extends the newest event when it has the same data and the heartbeat falls within
+        `pulsetime` seconds of its end; otherwise the heartbeat becomes a new event."""
+        st = self.server.state
+        try:
+            pulse = round(float(q.get("pulsetime") or 0) * 1_000_000)
+        except ValueError:
+            raise _message(400, "Invalid pulsetime: %s" % q.get("pulsetime"))
+        body = self._json_body()
+        with st.lock:
+            b = self._need(bid)
+            try:
+                beat = event_from_json(st, body)
+            except ValueError as exc:
+                raise _message(400, str(exc))
+            last = b.events[-1] if b.events else None
+            if last is not None and last.data == beat.data and last.start <= beat.start <= last.end + pulse:
+                last.end = max(last.end, beat.end)
+                last.duration = (last.end - last.start) / 1_000_000
+                last._json = None
+                b.max_len = max(b.max_len, last.end - last.start)
+                return last.to_dict()
+            b.add([beat])
+            return beat.to_dict()
+
+    def _event(self, method, bid, eid):
+        """One event by its id, whole: not cut to any period."""
+        st = self.server.state
+        with st.lock:
+            b = self._need(bid)
+            e = b.by_id.get(int(eid)) if eid.isdigit() else None
+            if e is None:
+                raise _message(404, "No event with id %s in bucket %s" % (eid, bid))
+            if method == "GET":
+                return e.json_text()
+            if method == "DELETE":
+                b.remove(e.id)
+                return None
+        raise _message(405, "Method not allowed")
 
     def _need(self, bid):
         b = self.server.state.buckets.get(bid)
@@ -541,8 +620,8 @@ class Handler(BaseHTTPRequestHandler):
                 b = Bucket(bid, btype, str(body.get("client") or btype),
                            str(body.get("hostname") or st.hostname))
                 if old is not None:
-                    b.created, b.events, b.starts, b.max_len = (old.created, old.events,
-                                                                old.starts, old.max_len)
+                    b.created, b.events, b.starts, b.by_id, b.max_len = (
+                        old.created, old.events, old.starts, old.by_id, old.max_len)
                 st.buckets[bid] = b
                 return b.meta()
             if path == "/__test/events":
@@ -554,6 +633,13 @@ class Handler(BaseHTTPRequestHandler):
                             st, int(gen.get("count", 0)), parse_iso(gen.get("start")),
                             round(float(gen.get("stepSec", 1)) * 1_000_000),
                             float(gen.get("durationSec", 1)), str(gen.get("kind", "window")))
+                    elif isinstance(body.get("eventsText"), str):
+                        # JSON text of the events, for what a JSON value cannot carry through
+                        # the hook's own body unharmed (a lone surrogate escape).
+                        listed = json.loads(body["eventsText"])
+                        if not isinstance(listed, list):
+                            raise ValueError("eventsText must be a JSON list")
+                        events = [event_from_json(st, o) for o in listed]
                     else:
                         events = [event_from_json(st, o) for o in body.get("events") or []]
                 except (ValueError, TypeError) as exc:

@@ -6,6 +6,7 @@
 #include <QSysInfo>
 #include <QTcpSocket>
 #include <QTest>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -75,6 +76,8 @@ bool AwPeer::isRunning() const
 {
     return m_port > 0 && m_process->state() == QProcess::Running;
 }
+
+qint64 AwPeer::processId() const { return m_process->processId(); }
 
 QString AwPeer::baseUrl() const
 {
@@ -150,6 +153,26 @@ void AwPeer::createBucket(const QString& id, const QString& type, const QString&
 void AwPeer::addEvents(const QString& bucket, const QJsonArray& events)
 {
     call("POST", u"/__test/events"_s, {{u"bucket"_s, bucket}, {u"events"_s, events}});
+}
+
+void AwPeer::addEventsText(const QString& bucket, const QByteArray& eventsJson)
+{
+    call("POST", u"/__test/events"_s,
+         {{u"bucket"_s, bucket}, {u"eventsText"_s, QString::fromUtf8(eventsJson)}});
+}
+
+void AwPeer::heartbeat(const QString& bucket, const QJsonObject& event, double pulseSec)
+{
+    call("POST", u"/api/0/buckets/"_s + QString::fromLatin1(QUrl::toPercentEncoding(bucket))
+                     + u"/heartbeat?pulsetime="_s + QString::number(pulseSec),
+         event);
+}
+
+QJsonArray AwPeer::events(const QString& bucket) const
+{
+    return call("GET", u"/api/0/buckets/"_s + QString::fromLatin1(QUrl::toPercentEncoding(bucket))
+                           + u"/events"_s)
+        .array();
 }
 
 void AwPeer::generate(const QString& bucket, int count, const QDateTime& start, double stepSec,

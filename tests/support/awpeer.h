@@ -25,12 +25,16 @@ public:
     bool isRunning() const;
     QString baseUrl() const;  // "http://127.0.0.1:PORT"
     int port() const { return m_port; }
+    qint64 processId() const;
 
     // Drops every bucket, hook and recorded request.
     void reset();
     void createBucket(const QString& id, const QString& type, const QString& hostname = {});
     // Events as {timestamp, duration, data}; any order, the peer keeps them sorted.
     void addEvents(const QString& bucket, const QJsonArray& events);
+    // Events given as JSON text, for what a JSON value does not carry unharmed (a lone
+    // surrogate escape such as "\ud83d").
+    void addEventsText(const QString& bucket, const QByteArray& eventsJson);
     // kind: "window", "afk" or "web".
     void generate(const QString& bucket, int count, const QDateTime& start, double stepSec,
                   double durationSec, const QString& kind);
@@ -45,6 +49,11 @@ public:
     // Matching answers are written chunkBytes at a time, one chunk every intervalMs: the
     // line never falls silent, yet the whole answer takes long.
     void slow(const QString& pathPrefix, int chunkBytes, int intervalMs, int times = 1);
+    // A heartbeat as a watcher sends it: extends the newest event when it has the same data
+    // and starts within pulseSec of its end.
+    void heartbeat(const QString& bucket, const QJsonObject& event, double pulseSec);
+    // Every event of the bucket, whole, newest first.
+    QJsonArray events(const QString& bucket) const;
     // {method, path, rawPath, rawQuery, query: [[key, value], ...]}, oldest first.
     QJsonArray requests() const;
 

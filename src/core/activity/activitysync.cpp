@@ -29,6 +29,11 @@ const QString awProgramName = QStringLiteral("aw-qt");
 // ActivityWatch records and would overflow the end time.
 constexpr double maxDurationSec = 1e9;
 
+} // namespace
+
+// What coroutine frames hold has a name outside the file's anonymous namespace.
+namespace activitysync_detail {
+
 struct HttpAnswer {
     int status = 0;
     QByteArray body;
@@ -36,6 +41,12 @@ struct HttpAnswer {
 
 struct ReplyDeleter {
     void operator()(QNetworkReply *r) const { r->deleteLater(); }
+};
+
+// Clears the busy flag however the pass ends.
+struct BusyGuard {
+    bool &flag;
+    ~BusyGuard() { flag = false; }
 };
 
 // A plain GET; nullopt when no complete answer arrived (refused, broken, timed out).
@@ -63,6 +74,10 @@ QCoro::Task<std::optional<HttpAnswer>> httpGet(QNetworkAccessManager &network, Q
         co_return std::nullopt;
     co_return HttpAnswer{status.toInt(), reply->readAll()};
 }
+
+} // namespace activitysync_detail
+
+namespace {
 
 // A member taken as text: the empty text when absent or null.
 QString memberText(const Json &obj, const char *key)
@@ -114,6 +129,38 @@ std::optional<qint64> oldestStart(const std::vector<ActivitySync::Event> &events
         }
     }
     return oldest;
+}
+
+// Where the event ends as the server answered it (usec since the epoch); nullopt when its start or
+// duration does not read.
+std::optional<qint64> answeredEnd(const ActivitySync::Event &event)
+{
+    if (!event.start)
+        return std::nullopt;
+    double duration = 0;
+    if (const auto it = event.data.find("duration"); it != event.data.end() && !it->is_null()) {
+        if (!it->is_number())
+            return std::nullopt;
+        duration = it->get<double>();
+    }
+    if (!std::isfinite(duration) || std::abs(duration) > maxDurationSec)
+        return std::nullopt;
+    return *event.start + std::llround(duration * 1e6);
+}
+
+// The event's id as the last segment of its own address; nullopt when it has none to ask by.
+std::optional<QByteArray> eventIdSegment(const Json &event)
+{
+    const auto it = event.find("id");
+    if (it == event.end())
+        return std::nullopt;
+    if (it->is_number_unsigned())
+        return QByteArray::number(it->get<quint64>());
+    if (it->is_number_integer())
+        return QByteArray::number(it->get<qint64>());
+    if (it->is_string() && !it->get_ref<const std::string &>().empty())
+        return QUrl::toPercentEncoding(QString::fromStdString(it->get<std::string>()));
+    return std::nullopt;
 }
 
 // The member as text, or null; a text is moved out of the event, which is not needed afterwards.
@@ -169,12 +216,6 @@ std::optional<qint64> readMark(PreferenceStore &prefs, const QString &key)
     return instant->usecSinceEpoch;
 }
 
-// Clears the busy flag however the pass ends.
-struct BusyGuard {
-    bool &flag;
-    ~BusyGuard() { flag = false; }
-};
-
 } // namespace
 
 ActivitySync::ActivitySync(std::unique_ptr<SystemServices> system) : ActivitySync(std::move(system), Options()) {}
@@ -202,7 +243,8 @@ QString ActivitySync::baseUrl() const { return Services::instance().config().act
 QCoro::Task<std::optional<Json>> ActivitySync::fetchBuckets()
 {
     const QByteArray url = baseUrl().toUtf8() + "/api/0/buckets/";
-    const auto answer = co_await httpGet(Services::instance().network(), url, m_options.bucketsTimeoutMs);
+    const auto answer =
+        co_await activitysync_detail::httpGet(Services::instance().network(), url, m_options.bucketsTimeoutMs);
     if (!answer || answer->status != 200)
         co_return std::nullopt;
     Json decoded;
@@ -230,7 +272,8 @@ ActivitySync::fetchEventPage(const QString &bucketId, std::optional<qint64> star
         url += "&start=" + QUrl::toPercentEncoding(iso8601::toUtcString(*start));
     if (end)
         url += "&end=" + QUrl::toPercentEncoding(iso8601::toUtcString(*end));
-    const auto answer = co_await httpGet(Services::instance().network(), url, m_options.eventsTimeoutMs);
+    const auto answer =
+        co_await activitysync_detail::httpGet(Services::instance().network(), url, m_options.eventsTimeoutMs);
     if (!answer || answer->status != 200)
         co_return std::nullopt;
     Json decoded;
@@ -250,20 +293,90 @@ ActivitySync::fetchEventPage(const QString &bucketId, std::optional<qint64> star
     co_return events;
 }
 
+QCoro::Task<ActivitySync::WholeEvent> ActivitySync::fetchEventById(const QString &bucketId, const QByteArray &eventId)
+{
+    const QByteArray url =
+        baseUrl().toUtf8() + "/api/0/buckets/" + QUrl::toPercentEncoding(bucketId) + "/events/" + eventId;
+    const auto answer =
+        co_await activitysync_detail::httpGet(Services::instance().network(), url, m_options.eventsTimeoutMs);
+    WholeEvent whole;
+    if (answer && answer->status == 404) {
+        whole.outcome = WholeEvent::Outcome::Gone;
+        co_return whole;
+    }
+    if (!answer || answer->status != 200)
+        co_return whole;
+    try {
+        whole.event.data = json::parse(answer->body);
+    } catch (const AppError &) {
+        co_return whole;
+    }
+    whole.event.start = eventStart(whole.event.data);
+    if (whole.event.start)
+        whole.outcome = WholeEvent::Outcome::Read;
+    co_return whole;
+}
+
+QCoro::Task<bool> ActivitySync::restoreCutEvents(const QString &bucketId, std::vector<Event> &page,
+                                                 std::optional<qint64> start, std::optional<qint64> end)
+{
+    // The server answers the events that overlap [start, end] with their start moved up to `start`
+    // and their end moved back to `end`. An event that touches either may have been cut: read it
+    // whole. One that really began before `start` was uploaded by an earlier pass (the mark is the
+    // latest start uploaded), so its cut copy is dropped; the mark's own event is kept, as it may
+    // have grown since.
+    std::vector<bool> drop(page.size(), false);
+    bool dropsAny = false;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        Event &e = page[i];
+        const bool atStart = start && e.start && *e.start == *start;
+        const std::optional<qint64> ends = end ? answeredEnd(e) : std::nullopt;
+        const bool atEnd = ends && *ends >= *end - 1; // a microsecond of leeway for the duration's rounding
+        if (!atStart && !atEnd)
+            continue;
+        const std::optional<QByteArray> id = eventIdSegment(e.data);
+        if (!id) // nothing to ask by: the event goes up as answered
+            continue;
+        WholeEvent whole = co_await fetchEventById(bucketId, *id);
+        if (whole.outcome == WholeEvent::Outcome::Unreadable)
+            co_return false;
+        if (whole.outcome == WholeEvent::Outcome::Gone || (start && *whole.event.start < *start)) {
+            drop[i] = true;
+            dropsAny = true;
+            continue;
+        }
+        e = std::move(whole.event);
+    }
+    if (dropsAny) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < page.size(); ++i) {
+            if (!drop[i])
+                page[kept++] = std::move(page[i]);
+        }
+        page.resize(kept);
+    }
+    co_return true;
+}
+
 QCoro::Task<bool> ActivitySync::fetchEvents(QString bucketId, std::optional<qint64> mark, const EventSink &sink)
 {
-    auto first = co_await fetchEventPage(bucketId, mark, std::nullopt);
+    const std::optional<qint64> noEnd;
+    auto first = co_await fetchEventPage(bucketId, mark, noEnd);
     if (!first)
         co_return false;
     const std::size_t firstCount = first->size();
     std::set<std::string> atBoundary;
     std::optional<qint64> boundary = oldestStart(*first, 0, atBoundary);
+    const bool firstWhole = co_await restoreCutEvents(bucketId, *first, mark, noEnd);
+    if (!firstWhole)
+        co_return false;
     sink(*first);
     first.reset();
     // Without a mark one page is all that is read. With one, a full page may stop short of the
     // mark: read the older events page by page, each page ending where the previous one's oldest
     // event starts, until a page is short or reaches the mark. The server answers the events that
-    // start exactly at that end once more, cut to no duration; those are dropped.
+    // start exactly at that end once more, cut to no duration: those already received are dropped,
+    // the others (and any event running past that end) are read whole.
     if (!mark || firstCount < std::size_t(eventLimit))
         co_return true;
     while (boundary && *boundary > *mark) {
@@ -282,6 +395,10 @@ QCoro::Task<bool> ActivitySync::fetchEvents(QString bucketId, std::optional<qint
         page.reset();
         std::set<std::string> atNext;
         const std::optional<qint64> next = oldestStart(fresh, 0, atNext);
+        const std::optional<qint64> pageEnd = boundary;
+        const bool whole = co_await restoreCutEvents(bucketId, fresh, mark, pageEnd);
+        if (!whole)
+            co_return false;
         sink(fresh);
         if (received < std::size_t(eventLimit) || !next || *next >= *boundary)
             break;
@@ -310,7 +427,7 @@ QCoro::Task<ActivitySyncResult> ActivitySync::syncOnce()
     if (m_busy)
         co_return ActivitySyncResult{true, 0, std::nullopt};
     m_busy = true;
-    const BusyGuard guard{m_busy};
+    const activitysync_detail::BusyGuard guard{m_busy};
 
     const std::optional<Json> buckets = co_await fetchBuckets();
     if (!buckets)

@@ -73,6 +73,18 @@ private:
     QCoro::Task<bool> fetchEvents(QString bucketId, std::optional<qint64> mark, const EventSink &sink);
     QCoro::Task<std::optional<std::vector<Event>>> fetchEventPage(const QString &bucketId, std::optional<qint64> start,
                                                                   std::optional<qint64> end);
+    // One event read again by its id, whole: the server cuts the events of a list at the asked
+    // start and end.
+    struct WholeEvent {
+        enum class Outcome { Read, Gone, Unreadable };
+        Outcome outcome = Outcome::Unreadable;
+        Event event;
+    };
+    QCoro::Task<WholeEvent> fetchEventById(const QString &bucketId, const QByteArray &eventId);
+    // Replaces the events of a page that touch the asked start or end by their whole selves and
+    // drops those that began before the start; false when one of them cannot be read.
+    QCoro::Task<bool> restoreCutEvents(const QString &bucketId, std::vector<Event> &page, std::optional<qint64> start,
+                                       std::optional<qint64> end);
     // "window", "afk", or nullopt for a bucket that is not uploaded.
     static std::optional<QString> bucketKind(const Json &bucket);
     // The first ActivityWatch program found under the usual installation folders.
