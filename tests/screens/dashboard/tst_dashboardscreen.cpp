@@ -1,5 +1,6 @@
 // The staff dashboard against the local back-end peer: its layouts, sections, states, the pull
 // to refresh and the ticket chevrons.
+#include "core/controls/iconview.h"
 #include "core/providers/router_provider.h"
 #include "core/theme/appcolors.h"
 #include "core/theme/apptheme.h"
@@ -10,6 +11,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -113,6 +115,30 @@ private Q_SLOTS:
         // The last two share a row at every width.
         QCOMPARE(card(body, u"Opened Today"_s)->y(), card(body, u"Oldest Open (days)"_s)->y());
         QVERIFY(card(body, u"Opened Today"_s)->y() > card(body, u"Users"_s)->y());
+    }
+
+    void cardIcons_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("unassigned: a person struck out") << u"Unassigned"_s << u"person_off"_s;
+        QTest::newRow("high priority: an exclamation mark") << u"High Priority"_s << u"priority_high"_s;
+        QTest::newRow("oldest open: an hourglass") << u"Oldest Open (days)"_s << u"hourglass_empty"_s;
+        QTest::newRow("open: an inbox") << u"Open"_s << u"inbox"_s;
+    }
+    void cardIcons()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, icon);
+        open();
+        QVERIFY(settled());
+        QWidget *c = card(screen->body(), label);
+        QVERIFY(c);
+        auto *view = c->findChild<IconView *>();
+        QVERIFY(view);
+        QCOMPARE(view->name(), icon);
+        // The drawing is in the bundle, not a blank square.
+        QVERIFY(QFile::exists(u":/assets/icons/%1.svg"_s.arg(icon)));
     }
 
     void switchesWithTheWindow()
