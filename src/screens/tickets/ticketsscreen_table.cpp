@@ -17,6 +17,7 @@
 #include "widgets/styledlabel.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -268,6 +269,7 @@ TicketRow::TicketRow(const Ticket &ticket, const TicketFilter &filter, bool show
 {
     setObjectName(QStringLiteral("ticketRow"));
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     setMinimumHeight(60);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -389,6 +391,17 @@ void TicketRow::leaveEvent(QEvent *)
     m_hover = false;
     m_delete->setShown(false);
     update();
+}
+
+void TicketRow::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        event->accept();
+        openTicket(m_ticket.id);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TicketRow::mousePressEvent(QMouseEvent *event)

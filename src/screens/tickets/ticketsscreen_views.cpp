@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -272,6 +273,19 @@ Chip::Chip(const QString &text, const QColor &color, std::function<void()> onTap
     f.setWeight(QFont::Medium);
     setFont(f);
     setFixedSize(sizeHint());
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void Chip::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && m_onTap) {
+        event->accept();
+        auto onTap = m_onTap;
+        onTap();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QSize Chip::sizeHint() const { return {fontMetrics().horizontalAdvance(m_text) + 26, 30}; }

@@ -104,6 +104,8 @@ protected:
     void paintEvent(QPaintEvent *) override;
     void mousePressEvent(QMouseEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
+    // Enter, Return or Space taps the chip.
+    void keyPressEvent(QKeyEvent *) override;
 
 private:
     QString m_text;
@@ -273,6 +275,8 @@ protected:
     void leaveEvent(QEvent *) override;
     void mousePressEvent(QMouseEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
+    // Enter, Return or Space opens the ticket as a tap does.
+    void keyPressEvent(QKeyEvent *) override;
 
 private:
     void fill(const TenantLabels &labels);

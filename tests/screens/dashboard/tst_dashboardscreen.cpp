@@ -1,11 +1,15 @@
 // The staff dashboard against the local back-end peer: its layouts, sections, states, the pull
 // to refresh and the ticket chevrons.
+#include "core/apiclient.h"
 #include "core/controls/iconview.h"
+#include "core/providers/auth_provider.h"
 #include "core/providers/router_provider.h"
 #include "core/theme/appcolors.h"
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
 #include "screens/dashboard/dashboardscreen.h"
+#include "platform/async.h"
+#include "support/await.h"
 #include "support/screenfixture.h"
 #include "widgets/pulltorefresh.h"
 
@@ -232,6 +236,34 @@ private Q_SLOTS:
         QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_COMPARE(screen->stateName(), u"data"_s);
         QCOMPARE(peer.requests(u"GET"_s, u"/api/dashboard"_s).size(), 2);
+    }
+
+    // The back end refuses the session: the sign-out that follows drops the dashboard's entry
+    // while the page still shows it. The page shows its error, never a ring with no request.
+    void refusedSessionShowsTheError()
+    {
+        peer.script(reply(R"({"error":"unauthorized"})", 401));
+        state::Container *c = &container();
+        ApiClient::onUnauthorized = [c] { async::spawn([c]() -> QCoro::Task<> { co_await c->notifier(authProvider).logout(); }); };
+        open();
+        QTRY_VERIFY(!c->read(authProvider).hasData() || !currentAuth(c->read(authProvider)).user);
+        QTest::qWait(200);
+        ApiClient::onUnauthorized = nullptr;
+        QCOMPARE(screen->stateName(), u"error"_s);
+        QCOMPARE(texts(screen->body(), u"dashboardError"_s), QStringList{u"Failed to load dashboard"_s});
+        QCOMPARE(peer.requests(u"GET"_s, u"/api/dashboard"_s).size(), 1);
+    }
+
+    // Signing out while the data is shown: the page turns to its error rather than a loading ring.
+    void signOutUnderTheDataShowsTheError()
+    {
+        open();
+        QVERIFY(settled());
+        QCOMPARE(screen->stateName(), u"data"_s);
+        testing::await(container().notifier(authProvider).logout());
+        QTRY_COMPARE(screen->stateName(), u"error"_s);
+        QTest::qWait(100);
+        QCOMPARE(screen->stateName(), u"error"_s);
     }
 
     void onlyTheChevronOpensTheTicket()

@@ -11,6 +11,7 @@
 #include "screens/tickets/ticketdetail/detailwidgets.h"
 #include "screens/tickets/ticketdetail/infopanel.h"
 #include "ticketdetailfixture.h"
+#include "widgets/combopopup.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -127,6 +128,37 @@ private slots:
             QCOMPARE(sideways->horizontalScrollBar()->maximum(), columns->width() - sideways->viewport()->width());
         row->removeWidget(f.screen.get());
         f.screen->setParent(nullptr);
+    }
+
+    // The choosers' lists: each entry in its own value's colour, the current one marked, the
+    // list below the field, as wide as the field and showing every entry.
+    void chooserListsShowTheirValues()
+    {
+        f.signIn(staff);
+        QVERIFY(f.open(1));
+        ColorDropdown *status = statusChooser();
+        QComboBox *combo = status->combo();
+        auto *delegate = dynamic_cast<ComboPopupDelegate *>(combo->itemDelegate());
+        QVERIFY(delegate);
+        for (int i = 0; i < combo->count(); ++i)
+            QCOMPARE(ComboPopupDelegate::colorOf(combo->model()->index(i, 0)),
+                     AppColors::statusColor(combo->itemData(i).toString()));
+        QCOMPARE(combo->currentText(), u"OPEN"_s);
+        QTRY_VERIFY(f.inLayout<QComboBox>(u"assigneeCombo"_s));
+        auto *assignee = f.inLayout<QComboBox>(u"assigneeCombo"_s);
+        QVERIFY(dynamic_cast<ComboPopupDelegate *>(assignee->itemDelegate()));
+        QVERIFY(assignee->maxVisibleItems() >= assignee->count());
+        assignee->showPopup();
+        QWidget *list = assignee->view()->window();
+        QTRY_VERIFY(list->isVisible());
+        QWidget *field = assignee->parentWidget();
+        QCOMPARE(list->width(), field->width());
+        QCOMPARE(list->mapToGlobal(QPoint(0, 0)).x(), field->mapToGlobal(QPoint(0, 0)).x());
+        // Below the field, or above it where the screen has no room below: never over it.
+        const QRect listRect(list->mapToGlobal(QPoint(0, 0)), list->size());
+        const QRect fieldRect(field->mapToGlobal(QPoint(0, 0)), field->size());
+        QVERIFY(listRect.top() >= fieldRect.bottom() - 1 || listRect.bottom() <= fieldRect.top() + 1);
+        assignee->hidePopup();
     }
 
     void loadErrorStandsCentredWithRoom()

@@ -245,10 +245,16 @@ private Q_SLOTS:
         ChoicePopup *menu = filter->openMenu();
         QCOMPARE(menu->count(), 4);
         QCOMPARE(menu->entry(0)->findChild<QLabel *>()->text(), u"Tutti i tenant"_s);
+        // Without a filter "Tutti i tenant" is the marked entry.
+        QCOMPARE(menu->marked(), 0);
         QTest::mouseClick(menu->entry(1), Qt::LeftButton);
         QCOMPARE(screen->tenantId(), std::optional<qint64>(1));
         QCOMPARE(filter->faceText(), u"acme"_s);
         QVERIFY(filter->isActive());
+        // The chosen tenant is marked the next time the list opens.
+        menu = filter->openMenu();
+        QCOMPARE(menu->marked(), 1);
+        menu->close();
     }
 
     void sameChipAgainChangesNothing()
@@ -609,6 +615,34 @@ private Q_SLOTS:
         }
         row->removeWidget(screen.get());
         screen->setParent(nullptr);
+    }
+
+    // Tab reaches the chips and the rows; Enter, Return or Space acts as a tap.
+    void keyboardReachesChipsAndRows_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("enter") << int(Qt::Key_Enter);
+        QTest::newRow("space") << int(Qt::Key_Space);
+    }
+    void keyboardReachesChipsAndRows()
+    {
+        QFETCH(int, key);
+        open();
+        QVERIFY(waitForData());
+        Chip *closed = screen->filterBar()->chip(u"Chiusi"_s);
+        QVERIFY(closed->focusPolicy() & Qt::TabFocus);
+        closed->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(closed, Qt::Key(key));
+        QCOMPARE(screen->status(), u"closed"_s);
+        screen->setStatus(u"open"_s);
+        QVERIFY(waitForData());
+        QTRY_VERIFY(rowOf(5));
+        TicketRow *row = rowOf(5);
+        QVERIFY(row->focusPolicy() & Qt::TabFocus);
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row, Qt::Key(key));
+        QTRY_COMPARE(router->currentLocation().path(), u"/tickets/5"_s);
+        router->pop();
     }
 
     void rowsAndCardsOpenTheTicket()
