@@ -45,5 +45,12 @@ public:
     explicit Exception(const QString &message) : AppError(QStringLiteral("Exception: ") + message) {}
 };
 
+// The value of a loaded entry whose data was dropped at sign-out while a view still showed it:
+// the view shows its error state rather than waiting for a load that nobody started.
+class SessionEnded : public AppError {
+public:
+    SessionEnded() : AppError(QStringLiteral("Session ended: sign in again")) {}
+};
+
 // The text form of any caught failure.
 QString errorText(const std::exception_ptr &error);

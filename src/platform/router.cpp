@@ -10,7 +10,9 @@
 #include <coroutine>
 #include <deque>
 
-namespace {
+// The slot and its awaiter sit in a named namespace: the router's private entries and the push
+// coroutines' frames hold them, and those have external linkage.
+namespace routerpop {
 
 // Where a pushed page's result goes: filled once, then the waiting push resumes.
 struct PopSlot {
@@ -43,6 +45,11 @@ void finish(const std::shared_ptr<PopSlot> &slot, const QVariant &value)
     else
         resume();
 }
+
+} // namespace routerpop
+
+
+namespace {
 
 QWidget *makeMessagePage(const QString &text)
 {
@@ -130,7 +137,7 @@ struct Router::Private {
         const Route *route = nullptr; // none: pushed without a path, or a message page
         bool opaque = true;
         std::shared_ptr<Group> group; // the shell frame the page sits in
-        std::shared_ptr<PopSlot> slot; // the push waiting for this page
+        std::shared_ptr<routerpop::PopSlot> slot; // the push waiting for this page
     };
 
     struct Nav {
@@ -139,7 +146,7 @@ struct Router::Private {
         QPointer<QWidget> page;
         PushOptions options;
         QVariant value;
-        std::shared_ptr<PopSlot> slot;
+        std::shared_ptr<routerpop::PopSlot> slot;
     };
 
     Router *q = nullptr;
@@ -172,7 +179,7 @@ struct Router::Private {
 void Router::Private::request(Nav nav)
 {
     if (destroying) {
-        finish(nav.slot, {});
+        routerpop::finish(nav.slot, {});
         return;
     }
     queue.push_back(std::move(nav));
@@ -194,7 +201,7 @@ void Router::Private::drain()
             const bool placed = std::any_of(stack.begin(), stack.end(),
                                             [&](const Entry &e) { return e.slot == nav.slot; });
             if (!placed)
-                finish(nav.slot, {});
+                routerpop::finish(nav.slot, {});
         }
     }
     applying = false;
@@ -222,7 +229,7 @@ void Router::Private::apply(Nav &nav)
     }
     case Nav::PushPage: {
         if (!nav.page) {
-            finish(nav.slot, {});
+            routerpop::finish(nav.slot, {});
             break;
         }
         Entry entry;
@@ -406,7 +413,7 @@ void Router::Private::release(Entry &entry, const QVariant &value)
         entry.page->hide();
         entry.page->deleteLater();
     }
-    finish(entry.slot, value);
+    routerpop::finish(entry.slot, value);
 }
 
 void Router::Private::releaseGroupIfUnused(const std::shared_ptr<Group> &group)
@@ -512,17 +519,17 @@ void Router::go(const Location &location)
 
 QCoro::Task<QVariant> Router::push(Location location, PushOptions options)
 {
-    auto slot = std::make_shared<PopSlot>();
+    auto slot = std::make_shared<routerpop::PopSlot>();
     d->request({Private::Nav::PushLocation, std::move(location), {}, options, {}, slot});
-    QVariant value = co_await PopAwaiter{slot.get()};
+    QVariant value = co_await routerpop::PopAwaiter{slot.get()};
     co_return value;
 }
 
 QCoro::Task<QVariant> Router::push(QWidget *page, PushOptions options)
 {
-    auto slot = std::make_shared<PopSlot>();
+    auto slot = std::make_shared<routerpop::PopSlot>();
     d->request({Private::Nav::PushPage, {}, page, options, {}, slot});
-    QVariant value = co_await PopAwaiter{slot.get()};
+    QVariant value = co_await routerpop::PopAwaiter{slot.get()};
     co_return value;
 }
 

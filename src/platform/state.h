@@ -346,13 +346,16 @@ public:
             m_stale = true;
     }
 
-    // Forgets the value; a reply still in flight is dropped when it lands.
+    // Forgets the value; a reply still in flight is dropped when it lands. Views that still
+    // watch it see SessionEnded (nothing reloads it until it is read or invalidated again), and
+    // the next load starts from loading rather than refreshing that error.
     void discard()
     {
         ++m_generation;
         m_stale = true;
+        m_discarded = true;
         m_deps.clear();
-        this->m_value = AsyncValue<T>::loading();
+        this->m_value = AsyncValue<T>::error(std::make_exception_ptr(SessionEnded()));
         this->notify();
     }
 
@@ -373,7 +376,7 @@ private:
         for (auto &d : m_deps)
             d.cancel();
         m_deps.clear();
-        if (this->m_value.isLoading())
+        if (this->m_value.isLoading() || std::exchange(m_discarded, false))
             this->publish(AsyncValue<T>::loading());
         else
             this->publish(this->m_value.refreshing());
@@ -410,6 +413,7 @@ private:
     Loader m_loader;
     quint64 m_generation = 0;
     bool m_stale = true;
+    bool m_discarded = false;
     std::vector<Subscription> m_deps;
     std::unique_ptr<detail::SettleSignal> m_settle;
 };

@@ -1,6 +1,7 @@
 #include "widgets/choicepopup.h"
 
 #include "core/theme/appcolors.h"
+#include "core/theme/icons.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -30,18 +31,37 @@ public:
         m_current = current;
         update();
     }
+    void setMarked(bool marked)
+    {
+        if (m_marked == marked)
+            return;
+        m_marked = marked;
+        auto *line = static_cast<QHBoxLayout *>(layout());
+        if (line)
+            line->setContentsMargins(14, 0, marked ? 14 + 16 + 8 : 14, 0);
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (!m_current)
+        if (!m_current && !m_marked)
             return;
         QPainter p(this);
-        p.fillRect(rect(), AppColors::surfaceHover);
+        if (m_marked) {
+            p.fillRect(rect(), AppColors::withOpacity(AppColors::primary, 0.08));
+            p.fillRect(QRect(0, 0, 2, height()), AppColors::primaryLight);
+        }
+        if (m_current)
+            p.fillRect(rect(), AppColors::surfaceHover);
+        if (m_marked)
+            Icons::paint(p, QRectF(width() - 14 - 16, (height() - 16) / 2.0, 16, 16), QStringLiteral("check"),
+                         AppColors::primaryLight);
     }
 
 private:
     bool m_current = false;
+    bool m_marked = false;
 };
 
 } // namespace
@@ -111,6 +131,13 @@ void ChoicePopup::choose(int index)
     close();
     if (onChosen)
         onChosen(index);
+}
+
+void ChoicePopup::setMarked(int index)
+{
+    m_marked = index;
+    for (int i = 0; i < m_rows.size(); ++i)
+        static_cast<ChoiceRow *>(m_rows[i])->setMarked(i == index);
 }
 
 void ChoicePopup::setCurrent(int index)

@@ -19,6 +19,9 @@ public:
     // Adds a row with one line of text, 13 pixels, in `color`.
     QWidget *addText(const QString &text, const QColor &color, int height);
     int count() const { return int(m_rows.size()); }
+    // Marks the row of the current value: a tinted row with a check at its end (-1: none).
+    void setMarked(int index);
+    int marked() const { return m_marked; }
     QWidget *entry(int index) const { return m_rows.value(index); }
 
     // Called with the index of the chosen row, after the pop-up has started closing.
@@ -39,6 +42,7 @@ private:
     QVBoxLayout *m_column;
     QList<QWidget *> m_rows;
     int m_current = -1;
+    int m_marked = -1;
     bool m_done = false;
     std::function<void(int)> m_onChosen;
 };

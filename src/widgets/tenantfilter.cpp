@@ -142,6 +142,7 @@ ChoicePopup *TenantFilter::openMenu()
     popup->addText(m_look.allLabel, colorOf(0), m_look.entryHeight);
     for (int i = 0; i < m_options.size(); ++i)
         popup->addText(m_options[i].label, colorOf(i + 1), m_look.entryHeight);
+    popup->setMarked(current);
     const TenantOptionList options = m_options;
     QPointer<TenantFilter> self(this);
     popup->setOnChosen([self, options](int index) {

@@ -3,6 +3,9 @@
 #include "support/backendpeer.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -119,6 +122,56 @@ private slots:
         const Answer dashboard = send(m_nam, "GET", m_peer->url(u"/api/dashboard"_s), {}, admin);
         QCOMPARE(dashboard.status, 200);
         QVERIFY(dashboard.object().value(u"openTickets"_s).isDouble());
+    }
+
+    // The peers program with a sessions file: a session signed in before a restart is still
+    // valid after it, as with a real back end; the file is readable by its owner only.
+    void sessionsOutliveARestart()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"sessions.json"_s);
+        auto startPeers = [&file](QProcess& p) -> QString {
+            p.setProcessChannelMode(QProcess::SeparateChannels);
+            p.start(u"python3"_s, {QStringLiteral(VELGRUN_STANDINS_DIR "/peers.py"), u"--no-aw"_s,
+                                   u"--sessions"_s, file});
+            if (!p.waitForStarted(5000))
+                return {};
+            QElapsedTimer t;
+            t.start();
+            QByteArray out;
+            while (t.elapsed() < 10000 && !out.contains('\n')) {
+                p.waitForReadyRead(200);
+                out += p.readAllStandardOutput();
+            }
+            const QByteArray line = out.left(out.indexOf('\n')).trimmed();
+            return line.startsWith("BACKEND ") ? QString::fromUtf8(line.mid(8)) : QString();
+        };
+        auto stop = [](QProcess& p) {
+            p.terminate();
+            if (!p.waitForFinished(5000))
+                p.kill();
+            p.waitForFinished(2000);
+        };
+        QString token;
+        {
+            QProcess first;
+            const QString base = startPeers(first);
+            QVERIFY(!base.isEmpty());
+            const Answer issued = send(m_nam, "POST", QUrl(base + u"/__test/token"_s),
+                                       json({{u"email"_s, u"admin@velgrun.test"_s}}));
+            token = issued.object().value(u"token"_s).toString();
+            QVERIFY(!token.isEmpty());
+            QCOMPARE(send(m_nam, "GET", QUrl(base + u"/api/dashboard"_s), {}, token).status, 200);
+            stop(first);
+        }
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        QProcess second;
+        const QString base = startPeers(second);
+        QVERIFY(!base.isEmpty());
+        QCOMPARE(send(m_nam, "GET", QUrl(base + u"/api/dashboard"_s), {}, token).status, 200);
+        QCOMPARE(send(m_nam, "GET", QUrl(base + u"/api/dashboard"_s), {}, u"vg_unknown"_s).status, 401);
+        stop(second);
     }
 
     void scriptedReplyThenNormalHandler()

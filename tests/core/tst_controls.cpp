@@ -1,4 +1,5 @@
 #include "core/controls/applabel.h"
+#include "core/controls/focusring.h"
 #include "core/controls/appprimarybutton.h"
 #include "core/controls/apptextfield.h"
 #include "core/controls/badges.h"
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -50,6 +52,40 @@ private Q_SLOTS:
         AppTheme::apply(*qApp, u"space_grotesk"_s);
     }
     void init() { AppColors::apply({c(0xFF3B82F6u), c(0xFF000000u)}); }
+
+    // ---- keyboard focus --------------------------------------------------------------------
+
+    // Tab gives the primary button the outline and Space or Enter presses it; focus given back
+    // any other way (a closed dialog, a click) shows no outline.
+    void primaryButtonByKeyboard()
+    {
+        std::unique_ptr<QWidget> holder;
+        auto *box = new QWidget;
+        auto *layout = new QVBoxLayout(box);
+        auto *field = new QLineEdit(box);
+        int presses = 0;
+        auto *button = new AppPrimaryButton(u"Send code"_s, [&presses] { ++presses; }, false, box);
+        layout->addWidget(field);
+        layout->addWidget(button);
+        shown(holder, box);
+        box->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        field->setFocus(Qt::OtherFocusReason);
+        QVERIFY(!FocusRing::target());
+        QTest::keyClick(box, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), button);
+        QCOMPARE(FocusRing::target(), button);
+        QTest::keyClick(button, Qt::Key_Space);
+        QTest::keyClick(button, Qt::Key_Return);
+        QCOMPARE(presses, 2);
+        field->setFocus(Qt::OtherFocusReason);
+        QVERIFY(!FocusRing::target());
+        button->setFocus(Qt::ActiveWindowFocusReason);
+        QVERIFY(!FocusRing::target());
+        // A text field is outlined by its own frame.
+        field->setFocus(Qt::TabFocusReason);
+        QVERIFY(!FocusRing::target());
+    }
 
     // ---- PageHeader ----------------------------------------------------------------------
 

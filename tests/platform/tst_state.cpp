@@ -151,13 +151,39 @@ private Q_SLOTS:
         QObject view;
         QList<AsyncValue<int>> seen;
         c.watch(numberProvider, &view, [&](const AsyncValue<int> &v) { seen << v; });
-        // First request in flight; sign-out discards the entry.
+        // First request in flight; sign-out discards the entry. The view is told the session
+        // ended: no loading state is left without a request behind it.
         c.discardSessionData();
-        QVERIFY(seen.last().isLoading());
+        QVERIFY(seen.last().hasError());
+        QVERIFY(!seen.last().isLoading());
+        QCOMPARE(seen.last().errorText(), SessionEnded().text());
         gate.value = 99; // the late reply of the previous session
         release();
-        QVERIFY(seen.last().isLoading());
+        QVERIFY(seen.last().hasError());
         QVERIFY(!c.read(numberProvider).hasData() || c.read(numberProvider).value() != 99);
+    }
+
+    // A watched entry that was discarded loads again when it is invalidated, from loading (not
+    // as a refresh of the discarded value), and its result arrives.
+    void discardedWatchedEntryReloadsOnInvalidate()
+    {
+        Container c;
+        QObject view;
+        QList<AsyncValue<int>> seen;
+        c.watch(numberProvider, &view, [&](const AsyncValue<int> &v) { seen << v; });
+        gate.value = 5;
+        release();
+        QVERIFY(seen.last().hasData());
+        c.discardSessionData();
+        QVERIFY(seen.last().hasError());
+        const int calls = gate.calls;
+        c.invalidate(numberProvider);
+        QCOMPARE(gate.calls, calls + 1);
+        QVERIFY(seen.last().isLoading());
+        QVERIFY(!seen.last().isRefreshing());
+        gate.value = 6;
+        release();
+        QCOMPARE(seen.last().value(), 6);
     }
 
     void discardDropsCachedKeysAndReloadsOnNextRead()

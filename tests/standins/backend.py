@@ -58,6 +58,7 @@ from urllib.parse import unquote, urlsplit
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import backend_data  # noqa: E402
+import backend_sessions  # noqa: E402
 from backend_core import ROUTES, ApiError, Ctx, find_or_none, is_admin, iso, next_id, parse_time  # noqa: E402
 from backend_core import ticket_visible  # noqa: E402
 import backend_api  # noqa: E402,F401  (the imports register the endpoints)
@@ -125,6 +126,7 @@ class State:
         self.codes: dict[str, dict] = {}
         self.last_codes: dict[str, str] = {}
         self.tokens: dict[str, int] = {}
+        self.sessions_file: str | None = None  # where issued sessions outlive the peer
         self.streams: set[StreamConn] = set()
         self.refusal: dict | None = None
         self.stream_total = self.stream_attempts = 0
@@ -148,6 +150,7 @@ class State:
     def issue_token(self, user_id: int) -> str:
         token = "vg_" + secrets.token_urlsafe(24)
         self.tokens[token] = user_id
+        backend_sessions.save(self.sessions_file, self.tokens)
         return token
 
     def user_for(self, authorization: str | None) -> dict | None:
@@ -623,9 +626,14 @@ class BackendServer(ThreadingHTTPServer):
         self.server_close()
 
 
-def serve(host: str = "127.0.0.1", port: int = 0, sample: bool = True, quiet: bool = True):
-    """Starts the peer on a background thread; returns (server, thread)."""
-    server = BackendServer((host, port), State(sample, quiet))
+def serve(host: str = "127.0.0.1", port: int = 0, sample: bool = True, quiet: bool = True,
+          sessions_file: str | None = None):
+    """Starts the peer on a background thread; returns (server, thread). With `sessions_file`
+    the sessions it issues are kept in that file and those kept there before stay valid."""
+    state = State(sample, quiet)
+    state.sessions_file = sessions_file
+    state.tokens.update(backend_sessions.load(sessions_file))
+    server = BackendServer((host, port), state)
     thread = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.1},
                               name="backend-peer", daemon=True)
     thread.start()

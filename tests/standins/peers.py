@@ -2,14 +2,16 @@
 """Runs the local peers with sample data, so the client can be tried without the real back end.
 
     python3 peers.py [--backend-port N] [--aw-port N] [--no-aw] [--site-port N] [--no-site]
-                     [--host 127.0.0.1] [--verbose]
+                     [--host 127.0.0.1] [--verbose] [--sessions FILE]
 
 prints "BACKEND http://127.0.0.1:N" and, when the ActivityWatch stand-in is available and
 started, "ACTIVITYWATCH http://127.0.0.1:N", and "SITE http://127.0.0.1:N" for the public web site's
 stand-in; then serves until it is interrupted or killed.
 Port 0 (the default) picks a free port. Sign-in codes appear on this console as
 "Sign-in code for <email>: <code>"; every sample account signs in that way, for example
-admin@velgrun.test (staff) or customer@acme.test (customer of the tenant "acme").
+admin@velgrun.test (staff) or customer@acme.test (customer of the tenant "acme"). With --sessions
+the back end keeps the sessions it issues in FILE, so a client signed in before a restart of the
+peers stays signed in.
 """
 
 from __future__ import annotations
@@ -39,11 +41,13 @@ def main(argv: list[str] | None = None) -> int:
     parser.add_argument("--site-port", type=int, default=0)
     parser.add_argument("--no-site", action="store_true", help="do not start the public web site's stand-in")
     parser.add_argument("--verbose", action="store_true", help="log every request on stderr")
+    parser.add_argument("--sessions", metavar="FILE", help="keep the issued sessions in FILE across runs")
     args = parser.parse_args(argv)
 
     servers = []
     try:
-        server, _ = backend.serve(args.host, args.backend_port, sample=True, quiet=not args.verbose)
+        server, _ = backend.serve(args.host, args.backend_port, sample=True, quiet=not args.verbose,
+                                  sessions_file=args.sessions)
     except OSError as err:
         print(f"Cannot start the back-end peer on port {args.backend_port}: {err}", file=sys.stderr)
         return 1

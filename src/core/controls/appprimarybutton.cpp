@@ -4,6 +4,7 @@
 #include "core/theme/appcolors.h"
 #include "core/theme/curves.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -28,6 +29,7 @@ AppPrimaryButton::AppPrimaryButton(QString label, Action onPressed, bool loading
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::TabFocus);
 
     m_ctrl = new QVariantAnimation(this);
     m_ctrl->setDuration(100);
@@ -143,6 +145,20 @@ void AppPrimaryButton::mouseMoveEvent(QMouseEvent *e)
 {
     if (m_tracking && !rect().contains(e->position().toPoint()))
         cancelTap();
+}
+
+void AppPrimaryButton::keyPressEvent(QKeyEvent *e)
+{
+    const int key = e->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+    if (isActive()) {
+        Action action = m_onPressed;
+        action();
+    }
 }
 
 void AppPrimaryButton::mouseReleaseEvent(QMouseEvent *e)

@@ -38,6 +38,8 @@ protected:
     void mousePressEvent(QMouseEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
     void mouseMoveEvent(QMouseEvent *) override;
+    // Enter, Return or Space presses the button as a click does.
+    void keyPressEvent(QKeyEvent *) override;
     void changeEvent(QEvent *) override;
 
 private:

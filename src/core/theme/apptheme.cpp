@@ -1,5 +1,6 @@
 #include "core/theme/apptheme.h"
 
+#include "core/controls/focusring.h"
 #include "core/theme/appcolors.h"
 #include "core/theme/themesettings.h"
 
@@ -144,6 +145,8 @@ QString AppTheme::makeStyleSheet()
                                                                                                      white38);
     s += u"QPushButton[variant=\"fab\"] { background-color: %1; color: %2; border: none; padding: 14px 20px; }\n"_s.arg(
         primary, onPrimary);
+    // The keyboard focus is outlined by FocusRing; buttons draw no focus box of their own.
+    s += u"QPushButton:focus, QToolButton:focus { outline: none; }\n"_s;
     s += u"QToolButton { background-color: transparent; color: %1; border: none; border-radius: 0px; padding: 4px; }\n"
          u"QToolButton:hover { background-color: %2; }\n"_s.arg(white, surfaceHover);
 
@@ -230,6 +233,7 @@ void AppTheme::applyTo(QApplication &app) const
     QApplication::setFont(font);
     QApplication::setPalette(palette);
     app.setStyleSheet(styleSheet);
+    FocusRing::install(app);
 }
 
 void AppTheme::apply(QApplication &app, const QString &fontKey) { build(fontKey).applyTo(app); }

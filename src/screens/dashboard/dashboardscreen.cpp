@@ -337,9 +337,8 @@ QWidget *DashboardScreen::buildBody(const DashboardData &data)
     const QList<Counter> counters{
         {QStringLiteral("Open"), data.openTickets, blue, QStringLiteral("inbox")},
         {QStringLiteral("In Progress"), data.inProgressTickets, orange, QStringLiteral("sync")},
-        {QStringLiteral("Unassigned"), data.unassignedTickets, red, QStringLiteral("person")},
-        {QStringLiteral("High Priority"), data.highPriorityTickets, redAccent,
-         QStringLiteral("keyboard_double_arrow_up")},
+        {QStringLiteral("Unassigned"), data.unassignedTickets, red, QStringLiteral("person_off")},
+        {QStringLiteral("High Priority"), data.highPriorityTickets, redAccent, QStringLiteral("priority_high")},
         {QStringLiteral("Customers"), data.totalCustomers, AppColors::primary, QStringLiteral("business")},
         {QStringLiteral("Projects"), data.totalProjects, AppColors::primaryLight, QStringLiteral("folder")},
         {m_wide ? QStringLiteral("Pending Quotes") : QStringLiteral("Quotes"), data.pendingQuotes, amber,
@@ -347,7 +346,7 @@ QWidget *DashboardScreen::buildBody(const DashboardData &data)
         {QStringLiteral("Users"), data.totalUsers, grey, QStringLiteral("people")},
         {QStringLiteral("Opened Today"), data.openedTodayTickets, blue, QStringLiteral("calendar_today")},
         {QStringLiteral("Oldest Open (days)"), data.oldestOpenAgeDays, data.oldestOpenAgeDays >= 7 ? redAccent : grey,
-         QStringLiteral("schedule")},
+         QStringLiteral("hourglass_empty")},
     };
     auto *grid = new QGridLayout();
     grid->setObjectName(QStringLiteral("counterGrid"));

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <functional>
@@ -177,6 +178,11 @@ MobileShell::MobileShell(QWidget *parent)
       m_overlay(new Scrim([this] { closeDrawer(); }, this)), m_drawer(new MobileDrawer(m_overlay)),
       m_slide(new QVariantAnimation(this))
 {
+    // Escape closes the open drawer wherever the focus is in the window.
+    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_escape->setContext(Qt::WindowShortcut);
+    m_escape->setEnabled(false);
+    connect(m_escape, &QShortcut::activated, this, [this] { closeDrawer(); });
     setObjectName(QStringLiteral("mobileShell"));
     m_titleBar->setObjectName(QStringLiteral("titleBar"));
     m_menu->setObjectName(QStringLiteral("titleBarMenu"));
@@ -282,6 +288,7 @@ void MobileShell::openDrawer()
     if (m_drawerOpen)
         return;
     m_drawerOpen = true;
+    m_escape->setEnabled(true);
     m_overlay->setGeometry(rect());
     m_overlay->show();
     m_overlay->raise();
@@ -299,6 +306,7 @@ void MobileShell::closeDrawer()
     if (!m_drawerOpen)
         return;
     m_drawerOpen = false;
+    m_escape->setEnabled(false);
     const qreal from = m_slide->state() == QAbstractAnimation::Running ? m_slide->currentValue().toReal() : 1.0;
     m_slide->stop();
     m_slide->setStartValue(from);

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QScrollArea;
+class QShortcut;
 class QVBoxLayout;
 class QVariantAnimation;
 
@@ -116,6 +117,7 @@ private:
     QVBoxLayout *m_bodySlot;
     QWidget *m_bottomBar;
     QList<BottomNavItem *> m_bottomItems;
+    QShortcut *m_escape; // closes the open drawer
     QWidget *m_overlay; // the scrim under the open drawer, holding the panel
     MobileDrawer *m_drawer;
     QVariantAnimation *m_slide; // 0 closed, 1 open

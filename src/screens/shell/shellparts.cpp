@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -332,6 +333,21 @@ void IconButton::mouseReleaseEvent(QMouseEvent *event)
 EntryButton::EntryButton(const QString &icon, const QString &label, const QString &path, QWidget *parent)
     : QWidget(parent), m_icon(icon), m_label(label), m_path(path)
 {
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void EntryButton::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        event->accept();
+        Q_EMIT activated(m_path);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void EntryButton::setActive(bool active)

@@ -195,6 +195,8 @@ Q_SIGNALS:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Enter, Return or Space activates the entry as a tap does.
+    void keyPressEvent(QKeyEvent *event) override;
 
     QString m_icon;
     QString m_label;

@@ -5,6 +5,7 @@
 #include "core/theme/icons.h"
 #include "screens/shell/navtables.h"
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -106,8 +107,14 @@ bool NavItem::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
         if (!toolTip().isEmpty()) {
-            // Above the entry rather than under the pointer.
-            QToolTip::showText(mapToGlobal(QPoint(4, -30)), toolTip(), this);
+            // Above the entry rather than under the pointer: a tip laid over the pointer takes
+            // the entry's hover away and closes again at once. It closes when the pointer
+            // leaves the entry.
+            QToolTip::showText(mapToGlobal(QPoint(4, -30)), toolTip(), this, rect());
+            const QPoint top = mapToGlobal(QPoint(4, 0));
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->inherits("QTipLabel") && w->isVisible())
+                    w->move(top.x(), top.y() - w->height() - 4);
         } else {
             QToolTip::hideText();
             event->ignore();

@@ -17,9 +17,11 @@
 #include "widgets/styledlabel.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -267,6 +269,7 @@ TicketRow::TicketRow(const Ticket &ticket, const TicketFilter &filter, bool show
 {
     setObjectName(QStringLiteral("ticketRow"));
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     setMinimumHeight(60);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -307,6 +310,9 @@ TicketRow::TicketRow(const Ticket &ticket, const TicketFilter &filter, bool show
     meta->addWidget(m_assignee);
     meta->addStretch(1);
     stack->addLayout(meta);
+    // The ticket column gives up its room first: its texts elide down to this width.
+    main->setMinimumWidth(ticketMinWidth);
+    main->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(main, 1);
 
     m_status = new StatusCell(ticket, filter);
@@ -387,6 +393,17 @@ void TicketRow::leaveEvent(QEvent *)
     update();
 }
 
+void TicketRow::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        event->accept();
+        openTicket(m_ticket.id);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TicketRow::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
@@ -448,8 +465,11 @@ TicketTable::TicketTable(const QList<Ticket> &tickets, const TicketFilter &filte
     m_frame = new QVBoxLayout(this);
     m_frame->setContentsMargins(1, 1, 1, 1);
     m_frame->setSpacing(0);
-    m_header = new TableHeader(showTenant, this);
-    m_frame->addWidget(m_header);
+    m_headerClip = new QWidget(this);
+    m_headerClip->setObjectName(QStringLiteral("tableHeaderClip"));
+    m_headerClip->setFixedHeight(38);
+    m_header = new TableHeader(showTenant, m_headerClip);
+    m_frame->addWidget(m_headerClip);
     auto *line = new QWidget(this);
     line->setFixedHeight(1);
     line->setAttribute(Qt::WA_StyledBackground);
@@ -460,9 +480,11 @@ TicketTable::TicketTable(const QList<Ticket> &tickets, const TicketFilter &filte
     m_scroll->setObjectName(QStringLiteral("tableScroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_body = new QWidget();
     m_body->setObjectName(QStringLiteral("tableBody"));
+    m_body->setMinimumWidth(minimumInnerWidth(showTenant));
+    m_body->installEventFilter(this);
     m_body->setAutoFillBackground(false);
     m_column = new QVBoxLayout(m_body);
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -471,7 +493,31 @@ TicketTable::TicketTable(const QList<Ticket> &tickets, const TicketFilter &filte
     m_scroll->setWidget(m_body);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_frame->addWidget(m_scroll, 1);
+    connect(m_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeHeader(); });
+    m_headerClip->installEventFilter(this);
     build(tickets, filter, labels, true);
+    placeHeader();
+}
+
+int TicketTable::minimumInnerWidth(bool showTenant)
+{
+    return ticketMinWidth + statusWidth + priorityWidth + (showTenant ? tenantWidth : 0) + deleteWidth;
+}
+
+bool TicketTable::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_body || watched == m_headerClip) && event->type() == QEvent::Resize)
+        placeHeader();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TicketTable::placeHeader()
+{
+    if (!m_header)
+        return;
+    const int width = std::max(m_body->width(), m_body->minimumWidth());
+    m_header->setGeometry(-m_scroll->horizontalScrollBar()->value(), 0, width, m_headerClip->height());
+    m_header->show();
 }
 
 void TicketTable::build(const QList<Ticket> &tickets, const TicketFilter &filter, const TenantLabels &labels,
@@ -497,12 +543,13 @@ void TicketTable::setTickets(const QList<Ticket> &tickets, const TicketFilter &f
 {
     if (showTenant != m_showTenant || tickets.size() != m_rows.size()) {
         m_showTenant = showTenant;
-        auto *header = new TableHeader(showTenant, this);
-        m_frame->replaceWidget(m_header, header);
+        auto *header = new TableHeader(showTenant, m_headerClip);
         m_header->hide();
         m_header->deleteLater();
         m_header = header;
+        m_body->setMinimumWidth(minimumInnerWidth(showTenant));
         build(tickets, filter, labels, false);
+        placeHeader();
         return;
     }
     for (int i = 0; i < tickets.size(); ++i)

@@ -14,12 +14,14 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <cmath>
 
 namespace ticketsscreen {
 
@@ -154,12 +156,20 @@ ElidedLabel::ElidedLabel(const QString &text, QWidget *parent) : QLabel(parent)
 void ElidedLabel::setFullText(const QString &text)
 {
     m_full = text;
-    setToolTip(QString());
     elide();
     updateGeometry();
 }
 
-QSize ElidedLabel::minimumSizeHint() const { return {std::min(24, QLabel::sizeHint().width()), QLabel::minimumSizeHint().height()}; }
+QSize ElidedLabel::sizeHint() const
+{
+    const QMargins m = contentsMargins();
+    // One pixel more than the rounded advance, so that the whole text never counts as too long.
+    const int textWidth = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_full))) + 1 + 2 * margin() + m.left() +
+                          m.right();
+    return {textWidth, QLabel::sizeHint().height()};
+}
+
+QSize ElidedLabel::minimumSizeHint() const { return {std::min(24, sizeHint().width()), QLabel::minimumSizeHint().height()}; }
 
 void ElidedLabel::resizeEvent(QResizeEvent *event)
 {
@@ -169,9 +179,10 @@ void ElidedLabel::resizeEvent(QResizeEvent *event)
 
 void ElidedLabel::elide()
 {
-    const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width()));
+    const QString shown =
+        width() > 0 ? fontMetrics().elidedText(m_full, Qt::ElideRight, contentsRect().width()) : m_full;
     if (text() != shown)
-        setText(width() > 0 ? shown : m_full);
+        setText(shown);
 }
 
 // ---- FadeCover and ContentSwitcher ---------------------------------------------------------
@@ -262,6 +273,19 @@ Chip::Chip(const QString &text, const QColor &color, std::function<void()> onTap
     f.setWeight(QFont::Medium);
     setFont(f);
     setFixedSize(sizeHint());
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void Chip::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && m_onTap) {
+        event->accept();
+        auto onTap = m_onTap;
+        onTap();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QSize Chip::sizeHint() const { return {fontMetrics().horizontalAdvance(m_text) + 26, 30}; }

@@ -29,6 +29,9 @@ constexpr int statusWidth = 150;
 constexpr int priorityWidth = 132;
 constexpr int tenantWidth = 180;
 constexpr int deleteWidth = 44;
+// The least room the ticket column keeps; a table with less room than that and the fixed
+// columns scrolls sideways, heading and rows together.
+constexpr int ticketMinWidth = 240;
 
 // Pushes the ticket's detail over the list.
 void openTicket(qint64 id);
@@ -41,6 +44,9 @@ public:
     explicit ElidedLabel(const QString &text = {}, QWidget *parent = nullptr);
     void setFullText(const QString &text);
     QString fullText() const { return m_full; }
+    // Asks for the room of the whole text, whatever is shown of it now, so that a label given a
+    // longer text is laid out again rather than cut to the width of the text it had before.
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
@@ -98,6 +104,8 @@ protected:
     void paintEvent(QPaintEvent *) override;
     void mousePressEvent(QMouseEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
+    // Enter, Return or Space taps the chip.
+    void keyPressEvent(QKeyEvent *) override;
 
 private:
     QString m_text;
@@ -253,6 +261,8 @@ public:
     static QString date(const QDateTime &time);
 
     ElidedLabel *titleLabel() const { return m_title; }
+    ElidedLabel *openerLabel() const { return m_opener; }
+    ElidedLabel *assigneeLabel() const { return m_assignee; }
     QString metaText() const;
     QString tenantText() const;
     StatusCell *statusCell() const { return m_status; }
@@ -265,6 +275,8 @@ protected:
     void leaveEvent(QEvent *) override;
     void mousePressEvent(QMouseEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
+    // Enter, Return or Space opens the ticket as a tap does.
+    void keyPressEvent(QKeyEvent *) override;
 
 private:
     void fill(const TenantLabels &labels);
@@ -304,12 +316,22 @@ public:
     bool showsTenant() const { return m_showTenant; }
     // The entry delay of row i.
     static int rowDelayMs(int index) { return index * 18; }
+    // The width below which the table scrolls sideways.
+    static int minimumInnerWidth(bool showTenant);
+    TableHeader *header() const { return m_header; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build(const QList<Ticket> &tickets, const TicketFilter &filter, const TenantLabels &labels, bool animate);
+    // Keeps the heading as wide as the rows and moved with their sideways scroll.
+    void placeHeader();
 
     bool m_showTenant;
     QVBoxLayout *m_frame;
+    QWidget *m_headerClip; // shows the part of the heading above the rows in view
     TableHeader *m_header = nullptr;
     QScrollArea *m_scroll;
     QWidget *m_body;

@@ -1,15 +1,21 @@
 // The staff dashboard against the local back-end peer: its layouts, sections, states, the pull
 // to refresh and the ticket chevrons.
+#include "core/apiclient.h"
+#include "core/controls/iconview.h"
+#include "core/providers/auth_provider.h"
 #include "core/providers/router_provider.h"
 #include "core/theme/appcolors.h"
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
 #include "screens/dashboard/dashboardscreen.h"
+#include "platform/async.h"
+#include "support/await.h"
 #include "support/screenfixture.h"
 #include "widgets/pulltorefresh.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -115,6 +121,30 @@ private Q_SLOTS:
         QVERIFY(card(body, u"Opened Today"_s)->y() > card(body, u"Users"_s)->y());
     }
 
+    void cardIcons_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("unassigned: a person struck out") << u"Unassigned"_s << u"person_off"_s;
+        QTest::newRow("high priority: an exclamation mark") << u"High Priority"_s << u"priority_high"_s;
+        QTest::newRow("oldest open: an hourglass") << u"Oldest Open (days)"_s << u"hourglass_empty"_s;
+        QTest::newRow("open: an inbox") << u"Open"_s << u"inbox"_s;
+    }
+    void cardIcons()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, icon);
+        open();
+        QVERIFY(settled());
+        QWidget *c = card(screen->body(), label);
+        QVERIFY(c);
+        auto *view = c->findChild<IconView *>();
+        QVERIFY(view);
+        QCOMPARE(view->name(), icon);
+        // The drawing is in the bundle, not a blank square.
+        QVERIFY(QFile::exists(u":/assets/icons/%1.svg"_s.arg(icon)));
+    }
+
     void switchesWithTheWindow()
     {
         open(701);
@@ -206,6 +236,34 @@ private Q_SLOTS:
         QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_COMPARE(screen->stateName(), u"data"_s);
         QCOMPARE(peer.requests(u"GET"_s, u"/api/dashboard"_s).size(), 2);
+    }
+
+    // The back end refuses the session: the sign-out that follows drops the dashboard's entry
+    // while the page still shows it. The page shows its error, never a ring with no request.
+    void refusedSessionShowsTheError()
+    {
+        peer.script(reply(R"({"error":"unauthorized"})", 401));
+        state::Container *c = &container();
+        ApiClient::onUnauthorized = [c] { async::spawn([c]() -> QCoro::Task<> { co_await c->notifier(authProvider).logout(); }); };
+        open();
+        QTRY_VERIFY(!c->read(authProvider).hasData() || !currentAuth(c->read(authProvider)).user);
+        QTest::qWait(200);
+        ApiClient::onUnauthorized = nullptr;
+        QCOMPARE(screen->stateName(), u"error"_s);
+        QCOMPARE(texts(screen->body(), u"dashboardError"_s), QStringList{u"Failed to load dashboard"_s});
+        QCOMPARE(peer.requests(u"GET"_s, u"/api/dashboard"_s).size(), 1);
+    }
+
+    // Signing out while the data is shown: the page turns to its error rather than a loading ring.
+    void signOutUnderTheDataShowsTheError()
+    {
+        open();
+        QVERIFY(settled());
+        QCOMPARE(screen->stateName(), u"data"_s);
+        testing::await(container().notifier(authProvider).logout());
+        QTRY_COMPARE(screen->stateName(), u"error"_s);
+        QTest::qWait(100);
+        QCOMPARE(screen->stateName(), u"error"_s);
     }
 
     void onlyTheChevronOpensTheTicket()

@@ -1,3 +1,4 @@
+#include "core/controls/focusring.h"
 #include "core/controls/progressring.h"
 #include "core/providers/auth_provider.h"
 #include "core/providers/router_provider.h"
@@ -22,9 +23,11 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -473,6 +476,84 @@ private Q_SLOTS:
         QCOMPARE(r.shell(), shell.data()); // the shell stays while its pages change
         QCOMPARE(shell->location(), expected);
         QCOMPARE(activeLabels(shell->sidebar()->items()), QStringList{label});
+    }
+
+    // Tab walks the sidebar's entries with an outline on the one it reached; Enter, Return or
+    // Space opens it. A click gives no outline.
+    void keyboardReachesTheEntries_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("enter") << int(Qt::Key_Enter);
+        QTest::newRow("return") << int(Qt::Key_Return);
+        QTest::newRow("space") << int(Qt::Key_Space);
+    }
+    void keyboardReachesTheEntries()
+    {
+        QFETCH(int, key);
+        signIn(true);
+        Routed r = routedAt(u"/dashboard"_s, 1280);
+        QTRY_VERIFY(r.shell());
+        QTRY_VERIFY(r.shell()->isVisible());
+        r.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.view.get()));
+        QList<NavItem *> items = r.shell()->sidebar()->items();
+        items.first()->setFocus(Qt::OtherFocusReason);
+        QVERIFY(!FocusRing::target());
+        QTest::keyClick(r.view.get(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), items.at(1));
+        QCOMPARE(FocusRing::target(), items.at(1));
+        QVERIFY(items.at(1)->findChild<QWidget *>(u"focusRing"_s));
+        QTest::keyClick(r.view.get(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), items.at(2));
+        QCOMPARE(FocusRing::target(), items.at(2));
+        QTest::keyClick(items.at(2), Qt::Key(key));
+        QTRY_COMPARE(r.router->currentLocation().toString(), items.at(2)->path());
+        // A press takes the outline away.
+        QTest::mousePress(items.at(3), Qt::LeftButton, {}, items.at(3)->rect().center());
+        QVERIFY(!FocusRing::target());
+        QTest::mouseRelease(items.at(3), Qt::LeftButton, {}, items.at(3)->rect().center());
+    }
+
+    // Collapsed, every entry's text is its tooltip, shown above the entry.
+    void collapsedEntriesShowTheirTextAsTooltip()
+    {
+        signIn(true);
+        Routed r = routedAt(u"/dashboard"_s, 1280);
+        QTRY_VERIFY(r.shell());
+        r.shell()->setCollapsed(true);
+        QTRY_VERIFY(r.shell()->sidebar()->isCollapsed());
+        const QList<NavItem *> items = r.shell()->sidebar()->items();
+        QCOMPARE(items.size(), staffSidebar.size());
+        for (NavItem *item : items) {
+            QCOMPARE(item->toolTip(), item->label());
+            QHelpEvent help(QEvent::ToolTip, item->rect().center(), item->mapToGlobal(item->rect().center()));
+            QApplication::sendEvent(item, &help);
+            QTRY_COMPARE(QToolTip::text(), item->label());
+            // Above the entry, clear of the pointer, so that it is not hidden at once.
+            QWidget *tip = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->inherits("QTipLabel") && w->isVisible())
+                    tip = w;
+            QVERIFY(tip);
+            QVERIFY(tip->geometry().bottom() < item->mapToGlobal(QPoint(0, 0)).y());
+        }
+        QToolTip::hideText();
+    }
+
+    // Escape closes the drawer wherever the focus is.
+    void escapeClosesTheDrawer()
+    {
+        signIn(true);
+        Routed r = routedAt(u"/dashboard"_s, 500);
+        QTRY_VERIFY(r.shell());
+        QTRY_VERIFY(!r.shell()->isWideFrame());
+        MobileShell *mobile = r.shell()->mobileShell();
+        r.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.view.get()));
+        mobile->openDrawer();
+        QVERIFY(mobile->isDrawerOpen());
+        QTest::keyClick(r.view.get(), Qt::Key_Escape);
+        QVERIFY(!mobile->isDrawerOpen());
     }
 
     void pressAndCancelledTap()

@@ -7,13 +7,18 @@
 #include "core/theme/appcolors.h"
 #include "core/providers/ticket_providers.h"
 #include "core/providers/user_providers.h"
+#include "screens/tickets/ticketdetail/conversation.h"
 #include "screens/tickets/ticketdetail/detailwidgets.h"
 #include "screens/tickets/ticketdetail/infopanel.h"
 #include "ticketdetailfixture.h"
+#include "widgets/combopopup.h"
 
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -75,6 +80,103 @@ private slots:
         QVERIFY(f.inLayout<ColorDropdown>(u"statusDropdown"_s));
         f.screen->resize(600, 800);
         QTRY_VERIFY(f.find(u"desktopLayout"_s));
+    }
+
+    // The detail beside a sidebar as wide as the expanded one: the info panel keeps its width,
+    // the conversation takes the rest, and where that is too little the columns scroll sideways
+    // instead of cutting anything.
+    void midWidthsCutNothing_data()
+    {
+        QTest::addColumn<int>("window");
+        for (int w : {600, 620, 700, 760, 800, 900, 1000, 1280})
+            QTest::newRow(qPrintable(QString::number(w))) << w;
+    }
+    void midWidthsCutNothing()
+    {
+        QFETCH(int, window);
+        f.signIn(staff);
+        QVERIFY(f.open(1, window - 241));
+        QWidget host;
+        auto *row = new QHBoxLayout(&host);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        auto *sidebar = new QWidget(&host);
+        sidebar->setFixedWidth(241);
+        row->addWidget(sidebar);
+        row->addWidget(f.screen.get(), 1);
+        host.resize(window, 800);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QTRY_VERIFY(f.layout() && f.layout()->objectName() == u"desktopLayout"_s && f.layout()->isVisible());
+        QApplication::processEvents();
+        QWidget *layout = f.layout();
+        auto *sideways = layout->findChild<QScrollArea *>(u"desktopScroll"_s);
+        QVERIFY(sideways);
+        QCOMPARE(f.inLayout(u"infoPanel"_s)->width(), 260);
+        QWidget *columns = sideways->widget();
+        // Everything of the conversation column lies inside the columns.
+        auto *conversation = f.inLayout<QScrollArea>(u"conversation"_s);
+        QVERIFY(conversation->mapTo(columns, QPoint(conversation->width(), 0)).x() <= columns->width());
+        QVERIFY(conversation->widget()->width() <= conversation->viewport()->width());
+        QWidget *input = f.screen->commentInput();
+        QVERIFY(input->mapTo(columns, QPoint(input->width(), 0)).x() <= columns->width());
+        QVERIFY(input->width() >= 240);
+        // The columns fit the page, or the page scrolls sideways to them.
+        const bool fits = columns->width() <= sideways->viewport()->width();
+        QCOMPARE(sideways->horizontalScrollBar()->isVisible(), !fits);
+        if (!fits)
+            QCOMPARE(sideways->horizontalScrollBar()->maximum(), columns->width() - sideways->viewport()->width());
+        row->removeWidget(f.screen.get());
+        f.screen->setParent(nullptr);
+    }
+
+    // The choosers' lists: each entry in its own value's colour, the current one marked, the
+    // list below the field, as wide as the field and showing every entry.
+    void chooserListsShowTheirValues()
+    {
+        f.signIn(staff);
+        QVERIFY(f.open(1));
+        ColorDropdown *status = statusChooser();
+        QComboBox *combo = status->combo();
+        auto *delegate = dynamic_cast<ComboPopupDelegate *>(combo->itemDelegate());
+        QVERIFY(delegate);
+        for (int i = 0; i < combo->count(); ++i)
+            QCOMPARE(ComboPopupDelegate::colorOf(combo->model()->index(i, 0)),
+                     AppColors::statusColor(combo->itemData(i).toString()));
+        QCOMPARE(combo->currentText(), u"OPEN"_s);
+        QTRY_VERIFY(f.inLayout<QComboBox>(u"assigneeCombo"_s));
+        auto *assignee = f.inLayout<QComboBox>(u"assigneeCombo"_s);
+        QVERIFY(dynamic_cast<ComboPopupDelegate *>(assignee->itemDelegate()));
+        QVERIFY(assignee->maxVisibleItems() >= assignee->count());
+        assignee->showPopup();
+        QWidget *list = assignee->view()->window();
+        QTRY_VERIFY(list->isVisible());
+        QWidget *field = assignee->parentWidget();
+        QCOMPARE(list->width(), field->width());
+        QCOMPARE(list->mapToGlobal(QPoint(0, 0)).x(), field->mapToGlobal(QPoint(0, 0)).x());
+        // Below the field, or above it where the screen has no room below: never over it.
+        const QRect listRect(list->mapToGlobal(QPoint(0, 0)), list->size());
+        const QRect fieldRect(field->mapToGlobal(QPoint(0, 0)), field->size());
+        QVERIFY(listRect.top() >= fieldRect.bottom() - 1 || listRect.bottom() <= fieldRect.top() + 1);
+        assignee->hidePopup();
+    }
+
+    void loadErrorStandsCentredWithRoom()
+    {
+        f.peer->script(reply(u"GET"_s, u"/api/tickets/1"_s, R"({"error":"Ticket non trovato"})", 404));
+        f.signIn(staff);
+        f.screen = std::make_unique<TicketDetailScreen>(1);
+        f.screen->resize(1000, 700);
+        f.screen->show();
+        QTRY_VERIFY(f.find<QLabel>(u"detailError"_s));
+        QApplication::processEvents();
+        auto *error = f.find<QLabel>(u"detailError"_s);
+        QCOMPARE(error->text(), u"ApiException(404): Ticket non trovato"_s);
+        // One line, not a narrow wrapped column; centred both ways on the page.
+        QVERIFY(error->width() >= error->fontMetrics().horizontalAdvance(error->text()));
+        const QPoint centre = error->mapTo(f.screen.get(), error->rect().center());
+        QVERIFY(qAbs(centre.x() - f.screen->width() / 2) <= 2);
+        QVERIFY(centre.y() > f.screen->height() / 3);
     }
 
     void customersSeeBadgesAndNoAgentSwitch()

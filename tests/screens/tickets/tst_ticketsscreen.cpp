@@ -19,6 +19,9 @@
 #include "widgets/ticketcard.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -242,10 +245,16 @@ private Q_SLOTS:
         ChoicePopup *menu = filter->openMenu();
         QCOMPARE(menu->count(), 4);
         QCOMPARE(menu->entry(0)->findChild<QLabel *>()->text(), u"Tutti i tenant"_s);
+        // Without a filter "Tutti i tenant" is the marked entry.
+        QCOMPARE(menu->marked(), 0);
         QTest::mouseClick(menu->entry(1), Qt::LeftButton);
         QCOMPARE(screen->tenantId(), std::optional<qint64>(1));
         QCOMPARE(filter->faceText(), u"acme"_s);
         QVERIFY(filter->isActive());
+        // The chosen tenant is marked the next time the list opens.
+        menu = filter->openMenu();
+        QCOMPARE(menu->marked(), 1);
+        menu->close();
     }
 
     void sameChipAgainChangesNothing()
@@ -497,6 +506,143 @@ private Q_SLOTS:
         QCOMPARE(row->metaText(), u"#41 · 04/03/2026 · - → -"_s);
         QCOMPARE(row->titleLabel()->fullText(), u"Late night"_s);
         QCOMPARE(TicketRow::date(QDateTime(QDate(987, 1, 5), QTime(1, 0), QTimeZone::utc())), u"05/01/987"_s);
+    }
+
+    // A reload with as many tickets refills the rows in place; each row then shows its own
+    // ticket's texts, whole where they fit, whatever the row showed before.
+    void inPlaceReloadShowsEachRowsOwnTexts()
+    {
+        const auto user = [](int id, const QString &name) {
+            return u"{\"id\": %1, \"name\": \"%2\", \"email\": \"u%1@x.test\"}"_s.arg(id).arg(name);
+        };
+        const QByteArray shortNames = ticketJson(
+            7, u"Bo"_s, u"\"openedBy\": %1, \"assignee\": %2"_s.arg(user(1, u"Bo"_s), user(2, u"Al"_s)));
+        const QByteArray longNames =
+            ticketJson(8, u"A much longer ticket title than the first"_s,
+                       u"\"openedBy\": %1, \"assignee\": %2"_s.arg(user(3, u"Anna Verdiana Colombo"_s),
+                                                                    user(4, u"Giulia Bianchi"_s)));
+        const QByteArray noAssignee = ticketJson(9, u"Carla Clienti's printer"_s,
+                                                 u"\"openedBy\": %1"_s.arg(user(5, u"Carla Clienti"_s)));
+        peer.script(testing::scripted(u"GET"_s, u"/api/tickets"_s, listJson({shortNames, noAssignee, longNames})));
+        peer.script(testing::scripted(u"GET"_s, u"/api/tickets"_s, listJson({longNames, shortNames, noAssignee})));
+        open(u"all"_s, 1600);
+        QVERIFY(waitForData());
+        const QPointer<TicketTable> shown = table();
+        QVERIFY(shown);
+        QTRY_COMPARE(shown->rows().first()->titleLabel()->text(), u"Bo"_s);
+        screen->refresh();
+        QTRY_COMPARE(shown->rows().first()->ticket().id, 8);
+        QCOMPARE(table(), shown.data());
+        QApplication::processEvents();
+        for (TicketRow *row : shown->rows()) {
+            const Ticket &t = row->ticket();
+            const QString opener = t.openedBy ? t.openedBy->displayName() : u"-"_s;
+            const QString assignee = t.assignee ? t.assignee->displayName() : u"-"_s;
+            QTRY_COMPARE(row->titleLabel()->text(), t.title);
+            QTRY_COMPARE(row->openerLabel()->text(), opener);
+            QTRY_COMPARE(row->assigneeLabel()->text(), assignee);
+            QVERIFY(row->assigneeLabel()->isVisible());
+            QVERIFY(row->assigneeLabel()->width() >= row->assigneeLabel()->fontMetrics().horizontalAdvance(assignee));
+        }
+    }
+
+    // Between the table's smallest width and a wide window, every heading stands over its cells
+    // and no cell is cut: the ticket column elides, and when even that leaves too little room the
+    // heading and rows scroll sideways together.
+    void tableHeadingsOverTheirCells_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("scope");
+        for (int w : {519, 560, 659, 760, 1039})
+            QTest::newRow(qPrintable(u"staff %1"_s.arg(w))) << w << u"all"_s;
+        QTest::newRow("customer 519") << 519 << u"mine"_s;
+    }
+    void tableHeadingsOverTheirCells()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, scope);
+        if (scope == u"mine")
+            signIn(u"customer@acme.test"_s);
+        // The list stands beside a sidebar: the window is wide, the page is not.
+        QWidget host;
+        auto *row = new QHBoxLayout(&host);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *sidebar = new QWidget(&host);
+        sidebar->setFixedWidth(1280 - width);
+        row->addWidget(sidebar);
+        screen = std::make_unique<TicketsScreen>(scope);
+        row->addWidget(screen.get(), 1);
+        host.resize(1280, 800);
+        host.show();
+        QVERIFY(waitForData());
+        QVERIFY(table());
+        QApplication::processEvents();
+        TicketTable *t = table();
+        const bool staff = scope == u"all";
+        QCOMPARE(t->showsTenant(), staff);
+        auto headingX = [t](const QString &text) {
+            QLabel *l = t->header()->findChild<QLabel *>(u"heading_"_s + text);
+            return l ? l->mapTo(t, QPoint(0, 0)).x() : -1;
+        };
+        QVERIFY(!t->rows().isEmpty());
+        for (TicketRow *r : t->rows()) {
+            QCOMPARE(r->statusCell()->mapTo(t, QPoint(0, 0)).x(), headingX(u"STATUS"_s));
+            QCOMPARE(r->priorityCell()->mapTo(t, QPoint(0, 0)).x(), headingX(u"PRIORITY"_s));
+            QVERIFY(r->titleLabel()->mapTo(t, QPoint(r->titleLabel()->width(), 0)).x()
+                    <= r->statusCell()->mapTo(t, QPoint(0, 0)).x());
+            QCOMPARE(r->deleteCell()->width(), deleteWidth);
+            QCOMPARE(r->width(), t->header()->width());
+            QCOMPARE(r->deleteCell()->mapTo(r, QPoint(r->deleteCell()->width(), 0)).x(), r->width());
+        }
+        if (staff) {
+            QLabel *tenant = t->rows().first()->findChild<QLabel *>(u"rowTenant"_s);
+            QCOMPARE(tenant->parentWidget()->mapTo(t, QPoint(0, 0)).x(), headingX(u"TENANT"_s));
+        }
+        QScrollBar *sideways = t->scrollArea()->horizontalScrollBar();
+        const int inner = TicketTable::minimumInnerWidth(staff);
+        const bool fits = t->scrollArea()->viewport()->width() >= inner;
+        QCOMPARE(sideways->isVisible(), !fits);
+        if (!fits) {
+            // Scrolled to the end, the delete column is in view and the heading went along.
+            const int before = headingX(u"STATUS"_s);
+            sideways->setValue(sideways->maximum());
+            QApplication::processEvents();
+            QCOMPARE(headingX(u"STATUS"_s), before - sideways->maximum());
+            QCOMPARE(t->rows().first()->statusCell()->mapTo(t, QPoint(0, 0)).x(), headingX(u"STATUS"_s));
+            TicketRow *first = t->rows().first();
+            QCOMPARE(first->mapTo(t->scrollArea()->viewport(), QPoint(first->width(), 0)).x(),
+                     t->scrollArea()->viewport()->width());
+        }
+        row->removeWidget(screen.get());
+        screen->setParent(nullptr);
+    }
+
+    // Tab reaches the chips and the rows; Enter, Return or Space acts as a tap.
+    void keyboardReachesChipsAndRows_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("enter") << int(Qt::Key_Enter);
+        QTest::newRow("space") << int(Qt::Key_Space);
+    }
+    void keyboardReachesChipsAndRows()
+    {
+        QFETCH(int, key);
+        open();
+        QVERIFY(waitForData());
+        Chip *closed = screen->filterBar()->chip(u"Chiusi"_s);
+        QVERIFY(closed->focusPolicy() & Qt::TabFocus);
+        closed->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(closed, Qt::Key(key));
+        QCOMPARE(screen->status(), u"closed"_s);
+        screen->setStatus(u"open"_s);
+        QVERIFY(waitForData());
+        QTRY_VERIFY(rowOf(5));
+        TicketRow *row = rowOf(5);
+        QVERIFY(row->focusPolicy() & Qt::TabFocus);
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row, Qt::Key(key));
+        QTRY_COMPARE(router->currentLocation().path(), u"/tickets/5"_s);
+        router->pop();
     }
 
     void rowsAndCardsOpenTheTicket()

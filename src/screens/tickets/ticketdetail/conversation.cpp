@@ -9,6 +9,7 @@
 #include "core/theme/icons.h"
 #include "screens/tickets/ticketdetail/attachments.h"
 #include "screens/tickets/ticketdetail/detailwidgets.h"
+#include "widgets/combopopup.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QComboBox>
@@ -194,6 +195,7 @@ void CcAddDropdown::render(const state::AsyncValue<UserList> &users)
     InputDecoration d = appInputDecoration();
     d.padding = QMargins(12, 8, 8, 8);
     auto *frame = new InputFrame(combo, d, this);
+    dressComboPopup(combo, frame, false);
     connect(combo, &QComboBox::activated, this, [this, combo](int index) {
         const QVariant value = combo->itemData(index);
         combo->setCurrentIndex(0);

@@ -6,6 +6,7 @@
 #include "core/theme/appcolors.h"
 #include "core/theme/icons.h"
 #include "screens/tickets/ticketdetail/detailwidgets.h"
+#include "widgets/combopopup.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -68,8 +69,10 @@ ColorDropdown::ColorDropdown(const QString &current, const QStringList &values,
     : InputFrame(makeCombo(), tinted(color(current)), parent), m_current(current), m_tint(color(current))
 {
     m_combo = static_cast<QComboBox *>(input());
-    for (const QString &v : values)
+    for (const QString &v : values) {
         m_combo->addItem(label(v), v);
+        m_combo->setItemData(m_combo->count() - 1, color(v), Qt::ForegroundRole);
+    }
     const int bound = int(values.indexOf(current));
     m_combo->setCurrentIndex(bound);
     QFont f = m_combo->font();
@@ -78,6 +81,7 @@ ColorDropdown::ColorDropdown(const QString &current, const QStringList &values,
     m_combo->setFont(f);
     m_combo->setStyleSheet(QStringLiteral("QComboBox { color: %1; }").arg(AppColors::css(m_tint)) + choicePopupSheet());
     addChevron(m_combo, m_tint);
+    dressComboPopup(m_combo, this);
     // The shown value follows the ticket: it changes only when the reloaded ticket says so.
     connect(m_combo, &QComboBox::activated, this, [this, bound, onChanged](int index) {
         const QVariant value = m_combo->itemData(index);
@@ -153,6 +157,7 @@ void AssigneePicker::render(const state::AsyncValue<UserList> &users)
         InputDecoration d = appInputDecoration();
         d.padding = QMargins(12, 8, 8, 8);
         auto *frame = new InputFrame(combo, d, this);
+        dressComboPopup(combo, frame);
         connect(combo, &QComboBox::activated, this, [this, combo, current](int index) {
             const QVariant value = combo->itemData(index);
             combo->setCurrentIndex(current);

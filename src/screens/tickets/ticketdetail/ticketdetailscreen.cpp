@@ -31,6 +31,9 @@ namespace {
 
 constexpr int headerHeight = 54;
 constexpr int infoPanelWidth = 260;
+// The least room the conversation keeps beside the info panel; a page with less room scrolls
+// sideways rather than cutting either of them.
+constexpr int conversationMinWidth = 256;
 
 // The header bar: back, the title, refresh, and the menu with rename and delete when offered.
 class DetailHeader : public QWidget {
@@ -123,14 +126,28 @@ public:
     DesktopLayout(const Ticket &t, const Actions &a, CommentInput *input, QWidget *parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("desktopLayout"));
-        auto *row = new QHBoxLayout(this);
+        auto *outer = new QHBoxLayout(this);
+        outer->setContentsMargins(0, 0, 0, 0);
+        auto *sideways = new QScrollArea(this);
+        sideways->setObjectName(QStringLiteral("desktopScroll"));
+        sideways->setFrameShape(QFrame::NoFrame);
+        sideways->setWidgetResizable(true);
+        sideways->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        sideways->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        outer->addWidget(sideways);
+        auto *inner = new QWidget;
+        inner->setObjectName(QStringLiteral("desktopColumns"));
+        inner->setMinimumWidth(infoPanelWidth + 1 + conversationMinWidth);
+        auto *row = new QHBoxLayout(inner);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
-        auto *info = new InfoPanel(t, a, this);
+        auto *info = new InfoPanel(t, a, inner);
         info->setFixedWidth(infoPanelWidth);
         row->addWidget(info);
-        row->addWidget(divider(Qt::Vertical, this));
-        auto *right = new QWidget(this);
+        row->addWidget(divider(Qt::Vertical, inner));
+        auto *right = new QWidget(inner);
+        right->setMinimumWidth(conversationMinWidth);
+        right->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         auto *col = new QVBoxLayout(right);
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(0);
@@ -138,6 +155,7 @@ public:
         col->addWidget(divider(Qt::Horizontal, right));
         col->addWidget(input);
         row->addWidget(right, 1);
+        sideways->setWidget(inner);
     }
 };
 
@@ -327,16 +345,20 @@ void TicketDetailScreen::build()
     if (t) {
         body = buildBody(*t, makeActions());
     } else if (m_detail.hasError()) {
+        // The text takes the page's width and wraps only when it has to, centred on the page.
         body = new QWidget(this);
         auto *col = new QVBoxLayout(body);
         col->setContentsMargins(24, 24, 24, 24);
+        col->addStretch(1);
         auto *l = new QLabel(m_detail.errorText(), body);
         l->setObjectName(QStringLiteral("detailError"));
         l->setTextFormat(Qt::PlainText);
         l->setWordWrap(true);
         l->setAlignment(Qt::AlignCenter);
         l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::css(redAccent())));
-        col->addWidget(l, 0, Qt::AlignCenter);
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        col->addWidget(l);
+        col->addStretch(1);
         m_input->hide();
     } else {
         body = new QWidget(this);

@@ -1,0 +1,111 @@
+#include "core/controls/focusring.h"
+
+#include "core/theme/appcolors.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace {
+
+FocusRing *g_focusRing = nullptr;
+
+// Drawn over its target, letting every press through.
+class FocusRingOverlay : public QWidget {
+public:
+    explicit FocusRingOverlay(QWidget *target) : QWidget(target)
+    {
+        setObjectName(QStringLiteral("focusRing"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(target->rect());
+        target->installEventFilter(this);
+        raise();
+        show();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded)) {
+            setGeometry(parentWidget()->rect());
+            raise();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(QPen(AppColors::primaryLight, 2.0));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(1.0, 1.0, -1.0, -1.0));
+    }
+};
+
+bool drawsItsOwnFocus(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w) ||
+           qobject_cast<const QTextEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w) ||
+           (qobject_cast<const QComboBox *>(w) && static_cast<const QComboBox *>(w)->isEditable());
+}
+
+} // namespace
+
+void FocusRing::install(QApplication &app)
+{
+    if (g_focusRing)
+        return;
+    g_focusRing = new FocusRing(&app);
+    app.installEventFilter(g_focusRing);
+}
+
+QWidget *FocusRing::target() { return g_focusRing ? g_focusRing->m_target.data() : nullptr; }
+
+bool FocusRing::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn: {
+        auto *w = qobject_cast<QWidget *>(watched);
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (w && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && !drawsItsOwnFocus(w))
+            show(w);
+        else if (w)
+            hide();
+        break;
+    }
+    case QEvent::FocusOut:
+        if (watched == m_target)
+            hide();
+        break;
+    case QEvent::MouseButtonPress:
+        if (m_target)
+            hide();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FocusRing::show(QWidget *widget)
+{
+    if (widget == m_target && m_overlay)
+        return;
+    hide();
+    m_target = widget;
+    m_overlay = new FocusRingOverlay(widget);
+}
+
+void FocusRing::hide()
+{
+    if (m_overlay)
+        m_overlay->deleteLater();
+    m_overlay = nullptr;
+    m_target = nullptr;
+}

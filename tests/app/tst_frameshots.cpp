@@ -1,0 +1,202 @@
+// Pictures of the whole window for a look by eye, written only when VELGRUN_SHOTS_DIR names a
+// folder (otherwise every case is skipped): the application root against the local back-end peer
+// with its sample data, the ticket list and the ticket detail at the widths where their layouts
+// change, the collapsed sidebar with a tooltip, the dashboard, open menus, the detail's load
+// error and a session the back end refuses. Pop-ups and tooltips are drawn into the picture.
+#include "app/app.h"
+#include "app/mainwindow.h"
+#include "core/appconfig.h"
+#include "core/notifications/memorynotificationbackend.h"
+#include "core/notifications/notificationservice.h"
+#include "core/providers/router_provider.h"
+#include "core/services.h"
+#include "core/theme/fonts.h"
+#include "core/tray/recordingtrayhost.h"
+#include "platform/preferences.h"
+#include "platform/secretstore.h"
+#include "screens/shell/appshell.h"
+#include "screens/shell/sidebar.h"
+#include "support/await.h"
+#include "support/backendpeer.h"
+#include "widgets/tenantfilter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QHelpEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
+
+using namespace Qt::StringLiterals;
+
+class FrameShots : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<BackendPeer> m_backend;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Services> m_services;
+    std::unique_ptr<NotificationService> m_notifications;
+    QPointer<MainWindow> m_window;
+    std::unique_ptr<App> m_app;
+    QString m_out;
+
+    void startApp(const QString &email, bool validToken = true)
+    {
+        AppConfig cfg = AppConfig::fromBuild();
+        cfg.apiBaseUrl = m_backend->baseUrl();
+        cfg.activityWatchUrl = u"http://127.0.0.1:9"_s;
+        m_dir = std::make_unique<QTemporaryDir>();
+        auto prefs = std::make_unique<PreferenceStore>(m_dir->filePath(u"p.json"_s));
+        auto secrets = std::make_unique<MemorySecretStore>();
+        const QJsonObject issued = m_backend->hook("POST", u"token"_s, {{u"email"_s, email}}).object();
+        prefs->setString(u"current_user"_s,
+                         QString::fromUtf8(QJsonDocument(issued.value(u"user"_s).toObject()).toJson()));
+        testing::await(secrets->write(u"jwt_token"_s, validToken ? issued.value(u"token"_s).toString()
+                                                                 : u"expired-token"_s));
+        m_services = std::make_unique<Services>(cfg, std::move(prefs), std::move(secrets));
+        m_notifications = std::make_unique<NotificationService>(std::make_unique<MemoryNotificationBackend>());
+        m_window = new MainWindow;
+        m_window->resize(1280, 800);
+        m_window->show();
+        m_app = std::make_unique<App>(*m_services, *m_window, std::make_unique<RecordingTrayHost>());
+        m_app->start();
+        QVERIFY(QTest::qWaitFor([this] { return m_app->isShowingRouter(); }, 5000));
+    }
+
+    void go(const QString &path, int width)
+    {
+        m_window->resize(width, 800);
+        appRouter().go(Location(path));
+        settle();
+    }
+
+    void settle(int ms = 700) { QTest::qWait(ms); }
+
+    AppShell *shellOf() const { return m_window->findChild<AppShell *>(); }
+
+    // The window with every visible pop-up and tooltip drawn where it stands.
+    void save(const QString &name)
+    {
+        QPixmap picture = m_window->grab();
+        QPainter p(&picture);
+        const QPoint origin = m_window->mapToGlobal(QPoint(0, 0));
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top != m_window && top->isVisible() && top->windowType() != Qt::Desktop)
+                p.drawPixmap(top->mapToGlobal(QPoint(0, 0)) - origin, top->grab());
+        p.end();
+        const QString path = QDir(m_out).filePath(name + u".png"_s);
+        QVERIFY2(picture.save(path), qPrintable(path));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_out = qEnvironmentVariable("VELGRUN_SHOTS_DIR");
+        if (m_out.isEmpty())
+            QSKIP("set VELGRUN_SHOTS_DIR to write the pictures");
+        QVERIFY(QDir().mkpath(m_out));
+        AppFonts::registerAll();
+        m_backend = std::make_unique<BackendPeer>();
+        QVERIFY(m_backend->isRunning());
+    }
+    void init() { m_backend->reset(); }
+    void cleanup()
+    {
+        m_app.reset();
+        delete m_window.data();
+        m_notifications.reset();
+        m_services.reset();
+        m_dir.reset();
+    }
+
+    void widths_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("who");
+        QTest::newRow("staff") << u"admin@velgrun.test"_s << u"staff"_s;
+        QTest::newRow("customer") << u"customer@acme.test"_s << u"customer"_s;
+    }
+    void widths()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, who);
+        startApp(email);
+        const bool staff = who == u"staff";
+        for (int width : {600, 620, 700, 760, 800, 900, 1000, 1280}) {
+            go(staff ? u"/tickets?scope=all"_s : u"/tickets"_s, width);
+            save(u"list-%1-%2"_s.arg(who).arg(width));
+            go(u"/tickets/1"_s, width);
+            save(u"detail-%1-%2"_s.arg(who).arg(width));
+        }
+    }
+
+    void collapsedSidebarTooltip()
+    {
+        startApp(u"admin@velgrun.test"_s);
+        go(u"/dashboard"_s, 1280);
+        shellOf()->setCollapsed(true);
+        settle(500);
+        shell::NavItem *item = shellOf()->sidebar()->items().value(3);
+        QVERIFY(item);
+        QHelpEvent help(QEvent::ToolTip, QPoint(20, 20), item->mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(item, &help);
+        settle(400);
+        save(u"sidebar-collapsed-tooltip-1280"_s);
+    }
+
+    void dashboard()
+    {
+        startApp(u"admin@velgrun.test"_s);
+        go(u"/dashboard"_s, 1280);
+        save(u"dashboard-1280"_s);
+    }
+
+    void detailError()
+    {
+        startApp(u"admin@velgrun.test"_s);
+        for (int width : {500, 1280}) {
+            go(u"/tickets/99999"_s, width);
+            save(u"detail-error-%1"_s.arg(width));
+        }
+    }
+
+    void refusedSession()
+    {
+        startApp(u"admin@velgrun.test"_s, false);
+        settle(1500);
+        save(u"refused-session-1280"_s);
+    }
+
+    void menus()
+    {
+        startApp(u"admin@velgrun.test"_s);
+        go(u"/tickets?scope=all"_s, 1280);
+        auto *filter = m_window->findChild<TenantFilter *>();
+        QVERIFY(filter);
+        filter->openMenu();
+        settle(300);
+        save(u"menu-tenant-filter-1280"_s);
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        settle(200);
+
+        go(u"/tickets/1"_s, 1280);
+        const QList<QComboBox *> combos = m_window->findChildren<QComboBox *>();
+        const QStringList names{u"status"_s, u"priority"_s, u"assignee"_s};
+        for (int i = 0; i < combos.size() && i < names.size(); ++i) {
+            combos[i]->showPopup();
+            settle(300);
+            save(u"menu-detail-%1-1280"_s.arg(names[i]));
+            combos[i]->hidePopup();
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+            settle(200);
+        }
+    }
+};
+
+QTEST_MAIN(FrameShots)
+#include "tst_frameshots.moc"
