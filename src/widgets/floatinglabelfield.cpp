@@ -3,6 +3,7 @@
 #include "core/theme/appcolors.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,12 @@ FloatingLabelField::FloatingLabelField(const QString &label, QWidget *input, QWi
     column->addWidget(m_input);
     m_input->installEventFilter(this);
     setFocusProxy(m_input);
+    // The field draws the box; the input keeps no frame or fill of its own.
+    if (auto *combo = qobject_cast<QComboBox *>(m_input)) {
+        combo->setFrame(false);
+        combo->setStyleSheet(combo->styleSheet() +
+                             QStringLiteral(" QComboBox { border: none; background: transparent; padding: 0px; }"));
+    }
 }
 
 QString FloatingLabelField::label() const { return m_label->text(); }
@@ -88,8 +95,9 @@ QWidget *recordTextFieldEditor(int lines, RecordTextField::Kind kind)
     }
     auto *edit = new QPlainTextEdit;
     edit->setFrameShape(QFrame::NoFrame);
-    edit->setStyleSheet(QStringLiteral("QPlainTextEdit { color: #ffffff; background: transparent; border: none; }"));
+    edit->setStyleSheet(QStringLiteral("QPlainTextEdit { color: #ffffff; background: transparent; border: none; padding: 0px; margin: 0px; }"));
     edit->document()->setDocumentMargin(0);
+    edit->setContentsMargins(0, 0, 0, 0);
     edit->setTabChangesFocus(true);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return edit;
