@@ -6,6 +6,7 @@
 #include "core/theme/appcolors.h"
 #include "platform/async.h"
 #include "screens/activity/activityviews.h"
+#include "widgets/plaintooltip.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -196,7 +197,7 @@ void AssignDialog::render()
     int current = -1;
     for (int i = 0; i < items.size(); ++i) {
         m_targets->addItem(items[i].name, items[i].id);
-        m_targets->setItemData(i, items[i].name, Qt::ToolTipRole); // plain item text, not markup
+        m_targets->setItemData(i, plainToolTip(items[i].name), Qt::ToolTipRole);
         if (m_targetId && items[i].id == *m_targetId && current < 0)
             current = i;
     }

@@ -1,0 +1,168 @@
+// Pictures of the activity screen for a look by eye, written only when VELGRUN_SHOTS_DIR names a
+// folder (otherwise every case is skipped): the periods with the peer's sample data, wide
+// (1280x800) and narrow (500x800), the sync card's states, the error box, an open tile, the
+// suggestions, the keyword dialog and the red bar.
+#include "core/controls/messagebar.h"
+#include "core/theme/apptheme.h"
+#include "core/theme/fonts.h"
+#include "platform/async.h"
+#include "platform/preferences.h"
+#include "screens/activity/activityscreen.h"
+#include "screens/activity/activityviews.h"
+#include "screens/activity/assigndialog.h"
+#include "screens/activity/breakdownsection.h"
+#include "screens/activity/breakdownview.h"
+#include "screens/activity/suggestions.h"
+#include "screens/activity/synccard.h"
+#include "support/screenfixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace activity;
+
+class ActivityShots : public QObject, private testing::ScreenFixture {
+    Q_OBJECT
+    QString m_dir;
+    std::unique_ptr<ActivityScreen> screen;
+
+    void openAt(int width)
+    {
+        screen = std::make_unique<ActivityScreen>();
+        screen->resize(width, 800);
+        screen->show();
+        QTest::qWaitFor([this] { return screen->summaryState() != u"loading"; });
+        QTest::qWait(500);
+    }
+    void savePage(const QString &name)
+    {
+        QApplication::processEvents();
+        QVERIFY(screen->scrollArea()->widget()->grab().save(QDir(m_dir).filePath(u"activity-%1.png"_s.arg(name))));
+    }
+    void saveWindow(const QString &name)
+    {
+        QApplication::processEvents();
+        QVERIFY(screen->grab().save(QDir(m_dir).filePath(u"activity-%1.png"_s.arg(name))));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_dir = qEnvironmentVariable("VELGRUN_SHOTS_DIR");
+        if (m_dir.isEmpty())
+            QSKIP("set VELGRUN_SHOTS_DIR to write the pictures");
+        QVERIFY(QDir().mkpath(m_dir));
+        AppFonts::registerAll();
+        AppTheme::apply(*qApp, u"space_grotesk"_s);
+    }
+    void init()
+    {
+        fresh();
+        std::vector<Route> routes;
+        routes.push_back(Route{u"/activity"_s, [](const RouteMatch &) -> QWidget * { return new QWidget(); }, {}, {}});
+        route(std::move(routes), u"/activity"_s);
+        signIn(u"admin@velgrun.test"_s);
+        services->preferences().setBool(u"activity_paused"_s, true);
+    }
+    void cleanup()
+    {
+        screen.reset();
+        clear();
+    }
+
+    void periods_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<int>("width");
+        QTest::newRow("7g-1280") << 7 << 1280;
+        QTest::newRow("90g-1280") << 90 << 1280;
+        QTest::newRow("7g-500") << 7 << 500;
+        QTest::newRow("90g-500") << 90 << 500;
+    }
+    void periods()
+    {
+        QFETCH(int, days);
+        QFETCH(int, width);
+        container().set(rangeProvider, days);
+        openAt(width);
+        QTest::qWaitFor([this] { return screen->breakdown()->isVisible(); }, 3000);
+        savePage(QString::fromLatin1(QTest::currentDataTag()));
+        container().set(rangeProvider, 7);
+    }
+
+    void card_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("tracking") << 0;
+        QTest::newRow("paused") << 1;
+        QTest::newRow("syncing") << 2;
+        QTest::newRow("unavailable") << 3;
+    }
+    void card()
+    {
+        QFETCH(int, kind);
+        openAt(1280);
+        ActivitySyncState s;
+        s.available = kind == 0;
+        s.paused = kind == 1;
+        s.syncing = kind == 2;
+        s.lastSyncAt = QDateTime(QDate::currentDate(), QTime(9, 5));
+        s.lastSynced = 12;
+        screen->syncCard()->render(s);
+        saveWindow(u"card-"_s + QString::fromLatin1(QTest::currentDataTag()));
+        if (kind == 3) {
+            screen->resize(500, 800);
+            saveWindow(u"card-unavailable-500"_s);
+        }
+    }
+
+    void errorBox()
+    {
+        peer.script(testing::scripted(u"GET"_s, u"/api/activity/summary"_s, R"({"error":"Database non raggiungibile"})", 500));
+        openAt(1280);
+        saveWindow(u"error-1280"_s);
+    }
+
+    void tileOpen()
+    {
+        openAt(1280);
+        QTest::qWaitFor([this] { return screen->breakdown()->isVisible(); }, 3000);
+        screen->breakdown()->view()->toggle(0);
+        QApplication::processEvents();
+        QScrollArea *scroll = screen->scrollArea();
+        scroll->ensureWidgetVisible(screen->breakdown(), 0, 0);
+        QTest::qWait(100);
+        saveWindow(u"tile-open-1280"_s);
+        screen->resize(500, 800);
+        QTest::qWait(100);
+        scroll->ensureWidgetVisible(screen->breakdown(), 0, 0);
+        saveWindow(u"tile-open-500"_s);
+    }
+
+    void dialogAndRedBar()
+    {
+        openAt(1280);
+        QTest::qWaitFor([this] { return screen->suggestions()->isVisible(); }, 3000);
+        saveWindow(u"suggestions-1280"_s);
+        async::spawn([this]() -> QCoro::Task<> { co_await assignKeyword(screen.get(), u"velgrun-portal — api.ts"_s); });
+        QTest::qWaitFor([this] { return AssignDialog::current(screen.get()) != nullptr; }, 3000);
+        QTest::qWait(100);
+        saveWindow(u"collega-1280"_s);
+        AssignDialog::current(screen.get())->cancelButton()->click();
+        QTest::qWait(100);
+        peer.script(testing::scripted(u"POST"_s, u"/api/projects/1/worklogs"_s, R"({"error":"Project is closed"})", 409));
+        const QList<WorklogSuggestion> shown = screen->suggestions()->visibleSuggestions();
+        QVERIFY(!shown.isEmpty());
+        screen->suggestions()->accept(shown.front());
+        QTest::qWaitFor([this] { return MessageBar::current(screen.get()) != nullptr; }, 3000);
+        QTest::qWait(100);
+        saveWindow(u"redbar-1280"_s);
+    }
+};
+
+QTEST_MAIN(ActivityShots)
+#include "tst_activityscreen_shots.moc"
