@@ -224,7 +224,7 @@ void QuotesScreen::styleChips()
     for (QPushButton *b : m_chips) {
         const bool selected = b->property("value").toString() == m_status;
         // White on the accent, unless the accent is so light that white would not show.
-        const QColor onChip = AppColors::readableOn(AppColors::primary);
+        const QColor onChip = AppColors::onPrimary;
         b->setIcon(selected ? Icons::icon(QStringLiteral("check"), onChip, 14) : QIcon());
         b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %3;"
                                         " padding: 0 10px; font-size: 12px; }")
