@@ -39,6 +39,7 @@ ConfirmDialog::ConfirmDialog(QWidget *anchor, Options options)
     column->setSpacing(0);
 
     m_title = new QLabel(options.title, m_box);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("confirmTitle"));
     m_title->setWordWrap(true);
     QFont tf = m_title->font();
