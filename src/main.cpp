@@ -5,6 +5,7 @@
 #include "core/theme/fonts.h"
 #include "platform/preferences.h"
 #include "platform/secretstore.h"
+#include "platform/singleinstance.h"
 #include "platform/startupprobe.h"
 
 #include <QApplication>
@@ -22,11 +23,17 @@ int main(int argc, char **argv)
     AppFonts::registerAll();
     startupprobe::installFromEnvironment();
 
+    // A second start on the same profile brings the running copy's window to the front and ends.
+    SingleInstance instance(PreferenceStore::defaultFilePath());
+    if (!instance.claim())
+        return 0;
+
     Services services(AppConfig::fromBuild(), nullptr, nullptr);
     // The tray's quit entry destroys the window, which ends the program.
     QPointer<MainWindow> window = new MainWindow;
     window->setPreventClose(true);
     QObject::connect(window, &QObject::destroyed, &app, &QApplication::quit);
+    QObject::connect(&instance, &SingleInstance::raiseRequested, window, [window] { window->showAndFocus(); });
 
     // Once the event loop runs and the window can be shown: maximise, show, focus.
     QTimer::singleShot(0, window, [window] { window->showAndFocus(); });

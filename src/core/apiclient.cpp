@@ -4,11 +4,14 @@
 #include "core/storage.h"
 #include "platform/iso8601.h"
 
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPromise>
 #include <QStringDecoder>
+#include <QThreadPool>
 #include <QUrl>
 
 std::function<void()> ApiClient::onUnauthorized;
@@ -30,6 +33,8 @@ ApiClient &ApiClient::instance() { return Services::instance().api(); }
 // Shared steps
 
 namespace {
+const char *const apiTooLargeProperty = "velgrunBodyTooLarge";
+
 QByteArray enc(const QString &s) { return QUrl::toPercentEncoding(s); }
 QString id(qint64 v) { return QString::number(v); }
 Query one(const char *key, qint64 value)
@@ -70,6 +75,9 @@ QCoro::Task<ApiClient::Reply> ApiClient::send(QByteArray method, QString path, s
     }
     if (timeoutMs > 0)
         req.setTransferTimeout(timeoutMs);
+    // Redirections are never followed, as on the comment stream: Qt would send the token on to
+    // whatever host the answer names.
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     const QByteArray data = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
 
     QNetworkReply *reply = nullptr;
@@ -80,8 +88,19 @@ QCoro::Task<ApiClient::Reply> ApiClient::send(QByteArray method, QString path, s
     else
         reply = m_network.sendCustomRequest(req, method, data);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
+    // A body above the limit is cut off as soon as its announced or received size shows it.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            refuseWhenTooLarge(reply, length.toLongLong());
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply](qint64 received, qint64 total) { refuseWhenTooLarge(reply, std::max(received, total)); });
 
     co_await reply;
+
+    if (reply->property(apiTooLargeProperty).toBool())
+        throw FormatError(QStringLiteral("Reply body larger than %1 MiB").arg(maxBodyBytes / (1024 * 1024)));
 
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const auto err = reply->error();
@@ -98,11 +117,25 @@ QCoro::Task<ApiClient::Reply> ApiClient::send(QByteArray method, QString path, s
     }
     if (!statusAttr.isValid())
         throw NetworkError(int(QNetworkReply::ProtocolFailure), QStringLiteral("Reply without a status"));
+    const QVariant target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
+    if (target.isValid()) {
+        const QUrl to = url.resolved(target.toUrl());
+        throw NetworkError(int(QNetworkReply::InsecureRedirectError),
+                           QStringLiteral("Redirect to %1 refused").arg(to.toDisplayString()));
+    }
     Reply out;
     out.status = statusAttr.toInt();
     out.body = reply->readAll();
     out.contentType = QString::fromLatin1(reply->rawHeader("Content-Type"));
     co_return out;
+}
+
+void ApiClient::refuseWhenTooLarge(QNetworkReply *reply, qint64 size)
+{
+    if (size > maxBodyBytes && !reply->property(apiTooLargeProperty).toBool()) {
+        reply->setProperty(apiTooLargeProperty, true);
+        reply->abort();
+    }
 }
 
 QString ApiClient::decodeBody(const QByteArray &body, const QString &contentType)
@@ -156,24 +189,55 @@ void ApiClient::fail(int status, const Json &decoded)
     throw ApiException(status, text);
 }
 
-Json ApiClient::parse(const Reply &reply)
+Json ApiClient::asMap(int status, Json decoded)
 {
-    const Json decoded = json::parse(decodeBody(reply.body, reply.contentType));
-    if (reply.status >= 400)
-        fail(reply.status, decoded);
+    if (status >= 400)
+        fail(status, decoded);
     if (decoded.is_object())
         return decoded;
     Json wrapped = Json::object();
-    wrapped["data"] = decoded;
+    wrapped["data"] = std::move(decoded);
     return wrapped;
+}
+
+Json ApiClient::asList(int status, Json decoded)
+{
+    if (status >= 400)
+        fail(status, decoded);
+    return decoded.is_array() ? std::move(decoded) : Json::array();
+}
+
+Json ApiClient::parse(const Reply &reply)
+{
+    return asMap(reply.status, json::parse(decodeBody(reply.body, reply.contentType)));
 }
 
 Json ApiClient::parseList(const Reply &reply)
 {
-    const Json decoded = json::parse(decodeBody(reply.body, reply.contentType));
-    if (reply.status >= 400)
-        fail(reply.status, decoded);
-    return decoded.is_array() ? decoded : Json::array();
+    return asList(reply.status, json::parse(decodeBody(reply.body, reply.contentType)));
+}
+
+QCoro::Task<Json> ApiClient::decodeJson(Reply reply)
+{
+    if (reply.body.size() <= offThreadBodyBytes)
+        co_return json::parse(decodeBody(reply.body, reply.contentType));
+    auto promise = std::make_shared<QPromise<DecodeOutcome>>();
+    QFuture<DecodeOutcome> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, reply] {
+        DecodeOutcome out;
+        try {
+            out.value = std::make_shared<Json>(json::parse(decodeBody(reply.body, reply.contentType)));
+        } catch (...) {
+            out.error = std::current_exception();
+        }
+        promise->addResult(std::move(out));
+        promise->finish();
+    });
+    const DecodeOutcome out = co_await future;
+    if (out.error)
+        std::rethrow_exception(out.error);
+    co_return std::move(*out.value);
 }
 
 Json ApiClient::under(const Json &map, const char *key)
@@ -186,20 +250,23 @@ QCoro::Task<Json> ApiClient::map(QByteArray method, QString path, std::optional<
                                  std::optional<Json> body, bool auth, int timeoutMs)
 {
     const Reply r = co_await send(std::move(method), std::move(path), std::move(query), std::move(body), auth, timeoutMs);
-    co_return parse(r);
+    Json decoded = co_await decodeJson(r);
+    co_return asMap(r.status, std::move(decoded));
 }
 
 QCoro::Task<Json> ApiClient::list(QString path, std::optional<Query> query)
 {
     const Reply r = co_await send("GET", std::move(path), std::move(query));
-    co_return parseList(r);
+    Json decoded = co_await decodeJson(r);
+    co_return asList(r.status, std::move(decoded));
 }
 
 QCoro::Task<void> ApiClient::none(QByteArray method, QString path, std::optional<Query> query,
                                   std::optional<Json> body, bool auth)
 {
     const Reply r = co_await send(std::move(method), std::move(path), std::move(query), std::move(body), auth);
-    parse(r);
+    Json decoded = co_await decodeJson(r);
+    asMap(r.status, std::move(decoded));
 }
 
 // ---------------------------------------------------------------------------------------------

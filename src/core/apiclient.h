@@ -7,7 +7,9 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -134,12 +136,19 @@ public:
     QCoro::Task<Json> getMediaLibrary(std::optional<QString> category = {}, std::optional<QString> q = {});
 
     // ---- the shared steps, public for the few callers that need a raw reply ----
+    // A reply body larger than this is refused before it is read whole.
+    static constexpr qint64 maxBodyBytes = 64 * 1024 * 1024;
+    // Bodies larger than this are decoded and parsed off the GUI thread.
+    static constexpr qint64 offThreadBodyBytes = 1024 * 1024;
+
     struct Reply {
         int status = 0;
         QByteArray body;
         QString contentType;
     };
-    // Sends one request; no retry, no cache. A transport failure throws NetworkError.
+    // Sends one request; no retry, no cache. A transport failure throws NetworkError, and so does
+    // a redirection (never followed: the token would go along to wherever it points); a body
+    // above maxBodyBytes throws FormatError.
     QCoro::Task<Reply> send(QByteArray method, QString path, std::optional<Query> query = {},
                             std::optional<Json> body = {}, bool auth = true, int timeoutMs = 0);
     // The reply read as an object (a non-object comes wrapped under "data"); throws ApiException
@@ -147,6 +156,12 @@ public:
     static Json parse(const Reply &reply);
     // The reply read as a list (a non-list gives an empty list).
     static Json parseList(const Reply &reply);
+    // The body decoded and parsed as JSON (FormatError otherwise), off the GUI thread when it is
+    // larger than offThreadBodyBytes.
+    static QCoro::Task<Json> decodeJson(Reply reply);
+    // A decoded reply read as parse and parseList read it.
+    static Json asMap(int status, Json decoded);
+    static Json asList(int status, Json decoded);
     // Decodes a reply body in the character set its content type names.
     static QString decodeBody(const QByteArray &body, const QString &contentType);
     // The value under key: a list, or empty when absent or null; TypeError otherwise.
@@ -162,6 +177,13 @@ private:
     QCoro::Task<void> none(QByteArray method, QString path, std::optional<Query> query = {},
                            std::optional<Json> body = {}, bool auth = true);
     static void maybeUnauthorized(int status, const QString &errorText);
+    // Aborts the reply once its body is known to be larger than maxBodyBytes.
+    static void refuseWhenTooLarge(QNetworkReply *reply, qint64 size);
+    // What a decoding thread hands back: the value, or the failure to rethrow.
+    struct DecodeOutcome {
+        std::shared_ptr<Json> value;
+        std::exception_ptr error;
+    };
     [[noreturn]] static void fail(int status, const Json &decoded);
 
     QNetworkAccessManager &m_network;

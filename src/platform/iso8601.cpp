@@ -39,7 +39,6 @@ std::optional<Instant> parse(const QString &text)
         usecFraction = frac.toLongLong();
     }
     const QString tz = m.captured(8);
-    const qint64 dayMs = QDate(1970, 1, 1).daysTo(date) * 86400000LL;
     const qint64 clockUsec = (qint64(hour) * 3600 + minute * 60 + second) * 1000000LL + usecFraction;
     Instant out;
     if (tz.isEmpty()) {
@@ -48,7 +47,12 @@ std::optional<Instant> parse(const QString &text)
         QDateTime local(date, clock, Qt::LocalTime);
         if (hour == 24)
             local = local.addDays(1);
-        out.usecSinceEpoch = local.toMSecsSinceEpoch() * 1000LL + usecFraction % 1000;
+        // Years whose microseconds do not fit are not instants this client can hold.
+        qint64 usec = 0;
+        if (!local.isValid() || __builtin_mul_overflow(local.toMSecsSinceEpoch(), qint64(1000), &usec)
+            || __builtin_add_overflow(usec, usecFraction % 1000, &usec))
+            return std::nullopt;
+        out.usecSinceEpoch = usec;
         out.isUtc = false;
         return out;
     }
@@ -63,7 +67,11 @@ std::optional<Instant> parse(const QString &text)
             return std::nullopt;
         offsetSec = sign * (oh * 3600 + om * 60);
     }
-    out.usecSinceEpoch = dayMs * 1000LL + clockUsec - offsetSec * 1000000LL;
+    qint64 usec = 0;
+    if (__builtin_mul_overflow(QDate(1970, 1, 1).daysTo(date), qint64(86400000000LL), &usec)
+        || __builtin_add_overflow(usec, clockUsec - offsetSec * 1000000LL, &usec))
+        return std::nullopt;
+    out.usecSinceEpoch = usec;
     out.isUtc = true;
     return out;
 }

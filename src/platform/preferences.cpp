@@ -1,6 +1,7 @@
 #include "platform/preferences.h"
 #include "platform/json.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,18 +21,62 @@ QString PreferenceStore::defaultFilePath()
     return dir + QStringLiteral("/preferences.json");
 }
 
+namespace {
+// The file's bytes; nullopt when it does not exist.
+std::optional<QByteArray> preferencesFileBytes(const QString &path)
+{
+    QFile f(path);
+    if (!f.exists())
+        return std::nullopt;
+    if (!f.open(QIODevice::ReadOnly))
+        throw PreferenceError(QStringLiteral("cannot read %1: %2").arg(path, f.errorString()));
+    return f.readAll();
+}
+
+// A half-written file older than this belongs to no write still under way.
+constexpr qint64 preferencesStaleTempSeconds = 60;
+} // namespace
+
 void PreferenceStore::ensureLoaded()
 {
     if (m_loaded)
         return;
     m_loaded = true;
-    m_values.clear();
-    QFile f(m_path);
-    if (!f.exists())
+    removeStaleTemporaries();
+    m_disk = preferencesFileBytes(m_path);
+    load(m_disk.value_or(QByteArray()));
+}
+
+void PreferenceStore::refreshFromDisk()
+{
+    ensureLoaded();
+    const std::optional<QByteArray> now = preferencesFileBytes(m_path);
+    if (now == m_disk)
         return;
-    if (!f.open(QIODevice::ReadOnly))
-        throw PreferenceError(QStringLiteral("cannot read %1: %2").arg(m_path, f.errorString()));
-    const QByteArray bytes = f.readAll();
+    m_disk = now;
+    load(now.value_or(QByteArray()));
+}
+
+// The temporary files of an atomic write are named after the file with six characters added.
+void PreferenceStore::removeStaleTemporaries()
+{
+    const QFileInfo info(m_path);
+    const QDir dir = info.absoluteDir();
+    const QString prefix = info.fileName() + QLatin1Char('.');
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-preferencesStaleTempSeconds);
+    const QStringList names = dir.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
+        const QFileInfo temp(dir.filePath(name));
+        if (temp.lastModified().toUTC() < before)
+            QFile::remove(temp.filePath());
+    }
+}
+
+void PreferenceStore::load(const QByteArray &bytes)
+{
+    m_values.clear();
+    if (bytes.isEmpty())
+        return;
     Json doc;
     try {
         doc = json::parse(bytes);
@@ -69,9 +114,13 @@ void PreferenceStore::save()
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly))
         throw PreferenceError(QStringLiteral("cannot write %1: %2").arg(m_path, f.errorString()));
-    f.write(QByteArray::fromStdString(doc.dump(2)));
+    // The file holds the user's record: for the user's eyes only.
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray bytes = QByteArray::fromStdString(doc.dump(2));
+    f.write(bytes);
     if (!f.commit())
         throw PreferenceError(QStringLiteral("cannot write %1: %2").arg(m_path, f.errorString()));
+    m_disk = bytes;
 }
 
 bool PreferenceStore::contains(const QString &key) { return kind(key).has_value(); }
@@ -123,7 +172,7 @@ std::optional<bool> PreferenceStore::getBool(const QString &key)
 
 void PreferenceStore::put(const QString &key, Value v)
 {
-    ensureLoaded();
+    refreshFromDisk();
     auto before = m_values;
     bool found = false;
     for (auto &kv : m_values)
@@ -147,7 +196,7 @@ void PreferenceStore::setBool(const QString &key, bool value) { put(key, {Kind::
 
 void PreferenceStore::remove(const QString &key)
 {
-    ensureLoaded();
+    refreshFromDisk();
     auto before = m_values;
     const auto n = m_values.removeIf([&](const auto &kv) { return kv.first == key; });
     if (n == 0)
@@ -162,7 +211,7 @@ void PreferenceStore::remove(const QString &key)
 
 void PreferenceStore::clear()
 {
-    ensureLoaded();
+    refreshFromDisk();
     auto before = m_values;
     m_values.clear();
     try {

@@ -1,7 +1,9 @@
 #pragma once
 // The user's typed preference store: text, integer and boolean values under text keys, kept as one
 // JSON file written atomically. Types survive a restart, so a key holding a value of the wrong kind
-// can be told apart from an absent one.
+// can be told apart from an absent one. Every write first takes in what another copy of the
+// program wrote to the file since it was last read, so no copy overwrites the other's keys; the
+// file is readable by its user only, and half-written files a killed copy left are removed.
 #include "platform/errors.h"
 
 #include <QObject>
@@ -49,10 +51,15 @@ private:
         QVariant value;
     };
     void ensureLoaded();
+    // Reads the file again when it differs from what this store last read or wrote.
+    void refreshFromDisk();
+    void load(const QByteArray &bytes);
+    void removeStaleTemporaries();
     void save();
     void put(const QString &key, Value v);
 
     QString m_path;
     bool m_loaded = false;
+    std::optional<QByteArray> m_disk; // the file as last read or written; nullopt: no file
     QList<QPair<QString, Value>> m_values; // in insertion order
 };

@@ -98,6 +98,7 @@ QWidget *ChoicePopup::addEntry(QWidget *content, int height)
 QWidget *ChoicePopup::addText(const QString &text, const QColor &color, int height)
 {
     auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
     QFont f = label->font();
     f.setPixelSize(13);
     label->setFont(f);

@@ -28,6 +28,7 @@ TenantFilter::TenantFilter(TenantFilterLook look, QWidget *parent) : QWidget(par
         row->addWidget(m_icon, 0, Qt::AlignVCenter);
     }
     m_label = new QLabel(this);
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setObjectName(QStringLiteral("tenantFilterLabel"));
     QFont f = m_label->font();
     f.setPixelSize(13);

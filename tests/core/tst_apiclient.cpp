@@ -6,7 +6,9 @@
 #include "platform/secretstore.h"
 #include "support/await.h"
 #include "support/backendpeer.h"
+#include "support/smallstack.h"
 
+#include <QJsonArray>
 #include <QtTest>
 
 using testing::await;
@@ -335,6 +337,145 @@ private Q_SLOTS:
             QFAIL("a wrong code signed in");
         } catch (const ApiException &e) {
             QVERIFY(e.statusCode >= 400);
+        }
+    }
+
+    // ---- hostile replies ----
+    // Nesting beyond the limit is a FormatError wherever it is, also in an error member (the
+    // sign-out hook does not run), read over HTTP and on a 1 MiB stack as on Windows.
+    void deepNesting_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonObject>("shape");
+        QTest::newRow("ticket list member") << str("/api/tickets") << 200
+                                            << QJsonObject{{str("prefix"), str(R"({"items":[{"id":1,"title":)")},
+                                                           {str("suffix"), str("}]}")}, {str("depth"), 100000}};
+        QTest::newRow("ticket member") << str("/api/tickets/1") << 200
+                                       << QJsonObject{{str("prefix"), str(R"({"id":1,"title":)")},
+                                                      {str("suffix"), str("}")}, {str("depth"), 100000}};
+        QTest::newRow("error member of a 400") << str("/api/tickets/1") << 400
+                                               << QJsonObject{{str("prefix"), str(R"({"error":)")}, {str("suffix"), str("1}")},
+                                                              {str("open"), str(R"({"a":)")}, {str("close"), str("}")},
+                                                              {str("depth"), 40000}};
+        QTest::newRow("error member of a 401") << str("/api/tickets/1") << 401
+                                               << QJsonObject{{str("prefix"), str(R"({"error":)")}, {str("suffix"), str("}")},
+                                                              {str("depth"), 40000}};
+        QTest::newRow("bare lists") << str("/api/tickets/1") << 200 << QJsonObject{{str("depth"), 100000}};
+        QTest::newRow("12,000 levels") << str("/api/tickets/1") << 200 << QJsonObject{{str("depth"), 12000}};
+        QTest::newRow("one level too deep") << str("/api/tickets/1") << 200 << QJsonObject{{str("depth"), json::maxDepth + 1}};
+    }
+    void deepNesting()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QJsonObject, shape);
+        QJsonObject spec = shape;
+        spec.insert(str("kind"), str("nested"));
+        spec.insert(str("path"), path);
+        spec.insert(str("status"), status);
+        spec.insert(str("times"), 2);
+        peer->hook("POST", str("hostile"), spec);
+        const QString expected = str("FormatException: Nesting deeper than 512 levels");
+        try {
+            if (path == str("/api/tickets"))
+                await(api().getTickets(str("all")));
+            else
+                await(api().getTicket(1));
+            QFAIL("a reply nested too deep was read");
+        } catch (const FormatError &e) {
+            QCOMPARE(e.text(), expected);
+        }
+        // The same reply read where the stack is as small as the main thread's on Windows.
+        QString onSmall;
+        ApiClient::Reply reply;
+        reply.status = status;
+        reply.contentType = str("application/json");
+        {
+            const QString script = peer->hook("GET", str("scripts")).array().at(0).toObject().value(str("bodyBase64")).toString();
+            reply.body = QByteArray::fromBase64(script.toLatin1());
+        }
+        QVERIFY(!reply.body.isEmpty());
+        testing::onSmallStack([&] {
+            try {
+                ApiClient::parse(reply);
+                onSmall = str("read");
+            } catch (const AppError &e) {
+                onSmall = e.text();
+            }
+        });
+        QCOMPARE(onSmall, expected);
+        QCOMPARE(unauthorizedCalls, 0);
+    }
+
+    // A redirection is never followed: not to another host (which would get the token), not even
+    // to the same one; the error names the target.
+    void redirectsAreRefused_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("elsewhere");
+        QTest::newRow("302 to another port") << str("GET") << 302 << true;
+        QTest::newRow("307 POST to another port") << str("POST") << 307 << true;
+        QTest::newRow("308 to another port") << str("GET") << 308 << true;
+        QTest::newRow("301 same origin") << str("GET") << 301 << false;
+    }
+    void redirectsAreRefused()
+    {
+        QFETCH(QString, method);
+        QFETCH(int, status);
+        QFETCH(bool, elsewhere);
+        BackendPeer other;
+        QVERIFY(other.isRunning());
+        const QString path = method == str("GET") ? str("/api/dashboard") : str("/api/tickets");
+        const QString target = (elsewhere ? other.baseUrl() : peer->baseUrl()) + str("/api/tenants");
+        peer->hook("POST", str("hostile"), QJsonObject{{str("kind"), str("redirect")}, {str("method"), method},
+                                                       {str("path"), path}, {str("status"), status},
+                                                       {str("location"), target}});
+        try {
+            if (method == str("GET"))
+                await(api().getDashboard());
+            else
+                await(api().createTicket(str("T"), {}, str("LOW"), {}, {}, {}));
+            QFAIL("a redirection was followed");
+        } catch (const NetworkError &e) {
+            QCOMPARE(e.text(), str("NetworkException: Redirect to ") + target + str(" refused"));
+        }
+        QCOMPARE(other.requests().size(), 0);
+        QCOMPARE(peer->requests(str("GET"), str("/api/tenants")).size(), 0);
+        QCOMPARE(unauthorizedCalls, 0);
+    }
+
+    // A body above the limit is refused, announced or not; a large one below it is read whole
+    // (decoded off the GUI thread).
+    void replySizes_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("chunked");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("65 MiB with a length") << qint64(65) * 1024 * 1024 << false << true;
+        QTest::newRow("65 MiB without a length") << qint64(65) * 1024 * 1024 << true << true;
+        QTest::newRow("20 MiB") << qint64(20) * 1024 * 1024 << false << false;
+        QTest::newRow("2 MiB without a length") << qint64(2) * 1024 * 1024 << true << false;
+        QTest::newRow("small") << qint64(1000) << false << false;
+    }
+    void replySizes()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, chunked);
+        QFETCH(bool, refused);
+        peer->hook("POST", str("hostile"), QJsonObject{{str("kind"), str("size")}, {str("path"), str("/api/dashboard")},
+                                                       {str("size"), size}, {str("chunked"), chunked}});
+        try {
+            const Json got = await(api().getDashboard());
+            QVERIFY2(!refused, "a body above the limit was read");
+            const qsizetype items = qsizetype(got.at("items").size());
+            QVERIFY(items > 0);
+            QCOMPARE(items, qsizetype(std::max<qint64>(1, (size - 12) / 220)));
+            QCOMPARE(json::toString(got.at("items").back().at("title")), QString(200, QLatin1Char('x')));
+        } catch (const FormatError &e) {
+            QVERIFY2(refused, qPrintable(e.text()));
+            QCOMPARE(e.text(), str("FormatException: Reply body larger than 64 MiB"));
         }
     }
 };

@@ -4,6 +4,7 @@
 #include "core/apiclient.h"
 #include "core/commentstream/commentfeedcontroller.h"
 #include "core/commentstream/commentstreamcontroller.h"
+#include "core/commentstream/sseparser.h"
 #include "core/notifications/memorynotificationbackend.h"
 #include "core/notifications/notificationservice.h"
 #include "core/services.h"
@@ -185,6 +186,17 @@ private slots:
         QTest::newRow("other success status") << 204 << QByteArray() << 2000 << QString() << 0;
         QTest::newRow("forbidden") << 403 << "{\"error\":\"Forbidden\"}"_ba << 2000 << QString() << 0;
         QTest::newRow("not modified") << 304 << QByteArray() << 2000 << QString() << 0;
+        // Lines and event data are bounded: beyond the bound the connection failed.
+        const qsizetype line = SseParser::maxLineBytes;
+        QTest::newRow("a line at the limit") << 200 << QByteArray(ready + "data: " + QByteArray(line - 6, 'x') + "\n\n") << 300
+                                             << u"R1"_s << 0;
+        QTest::newRow("a line beyond the limit")
+            << 200 << QByteArray(ready + "data: " + QByteArray(line, 'x') + "\n\n") << 2000 << u"R1"_s << 0;
+        QTest::newRow("an unended line beyond the limit") << 200 << QByteArray(ready + ": " + QByteArray(2 * line, 'x'))
+                                                          << 2000 << u"R1"_s << 0;
+        QTest::newRow("event data beyond the limit")
+            << 200 << QByteArray(ready + QByteArray("data: " + QByteArray(line / 3, 'x') + "\n").repeated(4) + "\n") << 2000
+            << u"R1"_s << 0;
     }
     void failedConnections()
     {
@@ -225,6 +237,21 @@ private slots:
         QCOMPARE(c[u"total"_s].toInt(), 0);
         QVERIFY(m_peer->waitForStreamOpen()); // the next attempt, after the back-off
         QCOMPARE(m_connects.size(), 2);
+    }
+
+    // A line that never ends fails the connection once it passes its bound (the peer writes until
+    // the client hangs up); the loop backs off and connects again.
+    void endlessLineFailsTheConnection()
+    {
+        signIn();
+        ctl().start();
+        QVERIFY(m_peer->waitForStreamOpen());
+        QTRY_VERIFY(since().has_value());
+        QCOMPARE(m_peer->hook("POST", u"stream/endless"_s).object()[u"delivered"_s].toInt(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_waits.isEmpty(), 10000);
+        QCOMPARE(m_waits.first(), 20);
+        QTRY_COMPARE_WITH_TIMEOUT(m_peer->streamConnections()[u"total"_s].toInt(), 2, 10000);
+        QCOMPARE(memory().shown.size(), 0);
     }
 
     void streamCutAfterReadyBacksOff()

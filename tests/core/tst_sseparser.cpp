@@ -164,6 +164,50 @@ private slots:
         QVERIFY(!parser.finish());
     }
 
+    // A line or an event's data beyond its bound fails the parser, fed whole or in random chunks
+    // alike; events complete before it are still given.
+    void bounds_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<int>("events");
+        const qsizetype line = SseParser::maxLineBytes;
+        const QByteArray first = "data: 1\n\n";
+        QTest::newRow("line at the limit") << QByteArray(first + "data: " + QByteArray(line - 6, 'x') + "\n\n") << false << 2;
+        QTest::newRow("line one beyond") << QByteArray(first + "data: " + QByteArray(line - 5, 'x') + "\n\n") << true << 1;
+        QTest::newRow("CRLF line at the limit") << QByteArray(first + "data: " + QByteArray(line - 6, 'x') + "\r\n\r\n") << false << 2;
+        QTest::newRow("unended comment line") << QByteArray(first + ":" + QByteArray(3 * line, 'x')) << true << 1;
+        QTest::newRow("unknown field line") << QByteArray(first + "id: " + QByteArray(line, '1') + "\n\n") << true << 1;
+        QTest::newRow("data of many lines") << QByteArray(first + QByteArray("data: " + QByteArray(1000, 'x') + "\n").repeated(1100) + "\n")
+                                            << true << 1;
+        QTest::newRow("data just within") << QByteArray(first + QByteArray("data: " + QByteArray(1023, 'x') + "\n").repeated(1024) + "\n")
+                                          << false << 2;
+        QTest::newRow("many small events") << QByteArray("data: " + QByteArray(1000, 'x') + "\n\n").repeated(3000) << false << 3000;
+    }
+    void bounds()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(bool, fails);
+        QFETCH(int, events);
+        QRandomGenerator rng(7);
+        for (int round = 0; round < 4; ++round) {
+            QList<qsizetype> cuts;
+            for (qsizetype at = 0; round > 0;) {
+                at += 1 + rng.bounded(round == 1 ? 100 : 200000);
+                if (at >= stream.size())
+                    break;
+                cuts.append(at);
+            }
+            const Outcome o = parse(stream, cuts);
+            QCOMPARE(o.fed && o.finished, !fails);
+            QCOMPARE(o.events.size(), events);
+        }
+        SseParser parser;
+        Events out;
+        QCOMPARE(parser.feed(stream, out), !fails);
+        QCOMPARE(parser.overLimit(), fails);
+    }
+
     // A long stream of comment events in random chunks gives the events of the whole.
     void randomChunksOfALongStream()
     {

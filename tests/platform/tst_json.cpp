@@ -182,6 +182,10 @@ private Q_SLOTS:
         QTest::newRow("bad month") << "2026-13-02T03:04:05Z" << false << false << "";
         QTest::newRow("bad day") << "2026-02-30T03:04:05Z" << false << false << "";
         QTest::newRow("empty") << "" << false << false << "";
+        QTest::newRow("year beyond the range") << "300000-01-01Z" << false << false << "";
+        QTest::newRow("local year beyond the range") << "300000-01-01T00:00:00" << false << false << "";
+        QTest::newRow("negative year beyond the range") << "-300000-01-01Z" << false << false << "";
+        QTest::newRow("last year in range") << "292000-12-31T23:59:59Z" << true << true << "292000-12-31T23:59:59.000Z";
     }
     void isoReading()
     {

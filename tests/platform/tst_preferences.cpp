@@ -32,6 +32,70 @@ private Q_SLOTS:
         QVERIFY(PreferenceStore(path).keys().isEmpty());
     }
 
+    // Two stores on one file (two running copies): each write takes in the other's changes first,
+    // so no key is lost and a removal or a clear made by one stays made.
+    void twoStoresOnOneFileKeepEachOthersWrites()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("prefs.json"));
+        PreferenceStore a(path), b(path);
+        a.setString(QStringLiteral("a"), QStringLiteral("1"));
+        QVERIFY(!b.contains(QStringLiteral("zz"))); // b has read the file now
+        b.setString(QStringLiteral("b"), QStringLiteral("2"));
+        a.setInt(QStringLiteral("c"), 3);
+        QCOMPARE(PreferenceStore(path).keys(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        b.remove(QStringLiteral("a"));
+        a.setBool(QStringLiteral("d"), true);
+        QCOMPARE(PreferenceStore(path).keys(), (QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
+        // A sign-out in one copy is not undone by the other's next write.
+        a.setString(QStringLiteral("token"), QStringLiteral("t"));
+        b.clear();
+        a.setString(QStringLiteral("theme"), QStringLiteral("dark"));
+        QCOMPARE(PreferenceStore(path).keys(), QStringList{QStringLiteral("theme")});
+    }
+
+    // Half-written files a killed copy left beside the store are removed at its first use, unless
+    // a write may still be under way; the store's own file is for its user only.
+    void leftoversAndPermissions()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        const auto make = [&](const QString &name, int ageSeconds) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("{\"half\":");
+            f.close();
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+        };
+        make(QStringLiteral("preferences.json.Ab3xQ9"), 3600);
+        make(QStringLiteral("preferences.json.k2Lm0P"), 2);
+        make(QStringLiteral("preferences.json.bak"), 3600);
+        make(QStringLiteral("other.json.Ab3xQ9"), 3600);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("{\"kept\": true}");
+            f.close();
+            QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                     | QFileDevice::ReadOther));
+        }
+        PreferenceStore p(path);
+        QCOMPARE(p.getBool(QStringLiteral("kept")), std::optional<bool>(true));
+        QStringList left = QDir(dir.path()).entryList(QDir::Files);
+        left.sort();
+        QCOMPARE(left, (QStringList{QStringLiteral("other.json.Ab3xQ9"), QStringLiteral("preferences.json"),
+                                    QStringLiteral("preferences.json.bak"), QStringLiteral("preferences.json.k2Lm0P")}));
+        p.setString(QStringLiteral("user"), QStringLiteral("{}"));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFile::permissions(path) & others, QFileDevice::Permissions());
+        QVERIFY(QFile::permissions(path) & QFileDevice::ReadOwner);
+        const QString fresh = dir.filePath(QStringLiteral("new/preferences.json"));
+        PreferenceStore(fresh).setBool(QStringLiteral("x"), true);
+        QCOMPARE(QFile::permissions(fresh) & others, QFileDevice::Permissions());
+    }
+
     void damagedFileStartsEmptyAndUnwritableFails()
     {
         QTemporaryDir dir;

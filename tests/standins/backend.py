@@ -30,6 +30,7 @@ and out):
   POST /__test/seed             {"collection","rows":[...],"replace": bool?}  append rows as given to
                                 a collection of the in-memory data (replace: empty it first)
   GET  /__test/data?collection=...   the rows of a collection
+  POST /__test/hostile, /__test/stream/endless   hostile replies (see backend_hostile)
 """
 
 from __future__ import annotations
@@ -64,6 +65,7 @@ from backend_core import ticket_visible  # noqa: E402
 import backend_api  # noqa: E402,F401  (the imports register the endpoints)
 import backend_work  # noqa: E402,F401
 import backend_records  # noqa: E402,F401
+import backend_hostile  # noqa: E402
 
 STREAM_PATH = "/api/comment-feed/stream"
 MAX_BODY = 32 * 1024 * 1024
@@ -384,6 +386,8 @@ class Handler(BaseHTTPRequestHandler):
             return
         if script.get("trickleMs"):
             return self._trickle(script, release)
+        if script.get("hostile"):
+            return backend_hostile.reply(self, script)
         self._send(script["status"], script["body"], script["contentType"] or None)
 
     def _trickle(self, script: dict, release: threading.Event) -> None:
@@ -500,6 +504,8 @@ class Handler(BaseHTTPRequestHandler):
                 if item is _END:
                     self.wfile.write(b"0\r\n\r\n")
                     return
+                if callable(item):  # a writer of its own (backend_hostile)
+                    return item(self)
                 self._chunk(item)
         finally:
             with st.lock:
@@ -595,6 +601,9 @@ class Handler(BaseHTTPRequestHandler):
         if key == ("GET", "stream/connections"):
             return {"open": len(st.streams), "total": st.stream_total, "attempts": st.stream_attempts,
                     "lastSince": st.last_since, "lastHadSince": st.last_had_since}
+        hostile = backend_hostile.hook(st, key, body)
+        if hostile is not None:
+            return hostile
         raise ApiError(404, "Unknown test hook")
 
     def _push(self, payload: bytes) -> int:

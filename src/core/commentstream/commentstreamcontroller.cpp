@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -193,12 +194,14 @@ QCoro::Task<void> CommentStreamController::runLoop()
     QPointer<CommentStreamController> self(this);
     m_loopAlive = true;
     // However the loop ends, a later start begins a new one.
-    const auto ended = qScopeGuard([self] {
+    // (A std::function, not the lambda itself: a coroutine frame holds no member of a type without
+    // linkage.)
+    const QScopeGuard<std::function<void()>> ended(std::function<void()>([self] {
         if (self) {
             self->m_loopAlive = false;
             self->m_wakePending = false;
         }
-    });
+    }));
     const int second = m_timing.secondMs;
     int backoff = kFirstBackoffSeconds;
     while (m_running) {
@@ -272,7 +275,7 @@ QCoro::Task<bool> CommentStreamController::connectOnce(QString token)
     const QPointer<QNetworkReply> reply = openStream(token, preferences);
     m_client = reply;
     // Whatever the outcome the client is closed, and forgotten when it is still the current one.
-    const auto close = qScopeGuard([self, reply, &wake] {
+    const QScopeGuard<std::function<void()>> close(std::function<void()>([self, reply, &wake] {
         if (self && self->m_client == reply)
             self->m_client = nullptr;
         if (reply) {
@@ -281,20 +284,18 @@ QCoro::Task<bool> CommentStreamController::connectOnce(QString token)
                 reply->abort();
             reply->deleteLater();
         }
-    });
-    const auto notify = [&wake] { wake.notify(); };
-    connect(reply, &QNetworkReply::metaDataChanged, wake.context(), notify);
-    connect(reply, &QNetworkReply::readyRead, wake.context(), notify);
-    connect(reply, &QNetworkReply::finished, wake.context(), notify);
+    }));
+    connect(reply, &QNetworkReply::metaDataChanged, wake.context(), [&wake] { wake.notify(); });
+    connect(reply, &QNetworkReply::readyRead, wake.context(), [&wake] { wake.notify(); });
+    connect(reply, &QNetworkReply::finished, wake.context(), [&wake] { wake.notify(); });
     Q_EMIT connecting();
 
-    const auto status = [&reply] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute); };
-    while (!reply->isFinished() && !status().isValid()) {
+    while (!reply->isFinished() && !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
         co_await wake.next();
         if (!self || !reply)
             co_return false;
     }
-    const int code = status().toInt();
+    const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (code == 401) {
         if (auto hook = ApiClient::onUnauthorized)
             hook();
@@ -320,6 +321,8 @@ QCoro::Task<bool> CommentStreamController::connectOnce(QString token)
                     co_return false;
                 ready = ready || isReady;
             }
+            if (!valid && parser.overLimit())
+                throw FormatError(QStringLiteral("a comment stream line or event is longer than 1 MiB"));
             if (!valid)
                 throw FormatError(QStringLiteral("the comment stream is not valid UTF-8"));
             continue;

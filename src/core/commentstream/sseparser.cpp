@@ -90,6 +90,8 @@ bool SseParser::feed(QByteArrayView chunk, QList<SseEvent> &out)
         return false;
     const qsizetype valid = validPrefix(chunk.data(), chunk.size());
     parseLines(chunk.data(), valid, out);
+    if (m_failed)
+        return false;
     if (valid < chunk.size()) {
         m_failed = true;
         m_line.clear();
@@ -120,8 +122,12 @@ void SseParser::parseLines(const char *data, qsizetype size, QList<SseEvent> &ou
     }
     if (size > 0)
         m_afterCr = false;
-    while (p < end) {
+    while (p < end && !m_failed) {
         const char *q = lineEnd(p, end);
+        if (m_line.size() + (q - p) > maxLineBytes) {
+            failOverLimit();
+            return;
+        }
         if (q == end) {
             m_line.append(p, end - p);
             return;
@@ -156,6 +162,10 @@ void SseParser::line(const char *data, qsizetype size, QList<SseEvent> &out)
             ++value;
             --length;
         }
+        if (m_data.size() + length + 1 > maxDataBytes) {
+            failOverLimit();
+            return;
+        }
         m_data.append(value, length);
         m_data.append('\n');
     } else if (startsWith(data, size, "event:", 6)) {
@@ -169,6 +179,14 @@ void SseParser::line(const char *data, qsizetype size, QList<SseEvent> &out)
         m_hasEvent = true;
     }
     // Any other field, or a line without a colon, is ignored.
+}
+
+void SseParser::failOverLimit()
+{
+    m_failed = true;
+    m_overLimit = true;
+    m_line = QByteArray();
+    m_data = QByteArray();
 }
 
 void SseParser::dispatch(QList<SseEvent> &out)

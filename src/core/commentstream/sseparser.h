@@ -8,7 +8,8 @@
 // dispatches the event collected so far: its "data:" lines joined by line feeds and trimmed, under
 // its "event:" name or "message". Empty data dispatches nothing; the name is forgotten either way.
 // Lines starting with ":" and unknown fields are ignored; data still collected when the stream
-// ends is not dispatched.
+// ends is not dispatched. A line, or the data of one event, longer than its limit fails the
+// stream too: a peer cannot make the client hold a line that never ends.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -22,15 +23,21 @@ struct SseEvent {
 
 class SseParser {
 public:
+    // Limits of one pending line and of the data of one pending event (well above any comment).
+    static constexpr qsizetype maxLineBytes = 1024 * 1024;
+    static constexpr qsizetype maxDataBytes = 1024 * 1024;
+
     // Parses one chunk and appends the events it completes to `out`. False when the chunk is not
-    // valid UTF-8 (together with the bytes before it): the events that were complete before the
-    // malformed byte are still appended, and the parser stays failed.
+    // valid UTF-8 (together with the bytes before it) or a line or an event's data goes beyond its
+    // limit: the events that were complete before are still appended, and the parser stays failed.
     bool feed(QByteArrayView chunk, QList<SseEvent> &out);
     // The end of the stream: false when the parser has failed or the stream stops inside a
     // character. Nothing is dispatched.
     bool finish();
 
     bool failed() const { return m_failed; }
+    // Whether the failure was a line or an event's data beyond its limit.
+    bool overLimit() const { return m_overLimit; }
 
 private:
     // Length of the valid UTF-8 prefix of chunk, given the sequence left open by the last chunk.
@@ -38,12 +45,14 @@ private:
     void parseLines(const char *data, qsizetype size, QList<SseEvent> &out);
     void line(const char *data, qsizetype size, QList<SseEvent> &out);
     void dispatch(QList<SseEvent> &out);
+    void failOverLimit();
 
     // UTF-8 check: bytes still owed by the open sequence and the range its next byte must fall in.
     int m_need = 0;
     unsigned char m_lo = 0x80;
     unsigned char m_hi = 0xBF;
     bool m_failed = false;
+    bool m_overLimit = false;
 
     QByteArray m_line;       // the start of a line whose end has not arrived yet
     bool m_afterCr = false;  // the last chunk ended with CR: an LF first in the next one belongs to it

@@ -22,6 +22,7 @@ QLabel *buildRow(QWidget *badge, const QString &iconName, const QColor &color, i
     row->addWidget(new IconView(iconName, color, iconSize, badge), 0, Qt::AlignVCenter);
 
     auto *label = new QLabel(text, badge);
+    label->setTextFormat(Qt::PlainText);
     QFont f;
     f.setPixelSize(11);
     f.setWeight(weight);

@@ -16,6 +16,7 @@ PageHeader::PageHeader(const QString &title, const QList<QWidget *> &actions, QW
     m_row->setSpacing(0);
 
     m_title = new QLabel(this);
+    m_title->setTextFormat(Qt::PlainText);
     QFont f;
     f.setPixelSize(12);
     f.setWeight(QFont::DemiBold);

@@ -55,6 +55,7 @@ public:
     Elided(const QString &text, QWidget *parent) : QLabel(parent), m_full(text)
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setTextFormat(Qt::PlainText);
         setText(text);
     }
 
@@ -131,6 +132,7 @@ QToolButton *chevron(qint64 id, QWidget *parent)
 QWidget *reasonChip(const QString &text, const QColor &color, QWidget *parent)
 {
     auto *chip = new QLabel(text, parent);
+    chip->setTextFormat(Qt::PlainText);
     chip->setObjectName(QStringLiteral("reasonChip"));
     QFont f = chip->font();
     f.setPixelSize(10);

@@ -230,7 +230,7 @@ UserFooter::UserFooter(QWidget *parent)
 void UserFooter::setUser(const std::optional<User> &user)
 {
     UserRow::setUser(user);
-    avatar()->setToolTip(m_collapsed ? displayName() : QString());
+    avatar()->setToolTip(m_collapsed ? displayName().toHtmlEscaped() : QString());
 }
 
 void UserFooter::setCollapsed(bool collapsed)
@@ -240,7 +240,7 @@ void UserFooter::setCollapsed(bool collapsed)
     signOutButton()->setVisible(!collapsed);
     row()->setAlignment(avatar(), collapsed ? Qt::AlignCenter : Qt::AlignVCenter);
     row()->setContentsMargins(collapsed ? 0 : 12, 12, collapsed ? 0 : 8, 12);
-    avatar()->setToolTip(collapsed ? displayName() : QString());
+    avatar()->setToolTip(collapsed ? displayName().toHtmlEscaped() : QString());
 }
 
 void UserFooter::paintEvent(QPaintEvent *)

@@ -33,6 +33,7 @@ public:
         texts->setSpacing(2);
         auto *title = new QLabel(rowTitle(user), this);
         title->setObjectName(u"userRowTitle"_s);
+        title->setTextFormat(Qt::PlainText);
         QFont tf;
         tf.setPixelSize(14);
         tf.setWeight(QFont::Medium);
@@ -40,6 +41,7 @@ public:
         title->setStyleSheet(u"color: #ffffff; background: transparent;"_s);
         auto *email = new QLabel(user.email, this);
         email->setObjectName(u"userRowEmail"_s);
+        email->setTextFormat(Qt::PlainText);
         QFont ef;
         ef.setPixelSize(12);
         email->setFont(ef);

@@ -357,7 +357,7 @@ void TicketRow::fill(const TenantLabels &labels)
         const bool known = m_ticket.tenantId && labels.contains(*m_ticket.tenantId);
         const QString text = known ? labels.value(*m_ticket.tenantId) : QStringLiteral("-");
         m_tenant->setText(QFontMetrics(m_tenant->font()).elidedText(text, Qt::ElideRight, tenantWidth - 12));
-        m_tenant->setToolTip(known ? text : QString());
+        m_tenant->setToolTip(known ? text.toHtmlEscaped() : QString());
         m_tenant->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
                                     .arg(AppColors::css(known ? AppColors::white(0.8) : AppColors::white(0.3))));
     }

@@ -10,10 +10,13 @@
 #include "screens/dashboard/dashboardscreen.h"
 #include "platform/async.h"
 #include "support/await.h"
+#include "support/plaintext.h"
 #include "support/screenfixture.h"
 #include "widgets/pulltorefresh.h"
 
 #include <QAbstractScrollArea>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -188,6 +191,31 @@ private Q_SLOTS:
         QWidget *c = card(screen->body(), u"Oldest Open (days)"_s);
         QCOMPARE(c->property("color").value<QColor>().rgba(), argb);
         QCOMPARE(c->findChild<QLabel *>(u"statValue"_s)->text(), QString::number(days));
+    }
+
+    // Titles with markup are shown as the text they are, in both sections.
+    void titlesArePlainText_data()
+    {
+        QTest::addColumn<QString>("markup");
+        QTest::newRow("bold") << u"<b>Grassetto</b>"_s;
+        QTest::newRow("link") << u"<a href='http://x.test'>link</a>"_s;
+        QTest::newRow("image") << u"<img src='http://x.test/a.png'>"_s;
+        QTest::newRow("entity") << u"&lt;not a tag&gt; &amp;"_s;
+    }
+    void titlesArePlainText()
+    {
+        QFETCH(QString, markup);
+        const QByteArray title = QJsonDocument(QJsonArray{markup}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+        peer.script(reply(R"({"needsAttention": [{"id": 5, "title": )" + title
+                          + R"(, "createdAt": "2026-01-01T00:00:00Z", "reasons": ["high"]}],
+            "recentTickets": [{"id": 8, "title": )" + title + R"(, "status": "OPEN", "createdAt": "2026-01-01T00:00:00Z"}]})"));
+        open();
+        QVERIFY(settled());
+        const testing::MarkupFindings found = testing::findMarkup(screen.get(), markup);
+        QVERIFY2(found.wrong.isEmpty(), qPrintable(found.wrong.join(u'\n')));
+        QCOMPARE(found.shown, 2);
+        for (QLabel *chip : screen->findChildren<QLabel *>(u"reasonChip"_s))
+            QCOMPARE(chip->textFormat(), Qt::PlainText);
     }
 
     void sections()

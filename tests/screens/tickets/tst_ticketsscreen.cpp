@@ -18,10 +18,15 @@
 #include "widgets/tenantfilter.h"
 #include "widgets/ticketcard.h"
 
+#include "core/controls/badges.h"
+#include "support/plaintext.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -158,6 +163,35 @@ private Q_SLOTS:
         QCOMPARE(q.value(0), qMakePair(u"scope"_s, scope));
         QVERIFY(q.contains(qMakePair(u"status"_s, u"open"_s)));
         QVERIFY(waitForData());
+    }
+
+    // Markup in a title and a tenant name is shown as the text it is: the row title, the tenant
+    // cell and its tooltip, the cards, the badges.
+    void outsideTextIsPlain_data()
+    {
+        QTest::addColumn<QString>("markup");
+        QTest::addColumn<int>("width");
+        QTest::newRow("bold, table") << u"<b>Grassetto</b>"_s << 1280;
+        QTest::newRow("link, table") << u"<a href='http://x.test'>link</a>"_s << 1280;
+        QTest::newRow("image, table") << u"<img src='http://x.test/a.png'>"_s << 1280;
+    }
+    void outsideTextIsPlain()
+    {
+        QFETCH(QString, markup);
+        QFETCH(int, width);
+        const QByteArray text = QJsonDocument(QJsonArray{markup}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+        peer.script(testing::scripted(u"GET"_s, u"/api/tenants"_s, "[{\"id\": 1, \"name\": " + text + "}]"));
+        peer.script(testing::scripted(u"GET"_s, u"/api/tickets"_s, R"({"tickets": [{"id": 1, "title": )" + text
+                                          + R"(, "status": "OPEN", "priority": "HIGH", "tenantId": 1, "createdAt": "2026-03-04T10:00:00Z"}]})"));
+        open(u"all"_s, width);
+        QVERIFY(waitForData());
+        QTest::qWait(50);
+        const testing::MarkupFindings found = testing::findMarkup(screen.get(), markup);
+        QVERIFY2(found.wrong.isEmpty(), qPrintable(found.wrong.join(u'\n')));
+        QVERIFY(found.shown >= 1);
+        for (QLabel *l : screen->findChildren<QLabel *>())
+            if (l->parentWidget() && (qobject_cast<AppStatusBadge *>(l->parentWidget()) || qobject_cast<AppPriorityBadge *>(l->parentWidget())))
+                QCOMPARE(l->textFormat(), Qt::PlainText);
     }
 
     void tableAtWideCardsBelow()

@@ -49,7 +49,7 @@ ImageThumb::ImageThumb(const Media &media, QStringList images, int imageIndex, Q
     setObjectName(QStringLiteral("imageThumb"));
     setFixedSize(thumbSize, thumbSize);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(media.name);
+    setToolTip(media.name.toHtmlEscaped());
     m_hold->setSingleShot(true);
     m_hold->setInterval(QGuiApplication::styleHints()->mousePressAndHoldInterval());
     connect(m_hold, &QTimer::timeout, this, [this] {
@@ -102,7 +102,7 @@ FileChip::FileChip(const Media &media, QWidget *parent) : QWidget(parent), m_add
     setObjectName(QStringLiteral("fileChip"));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    setToolTip(media.url);
+    setToolTip(media.url.toHtmlEscaped());
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(10, 7, 10, 7);
     row->setSpacing(6);

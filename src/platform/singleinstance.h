@@ -1,0 +1,38 @@
+#pragma once
+// One running copy per profile. The first start takes a lock in the user's runtime folder and
+// listens on a local socket beside it; a later start finds the lock taken, asks the running copy
+// to bring its window to the front and exits, as tray programs do. A lock left by a copy that
+// died is taken over.
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    // `profile` names what two copies must not share (the preference file's path).
+    explicit SingleInstance(const QString &profile, QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // True when this copy is the one that runs; false when another copy runs on the same profile
+    // (which was asked to come to the front).
+    bool claim();
+
+    QString lockPath() const { return m_lockPath; }
+    QString socketName() const { return m_socketName; }
+
+Q_SIGNALS:
+    // A later start asked this copy to show its window.
+    void raiseRequested();
+
+private:
+    bool askRunningCopy();
+
+    QString m_lockPath;
+    QString m_socketName;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer *m_server = nullptr;
+};

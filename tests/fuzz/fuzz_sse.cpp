@@ -1,0 +1,42 @@
+// The event-stream parser: the same bytes fed whole and cut into chunks (the cut points read from
+// the input's first bytes) give the same events and the same outcome.
+#include "core/commentstream/sseparser.h"
+#include "fuzz/fuzzcheck.h"
+
+#include <QByteArray>
+#include <QList>
+
+namespace fuzzing {
+
+void sse(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return;
+    const unsigned step = 1 + data[0] % 64;
+    const QByteArray stream(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
+
+    SseParser whole;
+    QList<SseEvent> wholeEvents;
+    const bool wholeFed = whole.feed(stream, wholeEvents);
+    const bool wholeFinished = whole.finish();
+
+    SseParser cut;
+    QList<SseEvent> cutEvents;
+    bool cutFed = true;
+    unsigned variation = step;
+    for (qsizetype at = 0; at < stream.size();) {
+        const qsizetype length = std::min<qsizetype>(stream.size() - at, 1 + (variation % step));
+        variation = variation * 1103515245u + 12345u;
+        if (!cut.feed(QByteArrayView(stream).sliced(at, length), cutEvents))
+            cutFed = false;
+        at += length;
+    }
+    const bool cutFinished = cut.finish();
+    check(wholeFed == cutFed, "fed whole and in chunks: different outcome");
+    check(wholeFinished == cutFinished, "finished whole and in chunks: different outcome");
+    check(wholeEvents == cutEvents, "fed whole and in chunks: different events");
+}
+
+} // namespace fuzzing
+
+VELGRUN_FUZZ_ENTRY(fuzzing::sse)

@@ -1,0 +1,118 @@
+// One running copy per profile, tried with real processes: this test program started again
+// with VELGRUN_SINGLE_INSTANCE_CHILD=<profile> plays the second start (exit 0 when another copy
+// runs, 3 when it would run itself).
+#include "platform/singleinstance.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+constexpr int childRuns = 3;
+
+int secondStart(const QString &profile)
+{
+    SingleInstance instance(profile);
+    return instance.claim() ? childRuns : 0;
+}
+} // namespace
+
+class TestSingleInstance : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString profile(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+    // Starts the second copy and, while it runs, keeps the event loop turning so the first can
+    // answer it.
+    int startAgain(const QString &profile)
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VELGRUN_SINGLE_INSTANCE_CHILD"), profile);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        if (!child.waitForStarted(5000))
+            return -1;
+        if (!QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, 10000))
+            return -2;
+        return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -3;
+    }
+
+private Q_SLOTS:
+    void secondStartRaisesTheFirstAndExits()
+    {
+        SingleInstance first(profile("a/preferences.json"));
+        QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+        QVERIFY(first.claim());
+        QCOMPARE(startAgain(profile("a/preferences.json")), 0);
+        QTRY_COMPARE(raised.size(), 1);
+        QCOMPARE(startAgain(profile("a/preferences.json")), 0);
+        QTRY_COMPARE(raised.size(), 2);
+        // Another profile runs a copy of its own.
+        QCOMPARE(startAgain(profile("b/preferences.json")), childRuns);
+        QCOMPARE(raised.size(), 2);
+    }
+
+    void theLockEndsWithTheCopy()
+    {
+        {
+            SingleInstance first(profile("c/preferences.json"));
+            QVERIFY(first.claim());
+            QCOMPARE(startAgain(profile("c/preferences.json")), 0);
+        }
+        QCOMPARE(startAgain(profile("c/preferences.json")), childRuns);
+        SingleInstance again(profile("c/preferences.json"));
+        QVERIFY(again.claim());
+    }
+
+    // A copy that died leaves its lock and socket file behind: the next start takes over.
+    void leftoversOfADeadCopyAreTakenOver()
+    {
+        SingleInstance probe(profile("d/preferences.json"));
+        {
+            QFile lock(probe.lockPath());
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            // A process of this host that does not exist.
+            lock.write("999999999\nvelgrun\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        }
+        QVERIFY(probe.claim());
+        QSignalSpy raised(&probe, &SingleInstance::raiseRequested);
+        QCOMPARE(startAgain(profile("d/preferences.json")), 0);
+        QTRY_COMPARE(raised.size(), 1);
+    }
+
+    // Anything but the short message is ignored.
+    void otherMessagesAreIgnored()
+    {
+        SingleInstance first(profile("e/preferences.json"));
+        QVERIFY(first.claim());
+        QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+        QLocalSocket socket;
+        socket.connectToServer(first.socketName());
+        QVERIFY(socket.waitForConnected(2000));
+        socket.write(QByteArray(4096, 'x'));
+        QVERIFY(socket.waitForBytesWritten(2000));
+        QTRY_COMPARE(socket.state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(raised.size(), 0);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    const QString child = qEnvironmentVariable("VELGRUN_SINGLE_INSTANCE_CHILD");
+    if (!child.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        return secondStart(child);
+    }
+    QCoreApplication app(argc, argv);
+    TestSingleInstance test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_singleinstance.moc"

@@ -1,0 +1,92 @@
+"""Hostile replies of the back-end peer, for the hardening tests: bodies nested to a given
+depth, bodies of a given size (with or without a length), redirections and an event-stream
+line that never ends.
+
+  POST /__test/hostile   {"method","path","kind",...,"status"?,"times"?}  queue a hostile reply
+      kind "nested":   {"depth","prefix"?,"suffix"?,"open"?,"close"?}  body prefix + open*depth
+                       + close*depth + suffix (open "[" and close "]" unless given)
+      kind "size":     {"size","chunked"?}  a JSON object of about size bytes,
+                       {"items":[{"id":0,"title":"..."},...]}; chunked: no Content-Length
+      kind "redirect": {"location"}  status (302 unless given) with that Location, empty body
+  POST /__test/stream/endless  {"prefix"?}  every open stream gets the prefix ("data: " unless
+                               given) and then bytes without a line end until the client leaves
+"""
+
+from __future__ import annotations
+
+
+from backend_core import ApiError
+
+_ITEM_TITLE = "x" * 200
+
+
+def _sized_body(size: int) -> bytes:
+    item = b'{"id":0,"title":"' + _ITEM_TITLE.encode() + b'"}'
+    count = max(1, (size - 12) // (len(item) + 1))
+    return b'{"items":[' + b",".join([item] * count) + b"]}"
+
+
+def hook(state, key: tuple, body: dict):
+    """Handles this module's test hooks; None for any other hook."""
+    if key == ("POST", "hostile"):
+        kind = body.get("kind")
+        spec = {k: body[k] for k in ("method", "path", "status", "times") if k in body}
+        try:
+            if kind == "nested":
+                depth = int(body["depth"])
+                text = (str(body.get("prefix", "")) + str(body.get("open", "[")) * depth
+                        + str(body.get("close", "]")) * depth + str(body.get("suffix", "")))
+                script = state.add_script(dict(spec, body=text))
+            elif kind == "size":
+                script = state.add_script(spec)
+                script["hostile"] = {"kind": "size", "size": int(body["size"]),
+                                     "chunked": bool(body.get("chunked"))}
+            elif kind == "redirect":
+                script = state.add_script(dict(spec, status=int(body.get("status", 302))))
+                script["hostile"] = {"kind": "redirect", "location": str(body["location"])}
+            else:
+                raise ApiError(400, "Unknown hostile kind")
+        except (KeyError, TypeError, ValueError):
+            raise ApiError(400, "Invalid hostile reply") from None
+        return {"ok": True}
+    if key == ("POST", "stream/endless"):
+        prefix = str(body.get("prefix", "data: ")).encode("utf-8")
+        for conn in state.streams:
+            conn.queue.put(_Endless(prefix, state))
+        return {"delivered": len(state.streams)}
+    return None
+
+
+class _Endless:
+    """Written by a stream in place of an event: the prefix, then bytes until the client hangs up."""
+
+    def __init__(self, prefix: bytes, state) -> None:
+        self.prefix, self.state = prefix, state
+
+    def __call__(self, handler) -> None:
+        handler._chunk(self.prefix)
+        filler = b"x" * 65536
+        while not self.state.closing:
+            handler._chunk(filler)
+
+
+def reply(handler, script: dict) -> None:
+    """Sends a queued hostile reply."""
+    spec = script["hostile"]
+    if spec["kind"] == "redirect":
+        return handler._send(script["status"], b"", None, headers=(("Location", spec["location"]),))
+    body = _sized_body(spec["size"])
+    if not spec["chunked"]:
+        return handler._send(script["status"], body)
+    handler.close_connection = True
+    handler.send_response(script["status"])
+    handler.send_header("Content-Type", "application/json")
+    handler.send_header("Transfer-Encoding", "chunked")
+    handler.end_headers()
+    step = 1 << 20
+    for start in range(0, len(body), step):
+        handler._chunk(body[start:start + step])
+    handler.wfile.write(b"0\r\n\r\n")
+
+
+
