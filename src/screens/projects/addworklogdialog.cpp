@@ -25,7 +25,7 @@ WorklogDraft WorklogDraft::openedNow()
 }
 
 AddWorklogDialog::AddWorklogDialog(state::Container &container, WorklogDraft draft, QWidget *parent)
-    : createticket::SizedDialog(400 + 48, 0.9, parent), m_draft(std::move(draft))
+    : SizedDialog(400 + 48, 0.9, parent), m_draft(std::move(draft))
 {
     setObjectName(u"addWorklogDialog"_s);
     setHeading(u"Log Hours"_s);
@@ -82,7 +82,7 @@ QCoro::Task<std::optional<AddWorklogDialog::Answer>> AddWorklogDialog::ask(QWidg
     QPointer<AddWorklogDialog> dialog =
         new AddWorklogDialog(Services::instance().container(), std::move(draft), parent ? parent->window() : nullptr);
     QDialog *shown = dialog.data();
-    co_await createticket::runModal(shown);
+    co_await DialogFrame::run(shown);
     std::optional<Answer> answer;
     if (dialog) {
         answer = dialog->answer();

@@ -23,7 +23,7 @@ struct WorklogDraft {
     static WorklogDraft openedNow();
 };
 
-class AddWorklogDialog : public createticket::SizedDialog {
+class AddWorklogDialog : public SizedDialog {
     Q_OBJECT
 public:
     AddWorklogDialog(state::Container &container, WorklogDraft draft, QWidget *parent = nullptr);

@@ -30,7 +30,7 @@ BudgetReading readBudget(const QString &text)
 } // namespace projectform
 
 ProjectFormDialog::ProjectFormDialog(state::Container &container, std::optional<Project> project, QWidget *parent)
-    : createticket::SizedDialog(400 + 48, 0.9, parent), m_project(std::move(project))
+    : SizedDialog(400 + 48, 0.9, parent), m_project(std::move(project))
 {
     setObjectName(u"projectFormDialog"_s);
     setHeading(isEdit() ? u"Edit Project"_s : u"New Project"_s);
@@ -102,7 +102,7 @@ QCoro::Task<bool> ProjectFormDialog::open(QWidget *parent, std::optional<Project
     QPointer<ProjectFormDialog> dialog =
         new ProjectFormDialog(Services::instance().container(), std::move(project), parent ? parent->window() : nullptr);
     QDialog *shown = dialog.data();
-    co_await createticket::runModal(shown);
+    co_await DialogFrame::run(shown);
     bool saved = false;
     if (dialog) {
         saved = dialog->answer().value_or(false);

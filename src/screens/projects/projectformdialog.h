@@ -14,7 +14,7 @@ class AppPrimaryButton;
 class AppTextField;
 class QPushButton;
 
-class ProjectFormDialog : public createticket::SizedDialog {
+class ProjectFormDialog : public SizedDialog {
     Q_OBJECT
 public:
     // Without a project the dialog creates one; with one it edits it.

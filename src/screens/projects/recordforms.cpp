@@ -25,7 +25,7 @@ RecordChoiceDropdown::RecordChoiceDropdown(Look look, QWidget *parent) : QWidget
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_loading = new createticket::ThinProgressBar(this);
+    m_loading = new ThinProgressBar(this);
     m_loading->setObjectName(u"choicesLoading"_s);
     m_error = createticket::makeErrorLabel(m_look.errorText, this);
     m_error->setObjectName(u"choicesError"_s);
@@ -33,7 +33,7 @@ RecordChoiceDropdown::RecordChoiceDropdown(Look look, QWidget *parent) : QWidget
     ef.setPixelSize(12);
     m_error->setFont(ef);
 
-    m_combo = new createticket::ElidingComboBox;
+    m_combo = new ElidingComboBox;
     m_combo->setObjectName(u"choiceCombo"_s);
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_combo->setMinimumContentsLength(8);
@@ -231,11 +231,11 @@ QWidget *labeled(const QString &text, QWidget *control)
     return w;
 }
 
-QCoro::Task<> runDialog(QDialog *dialog) { co_await createticket::runModal(dialog); }
+QCoro::Task<> runDialog(QDialog *dialog) { co_await DialogFrame::run(dialog); }
 
 QCoro::Task<std::optional<QDate>> pickDay(QWidget *anchor, QDate initial, QDate first, QDate last)
 {
-    auto *dialog = new createticket::SizedDialog(360, 0.9, anchor ? anchor->window() : nullptr);
+    auto *dialog = new SizedDialog(360, 0.9, anchor ? anchor->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setObjectName(u"dayPicker"_s);
     dialog->setHeading(u"Select date"_s);
@@ -268,7 +268,7 @@ QCoro::Task<std::optional<QDate>> pickDay(QWidget *anchor, QDate initial, QDate 
         *picked = d;
         dialog->accept();
     });
-    co_await createticket::runModal(dialog);
+    co_await DialogFrame::run(dialog);
     co_return *picked;
 }
 

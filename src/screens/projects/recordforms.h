@@ -5,6 +5,9 @@
 #include "core/controls/apptextfield.h"
 #include "platform/state.h"
 #include "screens/tickets/createticket_widgets.h"
+#include "widgets/elidingcombobox.h"
+#include "widgets/sizeddialog.h"
+#include "widgets/thinprogressbar.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -66,10 +69,10 @@ private:
     Phase m_phase = Phase::Loading;
     QList<Choice> m_choices;
     std::optional<qint64> m_value;
-    createticket::ThinProgressBar *m_loading;
+    ThinProgressBar *m_loading;
     QLabel *m_error;
     QWidget *m_frame;
-    createticket::ElidingComboBox *m_combo;
+    ElidingComboBox *m_combo;
 };
 
 // A pressable field with a floating caption, a value text (dimmed placeholder when none), a

@@ -347,7 +347,12 @@ void WorkLogsTab::confirmDeleteLog(const ProjectWorkLog &log)
     async::spawn([self, projectId, logId, question]() -> QCoro::Task<> {
         if (!self)
             co_return;
-        ConfirmDialog::Options o{u"Delete Work Log"_s, question, u"Cancel"_s, u"Delete"_s, true};
+        ConfirmDialog::Options o;
+        o.title = u"Delete Work Log"_s;
+        o.text = question;
+        o.cancelLabel = u"Cancel"_s;
+        o.confirmLabel = u"Delete"_s;
+        o.destructive = true;
         QWidget *anchor = self.data();
         const std::optional<bool> yes = co_await ConfirmDialog::ask(anchor, o);
         if (!self || !yes.value_or(false))

@@ -16,7 +16,7 @@
 using namespace Qt::StringLiterals;
 
 WorkReportFormDialog::WorkReportFormDialog(state::Container &container, std::optional<WorkReport> report, QWidget *parent)
-    : createticket::SizedDialog(420 + 48, 0.9, parent), m_report(std::move(report))
+    : SizedDialog(420 + 48, 0.9, parent), m_report(std::move(report))
 {
     setObjectName(u"workReportFormDialog"_s);
     setHeading(m_report ? u"Edit Work Report"_s : u"New Work Report"_s);
@@ -92,7 +92,7 @@ QCoro::Task<bool> WorkReportFormDialog::open(QWidget *parent, std::optional<Work
     QPointer<WorkReportFormDialog> dialog = new WorkReportFormDialog(Services::instance().container(), std::move(report),
                                                                      parent ? parent->window() : nullptr);
     QDialog *shown = dialog.data();
-    co_await createticket::runModal(shown);
+    co_await DialogFrame::run(shown);
     bool saved = false;
     if (dialog) {
         saved = dialog->answer().value_or(false);

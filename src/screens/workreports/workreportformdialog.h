@@ -13,7 +13,7 @@ class AppPrimaryButton;
 class AppTextField;
 class QPushButton;
 
-class WorkReportFormDialog : public createticket::SizedDialog {
+class WorkReportFormDialog : public SizedDialog {
     Q_OBJECT
 public:
     WorkReportFormDialog(state::Container &container, std::optional<WorkReport> report, QWidget *parent = nullptr);

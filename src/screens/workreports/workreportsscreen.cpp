@@ -343,7 +343,12 @@ void WorkReportsScreen::confirmDelete(const WorkReport &report)
     async::spawn([self, id, text]() -> QCoro::Task<> {
         if (!self)
             co_return;
-        ConfirmDialog::Options o{u"Delete Work Report"_s, text, u"Cancel"_s, u"Delete"_s, true};
+        ConfirmDialog::Options o;
+        o.title = u"Delete Work Report"_s;
+        o.text = text;
+        o.cancelLabel = u"Cancel"_s;
+        o.confirmLabel = u"Delete"_s;
+        o.destructive = true;
         QWidget *anchor = self.data();
         const std::optional<bool> yes = co_await ConfirmDialog::ask(anchor, o);
         if (!self || !yes.value_or(false))
