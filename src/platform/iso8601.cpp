@@ -1,6 +1,7 @@
 #include "platform/iso8601.h"
 
 #include <QRegularExpression>
+#include <cstdlib>
 
 namespace iso8601 {
 
@@ -104,8 +105,10 @@ QString toUtcString(const QDateTime &dt) { return toUtcString(dt.toMSecsSinceEpo
 QString toLocalString(const QDate &date, const QTime &time, int microseconds)
 {
     const QTime t = time.isValid() ? time : QTime(0, 0);
-    QString s = QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d.%03d", date.year(), date.month(), date.day(),
-                                  t.hour(), t.minute(), t.second(), t.msec());
+    // Years before 1 keep four digits after their sign, as the reader wants them.
+    const int year = date.year();
+    QString s = QString::asprintf("%s%04d-%02d-%02dT%02d:%02d:%02d.%03d", year < 0 ? "-" : "", std::abs(year),
+                                  date.month(), date.day(), t.hour(), t.minute(), t.second(), t.msec());
     if (microseconds > 0 && microseconds < 1000)
         s += QString::asprintf("%03d", microseconds);
     return s;
