@@ -116,6 +116,8 @@ private Q_SLOTS:
             }
         });
         QCOMPARE(outcome, valid ? QStringLiteral("read") : QStringLiteral("FormatException: Nesting deeper than 512 levels"));
+    }
+
     // A \u escape of half a surrogate pair reads as U+FFFD; pairs, other escapes and texts that
     // merely look like escapes are read as before.
     void loneSurrogateEscapes_data()
