@@ -131,8 +131,10 @@ private Q_SLOTS:
         search->setFocus();
         QTest::keyClicks(search, u"ac"_s);
         QVERIFY(peer.waitForRequests(u"GET"_s, csPath, 2));
-        QCOMPARE(gets()[0].queryValue(u"q"_s), u"a"_s);
-        QCOMPARE(gets()[1].queryValue(u"q"_s), u"ac"_s);
+        // Both keys are asked for; the two requests run side by side, so either may arrive first.
+        QStringList asked{gets()[0].queryValue(u"q"_s), gets()[1].queryValue(u"q"_s)};
+        asked.sort();
+        QCOMPARE(asked, (QStringList{u"a"_s, u"ac"_s}));
         QTRY_VERIFY(screen->listArea()->state() == RecordListArea::State::Cards);
         const int forAc = int(screen->customers().size());
         QTest::keyClick(search, Qt::Key_Backspace);
