@@ -659,10 +659,15 @@ def main(argv: list[str] | None = None) -> int:
     args = parser.parse_args(argv)
 
     server, _ = serve(args.host, args.port, sample=not args.no_sample, quiet=args.quiet)
+    return run_until_stopped(server, args.watch_stdin)
+
+
+def run_until_stopped(server, watch_stdin: bool) -> int:
+    """Says "LISTENING <port>" and serves until SIGTERM, Ctrl+C or (watch_stdin) the end of stdin."""
     print(f"LISTENING {server.server_address[1]}", flush=True)
     stop = threading.Event()
     signal.signal(signal.SIGTERM, lambda *_: stop.set())
-    if args.watch_stdin:
+    if watch_stdin:
         def watch() -> None:
             try:
                 while sys.stdin.buffer.read(4096):

@@ -21,7 +21,6 @@ from __future__ import annotations
 import argparse
 import json
 import os
-import signal
 import sys
 import threading
 
@@ -117,25 +116,7 @@ def main(argv: list[str] | None = None) -> int:
     parser.add_argument("--watch-stdin", action="store_true")
     args = parser.parse_args(argv)
     server, _ = serve(args.host, args.port, sample=not args.no_sample, quiet=args.quiet)
-    print(f"LISTENING {server.server_address[1]}", flush=True)
-    stop = threading.Event()
-    signal.signal(signal.SIGTERM, lambda *_: stop.set())
-    if args.watch_stdin:
-        def watch() -> None:
-            try:
-                while sys.stdin.buffer.read(4096):
-                    pass
-            except (OSError, ValueError):
-                pass
-            stop.set()
-        threading.Thread(target=watch, daemon=True).start()
-    try:
-        while not stop.wait(0.1):
-            pass
-    except KeyboardInterrupt:
-        pass
-    server.close()
-    return 0
+    return backend.run_until_stopped(server, args.watch_stdin)
 
 
 if __name__ == "__main__":

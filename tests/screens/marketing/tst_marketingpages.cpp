@@ -209,6 +209,7 @@ private Q_SLOTS:
     {
         open(u"/marketing"_s);
         QVERIFY(feedIs(u"posts"_s));
+        QVERIFY(QTest::qWaitFor([&] { return home()->clients()->marquee() != nullptr; }));
         QCOMPARE(requestsOf(u"/api/blog"_s), 1);
         // An article over the page keeps the lists; reopening an article fetches it again.
         auto *card = home()->findChildren<QWidget *>(u"feedCard"_s).first();
