@@ -70,3 +70,18 @@ private:
     bool m_placing = false;
     int m_preferredWidth = 420;
 };
+
+// The dialog of type T shown over the window of `anchor` that has not answered yet, if any.
+template<class T>
+T *openDialogOf(QWidget *anchor)
+{
+    QWidget *win = anchor ? anchor->window() : nullptr;
+    if (!win)
+        return nullptr;
+    const auto dialogs = win->template findChildren<T *>();
+    for (T *d : dialogs)
+        if (d->isVisible() && !d->answer().has_value())
+            return d;
+    return nullptr;
+}
+

@@ -91,17 +91,7 @@ QCoro::Task<std::optional<AddWorklogDialog::Answer>> AddWorklogDialog::ask(QWidg
     co_return answer;
 }
 
-AddWorklogDialog *AddWorklogDialog::current(QWidget *anchor)
-{
-    QWidget *win = anchor ? anchor->window() : nullptr;
-    if (!win)
-        return nullptr;
-    const auto dialogs = win->findChildren<AddWorklogDialog *>();
-    for (AddWorklogDialog *d : dialogs)
-        if (d->isVisible() && !d->m_answer)
-            return d;
-    return nullptr;
-}
+AddWorklogDialog *AddWorklogDialog::current(QWidget *anchor) { return openDialogOf<AddWorklogDialog>(anchor); }
 
 WorklogDraft AddWorklogDialog::draft() const
 {

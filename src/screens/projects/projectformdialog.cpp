@@ -111,17 +111,7 @@ QCoro::Task<bool> ProjectFormDialog::open(QWidget *parent, std::optional<Project
     co_return saved;
 }
 
-ProjectFormDialog *ProjectFormDialog::current(QWidget *anchor)
-{
-    QWidget *win = anchor ? anchor->window() : nullptr;
-    if (!win)
-        return nullptr;
-    const auto dialogs = win->findChildren<ProjectFormDialog *>();
-    for (ProjectFormDialog *d : dialogs)
-        if (d->isVisible() && !d->m_answer)
-            return d;
-    return nullptr;
-}
+ProjectFormDialog *ProjectFormDialog::current(QWidget *anchor) { return openDialogOf<ProjectFormDialog>(anchor); }
 
 std::optional<Json> ProjectFormDialog::body() const
 {

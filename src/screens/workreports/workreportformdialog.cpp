@@ -101,17 +101,7 @@ QCoro::Task<bool> WorkReportFormDialog::open(QWidget *parent, std::optional<Work
     co_return saved;
 }
 
-WorkReportFormDialog *WorkReportFormDialog::current(QWidget *anchor)
-{
-    QWidget *win = anchor ? anchor->window() : nullptr;
-    if (!win)
-        return nullptr;
-    const auto dialogs = win->findChildren<WorkReportFormDialog *>();
-    for (WorkReportFormDialog *d : dialogs)
-        if (d->isVisible() && !d->m_answer)
-            return d;
-    return nullptr;
-}
+WorkReportFormDialog *WorkReportFormDialog::current(QWidget *anchor) { return openDialogOf<WorkReportFormDialog>(anchor); }
 
 AppTextField *WorkReportFormDialog::field(const QString &label) const
 {

@@ -118,8 +118,13 @@ private Q_SLOTS:
             QCOMPARE(gets().last().query, (CsQuery{{u"page"_s, u"1"_s}, {u"limit"_s, u"30"_s}, {u"tenantId"_s, u"5"_s}}));
             return;
         }
-        QVERIFY(peer.waitForRequests(u"GET"_s, csPath));
-        QCOMPARE(gets().last().query, query);
+        // A tenant and a text make two keys, each with its request, and the two may arrive in
+        // either order: the last key's request carries the query.
+        auto asked = [this, &query] {
+            const auto all = gets();
+            return std::any_of(all.begin(), all.end(), [&query](const RecordedRequest &r) { return r.query == query; });
+        };
+        QTRY_VERIFY(asked());
     }
 
     void keystrokesAndTheCache()
