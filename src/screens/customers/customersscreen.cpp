@@ -11,6 +11,7 @@
 #include "screens/customers/customerform.h"
 #include "screens/customers/customers_data.h"
 #include "widgets/confirmdialog.h"
+#include "widgets/recordaction.h"
 #include "widgets/recordlistarea.h"
 #include "widgets/tenantfilter.h"
 
@@ -198,23 +199,12 @@ QCoro::Task<> CustomersScreen::runForm(std::optional<Customer> customer)
 QCoro::Task<> CustomersScreen::runDelete(Customer customer)
 {
     QPointer<CustomersScreen> self(this);
+    const qint64 id = customer.id;
     const QString message = QStringLiteral("Delete \"%1\"? This cannot be undone.").arg(customer.name);
-    QCoro::Task<std::optional<bool>> asking = DeleteConfirmDialog::ask(this, QStringLiteral("Delete Customer"), message);
-    const std::optional<bool> answer = co_await std::move(asking);
-    if (!self || answer != true)
-        co_return;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<void> deleting = ApiClient::instance().deleteCustomer(customer.id);
-        co_await std::move(deleting);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        MessageBar::show(this, QStringLiteral("Error: ") + errorText(failure));
-        co_return;
-    }
-    invalidateCurrent();
+    const ConfirmDialog::Options question = DeleteConfirmDialog::options(QStringLiteral("Delete Customer"), message);
+    QCoro::Task<bool> deleting = recordaction::confirmThenRun(
+        this, question, [id] { return ApiClient::instance().deleteCustomer(id); });
+    const bool deleted = co_await std::move(deleting);
+    if (self && deleted)
+        invalidateCurrent();
 }

@@ -13,6 +13,7 @@
 #include "screens/projects/recordviews.h"
 #include "screens/projects/worklogstab.h"
 #include "widgets/confirmdialog.h"
+#include "widgets/recordaction.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -225,21 +226,11 @@ void ProjectDetailScreen::confirmDelete()
         o.confirmLabel = u"Delete"_s;
         o.destructive = true;
         QWidget *anchor = self.data();
-        const std::optional<bool> yes = co_await ConfirmDialog::ask(anchor, o);
-        if (!self || !yes.value_or(false))
+        QCoro::Task<bool> deleting = recordaction::confirmThenRun(
+            anchor, o, [id] { return ApiClient::instance().deleteProject(id); }, recordaction::FailureBar::Red);
+        const bool deleted = co_await std::move(deleting);
+        if (!self || !deleted)
             co_return;
-        std::optional<QString> failure;
-        try {
-            co_await ApiClient::instance().deleteProject(id);
-        } catch (...) {
-            failure = errorText(std::current_exception());
-        }
-        if (!self)
-            co_return;
-        if (failure) {
-            MessageBar::showError(self, u"Error: "_s + *failure);
-            co_return;
-        }
         Router &r = appRouter();
         if (r.canPop())
             r.pop();

@@ -10,6 +10,7 @@
 #include "screens/projects/recordforms.h"
 #include "screens/projects/recordviews.h"
 #include "widgets/confirmdialog.h"
+#include "widgets/recordaction.h"
 
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -354,20 +355,12 @@ void WorkLogsTab::confirmDeleteLog(const ProjectWorkLog &log)
         o.confirmLabel = u"Delete"_s;
         o.destructive = true;
         QWidget *anchor = self.data();
-        const std::optional<bool> yes = co_await ConfirmDialog::ask(anchor, o);
-        if (!self || !yes.value_or(false))
+        QCoro::Task<bool> deleting = recordaction::confirmThenRun(
+            anchor, o, [projectId, logId] { return ApiClient::instance().deleteProjectWorklog(projectId, logId); }, recordaction::FailureBar::Red);
+        const bool deleted = co_await std::move(deleting);
+        if (!self || !deleted)
             co_return;
-        std::optional<QString> failure;
-        try {
-            co_await ApiClient::instance().deleteProjectWorklog(projectId, logId);
-        } catch (...) {
-            failure = errorText(std::current_exception());
-        }
-        if (!self)
-            co_return;
-        if (failure)
-            MessageBar::showError(self, u"Error: "_s + *failure);
-        else if (self->m_onChanged)
+        if (self->m_onChanged)
             self->m_onChanged();
     });
 }

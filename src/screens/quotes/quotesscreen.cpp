@@ -14,6 +14,7 @@
 #include "screens/quotes/quotedialogs.h"
 #include "screens/quotes/quoteviews.h"
 #include "widgets/confirmdialog.h"
+#include "widgets/recordaction.h"
 #include "widgets/liststateviews.h"
 #include "widgets/pulltorefresh.h"
 
@@ -342,18 +343,12 @@ void QuotesScreen::changeStatus(const Quote &quote)
             co_return;
         Json body = Json::object();
         body["status"] = json::str(*chosen);
-        std::exception_ptr failure;
-        try {
-            QCoro::Task<Json> updating = ApiClient::instance().updateQuote(id, std::move(body));
-            co_await std::move(updating);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!self)
-            co_return;
-        if (failure)
-            MessageBar::show(self, QStringLiteral("Error: ") + errorText(failure));
-        else
+        QCoro::Task<bool> updating = recordaction::run(self.data(), [id, body]() -> QCoro::Task<void> {
+            QCoro::Task<Json> sending = ApiClient::instance().updateQuote(id, body);
+            co_await std::move(sending);
+        });
+        const bool updated = co_await std::move(updating);
+        if (self && updated)
             self->invalidateCurrent();
     });
 }
@@ -367,23 +362,11 @@ void QuotesScreen::confirmDelete(const Quote &quote)
         if (!self)
             co_return;
         const QString message = QStringLiteral("Delete \"%1\"?").arg(title);
-        QCoro::Task<std::optional<bool>> asking =
-            DeleteConfirmDialog::ask(self.data(), QStringLiteral("Delete Quote"), message);
-        const std::optional<bool> answer = co_await std::move(asking);
-        if (!self || answer != std::optional<bool>(true))
-            co_return;
-        std::exception_ptr failure;
-        try {
-            QCoro::Task<> deleting = ApiClient::instance().deleteQuote(id);
-            co_await std::move(deleting);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!self)
-            co_return;
-        if (failure)
-            MessageBar::show(self, QStringLiteral("Error: ") + errorText(failure));
-        else
+        const ConfirmDialog::Options question = DeleteConfirmDialog::options(QStringLiteral("Delete Quote"), message);
+        QCoro::Task<bool> deleting = recordaction::confirmThenRun(
+            self.data(), question, [id] { return ApiClient::instance().deleteQuote(id); });
+        const bool deleted = co_await std::move(deleting);
+        if (self && deleted)
             self->invalidateCurrent();
     });
 }

@@ -11,6 +11,7 @@
 #include "screens/suppliers/supplierform.h"
 #include "screens/suppliers/suppliers_data.h"
 #include "widgets/confirmdialog.h"
+#include "widgets/recordaction.h"
 #include "widgets/recordlistarea.h"
 #include "core/providers/ticket_providers.h"
 
@@ -241,23 +242,12 @@ QCoro::Task<> SuppliersScreen::runForm(std::optional<Supplier> supplier)
 QCoro::Task<> SuppliersScreen::runDelete(Supplier supplier)
 {
     QPointer<SuppliersScreen> self(this);
+    const qint64 id = supplier.id;
     const QString message = QStringLiteral("Delete \"%1\"?").arg(supplier.name);
-    QCoro::Task<std::optional<bool>> asking = DeleteConfirmDialog::ask(this, QStringLiteral("Delete Supplier"), message);
-    const std::optional<bool> answer = co_await std::move(asking);
-    if (!self || answer != true)
-        co_return;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<void> deleting = ApiClient::instance().deleteSupplier(supplier.id);
-        co_await std::move(deleting);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        MessageBar::show(this, QStringLiteral("Error: ") + errorText(failure));
-        co_return;
-    }
-    invalidateCurrent();
+    const ConfirmDialog::Options question = DeleteConfirmDialog::options(QStringLiteral("Delete Supplier"), message);
+    QCoro::Task<bool> deleting = recordaction::confirmThenRun(
+        this, question, [id] { return ApiClient::instance().deleteSupplier(id); });
+    const bool deleted = co_await std::move(deleting);
+    if (self && deleted)
+        invalidateCurrent();
 }

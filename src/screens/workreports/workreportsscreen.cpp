@@ -13,6 +13,7 @@
 #include "screens/projects/recordviews.h"
 #include "screens/workreports/workreportformdialog.h"
 #include "widgets/confirmdialog.h"
+#include "widgets/recordaction.h"
 #include "widgets/pulltorefresh.h"
 #include "widgets/tenantfilter.h"
 
@@ -350,21 +351,12 @@ void WorkReportsScreen::confirmDelete(const WorkReport &report)
         o.confirmLabel = u"Delete"_s;
         o.destructive = true;
         QWidget *anchor = self.data();
-        const std::optional<bool> yes = co_await ConfirmDialog::ask(anchor, o);
-        if (!self || !yes.value_or(false))
+        QCoro::Task<bool> deleting = recordaction::confirmThenRun(
+            anchor, o, [id] { return ApiClient::instance().deleteWorkReport(id); }, recordaction::FailureBar::Red);
+        const bool deleted = co_await std::move(deleting);
+        if (!self || !deleted)
             co_return;
-        std::optional<QString> failure;
-        try {
-            co_await ApiClient::instance().deleteWorkReport(id);
-        } catch (...) {
-            failure = errorText(std::current_exception());
-        }
-        if (!self)
-            co_return;
-        if (failure)
-            MessageBar::showError(self, u"Error: "_s + *failure);
-        else
-            self->refresh();
+        self->refresh();
     });
 }
 
