@@ -14,6 +14,7 @@
 #include "screens/placeholder/placeholderscreen.h"
 #include "screens/suppliers/suppliersscreen.h"
 #include "screens/quotes/quotesscreen.h"
+#include "screens/tenants/tenantsscreen.h"
 #include "screens/projects/projectdetailscreen.h"
 #include "screens/projects/projectsscreen.h"
 #include "screens/workreports/workreportsscreen.h"
@@ -95,7 +96,7 @@ std::vector<Route> appRoutes(ShellFactory shell)
     c.push_back(projects);
     c.push_back(Route{QStringLiteral("/quotes"), [](const RouteMatch &) -> QWidget * { return new QuotesScreen(); }, {}, {}});
     c.push_back(page(QStringLiteral("/maintenance"), QStringLiteral("Maintenance")));
-    c.push_back(page(QStringLiteral("/tenants"), QStringLiteral("Tenants")));
+    c.push_back(Route{QStringLiteral("/tenants"), [](const RouteMatch &) -> QWidget * { return new TenantsScreen(); }, {}, {}});
     c.push_back(page(QStringLiteral("/media-library"), QStringLiteral("Media library")));
     c.push_back(Route{QStringLiteral("/workreports"), [](const RouteMatch &) -> QWidget * { return new WorkReportsScreen(); }, {}, {}});
     c.push_back(page(QStringLiteral("/security-audits"), QStringLiteral("Security audits")));

@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 #include <memory>
 
-RecordFormDialog::RecordFormDialog(QWidget *anchor, const QString &title, const QString &confirmLabel)
-    : SizedDialog(contentWidth + 48, 0.9, anchor), m_confirmLabel(confirmLabel)
+RecordFormDialog::RecordFormDialog(QWidget *anchor, const QString &title, const QString &confirmLabel, int width)
+    : SizedDialog(width + 48, 0.9, anchor), m_confirmLabel(confirmLabel)
 {
     setObjectName(QStringLiteral("recordForm"));
     setHeading(title);

@@ -19,7 +19,8 @@ class RecordFormDialog : public SizedDialog {
 public:
     static constexpr int contentWidth = 400;
 
-    RecordFormDialog(QWidget *anchor, const QString &title, const QString &confirmLabel);
+    // `width`: the content column's width.
+    RecordFormDialog(QWidget *anchor, const QString &title, const QString &confirmLabel, int width = contentWidth);
 
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *confirmButton() const { return m_confirm; }

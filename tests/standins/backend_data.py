@@ -423,6 +423,7 @@ def fresh(sample: bool = True) -> dict:
     backend_projects_sample.extend(data, c)
     if sample:
         __import__("backend_admin_sample").add(data, c)
+        __import__("backend_tenants_sample").add(data, c)
     if not sample:
         for key in data:
             if key not in ("users", "tenants", "templates"):

@@ -1,0 +1,206 @@
+#include "screens/tenants/tenantform.h"
+
+#include "core/apiclient.h"
+#include "core/controls/messagebar.h"
+#include "core/theme/appcolors.h"
+#include "core/theme/icons.h"
+#include "platform/async.h"
+#include "platform/errors.h"
+#include "screens/tenants/tenants_data.h"
+#include "widgets/colorpicker.h"
+#include "widgets/floatinglabelfield.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+void tenantFormSetHint(RecordTextField *field, const QString &hint)
+{
+    QLineEdit *line = field->lineEdit();
+    line->setPlaceholderText(hint);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::PlaceholderText, AppColors::white(0.54));
+    line->setPalette(pal);
+}
+
+} // namespace
+
+// ---- swatch ----
+
+TenantColorSwatch::TenantColorSwatch(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tenantColorSwatch"));
+    setFixedSize(side, side);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TenantColorSwatch::setColor(std::optional<QColor> color)
+{
+    m_color = color;
+    update();
+}
+
+void TenantColorSwatch::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_color ? *m_color : AppColors::inputFill);
+    p.setPen(QPen(AppColors::border, 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    if (!m_color) {
+        const double icon = 16;
+        Icons::paint(p, QRectF((width() - icon) / 2.0, (height() - icon) / 2.0, icon, icon), QStringLiteral("colorize"),
+                     AppColors::white(0.54));
+    }
+}
+
+void TenantColorSwatch::mousePressEvent(QMouseEvent *event) { event->accept(); }
+
+void TenantColorSwatch::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT pressed();
+}
+
+// ---- colour field ----
+
+TenantColorField::TenantColorField(const QString &label, const QString &hint, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tenantColorField"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    m_swatch = new TenantColorSwatch(this);
+    m_field = new RecordTextField(label, 1, RecordTextField::Kind::Text, this);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(14);
+    m_field->lineEdit()->setFont(mono);
+    tenantFormSetHint(m_field, hint);
+    row->addWidget(m_swatch, 0, Qt::AlignVCenter);
+    row->addWidget(m_field, 1);
+    m_swatch->setColor(tenants::tryHexColor(QString()));
+
+    connect(m_field, &RecordTextField::textChanged, this, [this] { m_swatch->setColor(tenants::tryHexColor(text())); });
+    connect(m_swatch, &TenantColorSwatch::pressed, this, &TenantColorField::pick);
+}
+
+QString TenantColorField::text() const { return m_field->text(); }
+void TenantColorField::setText(const QString &text) { m_field->setText(text); }
+
+void TenantColorField::pick()
+{
+    const std::optional<QColor> named = tenants::tryHexColor(text());
+    const QColor start = named ? *named : AppColors::primary;
+    QPointer<TenantColorField> self(this);
+    pickColor(this, start, [self](const QColor &c) {
+        if (self)
+            self->setText(tenants::colorToHex(c));
+    });
+}
+
+// ---- form ----
+
+TenantFormDialog::TenantFormDialog(QWidget *anchor, std::optional<Tenant> tenant)
+    : RecordFormDialog(anchor, tenant ? QStringLiteral("Edit Tenant") : QStringLiteral("New Tenant"),
+                       tenant ? QStringLiteral("Save") : QStringLiteral("Create"), formWidth),
+      m_tenant(std::move(tenant))
+{
+    setObjectName(QStringLiteral("tenantForm"));
+    auto make = [this](const char *name, const QString &label, const QString &hint) {
+        auto *f = new RecordTextField(label, 1, RecordTextField::Kind::Text, box());
+        f->setObjectName(QString::fromLatin1(name));
+        if (!hint.isEmpty())
+            tenantFormSetHint(f, hint);
+        addField(f);
+        return f;
+    };
+    m_name = make("nameField", QStringLiteral("Name *"), QString());
+    m_url = make("urlField", QStringLiteral("URL slug *"), QStringLiteral("e.g. acme"));
+    m_logo = make("logoField", QStringLiteral("Logo URL"), QStringLiteral("https://..."));
+
+    m_caption = new QLabel(QStringLiteral("Brand palette"), box());
+    m_caption->setObjectName(QStringLiteral("paletteCaption"));
+    m_caption->setTextFormat(Qt::PlainText);
+    QFont cf = m_caption->font();
+    cf.setPixelSize(13);
+    cf.setWeight(QFont::DemiBold);
+    m_caption->setFont(cf);
+    m_caption->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent; padding-top: 6px;").arg(AppColors::css(AppColors::white(0.62))));
+    addField(m_caption, 10);
+
+    for (size_t i = 0; i < tenants::colorTokens.size(); ++i) {
+        const tenants::ColorToken &token = tenants::colorTokens[i];
+        auto *field = new TenantColorField(QString::fromLatin1(token.label), QString::fromLatin1(token.hint), box());
+        field->setObjectName(QString::fromLatin1(token.key));
+        m_colors[i] = field;
+        addField(field, i + 1 < tenants::colorTokens.size() ? 10 : 0);
+    }
+
+    if (m_tenant) {
+        const Tenant &t = *m_tenant;
+        m_name->setText(t.name);
+        m_url->setText(t.url);
+        m_logo->setText(t.logoUrl.value_or(QString()));
+        for (size_t i = 0; i < tenants::colorTokens.size(); ++i)
+            m_colors[i]->setText(t.colorOf(tenants::colorTokens[i].key).value_or(QString()));
+    }
+}
+
+Json TenantFormDialog::body() const
+{
+    tenants::TenantFormInput input;
+    input.name = m_name->text();
+    input.url = m_url->text();
+    input.logoUrl = m_logo->text();
+    for (size_t i = 0; i < m_colors.size(); ++i)
+        input.colors[i] = m_colors[i]->text();
+    return tenants::tenantBody(input);
+}
+
+void TenantFormDialog::submit()
+{
+    if (isSaving() || m_name->text().trimmed().isEmpty() || m_url->text().trimmed().isEmpty())
+        return;
+    setSaving(true);
+    Json b = body();
+    QPointer<TenantFormDialog> self(this);
+    async::spawn([self, b]() -> QCoro::Task<> {
+        if (!self)
+            co_return;
+        QCoro::Task<> saving = self->save(b);
+        co_await std::move(saving);
+    });
+}
+
+QCoro::Task<> TenantFormDialog::save(Json b)
+{
+    QPointer<TenantFormDialog> self(this);
+    const std::optional<qint64> id = m_tenant ? std::optional<qint64>(m_tenant->id) : std::nullopt;
+    std::exception_ptr failure;
+    try {
+        if (id) {
+            QCoro::Task<Json> updating = ApiClient::instance().updateTenant(*id, b);
+            co_await std::move(updating);
+        } else {
+            QCoro::Task<Json> creating = ApiClient::instance().createTenant(b);
+            co_await std::move(creating);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !self->isVisible())
+        co_return;
+    if (!failure) {
+        closeWithYes();
+        co_return;
+    }
+    MessageBar::show(this, QStringLiteral("Error: ") + errorText(failure));
+    setSaving(false);
+}
