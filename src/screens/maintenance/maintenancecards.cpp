@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <cmath>
 
 namespace {
 
@@ -19,6 +20,13 @@ QFont maintenanceCardFont(int pixels, QFont::Weight weight = QFont::Normal)
     f.setPixelSize(pixels);
     f.setWeight(weight);
     return f;
+}
+
+// A text's width rounded up, with a pixel to spare: eliding against the rounded-down advance
+// would cut texts that fit.
+int maintenanceTextWidth(const QFont &font, const QString &text)
+{
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
 }
 
 int maintenanceLineHeight(int pixels, QFont::Weight weight = QFont::Normal)
@@ -42,14 +50,14 @@ QString maintenanceCountsText(const MaintenanceAsset &a)
 // The status tag's size for its label: 11-pixel semi-bold text padded 8 by 3.
 QSize maintenanceTagSize(const QString &text)
 {
-    const QFontMetrics fm(maintenanceCardFont(11, QFont::DemiBold));
-    return {fm.horizontalAdvance(text) + 16, fm.height() + 6};
+    const QFont font = maintenanceCardFont(11, QFont::DemiBold);
+    return {maintenanceTextWidth(font, text) + 16, QFontMetrics(font).height() + 6};
 }
 
 // A text button of a job card: the icon, 4 pixels, the label, padded 8 at each side.
 int maintenanceJobButtonWidth(const QString &label)
 {
-    return 8 + 16 + 4 + QFontMetrics(maintenanceCardFont(12, QFont::Medium)).horizontalAdvance(label) + 8;
+    return 8 + 16 + 4 + maintenanceTextWidth(maintenanceCardFont(12, QFont::Medium), label) + 8;
 }
 
 } // namespace
@@ -234,7 +242,7 @@ void AssetCardList::paintCard(QPainter &p, const QRect &card, int row) const
     const QString kind = maintenance::assetKindLabel(a.type);
     const QFont tagFont = maintenanceCardFont(10, QFont::Medium);
     const QFontMetrics tagFm(tagFont);
-    const int tagW = std::min(tagFm.horizontalAdvance(kind) + 12, std::max(0, (right - left) / 2));
+    const int tagW = std::min(maintenanceTextWidth(tagFont, kind) + 12, std::max(0, (right - left) / 2));
     const int tagH = tagFm.height() + 4;
     const QRect tag(right - tagW, y + (nameH - tagH) / 2, tagW, tagH);
     p.fillRect(tag, AppColors::withOpacity(AppColors::primary, 0.15));
@@ -343,7 +351,7 @@ void JobCardList::paintCard(QPainter &p, const QRect &card, int row) const
     p.setRenderHint(QPainter::Antialiasing, false);
     x += 8 + 6;
     const QString prio = maintenance::jobPriorityLabel(j.priority);
-    const int prioW = std::min(fm.horizontalAdvance(prio), std::max(0, right - x));
+    const int prioW = std::min(maintenanceTextWidth(small, prio), std::max(0, right - x));
     maintenanceDrawText(p, QRect(x, y, prioW, lineH), small, prioColor, prio);
     x += prioW + 12;
     auto iconAndText = [&](const QString &icon, const QString &text, bool last) {
@@ -351,7 +359,7 @@ void JobCardList::paintCard(QPainter &p, const QRect &card, int row) const
             return;
         Icons::paint(p, QRectF(x, y + (lineH - 14) / 2.0, 14, 14), icon, AppColors::white(0.54));
         x += 14 + 4;
-        const int w = last ? right - x : std::min(fm.horizontalAdvance(text), std::max(0, right - x));
+        const int w = last ? right - x : std::min(maintenanceTextWidth(small, text), std::max(0, right - x));
         maintenanceDrawText(p, QRect(x, y, std::max(0, w), lineH), small, AppColors::white(0.54), text);
         x += w + 12;
     };

@@ -10,6 +10,7 @@
 #include "screens/maintenance/maintenancecards.h"
 #include "screens/maintenance/maintenancescreen.h"
 #include "support/screenfixture.h"
+#include "widgets/dialogframe.h"
 #include "widgets/pulltorefresh.h"
 
 #include <QApplication>
@@ -30,10 +31,13 @@ class MaintenanceShots : public QObject, private testing::ScreenFixture {
         const QString path = QDir(m_dir).filePath(u"maintenance-%1.png"_s.arg(name));
         QVERIFY2(w->window()->grab().save(path), qPrintable(path));
     }
-    void escape()
+    // Closes the dialogs over the screen (the topmost first).
+    void escape(QWidget *screen)
     {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QTest::qWait(200);
+        QList<DialogFrame *> shown = DialogFrame::shown(screen);
+        if (!shown.isEmpty())
+            shown.last()->reject();
+        QTest::qWait(250);
     }
     static bool settled(const QString &state) { return !state.isEmpty() && state != u"loading"_s; }
 
@@ -76,13 +80,13 @@ private Q_SLOTS:
         AssetsTab *assets = screen.assetsTab();
         assets->deleteAsset(0);
         save(&screen, u"asset-delete-"_s + size);
-        escape();
+        escape(&screen);
         assets->addAsset();
         save(&screen, u"asset-new-"_s + size);
-        escape();
+        escape(&screen);
         assets->editAsset(0);
         save(&screen, u"asset-edit-"_s + size);
-        escape();
+        escape(&screen);
 
         screen.tabBar()->setCurrentIndex(1);
         JobsTab *jobs = screen.jobsTab();
@@ -97,13 +101,13 @@ private Q_SLOTS:
         save(&screen, u"jobs-"_s + size);
         jobs->changeStatus(0);
         save(&screen, u"status-"_s + size);
-        escape();
+        escape(&screen);
         jobs->deleteJob(0);
         save(&screen, u"job-delete-"_s + size);
-        escape();
+        escape(&screen);
         jobs->addJob();
         save(&screen, u"job-new-"_s + size);
-        escape();
+        escape(&screen);
         for (int i = 0; i < jobs->jobs().size(); ++i)
             if (jobs->jobs()[i].title == u"Verifica backup app"_s)
                 jobs->editJob(i);
@@ -112,8 +116,8 @@ private Q_SLOTS:
         save(&screen, u"job-edit-"_s + size);
         form->scheduleField()->openPicker();
         save(&screen, u"job-calendar-"_s + size);
-        escape();
-        escape();
+        escape(&screen);
+        escape(&screen);
         screen.setPriorityFilter(u"HIGH"_s);
         screen.setStatusFilter(u"PLANNED"_s);
         QTRY_VERIFY(settled(jobs->stateName()));
@@ -135,7 +139,7 @@ private Q_SLOTS:
         save(&screen, u"assets-error-"_s + size);
         screen.assetsTab()->addAsset();
         save(&screen, u"asset-tenants-failed-"_s + size);
-        escape();
+        escape(&screen);
         screen.tabBar()->setCurrentIndex(1);
         QTRY_VERIFY(settled(screen.jobsTab()->stateName()));
         save(&screen, u"jobs-error-"_s + size);
