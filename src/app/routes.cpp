@@ -3,6 +3,7 @@
 #include "core/providers/router_provider.h"
 #include "core/services.h"
 #include "screens/login/loginscreen.h"
+#include "screens/maintenance/maintenancescreen.h"
 #include "screens/marketing/blogarticlescreen.h"
 #include "screens/marketing/marketingshell.h"
 #include "screens/activity/activityscreen.h"
@@ -95,7 +96,7 @@ std::vector<Route> appRoutes(ShellFactory shell)
                                       }, {}, {}});
     c.push_back(projects);
     c.push_back(Route{QStringLiteral("/quotes"), [](const RouteMatch &) -> QWidget * { return new QuotesScreen(); }, {}, {}});
-    c.push_back(page(QStringLiteral("/maintenance"), QStringLiteral("Maintenance")));
+    c.push_back(Route{QStringLiteral("/maintenance"), [](const RouteMatch &) -> QWidget * { return new MaintenanceScreen(); }, {}, {}});
     c.push_back(Route{QStringLiteral("/tenants"), [](const RouteMatch &) -> QWidget * { return new TenantsScreen(); }, {}, {}});
     c.push_back(page(QStringLiteral("/media-library"), QStringLiteral("Media library")));
     c.push_back(Route{QStringLiteral("/workreports"), [](const RouteMatch &) -> QWidget * { return new WorkReportsScreen(); }, {}, {}});

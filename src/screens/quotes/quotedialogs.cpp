@@ -41,44 +41,6 @@ Json quoteDialogTextOrNull(const std::optional<QString> &text) { return text ? j
 
 } // namespace
 
-QuoteStatusDialog::QuoteStatusDialog(QWidget *anchor, const QString &current) : OverlayDialog(anchor, 320)
-{
-    setObjectName(QStringLiteral("quoteStatusDialog"));
-    boxLayout()->addWidget(quoteDialogTitle(QStringLiteral("Change Status"), box()));
-    boxLayout()->addSpacing(10);
-    for (const QuoteChoice &c : quotes::statuses()) {
-        auto *b = new QPushButton(c.label, box());
-        b->setObjectName(QStringLiteral("statusOption"));
-        b->setProperty("value", c.value);
-        b->setCursor(Qt::PointingHandCursor);
-        b->setMinimumHeight(40);
-        const QColor color = c.value == current ? AppColors::primary : AppColors::white(0.62);
-        b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; text-align: left;"
-                                        " padding: 0 4px; font-size: 14px; }"
-                                        "QPushButton:hover { background-color: %2; }")
-                             .arg(AppColors::css(color), AppColors::css(AppColors::surfaceHover)));
-        const QString value = c.value;
-        connect(b, &QPushButton::clicked, this, [this, value] {
-            m_chosen = value;
-            done(QDialog::Accepted);
-        });
-        boxLayout()->addWidget(b);
-        m_options.append(b);
-    }
-}
-
-QCoro::Task<std::optional<QString>> QuoteStatusDialog::choose(QWidget *anchor, QString current)
-{
-    if (!anchor)
-        co_return std::nullopt;
-    auto *dialog = new QuoteStatusDialog(anchor, current);
-    auto answer = std::make_shared<std::optional<QString>>();
-    connect(dialog, &QDialog::finished, dialog, [dialog, answer](int) { *answer = dialog->chosen(); });
-    QCoro::Task<int> running = OverlayDialog::run(QPointer<OverlayDialog>(dialog));
-    co_await std::move(running);
-    co_return *answer;
-}
-
 QuoteFormDialog::QuoteFormDialog(QWidget *anchor) : OverlayDialog(anchor, 448)
 {
     setObjectName(QStringLiteral("quoteFormDialog"));

@@ -1,7 +1,6 @@
 #pragma once
-// The two dialogs of the quotes list: "Change Status", a list of the four statuses with the current
-// one in the accent, and "New Quote", which creates a quote from a title, the client, the kind of
-// work and the language.
+// The new-quote dialog of the quotes list: "New Quote" creates a quote from a title, the client,
+// the kind of work and the language.
 #include "widgets/overlaydialog.h"
 
 #include <QString>
@@ -11,21 +10,6 @@ class AppPrimaryButton;
 class QPushButton;
 class QuoteDropdown;
 class QuoteTextField;
-
-class QuoteStatusDialog : public OverlayDialog {
-    Q_OBJECT
-public:
-    QuoteStatusDialog(QWidget *anchor, const QString &current);
-    // Shows the list and completes with the chosen status, or nullopt when dismissed.
-    static QCoro::Task<std::optional<QString>> choose(QWidget *anchor, QString current);
-
-    QList<QPushButton *> options() const { return m_options; }
-    std::optional<QString> chosen() const { return m_chosen; }
-
-private:
-    QList<QPushButton *> m_options;
-    std::optional<QString> m_chosen;
-};
 
 class QuoteFormDialog : public OverlayDialog {
     Q_OBJECT

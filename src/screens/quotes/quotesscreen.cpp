@@ -17,6 +17,7 @@
 #include "widgets/recordaction.h"
 #include "widgets/liststateviews.h"
 #include "widgets/pulltorefresh.h"
+#include "widgets/statuschoicedialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -337,7 +338,10 @@ void QuotesScreen::changeStatus(const Quote &quote)
     async::spawn([self, id, current]() -> QCoro::Task<> {
         if (!self)
             co_return;
-        QCoro::Task<std::optional<QString>> choosing = QuoteStatusDialog::choose(self.data(), current);
+        QList<StatusChoice> choices;
+        for (const QuoteChoice &c : quotes::statuses())
+            choices.append(StatusChoice{c.value, c.label});
+        QCoro::Task<std::optional<QString>> choosing = StatusChoiceDialog::choose(self.data(), choices, current);
         const std::optional<QString> chosen = co_await std::move(choosing);
         if (!self || !chosen || *chosen == current)
             co_return;

@@ -12,6 +12,7 @@
 #include "screens/quotes/quoteviews.h"
 #include "support/screenfixture.h"
 #include "widgets/confirmdialog.h"
+#include "widgets/statuschoicedialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -243,8 +244,8 @@ private Q_SLOTS:
         QVERIFY(settled());
         QuoteCard *card = cardOf(screen.get(), 5);
         QTest::mouseClick(card->statusChip(), Qt::LeftButton);
-        QuoteStatusDialog *dialog = nullptr;
-        QTRY_VERIFY((dialog = OverlayDialog::currentOf<QuoteStatusDialog>(screen.get())));
+        StatusChoiceDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = OverlayDialog::currentOf<StatusChoiceDialog>(screen.get())));
         QCOMPARE(dialog->options().size(), 4);
         for (QPushButton *b : dialog->options()) {
             const bool current = b->text() == u"Sent";

@@ -1,0 +1,55 @@
+#pragma once
+// The maintenance jobs as the back end's maintenance endpoints return them, with the statuses,
+// the priorities and their labels.
+#include "models/maintenance_asset.h"
+#include "platform/iso8601.h"
+
+#include <QColor>
+
+struct MaJobAssetRef {
+    qint64 id = 0;
+    QString name;
+
+    // Also checks the reference's `type` (required text), which it drops.
+    static MaJobAssetRef fromJson(const Json &map);
+};
+
+struct MaJobUserRef {
+    qint64 id = 0;
+    std::optional<QString> name;
+    QString email;
+
+    static MaJobUserRef fromJson(const Json &map);
+    // The name when present and not empty (untrimmed), else the e-mail.
+    QString displayName() const;
+};
+
+struct MaintenanceJob {
+    qint64 id = 0;
+    QString title;
+    std::optional<QString> description;
+    QString status;
+    QString priority;
+    std::optional<iso8601::Instant> scheduledFor;
+    qint64 tenantId = 0;
+    std::optional<MaJobAssetRef> asset;
+    std::optional<MaJobUserRef> assignee;
+
+    // Reads one job, or throws; `startedAt`, `completedAt`, `billable`, `createdAt` and
+    // `requestedBy` are checked and dropped.
+    static MaintenanceJob fromJson(const Json &map);
+};
+
+using MaintenanceJobList = QList<MaintenanceJob>;
+
+namespace maintenance {
+
+// The job statuses and priorities in the order the screens offer them.
+const QList<MaChoice> &jobStatuses();
+const QList<MaChoice> &jobPriorities();
+QString jobStatusLabel(const QString &status);
+QString jobPriorityLabel(const QString &priority);
+// "HIGH" red, "MEDIUM" amber, any other value white at 54 %.
+QColor jobPriorityColor(const QString &priority);
+
+} // namespace maintenance

@@ -1,0 +1,148 @@
+#include "screens/maintenance/assetform.h"
+
+#include "core/apiclient.h"
+#include "core/controls/messagebar.h"
+#include "core/providers/ticket_providers.h"
+#include "core/services.h"
+#include "platform/async.h"
+#include "platform/errors.h"
+#include "screens/maintenance/maintenancefields.h"
+#include "widgets/contactseditor.h"
+#include "widgets/floatinglabelfield.h"
+
+AssetFormDialog::AssetFormDialog(QWidget *anchor, std::optional<MaintenanceAsset> asset)
+    : RecordFormDialog(anchor, asset ? QStringLiteral("Edit Asset") : QStringLiteral("New Asset"),
+                       asset ? QStringLiteral("Save") : QStringLiteral("Create")),
+      m_asset(std::move(asset))
+{
+    setObjectName(QStringLiteral("assetForm"));
+    m_name = maintenance::formField(QStringLiteral("Name *"), 1, box());
+    m_name->setObjectName(QStringLiteral("assetName"));
+    addField(m_name);
+    m_url = maintenance::formField(QStringLiteral("URL"), 1, box());
+    m_url->setObjectName(QStringLiteral("assetUrl"));
+    addField(m_url);
+    m_repoUrl = maintenance::formField(QStringLiteral("Repo URL"), 1, box());
+    m_repoUrl->setObjectName(QStringLiteral("assetRepoUrl"));
+    addField(m_repoUrl);
+    m_notes = maintenance::formField(QStringLiteral("Notes"), 2, box());
+    m_notes->setObjectName(QStringLiteral("assetNotes"));
+    addField(m_notes);
+
+    const bool editing = m_asset.has_value();
+    m_tenant = new MaintenancePicker(QStringLiteral("Tenant *"), QStringLiteral("Failed to load tenants"),
+                                     editing ? QStringLiteral("Tenant cannot be changed after creation") : QString(),
+                                     box());
+    m_tenant->setObjectName(QStringLiteral("assetTenant"));
+    m_tenant->setChoiceEnabled(!editing);
+    addField(m_tenant);
+    connect(m_tenant, &MaintenancePicker::picked, this, [this](const QVariant &v) {
+        m_tenantId = v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt;
+    });
+
+    m_typePicker = new MaintenancePicker(QStringLiteral("Type"), {}, {}, box());
+    m_typePicker->setObjectName(QStringLiteral("assetType"));
+    m_typePicker->setShowUnknown(true);
+    QList<maintenance::PickerEntry> kinds;
+    for (const MaChoice &c : maintenance::assetKinds())
+        kinds.append({c.value, c.label});
+    m_typePicker->setEntries(kinds);
+    addField(m_typePicker, 0);
+    connect(m_typePicker, &MaintenancePicker::picked, this, [this](const QVariant &v) {
+        // An empty choice keeps the kind there was.
+        if (!v.toString().isEmpty())
+            m_type = v.toString();
+    });
+
+    if (m_asset) {
+        m_name->setText(m_asset->name);
+        m_url->setText(m_asset->url.value_or(QString()));
+        m_repoUrl->setText(m_asset->repoUrl.value_or(QString()));
+        m_notes->setText(m_asset->notes.value_or(QString()));
+        m_type = m_asset->type;
+        m_tenantId = m_asset->tenantId;
+    }
+    m_typePicker->setCurrent(m_type);
+    m_tenant->setCurrent(m_tenantId ? QVariant::fromValue(*m_tenantId) : QVariant());
+    connect(m_tenant, &MaintenancePicker::contentChanged, this, [this] {
+        if (isVisible())
+            fitToContent();
+    });
+    Services::instance().container().watch(tenantsProvider, this,
+                                           [this](const state::AsyncValue<TenantOptionList> &v) { showTenants(v); });
+}
+
+void AssetFormDialog::showTenants(const state::AsyncValue<TenantOptionList> &value)
+{
+    if (value.hasError()) {
+        m_tenant->setState(MaintenancePicker::State::Failed);
+        return;
+    }
+    if (!value.hasData()) {
+        m_tenant->setState(MaintenancePicker::State::Loading);
+        return;
+    }
+    QList<maintenance::PickerEntry> entries{{QVariant(), QStringLiteral("Select tenant"), true}};
+    for (const TenantOption &t : value.value())
+        entries.append({QVariant::fromValue(t.id), t.label});
+    m_tenant->setEntries(entries);
+    m_tenant->setCurrent(m_tenantId ? QVariant::fromValue(*m_tenantId) : QVariant());
+    m_tenant->setState(MaintenancePicker::State::Ready);
+}
+
+Json AssetFormDialog::body() const
+{
+    Json b = Json::object();
+    b["name"] = json::str(m_name->text().trimmed());
+    b["type"] = json::str(m_type);
+    b["url"] = cleanFormText(m_url->text());
+    b["repoUrl"] = cleanFormText(m_repoUrl->text());
+    b["notes"] = cleanFormText(m_notes->text());
+    b["tenantId"] = m_tenantId ? Json(*m_tenantId) : Json(nullptr);
+    return b;
+}
+
+void AssetFormDialog::submit()
+{
+    if (isSaving())
+        return;
+    if (m_name->text().trimmed().isEmpty() || !m_tenantId) {
+        MessageBar::show(this, QStringLiteral("Name and tenant are required"), 4000);
+        return;
+    }
+    setSaving(true);
+    Json b = body();
+    QPointer<AssetFormDialog> self(this);
+    async::spawn([self, b]() -> QCoro::Task<> {
+        if (!self)
+            co_return;
+        QCoro::Task<> saving = self->save(b);
+        co_await std::move(saving);
+    });
+}
+
+QCoro::Task<> AssetFormDialog::save(Json b)
+{
+    QPointer<AssetFormDialog> self(this);
+    const std::optional<qint64> id = m_asset ? std::optional<qint64>(m_asset->id) : std::nullopt;
+    std::exception_ptr failure;
+    try {
+        if (id) {
+            QCoro::Task<Json> updating = ApiClient::instance().updateMaintenanceAsset(*id, b);
+            co_await std::move(updating);
+        } else {
+            QCoro::Task<Json> creating = ApiClient::instance().createMaintenanceAsset(b);
+            co_await std::move(creating);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !self->isVisible())
+        co_return;
+    if (!failure) {
+        closeWithYes();
+        co_return;
+    }
+    MessageBar::show(this, QStringLiteral("Error: ") + errorText(failure));
+    setSaving(false);
+}

@@ -1,0 +1,345 @@
+#include "screens/maintenance/jobform.h"
+
+#include "core/apiclient.h"
+#include "core/controls/iconview.h"
+#include "core/controls/inputdecoration.h"
+#include "core/controls/messagebar.h"
+#include "core/providers/ticket_providers.h"
+#include "core/providers/user_providers.h"
+#include "core/services.h"
+#include "core/theme/appcolors.h"
+#include "platform/async.h"
+#include "platform/errors.h"
+#include "screens/maintenance/maintenance_data.h"
+#include "screens/maintenance/maintenancefields.h"
+#include "widgets/calendardialog.h"
+#include "widgets/contactseditor.h"
+#include "widgets/floatinglabelfield.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace {
+
+QVariant jobFormIdValue(const std::optional<qint64> &id) { return id ? QVariant::fromValue(*id) : QVariant(); }
+
+std::optional<qint64> jobFormIdOf(const QVariant &v)
+{
+    return v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt;
+}
+
+Json jobFormIdJson(const std::optional<qint64> &id) { return id ? Json(*id) : Json(nullptr); }
+
+} // namespace
+
+// ---- scheduled day -------------------------------------------------------------------------------
+
+QDate JobSchedule::day() const
+{
+    if (picked)
+        return *picked;
+    if (loaded)
+        return iso8601::calendarDate(*loaded);
+    return {};
+}
+
+Json JobSchedule::toJson() const
+{
+    if (picked)
+        return json::str(iso8601::toLocalString(*picked));
+    if (loaded)
+        return json::str(iso8601::toStoredString(*loaded));
+    return nullptr;
+}
+
+JobScheduleField::JobScheduleField(QWidget *parent) : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *inner = new QWidget();
+    auto *row = new QHBoxLayout(inner);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->setSpacing(10);
+    m_calendar = new IconView(QStringLiteral("calendar_today"), AppColors::white(0.54), 18, inner);
+    row->addWidget(m_calendar);
+    m_text = new QLabel(inner);
+    m_text->setObjectName(QStringLiteral("scheduleText"));
+    m_text->setTextFormat(Qt::PlainText);
+    QFont f = m_text->font();
+    f.setPixelSize(14);
+    m_text->setFont(f);
+    row->addWidget(m_text, 1);
+    m_clear = new IconView(QStringLiteral("clear"), AppColors::white(0.54), 18, inner);
+    m_clear->setObjectName(QStringLiteral("scheduleClear"));
+    m_clear->setCursor(Qt::PointingHandCursor);
+    row->addWidget(m_clear);
+    m_box = new InputFrame(inner, appInputDecoration(), this);
+    m_box->setObjectName(QStringLiteral("scheduleBox"));
+    m_box->setCursor(Qt::PointingHandCursor);
+    for (QWidget *w : {static_cast<QWidget *>(m_box), inner, static_cast<QWidget *>(m_text),
+                       static_cast<QWidget *>(m_calendar), static_cast<QWidget *>(m_clear)})
+        w->installEventFilter(this);
+    column->addWidget(m_box);
+    refresh();
+}
+
+void JobScheduleField::setValue(JobSchedule value)
+{
+    m_value = std::move(value);
+    refresh();
+}
+
+QString JobScheduleField::shownText() const { return m_text->text(); }
+
+void JobScheduleField::refresh()
+{
+    const bool set = m_value.isSet();
+    m_text->setText(set ? iso8601::dayText(m_value.day()) : QStringLiteral("Scheduled for (optional)"));
+    m_text->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                              .arg(AppColors::css(set ? AppColors::white() : AppColors::white(0.54))));
+    m_clear->setVisible(set);
+}
+
+bool JobScheduleField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (me->button() == Qt::LeftButton) {
+            if (watched == m_clear)
+                setValue({});
+            else
+                openPicker();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void JobScheduleField::openPicker()
+{
+    QPointer<JobScheduleField> self(this);
+    std::optional<QDate> initial;
+    if (m_value.isSet())
+        initial = m_value.day();
+    async::spawn([self, initial]() -> QCoro::Task<> {
+        const QDate today = QDate::currentDate();
+        const QDate first = firstDay(today);
+        const QDate last = lastDay(today);
+        QCoro::Task<std::optional<QDate>> picking = CalendarDialog::pick(self.data(), initial, first, last);
+        const std::optional<QDate> day = co_await std::move(picking);
+        if (!self || !day)
+            co_return;
+        JobSchedule picked;
+        picked.picked = *day;
+        self->setValue(picked);
+    });
+}
+
+// ---- form ----------------------------------------------------------------------------------------
+
+JobFormDialog::JobFormDialog(QWidget *anchor, std::optional<MaintenanceJob> job)
+    : RecordFormDialog(anchor, job ? QStringLiteral("Edit Job") : QStringLiteral("New Job"),
+                       job ? QStringLiteral("Save") : QStringLiteral("Create")),
+      m_job(std::move(job))
+{
+    setObjectName(QStringLiteral("jobForm"));
+    m_title = maintenance::formField(QStringLiteral("Title *"), 1, box());
+    m_title->setObjectName(QStringLiteral("jobTitle"));
+    addField(m_title);
+    m_description = maintenance::formField(QStringLiteral("Description"), 3, box());
+    m_description->setObjectName(QStringLiteral("jobDescription"));
+    addField(m_description);
+
+    m_asset = new MaintenancePicker(QStringLiteral("Asset *"), QStringLiteral("Failed to load assets"), {}, box());
+    m_asset->setObjectName(QStringLiteral("jobAsset"));
+    addField(m_asset);
+    m_tenant = new MaintenancePicker(QStringLiteral("Tenant *"), QStringLiteral("Failed to load tenants"), {}, box());
+    m_tenant->setObjectName(QStringLiteral("jobTenant"));
+    addField(m_tenant);
+    m_assignee = new MaintenancePicker(QStringLiteral("Assignee"), QStringLiteral("Failed to load users"), {}, box());
+    m_assignee->setObjectName(QStringLiteral("jobAssignee"));
+    addField(m_assignee);
+    m_priorityPicker = new MaintenancePicker(QStringLiteral("Priority"), {}, {}, box());
+    m_priorityPicker->setObjectName(QStringLiteral("jobPriority"));
+    m_priorityPicker->setShowUnknown(true);
+    QList<maintenance::PickerEntry> priorities;
+    for (const MaChoice &c : maintenance::jobPriorities())
+        priorities.append({c.value, c.label});
+    m_priorityPicker->setEntries(priorities);
+    addField(m_priorityPicker);
+    m_schedule = new JobScheduleField(box());
+    m_schedule->setObjectName(QStringLiteral("jobSchedule"));
+    addField(m_schedule, 0);
+
+    if (m_job) {
+        const MaintenanceJob &j = *m_job;
+        m_title->setText(j.title);
+        m_description->setText(j.description.value_or(QString()));
+        m_priority = j.priority;
+        m_tenantId = j.tenantId;
+        if (j.asset)
+            m_assetId = j.asset->id;
+        if (j.assignee)
+            m_assigneeId = j.assignee->id;
+        JobSchedule schedule;
+        schedule.loaded = j.scheduledFor;
+        m_schedule->setValue(schedule);
+    }
+    m_priorityPicker->setCurrent(m_priority);
+    m_asset->setCurrent(jobFormIdValue(m_assetId));
+    m_tenant->setCurrent(jobFormIdValue(m_tenantId));
+    m_assignee->setCurrent(jobFormIdValue(m_assigneeId));
+
+    connect(m_asset, &MaintenancePicker::picked, this, [this](const QVariant &v) {
+        m_assetId = jobFormIdOf(v);
+        if (!m_assetId)
+            return; // "Select asset" leaves the tenant as it is
+        for (const MaintenanceAsset &a : std::as_const(m_assets))
+            if (a.id == *m_assetId) {
+                m_tenantId = a.tenantId;
+                m_tenant->setCurrent(jobFormIdValue(m_tenantId));
+                break;
+            }
+    });
+    connect(m_tenant, &MaintenancePicker::picked, this, [this](const QVariant &v) { m_tenantId = jobFormIdOf(v); });
+    connect(m_assignee, &MaintenancePicker::picked, this, [this](const QVariant &v) { m_assigneeId = jobFormIdOf(v); });
+    connect(m_priorityPicker, &MaintenancePicker::picked, this, [this](const QVariant &v) {
+        if (!v.toString().isEmpty())
+            m_priority = v.toString();
+    });
+    for (MaintenancePicker *p : {m_asset, m_tenant, m_assignee})
+        connect(p, &MaintenancePicker::contentChanged, this, [this] {
+            if (isVisible())
+                fitToContent();
+        });
+
+    state::Container &c = Services::instance().container();
+    c.watch(maintenance::assetsProvider, this,
+            [this](const state::AsyncValue<MaintenanceAssetList> &v) { showAssets(v); });
+    c.watch(tenantsProvider, this, [this](const state::AsyncValue<TenantOptionList> &v) { showTenants(v); });
+    c.watch(usersProvider(QString()), this, [this](const state::AsyncValue<UserList> &v) { showUsers(v); });
+}
+
+void JobFormDialog::showAssets(const state::AsyncValue<MaintenanceAssetList> &value)
+{
+    if (value.hasError()) {
+        m_assets.clear();
+        m_asset->setState(MaintenancePicker::State::Failed);
+        return;
+    }
+    if (!value.hasData()) {
+        m_asset->setState(MaintenancePicker::State::Loading);
+        return;
+    }
+    m_assets = value.value();
+    QList<maintenance::PickerEntry> entries{{QVariant(), QStringLiteral("Select asset"), true}};
+    for (const MaintenanceAsset &a : std::as_const(m_assets))
+        entries.append({QVariant::fromValue(a.id), a.name});
+    m_asset->setEntries(entries);
+    m_asset->setCurrent(jobFormIdValue(m_assetId));
+    m_asset->setState(MaintenancePicker::State::Ready);
+}
+
+void JobFormDialog::showTenants(const state::AsyncValue<TenantOptionList> &value)
+{
+    if (value.hasError()) {
+        m_tenant->setState(MaintenancePicker::State::Failed);
+        return;
+    }
+    if (!value.hasData()) {
+        m_tenant->setState(MaintenancePicker::State::Loading);
+        return;
+    }
+    QList<maintenance::PickerEntry> entries{{QVariant(), QStringLiteral("Select tenant"), true}};
+    for (const TenantOption &t : value.value())
+        entries.append({QVariant::fromValue(t.id), t.label});
+    m_tenant->setEntries(entries);
+    m_tenant->setCurrent(jobFormIdValue(m_tenantId));
+    m_tenant->setState(MaintenancePicker::State::Ready);
+}
+
+void JobFormDialog::showUsers(const state::AsyncValue<UserList> &value)
+{
+    if (value.hasError()) {
+        m_assignee->setState(MaintenancePicker::State::Failed);
+        return;
+    }
+    if (!value.hasData()) {
+        m_assignee->setState(MaintenancePicker::State::Loading);
+        return;
+    }
+    QList<maintenance::PickerEntry> entries{{QVariant(), QStringLiteral("Unassigned"), true}};
+    for (const User &u : value.value())
+        if (u.isAdmin())
+            entries.append({QVariant::fromValue(u.id), u.displayName()});
+    m_assignee->setEntries(entries);
+    m_assignee->setCurrent(jobFormIdValue(m_assigneeId));
+    m_assignee->setState(MaintenancePicker::State::Ready);
+}
+
+Json JobFormDialog::body() const
+{
+    Json b = Json::object();
+    b["title"] = json::str(m_title->text().trimmed());
+    b["description"] = cleanFormText(m_description->text());
+    b["assetId"] = jobFormIdJson(m_assetId);
+    b["tenantId"] = jobFormIdJson(m_tenantId);
+    b["assigneeId"] = jobFormIdJson(m_assigneeId);
+    b["priority"] = json::str(m_priority);
+    b["scheduledFor"] = m_schedule->value().toJson();
+    return b;
+}
+
+void JobFormDialog::submit()
+{
+    if (isSaving())
+        return;
+    QString problem;
+    if (m_title->text().trimmed().isEmpty())
+        problem = QStringLiteral("Title is required");
+    else if (!m_assetId)
+        problem = QStringLiteral("Asset is required");
+    else if (!m_tenantId)
+        problem = QStringLiteral("Tenant is required");
+    if (!problem.isEmpty()) {
+        MessageBar::show(this, problem, 4000);
+        return;
+    }
+    setSaving(true);
+    Json b = body();
+    QPointer<JobFormDialog> self(this);
+    async::spawn([self, b]() -> QCoro::Task<> {
+        if (!self)
+            co_return;
+        QCoro::Task<> saving = self->save(b);
+        co_await std::move(saving);
+    });
+}
+
+QCoro::Task<> JobFormDialog::save(Json b)
+{
+    QPointer<JobFormDialog> self(this);
+    const std::optional<qint64> id = m_job ? std::optional<qint64>(m_job->id) : std::nullopt;
+    std::exception_ptr failure;
+    try {
+        if (id) {
+            QCoro::Task<Json> updating = ApiClient::instance().updateMaintenanceJob(*id, b);
+            co_await std::move(updating);
+        } else {
+            QCoro::Task<Json> creating = ApiClient::instance().createMaintenanceJob(b);
+            co_await std::move(creating);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !self->isVisible())
+        co_return;
+    if (!failure) {
+        closeWithYes();
+        co_return;
+    }
+    MessageBar::show(this, QStringLiteral("Error: ") + errorText(failure));
+    setSaving(false);
+}

@@ -1,0 +1,386 @@
+#include "screens/maintenance/maintenancecards.h"
+
+#include "core/theme/appcolors.h"
+#include "core/theme/icons.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <cmath>
+
+namespace {
+
+constexpr int maintenanceCardTile = 40;
+constexpr int maintenanceCardButton = 36;
+constexpr int maintenanceJobButtonHeight = 28;
+
+QFont maintenanceCardFont(int pixels, QFont::Weight weight = QFont::Normal)
+{
+    QFont f;
+    f.setPixelSize(pixels);
+    f.setWeight(weight);
+    return f;
+}
+
+// A text's width rounded up, with a pixel to spare: eliding against the rounded-down advance
+// would cut texts that fit.
+int maintenanceTextWidth(const QFont &font, const QString &text)
+{
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
+}
+
+int maintenanceLineHeight(int pixels, QFont::Weight weight = QFont::Normal)
+{
+    return QFontMetrics(maintenanceCardFont(pixels, weight)).height();
+}
+
+void maintenanceDrawText(QPainter &p, const QRect &r, const QFont &font, const QColor &color, const QString &text,
+                         int flags = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    p.setFont(font);
+    p.setPen(color);
+    p.drawText(r, flags, QFontMetrics(font).elidedText(text, Qt::ElideRight, std::max(0, r.width())));
+}
+
+QString maintenanceCountsText(const MaintenanceAsset &a)
+{
+    return QStringLiteral("%1 jobs \u2022 %2 plans").arg(a.jobCount).arg(a.planCount);
+}
+
+// The status tag's size for its label: 11-pixel semi-bold text padded 8 by 3.
+QSize maintenanceTagSize(const QString &text)
+{
+    const QFont font = maintenanceCardFont(11, QFont::DemiBold);
+    return {maintenanceTextWidth(font, text) + 16, QFontMetrics(font).height() + 6};
+}
+
+// A text button of a job card: the icon, 4 pixels, the label, padded 8 at each side.
+int maintenanceJobButtonWidth(const QString &label)
+{
+    return 8 + 16 + 4 + maintenanceTextWidth(maintenanceCardFont(12, QFont::Medium), label) + 8;
+}
+
+} // namespace
+
+// ---- model and list --------------------------------------------------------------------------------
+
+int MaintenanceCardModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_count + 1; }
+
+QVariant MaintenanceCardModel::data(const QModelIndex &, int) const { return {}; }
+
+void MaintenanceCardModel::setCount(int count)
+{
+    beginResetModel();
+    m_count = count;
+    endResetModel();
+}
+
+MaintenanceCardList::MaintenanceCardList(QWidget *parent) : QListView(parent), m_model(new MaintenanceCardModel(this))
+{
+    setModel(m_model);
+    setItemDelegate(new MaintenanceCardDelegate(this));
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setUniformItemSizes(false);
+    setResizeMode(QListView::Adjust);
+    setMouseTracking(true);
+    verticalScrollBar()->setSingleStep(24);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    viewport()->setAutoFillBackground(false);
+}
+
+QRect MaintenanceCardList::cardRect(int row) const
+{
+    return visualRect(m_model->index(row)).adjusted(sideMargin, gap, -sideMargin, -gap);
+}
+
+QRect MaintenanceCardList::zoneRect(int row, Action action) const
+{
+    if (row < 0 || row >= count())
+        return {};
+    return zoneIn(cardRect(row), row, action);
+}
+
+int MaintenanceCardList::zoneAt(int row, const QPoint &pos) const
+{
+    for (Action a : {Status, Edit, Delete}) {
+        const QRect r = zoneRect(row, a);
+        if (!r.isEmpty() && r.contains(pos))
+            return a;
+    }
+    return -1;
+}
+
+void MaintenanceCardList::mousePressEvent(QMouseEvent *event)
+{
+    m_pressRow = -1;
+    m_pressZone = -1;
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    if (event->button() == Qt::LeftButton && index.isValid() && !m_model->isFooter(index.row())) {
+        m_pressZone = zoneAt(index.row(), pos);
+        if (m_pressZone >= 0)
+            m_pressRow = index.row();
+    }
+    event->accept();
+}
+
+void MaintenanceCardList::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const int row = std::exchange(m_pressRow, -1);
+    const int zone = std::exchange(m_pressZone, -1);
+    event->accept();
+    if (row < 0 || row >= count() || zone < 0)
+        return;
+    if (zoneAt(row, pos) == zone)
+        Q_EMIT actionRequested(row, zone);
+}
+
+void MaintenanceCardList::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    const bool over = index.isValid() && !m_model->isFooter(index.row()) && zoneAt(index.row(), pos) >= 0;
+    viewport()->setCursor(over ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    event->accept();
+}
+
+MaintenanceCardDelegate::MaintenanceCardDelegate(MaintenanceCardList *list) : QStyledItemDelegate(list), m_list(list) {}
+
+QSize MaintenanceCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const int width = option.rect.width() > 0 ? option.rect.width() : m_list->viewport()->width();
+    if (index.row() >= m_list->count())
+        return {width, MaintenanceCardList::footerHeight};
+    const int cardWidth = width - 2 * MaintenanceCardList::sideMargin;
+    return {width, m_list->cardHeight(index.row(), cardWidth) + 2 * MaintenanceCardList::gap};
+}
+
+void MaintenanceCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (index.row() >= m_list->count())
+        return;
+    const QRect box = option.rect.adjusted(MaintenanceCardList::sideMargin, MaintenanceCardList::gap,
+                                           -MaintenanceCardList::sideMargin, -MaintenanceCardList::gap);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->fillRect(box, AppColors::surface);
+    painter->setPen(QPen(AppColors::border, 1.0));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
+    m_list->paintCard(*painter, box, index.row());
+    painter->restore();
+}
+
+// ---- assets --------------------------------------------------------------------------------------
+
+void AssetCardList::setAssets(MaintenanceAssetList assets)
+{
+    m_assets = std::move(assets);
+    setCount(int(m_assets.size()));
+}
+
+QStringList AssetCardList::texts(const MaintenanceAsset &a)
+{
+    QStringList out{a.name, maintenance::assetKindLabel(a.type)};
+    if (a.url)
+        out << *a.url;
+    out << maintenanceCountsText(a);
+    if (a.tenant)
+        out << QStringLiteral("Tenant: ") + a.tenant->name;
+    return out;
+}
+
+int AssetCardList::cardHeight(int row, int) const
+{
+    const MaintenanceAsset &a = m_assets[row];
+    int texts = maintenanceLineHeight(14, QFont::DemiBold);
+    if (a.url)
+        texts += 2 + maintenanceLineHeight(11);
+    texts += 2 + maintenanceLineHeight(12);
+    if (a.tenant)
+        texts += 2 + maintenanceLineHeight(12);
+    return std::max(maintenanceCardTile, texts) + 2 * padding;
+}
+
+QRect AssetCardList::zoneIn(const QRect &card, int, Action action) const
+{
+    const QRect del(card.right() - padding + 4 - maintenanceCardButton, card.center().y() - maintenanceCardButton / 2,
+                    maintenanceCardButton, maintenanceCardButton);
+    if (action == Delete)
+        return del;
+    if (action == Edit)
+        return del.translated(-maintenanceCardButton, 0);
+    return {};
+}
+
+void AssetCardList::paintCard(QPainter &p, const QRect &card, int row) const
+{
+    const MaintenanceAsset &a = m_assets[row];
+    const QRect tile(card.left() + padding, card.top() + padding, maintenanceCardTile, maintenanceCardTile);
+    p.fillRect(tile, AppColors::withOpacity(AppColors::primary, 0.12));
+    Icons::paint(p, QRectF(tile.center().x() - 11.5, tile.center().y() - 11.5, 24, 24), QStringLiteral("memory"),
+                 AppColors::primary);
+
+    const QRect edit = zoneIn(card, row, Edit);
+    const QRect del = zoneIn(card, row, Delete);
+    Icons::paint(p, QRectF(edit.center().x() - 9.5, edit.center().y() - 9.5, 20, 20), QStringLiteral("edit"),
+                 AppColors::white(0.54));
+    Icons::paint(p, QRectF(del.center().x() - 9.5, del.center().y() - 9.5, 20, 20), QStringLiteral("delete"),
+                 AppColors::redAccent());
+
+    const int left = tile.right() + 1 + 12;
+    const int right = edit.left() - 8;
+    int y = card.top() + padding;
+    const QFont nameFont = maintenanceCardFont(14, QFont::DemiBold);
+    const int nameH = maintenanceLineHeight(14, QFont::DemiBold);
+    // The kind's tag at the end of the name's row.
+    const QString kind = maintenance::assetKindLabel(a.type);
+    const QFont tagFont = maintenanceCardFont(10, QFont::Medium);
+    const QFontMetrics tagFm(tagFont);
+    const int tagW = std::min(maintenanceTextWidth(tagFont, kind) + 12, std::max(0, (right - left) / 2));
+    const int tagH = tagFm.height() + 4;
+    const QRect tag(right - tagW, y + (nameH - tagH) / 2, tagW, tagH);
+    p.fillRect(tag, AppColors::withOpacity(AppColors::primary, 0.15));
+    maintenanceDrawText(p, tag.adjusted(6, 0, -6, 0), tagFont, AppColors::primaryLight, kind, Qt::AlignCenter);
+    maintenanceDrawText(p, QRect(left, y, tag.left() - 8 - left, nameH), nameFont, AppColors::white(), a.name);
+    y += nameH;
+    if (a.url) {
+        y += 2;
+        const int h = maintenanceLineHeight(11);
+        maintenanceDrawText(p, QRect(left, y, right - left, h), maintenanceCardFont(11), AppColors::white(0.54), *a.url);
+        y += h;
+    }
+    const int lineH = maintenanceLineHeight(12);
+    y += 2;
+    maintenanceDrawText(p, QRect(left, y, right - left, lineH), maintenanceCardFont(12), AppColors::white(0.54),
+                        maintenanceCountsText(a));
+    y += lineH;
+    if (a.tenant) {
+        y += 2;
+        maintenanceDrawText(p, QRect(left, y, right - left, lineH), maintenanceCardFont(12), AppColors::white(0.54),
+                            QStringLiteral("Tenant: ") + a.tenant->name);
+    }
+}
+
+// ---- jobs ----------------------------------------------------------------------------------------
+
+void JobCardList::setJobs(MaintenanceJobList jobs)
+{
+    m_jobs = std::move(jobs);
+    setCount(int(m_jobs.size()));
+}
+
+QString JobCardList::scheduledText(const iso8601::Instant &when)
+{
+    return QStringLiteral("Scheduled: ") + iso8601::dayText(iso8601::calendarDate(when));
+}
+
+QStringList JobCardList::texts(const MaintenanceJob &j)
+{
+    QStringList out{j.title, maintenance::jobStatusLabel(j.status), maintenance::jobPriorityLabel(j.priority)};
+    if (j.asset)
+        out << j.asset->name;
+    if (j.assignee)
+        out << j.assignee->displayName();
+    if (j.scheduledFor)
+        out << scheduledText(*j.scheduledFor);
+    out << QStringLiteral("Edit") << QStringLiteral("Delete");
+    return out;
+}
+
+int JobCardList::cardHeight(int row, int) const
+{
+    const MaintenanceJob &j = m_jobs[row];
+    const int lineH = maintenanceLineHeight(12);
+    int h = padding + std::max(maintenanceLineHeight(14, QFont::DemiBold), maintenanceTagSize(QStringLiteral("X")).height());
+    h += 6 + lineH;
+    if (j.scheduledFor)
+        h += 4 + lineH;
+    h += 6 + maintenanceJobButtonHeight + padding - 4;
+    return h;
+}
+
+QRect JobCardList::zoneIn(const QRect &card, int row, Action action) const
+{
+    const MaintenanceJob &j = m_jobs[row];
+    if (action == Status) {
+        const QSize s = maintenanceTagSize(maintenance::jobStatusLabel(j.status));
+        const int w = std::min(s.width(), card.width() / 2);
+        return {card.right() - padding + 1 - w, card.top() + padding, w, s.height()};
+    }
+    const int bottom = card.bottom() - padding + 4;
+    const int delW = maintenanceJobButtonWidth(QStringLiteral("Delete"));
+    const QRect del(card.right() - padding + 5 - delW, bottom - maintenanceJobButtonHeight + 1, delW,
+                    maintenanceJobButtonHeight);
+    if (action == Delete)
+        return del;
+    const int editW = maintenanceJobButtonWidth(QStringLiteral("Edit"));
+    return {del.left() - 4 - editW, del.top(), editW, maintenanceJobButtonHeight};
+}
+
+void JobCardList::paintCard(QPainter &p, const QRect &card, int row) const
+{
+    const MaintenanceJob &j = m_jobs[row];
+    const int left = card.left() + padding;
+    const int right = card.right() - padding + 1;
+    int y = card.top() + padding;
+
+    const QRect tag = zoneIn(card, row, Status);
+    p.fillRect(tag, AppColors::withOpacity(AppColors::primary, 0.15));
+    maintenanceDrawText(p, tag.adjusted(8, 0, -8, 0), maintenanceCardFont(11, QFont::DemiBold), AppColors::primaryLight,
+                        maintenance::jobStatusLabel(j.status), Qt::AlignCenter);
+    const int titleH = std::max(maintenanceLineHeight(14, QFont::DemiBold), tag.height());
+    maintenanceDrawText(p, QRect(left, y, tag.left() - 8 - left, titleH), maintenanceCardFont(14, QFont::DemiBold),
+                        AppColors::white(), j.title);
+    y += titleH + 6;
+
+    const QFont small = maintenanceCardFont(12);
+    const QFontMetrics fm(small);
+    const int lineH = fm.height();
+    int x = left;
+    const QColor prioColor = maintenance::jobPriorityColor(j.priority);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(prioColor);
+    p.drawEllipse(QRectF(x, y + lineH / 2.0 - 4, 8, 8));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    x += 8 + 6;
+    const QString prio = maintenance::jobPriorityLabel(j.priority);
+    const int prioW = std::min(maintenanceTextWidth(small, prio), std::max(0, right - x));
+    maintenanceDrawText(p, QRect(x, y, prioW, lineH), small, prioColor, prio);
+    x += prioW + 12;
+    auto iconAndText = [&](const QString &icon, const QString &text, bool last) {
+        if (x + 14 >= right)
+            return;
+        Icons::paint(p, QRectF(x, y + (lineH - 14) / 2.0, 14, 14), icon, AppColors::white(0.54));
+        x += 14 + 4;
+        const int w = last ? right - x : std::min(maintenanceTextWidth(small, text), std::max(0, right - x));
+        maintenanceDrawText(p, QRect(x, y, std::max(0, w), lineH), small, AppColors::white(0.54), text);
+        x += w + 12;
+    };
+    if (j.asset)
+        iconAndText(QStringLiteral("memory"), j.asset->name, !j.assignee);
+    if (j.assignee)
+        iconAndText(QStringLiteral("person"), j.assignee->displayName(), true);
+    y += lineH;
+    if (j.scheduledFor) {
+        y += 4;
+        maintenanceDrawText(p, QRect(left, y, right - left, lineH), small, AppColors::white(0.54),
+                            scheduledText(*j.scheduledFor));
+    }
+
+    const QFont buttonFont = maintenanceCardFont(12, QFont::Medium);
+    auto button = [&](Action action, const QString &icon, const QString &label, const QColor &color) {
+        const QRect r = zoneIn(card, row, action);
+        Icons::paint(p, QRectF(r.left() + 8, r.center().y() - 7.5, 16, 16), icon, color);
+        maintenanceDrawText(p, QRect(r.left() + 8 + 16 + 4, r.top(), r.width() - 36, r.height()), buttonFont, color,
+                            label);
+    };
+    button(Edit, QStringLiteral("edit"), QStringLiteral("Edit"), AppColors::primary);
+    button(Delete, QStringLiteral("delete"), QStringLiteral("Delete"), AppColors::redAccent());
+}

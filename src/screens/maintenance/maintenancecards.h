@@ -1,0 +1,110 @@
+#pragma once
+// The painted card lists of the maintenance tabs: only the cards in view are drawn. An asset card
+// holds a chip tile, the name with the kind's tag, the address, the counts and the tenant, and an
+// edit and a delete button; a job card the title with the status tag, the priority, asset and
+// assignee, the scheduled day and the "Edit" and "Delete" buttons.
+#include "models/maintenance_asset.h"
+#include "models/maintenance_job.h"
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QStyledItemDelegate>
+
+class MaintenanceCardModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    void setCount(int count);
+    int count() const { return m_count; }
+    bool isFooter(int row) const { return row == m_count; }
+
+private:
+    int m_count = 0;
+};
+
+// A list of painted cards with pressable zones; a press and release inside one zone reports it.
+class MaintenanceCardList : public QListView {
+    Q_OBJECT
+public:
+    enum Action { Status = 0, Edit = 1, Delete = 2 };
+    static constexpr int sideMargin = 16;
+    static constexpr int gap = 5;
+    static constexpr int footerHeight = 100;
+    static constexpr int padding = 12;
+
+    explicit MaintenanceCardList(QWidget *parent = nullptr);
+    int count() const { return m_model->count(); }
+    // The card at `row` in viewport coordinates, and one of its zones (empty when it has none).
+    QRect cardRect(int row) const;
+    QRect zoneRect(int row, Action action) const;
+
+    // What the delegate draws and measures.
+    virtual int cardHeight(int row, int width) const = 0;
+    virtual void paintCard(QPainter &p, const QRect &card, int row) const = 0;
+    virtual QRect zoneIn(const QRect &card, int row, Action action) const = 0;
+
+Q_SIGNALS:
+    void actionRequested(int row, int action);
+
+protected:
+    void setCount(int count) { m_model->setCount(count); }
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
+
+private:
+    int zoneAt(int row, const QPoint &pos) const;
+    MaintenanceCardModel *m_model;
+    int m_pressRow = -1;
+    int m_pressZone = -1;
+};
+
+class AssetCardList : public MaintenanceCardList {
+    Q_OBJECT
+public:
+    using MaintenanceCardList::MaintenanceCardList;
+    void setAssets(MaintenanceAssetList assets);
+    const MaintenanceAssetList &assets() const { return m_assets; }
+    // The texts of a card in order: name, kind tag, address (when present), counts, tenant line.
+    static QStringList texts(const MaintenanceAsset &asset);
+
+    int cardHeight(int row, int width) const override;
+    void paintCard(QPainter &p, const QRect &card, int row) const override;
+    QRect zoneIn(const QRect &card, int row, Action action) const override;
+
+private:
+    MaintenanceAssetList m_assets;
+};
+
+class JobCardList : public MaintenanceCardList {
+    Q_OBJECT
+public:
+    using MaintenanceCardList::MaintenanceCardList;
+    void setJobs(MaintenanceJobList jobs);
+    const MaintenanceJobList &jobs() const { return m_jobs; }
+    // The texts of a card in order: title, status tag, priority, asset name and assignee (when
+    // present), the scheduled line (when present), "Edit", "Delete".
+    static QStringList texts(const MaintenanceJob &job);
+    // "Scheduled: " and the day without leading zeros, from the value's own calendar fields.
+    static QString scheduledText(const iso8601::Instant &when);
+
+    int cardHeight(int row, int width) const override;
+    void paintCard(QPainter &p, const QRect &card, int row) const override;
+    QRect zoneIn(const QRect &card, int row, Action action) const override;
+
+private:
+    MaintenanceJobList m_jobs;
+};
+
+class MaintenanceCardDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit MaintenanceCardDelegate(MaintenanceCardList *list);
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    MaintenanceCardList *m_list;
+};
