@@ -14,6 +14,7 @@
 #include "screens/placeholder/placeholderscreen.h"
 #include "screens/suppliers/suppliersscreen.h"
 #include "screens/quotes/quotesscreen.h"
+#include "screens/security_audits/securityauditsscreen.h"
 #include "screens/projects/projectdetailscreen.h"
 #include "screens/projects/projectsscreen.h"
 #include "screens/workreports/workreportsscreen.h"
@@ -98,7 +99,7 @@ std::vector<Route> appRoutes(ShellFactory shell)
     c.push_back(page(QStringLiteral("/tenants"), QStringLiteral("Tenants")));
     c.push_back(page(QStringLiteral("/media-library"), QStringLiteral("Media library")));
     c.push_back(Route{QStringLiteral("/workreports"), [](const RouteMatch &) -> QWidget * { return new WorkReportsScreen(); }, {}, {}});
-    c.push_back(page(QStringLiteral("/security-audits"), QStringLiteral("Security audits")));
+    c.push_back(Route{QStringLiteral("/security-audits"), [](const RouteMatch &) -> QWidget * { return new SecurityAuditsScreen(); }, {}, {}});
     c.push_back(Route{QStringLiteral("/notifications"), [](const RouteMatch &) -> QWidget * { return new NotificationsScreen(); }, {}, {}});
     c.push_back(Route{QStringLiteral("/feature-requests"), [](const RouteMatch &) -> QWidget * { return new FeatureRequestsScreen(); }, {}, {}});
     c.push_back(Route{QStringLiteral("/admin/users"), [](const RouteMatch &) -> QWidget * { return new UsersScreen(); }, {}, {}});
