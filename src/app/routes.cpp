@@ -16,6 +16,7 @@
 #include "screens/suppliers/suppliersscreen.h"
 #include "screens/quotes/quotesscreen.h"
 #include "screens/tenants/tenantsscreen.h"
+#include "screens/security_audits/securityauditsscreen.h"
 #include "screens/projects/projectdetailscreen.h"
 #include "screens/projects/projectsscreen.h"
 #include "screens/workreports/workreportsscreen.h"
@@ -100,7 +101,7 @@ std::vector<Route> appRoutes(ShellFactory shell)
     c.push_back(Route{QStringLiteral("/tenants"), [](const RouteMatch &) -> QWidget * { return new TenantsScreen(); }, {}, {}});
     c.push_back(page(QStringLiteral("/media-library"), QStringLiteral("Media library")));
     c.push_back(Route{QStringLiteral("/workreports"), [](const RouteMatch &) -> QWidget * { return new WorkReportsScreen(); }, {}, {}});
-    c.push_back(page(QStringLiteral("/security-audits"), QStringLiteral("Security audits")));
+    c.push_back(Route{QStringLiteral("/security-audits"), [](const RouteMatch &) -> QWidget * { return new SecurityAuditsScreen(); }, {}, {}});
     c.push_back(Route{QStringLiteral("/notifications"), [](const RouteMatch &) -> QWidget * { return new NotificationsScreen(); }, {}, {}});
     c.push_back(Route{QStringLiteral("/feature-requests"), [](const RouteMatch &) -> QWidget * { return new FeatureRequestsScreen(); }, {}, {}});
     c.push_back(Route{QStringLiteral("/admin/users"), [](const RouteMatch &) -> QWidget * { return new UsersScreen(); }, {}, {}});

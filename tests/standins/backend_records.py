@@ -389,7 +389,8 @@ def send_notification(ctx: Ctx):
 # -- security audits ---------------------------------------------------------------------------
 def audit_json(ctx: Ctx, a: dict) -> dict:
     out = {k: v for k, v in a.items() if k != "createdById"}
-    out["tenant"] = _ref(find_or_none(ctx.data, "tenants", a.get("tenantId")))
+    if "tenant" not in a:
+        out["tenant"] = _ref(find_or_none(ctx.data, "tenants", a.get("tenantId")))
     out["createdBy"] = user_ref(ctx.data, a.get("createdById"))
     return out
 
@@ -397,7 +398,7 @@ def audit_json(ctx: Ctx, a: dict) -> dict:
 @route("GET", r"/api/security-audits", staff=True)
 def list_audits(ctx: Ctx):
     q, tenant = ctx.q("q"), ctx.qint("tenantId")
-    rows = [a for a in ctx.data["securityAudits"] if matches(q, a["title"], a.get("clientName"), a.get("clientEmail"))
+    rows = [a for a in ctx.data["securityAudits"] if matches(q, a.get("title"), a.get("clientName"), a.get("clientEmail"))
             and (tenant is None or a.get("tenantId") == tenant)]
     rows.sort(key=lambda a: a["createdAt"], reverse=True)
     return page_of(ctx, rows, "securityAudits", 30, lambda a: audit_json(ctx, a))

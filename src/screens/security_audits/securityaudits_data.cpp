@@ -1,0 +1,29 @@
+#include "screens/security_audits/securityaudits_data.h"
+
+#include "core/apiclient.h"
+
+size_t qHash(const SecurityAuditsKey &key, size_t seed) noexcept
+{
+    return qHashMulti(seed, key.query, key.tenantId.has_value(), key.tenantId.value_or(0));
+}
+
+const state::FutureFamily<SecurityAuditList, SecurityAuditsKey> securityAuditsProvider{
+    QStringLiteral("securityAuditsProvider"),
+    [](state::Ref &, const SecurityAuditsKey &key) -> QCoro::Task<SecurityAuditList> {
+        const std::optional<QString> q = key.query.isEmpty() ? std::nullopt : std::optional<QString>(key.query);
+        const std::optional<qint64> tenant = key.tenantId;
+        QCoro::Task<Json> asking = ApiClient::instance().getSecurityAudits(q, tenant);
+        const Json reply = co_await std::move(asking);
+        co_return SecurityAudit::listFromReply(reply);
+    },
+};
+
+const state::FutureFamily<SecurityAudit, qint64> securityAuditDetailProvider{
+    QStringLiteral("securityAuditDetailProvider"),
+    [](state::Ref &, const qint64 &id) -> QCoro::Task<SecurityAudit> {
+        const qint64 auditId = id;
+        QCoro::Task<Json> asking = ApiClient::instance().getSecurityAudit(auditId);
+        const Json reply = co_await std::move(asking);
+        co_return SecurityAudit::fromJson(reply);
+    },
+};

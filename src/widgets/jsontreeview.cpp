@@ -1,0 +1,653 @@
+#include "widgets/jsontreeview.h"
+
+#include "core/theme/appcolors.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int jsonTreeTextPx = 13;
+constexpr int jsonTreeBadgePx = 11;
+constexpr int jsonTreeFieldLabelWidth = 110;
+constexpr int jsonTreeMemberGap = 10;
+constexpr int jsonTreeBadgeGap = 8;
+
+int jsonTreeTopExtra(JsonTreeModel::Frame::Type type)
+{
+    switch (type) {
+    case JsonTreeModel::Frame::Section: return 1 + 14;
+    case JsonTreeModel::Frame::Box: return 1 + 8;
+    case JsonTreeModel::Frame::Indent: return 0;
+    }
+    return 0;
+}
+
+int jsonTreeBottomExtra(JsonTreeModel::Frame::Type type)
+{
+    switch (type) {
+    case JsonTreeModel::Frame::Section: return 14 + 1;
+    case JsonTreeModel::Frame::Box: return 4 + 1;
+    case JsonTreeModel::Frame::Indent: return 0;
+    }
+    return 0;
+}
+
+bool jsonTreeIsLowerOrDigit(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); }
+bool jsonTreeIsUpper(QChar c) { return c >= u'A' && c <= u'Z'; }
+
+// A text as the rows show it: cut when very long, line breaks as Qt's line separator.
+QString jsonTreeShown(QString text)
+{
+    if (text.size() > JsonTreeModel::maxShownChars) {
+        text.truncate(JsonTreeModel::maxShownChars);
+        if (text.back().isHighSurrogate())
+            text.chop(1);
+        text.append(QChar(0x2026));
+    }
+    text.replace(u'\n', QChar::LineSeparator);
+    return text;
+}
+
+QTextOption jsonTreeWrapOption()
+{
+    QTextOption o;
+    o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return o;
+}
+
+// Lays `text` out in lines of `width`; returns the height used.
+qreal jsonTreeLayout(QTextLayout &layout, int width)
+{
+    layout.setTextOption(jsonTreeWrapOption());
+    layout.beginLayout();
+    qreal y = 0;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(std::max(1, width));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
+
+int jsonTreeTextHeight(const QString &text, const QFont &font, int width)
+{
+    const QFontMetrics fm(font);
+    if (!text.contains(QChar::LineSeparator) && fm.horizontalAdvance(text) <= width)
+        return fm.height();
+    QTextLayout layout(text, font);
+    return std::max(fm.height(), int(std::ceil(jsonTreeLayout(layout, width))));
+}
+
+int jsonTreeTextWidth(const QString &text, const QFont &font, int width)
+{
+    const QFontMetrics fm(font);
+    if (!text.contains(QChar::LineSeparator)) {
+        const int advance = fm.horizontalAdvance(text);
+        if (advance <= width)
+            return advance;
+    }
+    return width;
+}
+
+void jsonTreeDrawText(QPainter &p, const QString &text, const QFont &font, const QColor &color, int x, int y, int width)
+{
+    p.setPen(color);
+    p.setFont(font);
+    const QFontMetrics fm(font);
+    if (!text.contains(QChar::LineSeparator) && fm.horizontalAdvance(text) <= width) {
+        p.drawText(QPointF(x, y + fm.ascent()), text);
+        return;
+    }
+    QTextLayout layout(text, font);
+    jsonTreeLayout(layout, width);
+    layout.draw(&p, QPointF(x, y));
+}
+
+int jsonTreeBadgeWidth(const QFontMetrics &fm, int n) { return fm.horizontalAdvance(QString::number(n)) + 2 * 6 + 2; }
+int jsonTreeBadgeHeight(const QFontMetrics &fm) { return fm.height() + 2 * 1 + 2; }
+
+// A rectangle with its edges on device pixels, at least one device pixel across.
+QRectF jsonTreeSnapped(const QRectF &r, qreal dpr)
+{
+    auto snap = [dpr](qreal v) { return std::round(v * dpr) / dpr; };
+    const qreal l = snap(r.left()), t = snap(r.top());
+    const qreal w = std::max(snap(r.right()) - l, 1.0 / dpr);
+    const qreal h = std::max(snap(r.bottom()) - t, 1.0 / dpr);
+    return QRectF(l, t, w, h);
+}
+
+} // namespace
+
+// ---- model ----------------------------------------------------------------------------------
+
+JsonTreeModel::JsonTreeModel(QObject *parent) : QAbstractListModel(parent) {}
+
+int JsonTreeModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+QVariant JsonTreeModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_rows.size()))
+        return {};
+    const Row &r = m_rows[size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return r.label.isEmpty() ? r.value : r.value.isEmpty() ? r.label : r.label + QStringLiteral(": ") + r.value;
+    case KindRole: return int(r.kind);
+    case DepthRole: return r.depth;
+    case LabelRole: return r.label;
+    case ValueRole: return r.value;
+    case BadgeRole: return r.badge;
+    case DimRole: return r.dim;
+    default: return {};
+    }
+}
+
+QString JsonTreeModel::humanKey(const QString &key)
+{
+    if (key.isEmpty())
+        return {};
+    QString out;
+    out.reserve(key.size() + 8);
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const QChar c = key[i];
+        if (i > 0 && jsonTreeIsUpper(c) && jsonTreeIsLowerOrDigit(key[i - 1]))
+            out.append(u' ');
+        out.append(c == u'_' ? QChar(u' ') : c);
+    }
+    return out.left(1).toUpper() + out.mid(1);
+}
+
+QString JsonTreeModel::scalarText(const Json &value)
+{
+    if (value.is_null())
+        return QStringLiteral("\u2014");
+    return json::textForm(value);
+}
+
+void JsonTreeModel::setPagePadding(int left, int top, int right, int bottom)
+{
+    m_padLeft = left;
+    m_padTop = top;
+    m_padRight = right;
+    m_padBottom = bottom;
+}
+
+void JsonTreeModel::clear()
+{
+    m_buildRows.clear();
+    m_buildFrames.clear();
+    m_open.clear();
+    m_building = true;
+    addSpace(m_padTop);
+}
+
+void JsonTreeModel::publish()
+{
+    while (!m_open.empty())
+        closeFrame(m_open.back());
+    addSpace(m_padBottom);
+    beginResetModel();
+    m_rows = std::move(m_buildRows);
+    m_frames = std::move(m_buildFrames);
+    m_buildRows = {};
+    m_buildFrames = {};
+    m_building = false;
+    endResetModel();
+}
+
+int JsonTreeModel::addRow(Row row)
+{
+    const int index = int(m_buildRows.size());
+    row.frame = currentFrame();
+    row.depth = row.frame >= 0 ? m_buildFrames[size_t(row.frame)].depth : 0;
+    row.label = jsonTreeShown(std::move(row.label));
+    row.value = jsonTreeShown(std::move(row.value));
+    for (int f = row.frame; f >= 0 && m_buildFrames[size_t(f)].firstRow < 0; f = m_buildFrames[size_t(f)].parent)
+        m_buildFrames[size_t(f)].firstRow = index;
+    m_buildRows.push_back(std::move(row));
+    return index;
+}
+
+void JsonTreeModel::addSpace(int height)
+{
+    Row r;
+    r.kind = Kind::Space;
+    r.height = height;
+    addRow(std::move(r));
+}
+
+int JsonTreeModel::openFrame(Frame frame)
+{
+    frame.parent = currentFrame();
+    const Frame *parent = frame.parent >= 0 ? &m_buildFrames[size_t(frame.parent)] : nullptr;
+    const int pl = parent ? parent->contentLeft : m_padLeft;
+    const int pr = parent ? parent->contentRightInset : m_padRight;
+    frame.depth = (parent ? parent->depth : 0) + (frame.type == Frame::Section ? 0 : 1);
+    switch (frame.type) {
+    case Frame::Section:
+        frame.left = pl;
+        frame.rightInset = pr;
+        frame.contentLeft = pl + 1 + 16;
+        frame.contentRightInset = pr + 1 + 16;
+        break;
+    case Frame::Box:
+        frame.left = pl + frame.badgeWidth + jsonTreeBadgeGap;
+        frame.rightInset = pr;
+        frame.contentLeft = frame.left + 1 + 10;
+        frame.contentRightInset = pr + 1 + 10;
+        break;
+    case Frame::Indent:
+        frame.left = pl;
+        frame.rightInset = pr;
+        frame.contentLeft = pl + 4 + 2 + 10;
+        frame.contentRightInset = pr;
+        break;
+    }
+    const int id = int(m_buildFrames.size());
+    m_buildFrames.push_back(frame);
+    m_open.push_back(id);
+    return id;
+}
+
+void JsonTreeModel::closeFrame(int frame)
+{
+    if (m_open.empty() || m_open.back() != frame)
+        return;
+    Frame &f = m_buildFrames[size_t(frame)];
+    if (f.firstRow < 0)
+        addSpace(0);
+    f.lastRow = int(m_buildRows.size()) - 1;
+    m_open.pop_back();
+}
+
+void JsonTreeModel::beginSection(const QString &heading, int gapAfter)
+{
+    Frame f;
+    f.type = Frame::Section;
+    f.gapAfter = gapAfter;
+    openFrame(f);
+    Row r;
+    r.kind = Kind::Heading;
+    r.label = heading;
+    r.gapAfter = 10;
+    addRow(std::move(r));
+}
+
+void JsonTreeModel::endSection()
+{
+    while (!m_open.empty()) {
+        const int f = m_open.back();
+        const bool section = m_buildFrames[size_t(f)].type == Frame::Section;
+        closeFrame(f);
+        if (section)
+            break;
+    }
+}
+
+void JsonTreeModel::addField(const QString &label, const QString &value)
+{
+    Row r;
+    r.kind = Kind::Field;
+    r.label = label;
+    r.value = value;
+    r.gapAfter = 8;
+    addRow(std::move(r));
+}
+
+void JsonTreeModel::addText(const QString &text, bool dim)
+{
+    Row r;
+    r.kind = Kind::Text;
+    r.value = text;
+    r.dim = dim;
+    addRow(std::move(r));
+}
+
+void JsonTreeModel::addJson(const Json &value, const QFont &badgeFont)
+{
+    if (!value.is_object() && !value.is_array()) {
+        addText(scalarText(value), false);
+        return;
+    }
+    const QFontMetrics bm(badgeFont);
+    std::vector<int> badgeWidths;
+    auto badgeWidth = [&](int n) {
+        if (size_t(n) >= badgeWidths.size())
+            badgeWidths.resize(size_t(n) + 1, -1);
+        int &w = badgeWidths[size_t(n)];
+        if (w < 0)
+            w = jsonTreeBadgeWidth(bm, n);
+        return w;
+    };
+    // Walks the value without recursion: one level per open object or array.
+    struct Level {
+        const Json *node;
+        Json::const_iterator it;
+        int frame;
+        int element;
+    };
+    std::vector<Level> stack;
+    auto enter = [&](const Json &node, int frame) {
+        if (node.empty()) {
+            if (node.is_array())
+                addText(QStringLiteral("(empty)"), true);
+            else
+                addSpace(0);
+            if (frame >= 0)
+                closeFrame(frame);
+            return;
+        }
+        stack.push_back(Level{&node, node.cbegin(), frame, 0});
+    };
+    enter(value, -1);
+    while (!stack.empty()) {
+        Level &top = stack.back();
+        if (top.it == top.node->cend()) {
+            const int frame = top.frame;
+            stack.pop_back();
+            if (frame >= 0)
+                closeFrame(frame);
+            continue;
+        }
+        const bool inObject = top.node->is_object();
+        const Json &child = *top.it;
+        QString label;
+        if (inObject)
+            label = humanKey(QString::fromStdString(top.it.key()));
+        ++top.it;
+        const int n = inObject ? 0 : ++top.element;
+        const bool nested = child.is_object() || child.is_array();
+        if (!nested) {
+            Row r;
+            r.kind = inObject ? Kind::Member : Kind::Element;
+            r.label = std::move(label);
+            r.value = scalarText(child);
+            r.badge = n;
+            r.gapAfter = 8;
+            addRow(std::move(r));
+            continue;
+        }
+        Frame f;
+        f.gapAfter = 8;
+        if (inObject) {
+            Row r;
+            r.kind = Kind::NestedLabel;
+            r.label = std::move(label);
+            r.gapAfter = 6;
+            addRow(std::move(r));
+            f.type = Frame::Indent;
+        } else {
+            f.type = Frame::Box;
+            f.badge = n;
+            f.badgeWidth = badgeWidth(n);
+        }
+        const int id = openFrame(f);
+        enter(child, id); // may grow the stack: `top` is not used after this
+    }
+}
+
+// ---- view -----------------------------------------------------------------------------------
+
+JsonTreeDelegate::JsonTreeDelegate(JsonTreeView *view) : QStyledItemDelegate(view), m_view(view) {}
+
+QSize JsonTreeDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    return QSize(m_view->layoutWidth(), m_view->rowHeight(index.row()));
+}
+
+void JsonTreeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    painter->save();
+    m_view->paintRow(*painter, option.rect, index.row());
+    painter->restore();
+}
+
+JsonTreeView::JsonTreeView(QWidget *parent) : QListView(parent), m_model(new JsonTreeModel(this))
+{
+    setObjectName(QStringLiteral("jsonTreeView"));
+    setModel(m_model);
+    setItemDelegate(new JsonTreeDelegate(this));
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUniformItemSizes(false);
+    setResizeMode(QListView::Adjust);
+    setLayoutMode(QListView::Batched);
+    setBatchSize(2000);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setSingleStep(24);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    viewport()->setAutoFillBackground(false);
+}
+
+QFont JsonTreeView::textFont() const
+{
+    QFont f = font();
+    f.setPixelSize(jsonTreeTextPx);
+    f.setWeight(QFont::Normal);
+    return f;
+}
+
+QFont JsonTreeView::headingFont() const
+{
+    QFont f = font();
+    f.setPixelSize(12);
+    f.setWeight(QFont::Bold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+    return f;
+}
+
+QFont JsonTreeView::nestedFont() const
+{
+    QFont f = textFont();
+    f.setWeight(QFont::DemiBold);
+    return f;
+}
+
+QFont JsonTreeView::badgeFont() const
+{
+    QFont f = font();
+    f.setPixelSize(jsonTreeBadgePx);
+    f.setWeight(QFont::Normal);
+    return f;
+}
+
+int JsonTreeView::layoutWidth() const { return std::max(1, viewport()->width()); }
+
+int JsonTreeView::contentHeight(const JsonTreeModel::Row &row, int width) const
+{
+    using K = JsonTreeModel::Kind;
+    switch (row.kind) {
+    case K::Space: return row.height;
+    case K::Heading: return jsonTreeTextHeight(row.label, headingFont(), width);
+    case K::NestedLabel: return jsonTreeTextHeight(row.label, nestedFont(), width);
+    case K::Text: return jsonTreeTextHeight(row.value, textFont(), width);
+    case K::Field: {
+        const QFont f = textFont();
+        return std::max(jsonTreeTextHeight(row.label, f, jsonTreeFieldLabelWidth),
+                        jsonTreeTextHeight(row.value, f, std::max(1, width - jsonTreeFieldLabelWidth)));
+    }
+    case K::Member: {
+        const QFont f = textFont();
+        const int free = std::max(2, width - jsonTreeMemberGap);
+        return std::max(jsonTreeTextHeight(row.label, f, free * 2 / 5), jsonTreeTextHeight(row.value, f, free * 3 / 5));
+    }
+    case K::Element: {
+        const QFontMetrics bm(badgeFont());
+        const int badge = jsonTreeBadgeWidth(bm, row.badge);
+        return std::max(jsonTreeBadgeHeight(bm) + 1,
+                        jsonTreeTextHeight(row.value, textFont(), std::max(1, width - badge - jsonTreeBadgeGap)));
+    }
+    }
+    return 0;
+}
+
+JsonTreeView::RowGeometry JsonTreeView::geometryOf(int rowIndex, int width) const
+{
+    RowGeometry g;
+    const auto &rows = m_model->rows();
+    const auto &frames = m_model->frames();
+    if (rowIndex < 0 || size_t(rowIndex) >= rows.size())
+        return g;
+    const JsonTreeModel::Row &row = rows[size_t(rowIndex)];
+    int y = 0;
+    for (int f = row.frame; f >= 0 && frames[size_t(f)].firstRow == rowIndex; f = frames[size_t(f)].parent)
+        y += jsonTreeTopExtra(frames[size_t(f)].type);
+    g.contentTop = y;
+    if (row.frame >= 0) {
+        g.contentLeft = frames[size_t(row.frame)].contentLeft;
+        g.contentWidth = std::max(1, width - g.contentLeft - frames[size_t(row.frame)].contentRightInset);
+    } else {
+        g.contentLeft = 0;
+        g.contentWidth = width;
+    }
+    g.contentHeight = contentHeight(row, g.contentWidth);
+    y += g.contentHeight + row.gapAfter;
+    for (int f = row.frame; f >= 0 && frames[size_t(f)].lastRow == rowIndex; f = frames[size_t(f)].parent)
+        y += jsonTreeBottomExtra(frames[size_t(f)].type) + frames[size_t(f)].gapAfter;
+    g.height = y;
+    return g;
+}
+
+int JsonTreeView::rowHeight(int rowIndex) const
+{
+    const auto &rows = m_model->rows();
+    if (rowIndex < 0 || size_t(rowIndex) >= rows.size())
+        return 0;
+    const JsonTreeModel::Row &row = rows[size_t(rowIndex)];
+    const int width = layoutWidth();
+    if (row.cachedWidth != width) {
+        row.cachedHeight = geometryOf(rowIndex, width).height;
+        row.cachedWidth = width;
+    }
+    return row.cachedHeight;
+}
+
+void JsonTreeView::paintRow(QPainter &p, const QRect &rect, int rowIndex) const
+{
+    const auto &rows = m_model->rows();
+    const auto &frames = m_model->frames();
+    if (rowIndex < 0 || size_t(rowIndex) >= rows.size())
+        return;
+    const JsonTreeModel::Row &row = rows[size_t(rowIndex)];
+    const int width = rect.width();
+    const RowGeometry g = geometryOf(rowIndex, width);
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const int x0 = rect.left();
+    const int y0 = rect.top();
+
+    // The frames around the row, outermost first, and where each begins and ends in it.
+    QVarLengthArray<int, 32> chain;
+    for (int f = row.frame; f >= 0; f = frames[size_t(f)].parent)
+        chain.append(f);
+    std::reverse(chain.begin(), chain.end());
+    const qsizetype n = chain.size();
+    QVarLengthArray<int, 32> top(n), bottom(n);
+    QVarLengthArray<bool, 32> opens(n), closes(n);
+    for (qsizetype j = 0; j < n; ++j) {
+        const auto &f = frames[size_t(chain[j])];
+        opens[j] = f.firstRow == rowIndex;
+        closes[j] = f.lastRow == rowIndex;
+        top[j] = 0;
+        bottom[j] = g.height;
+    }
+    int y = 0;
+    for (qsizetype j = 0; j < n; ++j)
+        if (opens[j]) {
+            top[j] = y;
+            y += jsonTreeTopExtra(frames[size_t(chain[j])].type);
+        }
+    y = g.contentTop + g.contentHeight + row.gapAfter;
+    for (qsizetype j = n - 1; j >= 0; --j)
+        if (closes[j]) {
+            const auto &f = frames[size_t(chain[j])];
+            y += jsonTreeBottomExtra(f.type);
+            bottom[j] = y;
+            y += f.gapAfter;
+        }
+
+    auto fill = [&](qreal x, qreal yy, qreal w, qreal h, const QColor &c) {
+        if (w > 0 && h > 0)
+            p.fillRect(jsonTreeSnapped(QRectF(x0 + x, y0 + yy, w, h), dpr), c);
+    };
+    const QFontMetrics bm(badgeFont());
+    auto drawBadge = [&](int left, int yy, int number) {
+        const int w = jsonTreeBadgeWidth(bm, number);
+        const int h = jsonTreeBadgeHeight(bm);
+        fill(left, yy, w, h, AppColors::inputFill);
+        fill(left, yy, w, 1, AppColors::border);
+        fill(left, yy + h - 1, w, 1, AppColors::border);
+        fill(left, yy, 1, h, AppColors::border);
+        fill(left + w - 1, yy, 1, h, AppColors::border);
+        p.setFont(badgeFont());
+        p.setPen(AppColors::white(0.54));
+        p.drawText(QRectF(x0 + left, y0 + yy, w, h), Qt::AlignCenter, QString::number(number));
+    };
+
+    for (qsizetype j = 0; j < n; ++j) {
+        const auto &f = frames[size_t(chain[j])];
+        const int left = f.left;
+        const int right = width - f.rightInset;
+        const int t = top[j];
+        const int b = bottom[j];
+        if (f.type == JsonTreeModel::Frame::Indent) {
+            fill(left + 4, t, 2, b - t, AppColors::border);
+            continue;
+        }
+        fill(left, t, right - left, b - t, f.type == JsonTreeModel::Frame::Section ? AppColors::surface : AppColors::surfaceAlt);
+        fill(left, t, 1, b - t, AppColors::border);
+        fill(right - 1, t, 1, b - t, AppColors::border);
+        if (opens[j])
+            fill(left, t, right - left, 1, AppColors::border);
+        if (closes[j])
+            fill(left, b - 1, right - left, 1, AppColors::border);
+        if (f.type == JsonTreeModel::Frame::Box && opens[j])
+            drawBadge(left - jsonTreeBadgeGap - f.badgeWidth, t + 1, f.badge);
+    }
+
+    const int cx = x0 + g.contentLeft;
+    const int cy = y0 + g.contentTop;
+    const int cw = g.contentWidth;
+    using K = JsonTreeModel::Kind;
+    switch (row.kind) {
+    case K::Space: break;
+    case K::Heading:
+        jsonTreeDrawText(p, row.label, headingFont(), AppColors::white(0.62), cx, cy, cw);
+        break;
+    case K::NestedLabel:
+        jsonTreeDrawText(p, row.label, nestedFont(), AppColors::primaryLight, cx, cy, cw);
+        break;
+    case K::Text:
+        jsonTreeDrawText(p, row.value, textFont(), row.dim ? AppColors::white(0.54) : AppColors::white(), cx, cy, cw);
+        break;
+    case K::Field:
+        jsonTreeDrawText(p, row.label, textFont(), AppColors::white(0.54), cx, cy, jsonTreeFieldLabelWidth);
+        jsonTreeDrawText(p, row.value, textFont(), AppColors::white(), cx + jsonTreeFieldLabelWidth, cy,
+                         std::max(1, cw - jsonTreeFieldLabelWidth));
+        break;
+    case K::Member: {
+        const QFont f = textFont();
+        const int free = std::max(2, cw - jsonTreeMemberGap);
+        const int labelWidth = jsonTreeTextWidth(row.label, f, free * 2 / 5);
+        jsonTreeDrawText(p, row.label, f, AppColors::white(0.54), cx, cy, free * 2 / 5);
+        jsonTreeDrawText(p, row.value, f, AppColors::white(), cx + labelWidth + jsonTreeMemberGap, cy, free * 3 / 5);
+        break;
+    }
+    case K::Element: {
+        drawBadge(g.contentLeft, g.contentTop + 1, row.badge);
+        const int badge = jsonTreeBadgeWidth(bm, row.badge) + jsonTreeBadgeGap;
+        jsonTreeDrawText(p, row.value, textFont(), AppColors::white(), cx + badge, cy, std::max(1, cw - badge));
+        break;
+    }
+    }
+}
