@@ -10,6 +10,7 @@
 #include "screens/customers/customersscreen.h"
 #include "screens/featurerequests/featurerequestsscreen.h"
 #include "screens/gdpr/gdprscreen.h"
+#include "screens/medialibrary/medialibraryscreen.h"
 #include "screens/notifications/notificationsscreen.h"
 #include "screens/placeholder/placeholderscreen.h"
 #include "screens/suppliers/suppliersscreen.h"
@@ -96,7 +97,7 @@ std::vector<Route> appRoutes(ShellFactory shell)
     c.push_back(Route{QStringLiteral("/quotes"), [](const RouteMatch &) -> QWidget * { return new QuotesScreen(); }, {}, {}});
     c.push_back(page(QStringLiteral("/maintenance"), QStringLiteral("Maintenance")));
     c.push_back(page(QStringLiteral("/tenants"), QStringLiteral("Tenants")));
-    c.push_back(page(QStringLiteral("/media-library"), QStringLiteral("Media library")));
+    c.push_back(Route{QStringLiteral("/media-library"), [](const RouteMatch &) -> QWidget * { return new MediaLibraryScreen(); }, {}, {}});
     c.push_back(Route{QStringLiteral("/workreports"), [](const RouteMatch &) -> QWidget * { return new WorkReportsScreen(); }, {}, {}});
     c.push_back(page(QStringLiteral("/security-audits"), QStringLiteral("Security audits")));
     c.push_back(Route{QStringLiteral("/notifications"), [](const RouteMatch &) -> QWidget * { return new NotificationsScreen(); }, {}, {}});

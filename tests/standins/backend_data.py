@@ -421,6 +421,7 @@ def fresh(sample: bool = True) -> dict:
     add_quotes(data, c.ago, c.ahead)
     backend_activity_sample.extend(data, c.now)
     backend_projects_sample.extend(data, c)
+    __import__("backend_media_sample").extend(data, c)
     if sample:
         __import__("backend_admin_sample").add(data, c)
     if not sample:
