@@ -6,6 +6,7 @@
 #include "screens/marketing/blogarticlescreen.h"
 #include "screens/marketing/marketingshell.h"
 #include "screens/activity/activityscreen.h"
+#include "screens/admin/settingsscreen.h"
 #include "screens/dashboard/dashboardscreen.h"
 #include "screens/customers/customersscreen.h"
 #include "screens/featurerequests/featurerequestsscreen.h"
@@ -104,7 +105,7 @@ std::vector<Route> appRoutes(ShellFactory shell)
     c.push_back(Route{QStringLiteral("/feature-requests"), [](const RouteMatch &) -> QWidget * { return new FeatureRequestsScreen(); }, {}, {}});
     c.push_back(Route{QStringLiteral("/admin/users"), [](const RouteMatch &) -> QWidget * { return new UsersScreen(); }, {}, {}});
     c.push_back(Route{QStringLiteral("/admin/gdpr"), [](const RouteMatch &) -> QWidget * { return new GdprScreen(); }, {}, {}});
-    c.push_back(page(QStringLiteral("/admin/settings"), QStringLiteral("Appearance")));
+    c.push_back(Route{QStringLiteral("/admin/settings"), [](const RouteMatch &) -> QWidget * { return new SettingsScreen(); }, {}, {}});
     routes.push_back(std::move(frame));
     return routes;
 }
