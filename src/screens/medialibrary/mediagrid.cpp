@@ -81,7 +81,7 @@ QRect MediaCard::chipRect() const
     // The chip yields its width first: the size label and the copy button keep theirs.
     const int room = width() - 2 * mediaCardSide - mediaCardCopy - 4
                      - (size.isEmpty() ? 0 : sizeMetrics.horizontalAdvance(size) + 6) - 6;
-    const int natural = chipMetrics.horizontalAdvance(*m_item.category) + 12;
+    const int natural = chipMetrics.horizontalAdvance(*m_item.category) + 14;
     return QRect(mediaCardSide, rowTop + (mediaCardCopy - mediaChipHeight) / 2, std::max(0, std::min(natural, room)),
                  mediaChipHeight);
 }
