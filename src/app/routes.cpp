@@ -7,12 +7,13 @@
 #include "screens/marketing/blogarticlescreen.h"
 #include "screens/marketing/marketingshell.h"
 #include "screens/activity/activityscreen.h"
+#include "screens/admin/settingsscreen.h"
 #include "screens/dashboard/dashboardscreen.h"
 #include "screens/customers/customersscreen.h"
 #include "screens/featurerequests/featurerequestsscreen.h"
 #include "screens/gdpr/gdprscreen.h"
+#include "screens/medialibrary/medialibraryscreen.h"
 #include "screens/notifications/notificationsscreen.h"
-#include "screens/placeholder/placeholderscreen.h"
 #include "screens/suppliers/suppliersscreen.h"
 #include "screens/quotes/quotesscreen.h"
 #include "screens/tenants/tenantsscreen.h"
@@ -58,13 +59,6 @@ std::optional<QString> redirectFor(const QString &path, bool signedIn, bool staf
     return std::nullopt;
 }
 
-namespace {
-Route page(const QString &path, const QString &title)
-{
-    return Route{path, [title](const RouteMatch &) -> QWidget * { return new PlaceholderScreen(title); }, {}, {}};
-}
-} // namespace
-
 std::vector<Route> appRoutes(ShellFactory shell)
 {
     std::vector<Route> routes;
@@ -99,14 +93,14 @@ std::vector<Route> appRoutes(ShellFactory shell)
     c.push_back(Route{QStringLiteral("/quotes"), [](const RouteMatch &) -> QWidget * { return new QuotesScreen(); }, {}, {}});
     c.push_back(Route{QStringLiteral("/maintenance"), [](const RouteMatch &) -> QWidget * { return new MaintenanceScreen(); }, {}, {}});
     c.push_back(Route{QStringLiteral("/tenants"), [](const RouteMatch &) -> QWidget * { return new TenantsScreen(); }, {}, {}});
-    c.push_back(page(QStringLiteral("/media-library"), QStringLiteral("Media library")));
+    c.push_back(Route{QStringLiteral("/media-library"), [](const RouteMatch &) -> QWidget * { return new MediaLibraryScreen(); }, {}, {}});
     c.push_back(Route{QStringLiteral("/workreports"), [](const RouteMatch &) -> QWidget * { return new WorkReportsScreen(); }, {}, {}});
     c.push_back(Route{QStringLiteral("/security-audits"), [](const RouteMatch &) -> QWidget * { return new SecurityAuditsScreen(); }, {}, {}});
     c.push_back(Route{QStringLiteral("/notifications"), [](const RouteMatch &) -> QWidget * { return new NotificationsScreen(); }, {}, {}});
     c.push_back(Route{QStringLiteral("/feature-requests"), [](const RouteMatch &) -> QWidget * { return new FeatureRequestsScreen(); }, {}, {}});
     c.push_back(Route{QStringLiteral("/admin/users"), [](const RouteMatch &) -> QWidget * { return new UsersScreen(); }, {}, {}});
     c.push_back(Route{QStringLiteral("/admin/gdpr"), [](const RouteMatch &) -> QWidget * { return new GdprScreen(); }, {}, {}});
-    c.push_back(page(QStringLiteral("/admin/settings"), QStringLiteral("Appearance")));
+    c.push_back(Route{QStringLiteral("/admin/settings"), [](const RouteMatch &) -> QWidget * { return new SettingsScreen(); }, {}, {}});
     routes.push_back(std::move(frame));
     return routes;
 }

@@ -27,7 +27,11 @@ ListErrorView::ListErrorView(const QString &errorText, QWidget *parent) : QWidge
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::css(AppColors::argb(0x8AFFFFFFu))));
-    box->addWidget(m_label, 0, Qt::AlignCenter);
+    // Centred text across the view's width: a wrapping label aligned in the box would be laid out
+    // at its narrowest and break after every word.
+    box->addStretch(1);
+    box->addWidget(m_label);
+    box->addStretch(1);
 }
 
 QString ListErrorView::text() const { return m_label->text(); }

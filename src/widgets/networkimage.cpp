@@ -5,7 +5,9 @@
 #include "core/theme/appcolors.h"
 #include "core/theme/icons.h"
 
+#include <QBuffer>
 #include <QCache>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -31,6 +33,8 @@ NetworkImage::NetworkImage(const QString &url, const Look &look, QWidget *parent
     : QWidget(parent), m_url(url), m_look(look)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    if (m_look.decodeAtViewSize)
+        return; // the cached size depends on the view's size, known when loading starts
     if (const QImage *cached = imageCache().object(m_url)) {
         m_image = *cached;
         m_status = Status::Ready;
@@ -88,11 +92,61 @@ bool NetworkImage::isNetworkAddress(const QString &url)
         && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
+QSize NetworkImage::decodeSizeFor(const QSize &source, const QSize &target, Fit fit)
+{
+    if (source.isEmpty() || target.isEmpty())
+        return {};
+    const QSize scaled =
+        source.scaled(target, fit == Fit::Cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    if (scaled.width() >= source.width() || scaled.height() >= source.height())
+        return source;
+    return scaled.expandedTo(QSize(1, 1));
+}
+
+QString NetworkImage::cacheKey() const
+{
+    if (m_decodeTarget.isEmpty())
+        return m_url;
+    // Full-size entries are keyed by the bare address; sized ones carry the size after a blank,
+    // which no address holds.
+    return m_url + QStringLiteral(" @%1x%2").arg(m_decodeTarget.width()).arg(m_decodeTarget.height());
+}
+
+QImage NetworkImage::decode(const QByteArray &bytes) const
+{
+    if (m_decodeTarget.isEmpty())
+        return QImage::fromData(bytes);
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize wanted = decodeSizeFor(reader.size(), m_decodeTarget, m_look.fit);
+    if (!wanted.isEmpty())
+        reader.setScaledSize(wanted);
+    QImage image = reader.read();
+    if (!image.isNull() && wanted.isEmpty()) {
+        // A format that does not tell its size up front: scale after decoding.
+        const QSize after = decodeSizeFor(image.size(), m_decodeTarget, m_look.fit);
+        if (after != image.size())
+            image = image.scaled(after, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return image;
+}
+
 void NetworkImage::start()
 {
     if (!isNetworkAddress(m_url) || !Services::hasInstance()) {
         setStatus(Status::Failed);
         return;
+    }
+    if (m_look.decodeAtViewSize) {
+        m_decodeTarget = (QSizeF(size()) * devicePixelRatioF()).toSize();
+        if (const QImage *cached = imageCache().object(cacheKey())) {
+            m_image = *cached;
+            setStatus(Status::Ready);
+            return;
+        }
     }
     setStatus(Status::Loading);
     m_reply = Services::instance().network().get(requestFor(m_url));
@@ -108,13 +162,13 @@ void NetworkImage::finish(QNetworkReply *reply)
     m_reply = nullptr;
     QImage image;
     if (reply->error() == QNetworkReply::NoError)
-        image = QImage::fromData(reply->readAll());
+        image = decode(reply->readAll());
     if (image.isNull()) {
         setStatus(Status::Failed);
         return;
     }
     m_image = image;
-    imageCache().insert(m_url, new QImage(image), costOf(image));
+    imageCache().insert(cacheKey(), new QImage(image), costOf(image));
     setStatus(Status::Ready);
 }
 

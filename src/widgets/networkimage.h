@@ -4,6 +4,8 @@
 // A web address (http or https) is fetched as it is through the shared network access manager, without the
 // session's bearer token (attachment and media addresses are public). Decoded images are kept in
 // a small process-wide cache, so that a view rebuilt with the same address shows it at once.
+// A view that only ever shows the image small (a thumbnail in a grid) can ask for it to be
+// decoded at its own size in device pixels, which keeps a grid of large photographs cheap.
 #include <QColor>
 #include <QImage>
 #include <QPointF>
@@ -30,6 +32,10 @@ public:
         QColor ringColor;        // none: the accent
         int errorIconSize = 24;
         QColor errorIconColor;   // none: white at 38 %
+        // Decode the image at the view's size in device pixels (as the fit needs it, never larger
+        // than the image itself) instead of at full size. The size is the one the view has when
+        // loading starts; such images are cached apart from the full-size ones.
+        bool decodeAtViewSize = false;
     };
 
     explicit NetworkImage(const QString &url, const Look &look, QWidget *parent = nullptr);
@@ -59,6 +65,10 @@ public:
     static std::optional<QImage> cachedImage(const QString &url);
     static void cacheImage(const QString &url, const QImage &image);
 
+    // The size a decode at view size asks for: `source` scaled to cover (or fit inside) `target`,
+    // never larger than `source`. Empty when either is empty.
+    static QSize decodeSizeFor(const QSize &source, const QSize &target, Fit fit);
+
     QSize sizeHint() const override { return {72, 72}; }
 
 Q_SIGNALS:
@@ -74,6 +84,8 @@ private:
     void finish(QNetworkReply *reply);
     void setStatus(Status status);
     void placeRing();
+    QString cacheKey() const;
+    QImage decode(const QByteArray &bytes) const;
 
     QString m_url;
     Look m_look;
@@ -83,4 +95,5 @@ private:
     ProgressRing *m_ring = nullptr;
     qreal m_scale = 1.0;
     QPointF m_pan;
+    QSize m_decodeTarget; // device pixels; empty: full size
 };

@@ -66,6 +66,7 @@ import backend_api  # noqa: E402,F401  (the imports register the endpoints)
 import backend_work  # noqa: E402,F401
 import backend_records  # noqa: E402,F401
 import backend_hostile  # noqa: E402
+import backend_media_sample  # noqa: E402
 
 STREAM_PATH = "/api/comment-feed/stream"
 MAX_BODY = 32 * 1024 * 1024
@@ -444,6 +445,8 @@ class Handler(BaseHTTPRequestHandler):
 
     def _media(self, name: str, pairs: list) -> None:
         query = dict(pairs)
+        if backend_media_sample.serve(self, name, query):
+            return
         if name.lower().endswith(".png"):
             try:
                 width = min(2000, max(1, int(query.get("w", 320))))
@@ -601,6 +604,9 @@ class Handler(BaseHTTPRequestHandler):
         if key == ("GET", "stream/connections"):
             return {"open": len(st.streams), "total": st.stream_total, "attempts": st.stream_attempts,
                     "lastSince": st.last_since, "lastHadSince": st.last_had_since}
+        media = backend_media_sample.hook(st, key, body)
+        if media is not None:
+            return media
         hostile = backend_hostile.hook(st, key, body)
         if hostile is not None:
             return hostile

@@ -423,6 +423,7 @@ def fresh(sample: bool = True) -> dict:
     backend_projects_sample.extend(data, c)
     __import__("backend_maintenance_sample").extend(data, c)
     __import__("backend_audits_sample").extend(data, c)
+    __import__("backend_media_sample").extend(data, c)
     if sample:
         __import__("backend_admin_sample").add(data, c)
         __import__("backend_tenants_sample").add(data, c)

@@ -11,7 +11,7 @@
 #include "core/theme/fonts.h"
 #include "core/theme/icons.h"
 #include "platform/secretstore.h"
-#include "screens/placeholder/placeholderscreen.h"
+#include "support/placeholderscreen.h"
 #include "screens/shell/appshell.h"
 #include "screens/shell/mobileshell.h"
 #include "screens/shell/navtables.h"

@@ -1,4 +1,4 @@
-#include "screens/placeholder/placeholderscreen.h"
+#include "support/placeholderscreen.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

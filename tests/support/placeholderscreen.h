@@ -1,5 +1,5 @@
 #pragma once
-// A page that only shows its screen's title, for areas not built yet.
+// A page that only shows its title: the stand-in page of the shell tests.
 #include <QWidget>
 
 class PlaceholderScreen : public QWidget {
