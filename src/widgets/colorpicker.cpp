@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -20,8 +21,8 @@ namespace {
 
 double colorPickerClamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
-// Snaps a logical coordinate to the middle of a device pixel, so a one-pixel ring stays crisp.
-double colorPickerSnap(double logical, double dpr) { return (std::floor(logical * dpr) + 0.5) / dpr; }
+// Snaps a logical coordinate to a device pixel's edge.
+double colorPickerSnap(double logical, double dpr) { return std::round(logical * dpr) / dpr; }
 
 // The ring that marks a position: white with a dark edge, readable on light and dark ground.
 void colorPickerDrawRing(QPainter &p, QPointF centre, double radius)
@@ -42,6 +43,22 @@ void colorPickerHsvOf(const QColor &color, double fallbackHue, double &h, double
     h = hf < 0 ? fallbackHue : colorPickerClamp01(hf);
     s = colorPickerClamp01(sf);
     v = colorPickerClamp01(vf);
+}
+
+// Stamps the ring of `radius` centred on `centre`, from a sprite drawn once per device pixel ratio
+// (antialiased wide strokes cost far more than copying a few hundred pixels).
+void colorPickerStampRing(QPainter &p, QImage &sprite, QPointF centre, double radius, double dpr)
+{
+    const int side = int(std::ceil(2 * radius + 6));
+    if (sprite.isNull() || sprite.devicePixelRatio() != dpr) {
+        sprite = QImage(QSize(side, side) * dpr, QImage::Format_ARGB32_Premultiplied);
+        sprite.setDevicePixelRatio(dpr);
+        sprite.fill(Qt::transparent);
+        QPainter r(&sprite);
+        colorPickerDrawRing(r, QPointF(side / 2.0, side / 2.0), radius);
+    }
+    const QPointF corner(colorPickerSnap(centre.x(), dpr) - side / 2.0, colorPickerSnap(centre.y(), dpr) - side / 2.0);
+    p.drawImage(corner, sprite);
 }
 
 QColor colorPickerFromHsv(double h, double s, double v)
@@ -82,8 +99,8 @@ void ColorSvArea::setSaturationValue(double saturation, double value)
     m_saturation = saturation;
     m_value = value;
     const QPointF after = pointOf(m_saturation, m_value);
-    update(QRectF(before.x() - 10, before.y() - 10, 20, 20).toAlignedRect());
-    update(QRectF(after.x() - 10, after.y() - 10, 20, 20).toAlignedRect());
+    update(QRectF(before.x() - 10, before.y() - 10, 20, 20).united(QRectF(after.x() - 10, after.y() - 10, 20, 20))
+               .toAlignedRect());
 }
 
 QPointF ColorSvArea::pointOf(double saturation, double value) const
@@ -97,18 +114,27 @@ const QImage &ColorSvArea::picture()
     const QSize pixels(int(std::lround(width() * dpr)), int(std::lround(height() * dpr)));
     if (m_picture.isNull() || m_pictureHue != m_hue || m_picture.size() != pixels) {
         ++m_builds;
-        m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        QPainter p(&m_picture);
         const QRectF all(0, 0, pixels.width(), pixels.height());
+        if (m_overlay.size() != pixels) {
+            // White fading out to the right, black fading in downwards: the same for every hue.
+            m_overlay = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_overlay.fill(Qt::transparent);
+            QPainter o(&m_overlay);
+            QLinearGradient toWhite(all.topLeft(), all.topRight());
+            toWhite.setColorAt(0, QColor(255, 255, 255, 255));
+            toWhite.setColorAt(1, QColor(255, 255, 255, 0));
+            o.fillRect(all, toWhite);
+            QLinearGradient toBlack(all.topLeft(), all.bottomLeft());
+            toBlack.setColorAt(0, QColor(0, 0, 0, 0));
+            toBlack.setColorAt(1, QColor(0, 0, 0, 255));
+            o.fillRect(all, toBlack);
+        }
+        if (m_picture.size() != pixels)
+            m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_picture.setDevicePixelRatio(1.0);
+        QPainter p(&m_picture);
         p.fillRect(all, QColor::fromHsvF(float(m_hue), 1.0f, 1.0f));
-        QLinearGradient toWhite(all.topLeft(), all.topRight());
-        toWhite.setColorAt(0, QColor(255, 255, 255, 255));
-        toWhite.setColorAt(1, QColor(255, 255, 255, 0));
-        p.fillRect(all, toWhite);
-        QLinearGradient toBlack(all.topLeft(), all.bottomLeft());
-        toBlack.setColorAt(0, QColor(0, 0, 0, 0));
-        toBlack.setColorAt(1, QColor(0, 0, 0, 255));
-        p.fillRect(all, toBlack);
+        p.drawImage(0, 0, m_overlay);
         p.end();
         m_picture.setDevicePixelRatio(dpr);
         m_pictureHue = m_hue;
@@ -119,11 +145,13 @@ const QImage &ColorSvArea::picture()
 void ColorSvArea::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    p.setClipRegion(event->region());
-    p.drawImage(QPointF(0, 0), picture());
+    const QRect dirty = event->rect();
+    const QImage &pic = picture();
+    const double ratio = pic.devicePixelRatio();
+    p.drawImage(QRectF(dirty), pic, QRectF(dirty.x() * ratio, dirty.y() * ratio, dirty.width() * ratio, dirty.height() * ratio));
     const double dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
-    const QPointF at = pointOf(m_saturation, m_value);
-    colorPickerDrawRing(p, QPointF(colorPickerSnap(at.x(), dpr), colorPickerSnap(at.y(), dpr)), 7);
+    // The ring is drawn once into a small sprite and stamped at the marker, snapped to a pixel.
+    colorPickerStampRing(p, m_ring, pointOf(m_saturation, m_value), 7, dpr);
 }
 
 void ColorSvArea::pickAt(QPointF pos)
@@ -153,6 +181,7 @@ void ColorSvArea::mouseReleaseEvent(QMouseEvent *event)
     if (m_dragging && event->button() == Qt::LeftButton) {
         m_dragging = false;
         pickAt(event->position());
+        Q_EMIT released();
     }
 }
 
@@ -215,7 +244,8 @@ void ColorHueSlider::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor::fromHsvF(float(m_hue), 1.0f, 1.0f));
     p.drawEllipse(centre, 8, 8);
-    colorPickerDrawRing(p, centre, 8);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    colorPickerStampRing(p, m_ring, centre, 8, dpr);
 }
 
 void ColorHueSlider::pickAt(QPointF pos)
@@ -245,6 +275,7 @@ void ColorHueSlider::mouseReleaseEvent(QMouseEvent *event)
     if (m_dragging && event->button() == Qt::LeftButton) {
         m_dragging = false;
         pickAt(event->position());
+        Q_EMIT released();
     }
 }
 
@@ -330,6 +361,19 @@ ColorPickerDialog::ColorPickerDialog(QWidget *anchor, const QColor &start)
     m_area->setSaturationValue(s, v);
     m_hex->setText(hexOf(m_pending).mid(1));
 
+    m_hexTimer = new QTimer(this);
+    m_hexTimer->setSingleShot(true);
+    m_hexTimer->setInterval(16);
+    connect(m_hexTimer, &QTimer::timeout, this, &ColorPickerDialog::showPendingInHexBar);
+    connect(m_area, &ColorSvArea::released, this, [this] {
+        m_hexTimer->stop();
+        showPendingInHexBar();
+    });
+    connect(m_hue, &ColorHueSlider::released, this, [this] {
+        m_hexTimer->stop();
+        showPendingInHexBar();
+    });
+
     connect(m_area, &ColorSvArea::picked, this, [this](double sat, double val) {
         setPending(colorPickerFromHsv(m_area->hue(), sat, val));
     });
@@ -338,6 +382,8 @@ ColorPickerDialog::ColorPickerDialog(QWidget *anchor, const QColor &start)
         setPending(colorPickerFromHsv(hue, m_area->saturation(), m_area->value()));
     });
     connect(m_hex, &QLineEdit::textEdited, this, [this](const QString &text) {
+        // What the user types is never overwritten by a late update from a drag.
+        m_hexTimer->stop();
         const QColor typed = parseHex(text);
         if (!typed.isValid())
             return;
@@ -355,8 +401,13 @@ ColorPickerDialog::ColorPickerDialog(QWidget *anchor, const QColor &start)
 void ColorPickerDialog::setPending(const QColor &color)
 {
     m_pending = color;
-    m_hex->setText(hexOf(color).mid(1));
+    // While the pointer is dragged the bar follows at most once a frame; the pending colour itself
+    // is always the latest.
+    if (!m_hexTimer->isActive())
+        m_hexTimer->start();
 }
+
+void ColorPickerDialog::showPendingInHexBar() { m_hex->setText(hexOf(m_pending).mid(1)); }
 
 void ColorPickerDialog::applyPending()
 {

@@ -13,6 +13,7 @@
 
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 // Opens the "Pick a colour" dialog on anchor's window and returns at once; onApply runs only on "Apply",
 // with the pending colour (the start colour itself when untouched).
@@ -44,6 +45,8 @@ public:
 Q_SIGNALS:
     // The user moved the marker.
     void picked(double saturation, double value);
+    // The drag ended.
+    void released();
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -60,6 +63,8 @@ private:
     double m_value = 0;
     bool m_dragging = false;
     QImage m_picture;
+    QImage m_overlay;
+    QImage m_ring;
     double m_pictureHue = -1;
     int m_builds = 0;
 };
@@ -81,6 +86,7 @@ public:
 
 Q_SIGNALS:
     void picked(double hue);
+    void released();
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -96,6 +102,7 @@ private:
     double m_hue = 0;
     bool m_dragging = false;
     QImage m_picture;
+    QImage m_ring;
 };
 
 class ColorPickerDialog : public SizedDialog {
@@ -128,6 +135,7 @@ Q_SIGNALS:
 
 private:
     void setPending(const QColor &color);
+    void showPendingInHexBar();
     void applyPending();
 
     QColor m_pending;
@@ -136,4 +144,5 @@ private:
     QLineEdit *m_hex;
     QPushButton *m_cancel;
     QPushButton *m_apply;
+    QTimer *m_hexTimer;
 };

@@ -171,6 +171,33 @@ private Q_SLOTS:
         QCOMPARE(m_got.alpha(), 255);
     }
 
+    void eachMoveChangesThePendingColourAtOnce()
+    {
+        ColorPickerDialog *d = open(QColor::fromRgba(0xFF6366F1u));
+        QVERIFY(d);
+        const double hue = d->area()->hue();
+        QTest::mousePress(d->area(), Qt::LeftButton, {}, QPoint(60, 60));
+        for (const QPoint p : {QPoint(90, 120), QPoint(200, 30)}) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(p), d->area()->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(d->area(), &move);
+            const QColor expected =
+                QColor::fromHsvF(float(hue), float(p.x() / 300.0), float(1.0 - p.y() / 300.0)).toRgb();
+            QCOMPARE(d->pendingColor().rgba(), expected.rgba());
+        }
+        // The bar follows within a frame while dragging, and at once when the drag ends.
+        QTRY_COMPARE(d->hexField()->text(), ColorPickerDialog::hexOf(d->pendingColor()).mid(1));
+        QTest::mouseRelease(d->area(), Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(d->hexField()->text(), ColorPickerDialog::hexOf(d->pendingColor()).mid(1));
+        // Typing right after a drag is not overwritten.
+        d->hexField()->selectAll();
+        QTest::keyClicks(d->hexField(), u"abc"_s);
+        QTest::qWait(40);
+        QCOMPARE(d->hexField()->text(), u"abc"_s);
+        QTest::keyClick(d, Qt::Key_Escape);
+        QCOMPARE(m_calls, 0);
+    }
+
     void dragsOutsideTheAreaStopAtItsEdges()
     {
         ColorPickerDialog *d = open(QColor::fromRgba(0xFF6366F1u));

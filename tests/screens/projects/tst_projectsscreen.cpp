@@ -96,7 +96,11 @@ private Q_SLOTS:
         QTRY_COMPARE(peer.requests(u"GET"_s, u"/api/projects"_s).size(), 4);
         projecttest::setText(screen->searchField(), QString());
         QTest::qWait(150);
-        QCOMPARE(queries(peer, u"GET"_s, u"/api/projects"_s),
+        // The two keystrokes' requests are in flight together and may reach the peer in either order.
+        QStringList asked = queries(peer, u"GET"_s, u"/api/projects"_s);
+        if (asked.size() > 2)
+            std::sort(asked.begin() + 1, asked.begin() + 3);
+        QCOMPARE(asked,
                  (QStringList{u"?page=1&limit=20"_s, u"?page=1&limit=20&q=U"_s, u"?page=1&limit=20&q=Us"_s,
                               u"?page=1&limit=20&q=%20"_s}));
         QCOMPARE(screen->cards().size(), 9);

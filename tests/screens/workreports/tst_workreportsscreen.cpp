@@ -86,8 +86,11 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->model()->reports().size(), 5);
         projecttest::setText(screen->searchField(), u"  "_s);
         QTRY_COMPARE(loads(), 5);
-        QCOMPARE(queries(peer, u"GET"_s, u"/api/workreports"_s),
-                 (QStringList{QString(), u"?q=i"_s, u"?q=in"_s, u"?q=in&tenantId=2"_s, u"?q=%20%20"_s}));
+        // The two keystrokes' requests are in flight together and may reach the peer in either order.
+        QStringList asked = queries(peer, u"GET"_s, u"/api/workreports"_s);
+        if (asked.size() > 2)
+            std::sort(asked.begin() + 1, asked.begin() + 3);
+        QCOMPARE(asked, (QStringList{QString(), u"?q=i"_s, u"?q=in"_s, u"?q=in&tenantId=2"_s, u"?q=%20%20"_s}));
         screen->refreshButton()->click();
         QTRY_COMPARE(loads(), 6);
         QCOMPARE(queries(peer, u"GET"_s, u"/api/workreports"_s).last(), u"?q=%20%20"_s);
