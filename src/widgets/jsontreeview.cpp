@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextLayout>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -576,11 +577,40 @@ void JsonTreeView::measureInView()
     const int n = int(m_heights.size());
     if (n == 0)
         return;
-    const qint64 top = verticalScrollBar()->value();
+    const int bottom = viewport()->height();
+    qint64 top = verticalScrollBar()->value();
+    bool changed = false;
+
+    // Rows that came into view from above, not measured yet: measured first, and the content
+    // below them (already measured, as it was on screen) keeps its place, so scrolling up into
+    // estimated rows does not make the view jump. At the very top nothing is kept in place.
     int row = rowAtOffset(top);
     qint64 y = prefix(row) - top;
-    const int bottom = viewport()->height();
-    bool changed = false;
+    int shift = 0;
+    for (; row < n && !m_measured[size_t(row)] && y < bottom; ++row) {
+        const int estimated = m_heights[size_t(row)];
+        const int exact = rowHeight(row);
+        if (exact != estimated) {
+            addHeight(row, exact - estimated);
+            shift += exact - estimated;
+            changed = true;
+        }
+        m_measured[size_t(row)] = 1;
+        y += estimated;
+    }
+    if (changed)
+        updateScrollRange();
+    if (shift && top > 0 && row < n && m_measured[size_t(row)]) {
+        top += shift;
+        const QSignalBlocker blocker(verticalScrollBar());
+        verticalScrollBar()->setValue(int(top));
+        top = verticalScrollBar()->value();
+    }
+
+    // Then every row in view.
+    row = rowAtOffset(top);
+    y = prefix(row) - top;
+    changed = false;
     for (; row < n && y < bottom; ++row) {
         if (!m_measured[size_t(row)]) {
             const int exact = rowHeight(row);

@@ -8,6 +8,7 @@
 #include "widgets/jsontreeview.h"
 
 #include <QElapsedTimer>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -188,6 +189,35 @@ private Q_SLOTS:
         // Wider, fewer lines.
         view.resize(1200, 400);
         QTRY_VERIFY(view.rowHeight(2) < many);
+    }
+
+    void rowsAreMeasuredAsTheyComeIntoView()
+    {
+        QString text = u"["_s;
+        for (int i = 0; i < 300; ++i)
+            text += (i ? u","_s : QString()) + u"\""_s + u"long words wrap here "_s.repeated(12) + u"\""_s;
+        text += u"]"_s;
+        JsonTreeView view;
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.treeModel()->clear();
+        view.treeModel()->addJson(std::make_shared<const Json>(json::parse(text)), view.badgeFont());
+        view.treeModel()->publish();
+        const qint64 estimated = view.totalHeight();
+        // Upwards from the end, a screen at a time: each row measured keeps the one cut by the top
+        // edge in place.
+        view.scrollToBottom();
+        for (int guard = 0; guard < 10000 && view.verticalScrollBar()->value() > 0; ++guard) {
+            QVERIFY(!view.grab().isNull());
+            view.verticalScrollBar()->setValue(view.verticalScrollBar()->value() - 250);
+        }
+        QVERIFY(!view.grab().isNull());
+        qint64 exact = 0;
+        for (int i = 0; i < view.treeModel()->rowCount(); ++i)
+            exact += view.rowHeight(i);
+        QCOMPARE(view.totalHeight(), exact);
+        QVERIFY(exact > estimated);
     }
 
     void deepestValueOpensAndCopies()
