@@ -140,8 +140,8 @@ QVariant JsonTreeModel::data(const QModelIndex &index, int role) const
     const Row &r = m_rows[size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole: {
-        const QString &label = labelOf(r);
-        const QString &value = valueOf(r);
+        const QString label = labelOf(r);
+        const QString value = valueOf(r);
         return label.isEmpty() ? value : value.isEmpty() ? label : label + QStringLiteral(": ") + value;
     }
     case KindRole: return int(r.kind);
@@ -154,29 +154,20 @@ QVariant JsonTreeModel::data(const QModelIndex &index, int role) const
     }
 }
 
-namespace {
-void jsonTreeMakeTexts(const JsonTreeModel::Row &row)
+QString JsonTreeModel::labelOf(const Row &row) const
 {
-    if (row.textsReady)
-        return;
-    if (row.key)
-        row.label = jsonTreeShown(JsonTreeModel::humanKey(QString::fromStdString(*row.key)));
-    if (row.node)
-        row.value = jsonTreeShown(JsonTreeModel::scalarText(*row.node));
-    row.textsReady = true;
-}
-} // namespace
-
-const QString &JsonTreeModel::labelOf(const Row &row) const
-{
-    jsonTreeMakeTexts(row);
-    return row.label;
+    if (row.texts < 0) {
+        row.texts = int(m_texts.size());
+        m_texts.emplace_back(row.key ? jsonTreeShown(humanKey(QString::fromStdString(*row.key))) : QString(),
+                             row.node ? jsonTreeShown(scalarText(*row.node)) : QString());
+    }
+    return m_texts[size_t(row.texts)].first;
 }
 
-const QString &JsonTreeModel::valueOf(const Row &row) const
+QString JsonTreeModel::valueOf(const Row &row) const
 {
-    jsonTreeMakeTexts(row);
-    return row.value;
+    labelOf(row);
+    return m_texts[size_t(row.texts)].second;
 }
 
 QString JsonTreeModel::humanKey(const QString &key)
@@ -214,6 +205,7 @@ void JsonTreeModel::clear()
     m_buildRows.clear();
     m_buildFrames.clear();
     m_buildDocs.clear();
+    m_buildTexts.clear();
     m_open.clear();
     m_building = true;
     addSpace(m_padTop);
@@ -228,6 +220,8 @@ void JsonTreeModel::publish()
     m_rows = std::move(m_buildRows);
     m_frames = std::move(m_buildFrames);
     m_docs = std::move(m_buildDocs);
+    m_texts = std::move(m_buildTexts);
+    m_buildTexts = {};
     m_buildRows = {};
     m_buildFrames = {};
     m_buildDocs = {};
@@ -235,15 +229,14 @@ void JsonTreeModel::publish()
     endResetModel();
 }
 
-int JsonTreeModel::addRow(Row row)
+int JsonTreeModel::addRow(Row row, QString label, QString value)
 {
     const int index = int(m_buildRows.size());
     row.frame = currentFrame();
     row.depth = row.frame >= 0 ? m_buildFrames[size_t(row.frame)].depth : 0;
     if (!row.key && !row.node) {
-        row.label = jsonTreeShown(std::move(row.label));
-        row.value = jsonTreeShown(std::move(row.value));
-        row.textsReady = true;
+        row.texts = int(m_buildTexts.size());
+        m_buildTexts.emplace_back(jsonTreeShown(std::move(label)), jsonTreeShown(std::move(value)));
     }
     for (int f = row.frame; f >= 0 && m_buildFrames[size_t(f)].firstRow < 0; f = m_buildFrames[size_t(f)].parent)
         m_buildFrames[size_t(f)].firstRow = index;
@@ -311,9 +304,8 @@ void JsonTreeModel::beginSection(const QString &heading, int gapAfter)
     openFrame(f);
     Row r;
     r.kind = Kind::Heading;
-    r.label = heading;
     r.gapAfter = 10;
-    addRow(std::move(r));
+    addRow(std::move(r), heading);
 }
 
 void JsonTreeModel::endSection()
@@ -331,19 +323,16 @@ void JsonTreeModel::addField(const QString &label, const QString &value)
 {
     Row r;
     r.kind = Kind::Field;
-    r.label = label;
-    r.value = value;
     r.gapAfter = 8;
-    addRow(std::move(r));
+    addRow(std::move(r), label, value);
 }
 
 void JsonTreeModel::addText(const QString &text, bool dim)
 {
     Row r;
     r.kind = Kind::Text;
-    r.value = text;
     r.dim = dim;
-    addRow(std::move(r));
+    addRow(std::move(r), QString(), text);
 }
 
 void JsonTreeModel::addJson(std::shared_ptr<const Json> doc, const QFont &badgeFont)
@@ -701,8 +690,8 @@ int JsonTreeView::contentHeight(const JsonTreeModel::Row &row, int width) const
 {
     using K = JsonTreeModel::Kind;
     const Fonts &f = fonts();
-    const QString &label = m_model->labelOf(row);
-    const QString &value = m_model->valueOf(row);
+    const QString label = m_model->labelOf(row);
+    const QString value = m_model->valueOf(row);
     switch (row.kind) {
     case K::Space: return row.height;
     case K::Heading: return jsonTreeTextHeight(label, f.heading, f.headingMetrics, width);
@@ -852,8 +841,8 @@ void JsonTreeView::paintRow(QPainter &p, const QRect &rect, int rowIndex) const
     const int cx = x0 + g.contentLeft;
     const int cy = y0 + g.contentTop;
     const int cw = g.contentWidth;
-    const QString &label = m_model->labelOf(row);
-    const QString &value = m_model->valueOf(row);
+    const QString label = m_model->labelOf(row);
+    const QString value = m_model->valueOf(row);
     using K = JsonTreeModel::Kind;
     switch (row.kind) {
     case K::Space: break;

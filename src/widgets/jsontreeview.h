@@ -61,9 +61,8 @@ public:
         // made the first time the row is measured or asked for.
         const std::string *key = nullptr;
         const Json *node = nullptr;
-        mutable bool textsReady = false;
-        mutable QString label;
-        mutable QString value;
+        // Where the row's label and value are kept once made (-1: not yet).
+        mutable int texts = -1;
         // Height cache for one width.
         mutable int cachedWidth = -1;
         mutable int cachedHeight = 0;
@@ -89,8 +88,8 @@ public:
     const std::vector<Row> &rows() const { return m_rows; }
     const std::vector<Frame> &frames() const { return m_frames; }
     // A row's texts (made on first use).
-    const QString &labelOf(const Row &row) const;
-    const QString &valueOf(const Row &row) const;
+    QString labelOf(const Row &row) const;
+    QString valueOf(const Row &row) const;
 
     // The label of an object key: a blank between an ASCII lower-case letter or digit and an
     // upper-case letter following it, "_" as a blank, the first character upper-cased.
@@ -101,7 +100,7 @@ public:
     static constexpr int maxShownChars = 20000;
 
 private:
-    int addRow(Row row);
+    int addRow(Row row, QString label = {}, QString value = {});
     void addSpace(int height);
     int openFrame(Frame frame);
     void closeFrame(int frame);
@@ -112,6 +111,8 @@ private:
     std::vector<int> m_open;
     std::vector<std::shared_ptr<const Json>> m_docs;
     std::vector<std::shared_ptr<const Json>> m_buildDocs;
+    mutable std::vector<std::pair<QString, QString>> m_texts;
+    std::vector<std::pair<QString, QString>> m_buildTexts;
     std::vector<Row> m_buildRows;
     std::vector<Frame> m_buildFrames;
     int m_padLeft = 0, m_padTop = 0, m_padRight = 0, m_padBottom = 0;
