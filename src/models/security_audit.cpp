@@ -63,6 +63,20 @@ SecurityAudit SecurityAudit::fromJson(const Json &map)
     return a;
 }
 
+SecurityAudit SecurityAudit::fromJson(Json &&map)
+{
+    Json findings;
+    if (map.is_object()) {
+        if (auto it = map.find("auditData"); it != map.end()) {
+            findings = std::move(*it);
+            *it = nullptr;
+        }
+    }
+    SecurityAudit a = fromJson(static_cast<const Json &>(map));
+    a.auditData = std::make_shared<const Json>(std::move(findings));
+    return a;
+}
+
 QList<SecurityAudit> SecurityAudit::listFromReply(const Json &reply)
 {
     if (!reply.is_object())

@@ -26,6 +26,8 @@ struct SecurityAudit {
 
     // A value of the wrong type fails the record; the findings and the dates never do.
     static SecurityAudit fromJson(const Json &map);
+    // As above, taking the findings over instead of copying them.
+    static SecurityAudit fromJson(Json &&map);
     // The audits under `securityAudits` of a list reply: absent or null give none, another type
     // fails, and every element must be an object.
     static QList<SecurityAudit> listFromReply(const Json &reply);

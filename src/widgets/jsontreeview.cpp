@@ -4,9 +4,11 @@
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextLayout>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 namespace {
@@ -78,18 +80,16 @@ qreal jsonTreeLayout(QTextLayout &layout, int width)
     return y;
 }
 
-int jsonTreeTextHeight(const QString &text, const QFont &font, int width)
+int jsonTreeTextHeight(const QString &text, const QFont &font, const QFontMetrics &fm, int width)
 {
-    const QFontMetrics fm(font);
     if (!text.contains(QChar::LineSeparator) && fm.horizontalAdvance(text) <= width)
         return fm.height();
     QTextLayout layout(text, font);
     return std::max(fm.height(), int(std::ceil(jsonTreeLayout(layout, width))));
 }
 
-int jsonTreeTextWidth(const QString &text, const QFont &font, int width)
+int jsonTreeTextWidth(const QString &text, const QFontMetrics &fm, int width)
 {
-    const QFontMetrics fm(font);
     if (!text.contains(QChar::LineSeparator)) {
         const int advance = fm.horizontalAdvance(text);
         if (advance <= width)
@@ -98,11 +98,11 @@ int jsonTreeTextWidth(const QString &text, const QFont &font, int width)
     return width;
 }
 
-void jsonTreeDrawText(QPainter &p, const QString &text, const QFont &font, const QColor &color, int x, int y, int width)
+void jsonTreeDrawText(QPainter &p, const QString &text, const QFont &font, const QFontMetrics &fm, const QColor &color,
+                      int x, int y, int width)
 {
     p.setPen(color);
     p.setFont(font);
-    const QFontMetrics fm(font);
     if (!text.contains(QChar::LineSeparator) && fm.horizontalAdvance(text) <= width) {
         p.drawText(QPointF(x, y + fm.ascent()), text);
         return;
@@ -139,16 +139,35 @@ QVariant JsonTreeModel::data(const QModelIndex &index, int role) const
         return {};
     const Row &r = m_rows[size_t(index.row())];
     switch (role) {
-    case Qt::DisplayRole:
-        return r.label.isEmpty() ? r.value : r.value.isEmpty() ? r.label : r.label + QStringLiteral(": ") + r.value;
+    case Qt::DisplayRole: {
+        const QString label = labelOf(r);
+        const QString value = valueOf(r);
+        return label.isEmpty() ? value : value.isEmpty() ? label : label + QStringLiteral(": ") + value;
+    }
     case KindRole: return int(r.kind);
     case DepthRole: return r.depth;
-    case LabelRole: return r.label;
-    case ValueRole: return r.value;
+    case LabelRole: return labelOf(r);
+    case ValueRole: return valueOf(r);
     case BadgeRole: return r.badge;
     case DimRole: return r.dim;
     default: return {};
     }
+}
+
+QString JsonTreeModel::labelOf(const Row &row) const
+{
+    if (row.texts < 0) {
+        row.texts = int(m_texts.size());
+        m_texts.emplace_back(row.key ? jsonTreeShown(humanKey(QString::fromStdString(*row.key))) : QString(),
+                             row.node ? jsonTreeShown(scalarText(*row.node)) : QString());
+    }
+    return m_texts[size_t(row.texts)].first;
+}
+
+QString JsonTreeModel::valueOf(const Row &row) const
+{
+    labelOf(row);
+    return m_texts[size_t(row.texts)].second;
 }
 
 QString JsonTreeModel::humanKey(const QString &key)
@@ -185,6 +204,8 @@ void JsonTreeModel::clear()
 {
     m_buildRows.clear();
     m_buildFrames.clear();
+    m_buildDocs.clear();
+    m_buildTexts.clear();
     m_open.clear();
     m_building = true;
     addSpace(m_padTop);
@@ -198,19 +219,25 @@ void JsonTreeModel::publish()
     beginResetModel();
     m_rows = std::move(m_buildRows);
     m_frames = std::move(m_buildFrames);
+    m_docs = std::move(m_buildDocs);
+    m_texts = std::move(m_buildTexts);
+    m_buildTexts = {};
     m_buildRows = {};
     m_buildFrames = {};
+    m_buildDocs = {};
     m_building = false;
     endResetModel();
 }
 
-int JsonTreeModel::addRow(Row row)
+int JsonTreeModel::addRow(Row row, QString label, QString value)
 {
     const int index = int(m_buildRows.size());
     row.frame = currentFrame();
     row.depth = row.frame >= 0 ? m_buildFrames[size_t(row.frame)].depth : 0;
-    row.label = jsonTreeShown(std::move(row.label));
-    row.value = jsonTreeShown(std::move(row.value));
+    if (!row.key && !row.node) {
+        row.texts = int(m_buildTexts.size());
+        m_buildTexts.emplace_back(jsonTreeShown(std::move(label)), jsonTreeShown(std::move(value)));
+    }
     for (int f = row.frame; f >= 0 && m_buildFrames[size_t(f)].firstRow < 0; f = m_buildFrames[size_t(f)].parent)
         m_buildFrames[size_t(f)].firstRow = index;
     m_buildRows.push_back(std::move(row));
@@ -277,9 +304,8 @@ void JsonTreeModel::beginSection(const QString &heading, int gapAfter)
     openFrame(f);
     Row r;
     r.kind = Kind::Heading;
-    r.label = heading;
     r.gapAfter = 10;
-    addRow(std::move(r));
+    addRow(std::move(r), heading);
 }
 
 void JsonTreeModel::endSection()
@@ -297,25 +323,29 @@ void JsonTreeModel::addField(const QString &label, const QString &value)
 {
     Row r;
     r.kind = Kind::Field;
-    r.label = label;
-    r.value = value;
     r.gapAfter = 8;
-    addRow(std::move(r));
+    addRow(std::move(r), label, value);
 }
 
 void JsonTreeModel::addText(const QString &text, bool dim)
 {
     Row r;
     r.kind = Kind::Text;
-    r.value = text;
     r.dim = dim;
-    addRow(std::move(r));
+    addRow(std::move(r), QString(), text);
 }
 
-void JsonTreeModel::addJson(const Json &value, const QFont &badgeFont)
+void JsonTreeModel::addJson(std::shared_ptr<const Json> doc, const QFont &badgeFont)
 {
+    if (!doc)
+        return;
+    m_buildDocs.push_back(doc);
+    const Json &value = *doc;
     if (!value.is_object() && !value.is_array()) {
-        addText(scalarText(value), false);
+        Row r;
+        r.kind = Kind::Text;
+        r.node = &value;
+        addRow(std::move(r));
         return;
     }
     const QFontMetrics bm(badgeFont);
@@ -360,17 +390,15 @@ void JsonTreeModel::addJson(const Json &value, const QFont &badgeFont)
         }
         const bool inObject = top.node->is_object();
         const Json &child = *top.it;
-        QString label;
-        if (inObject)
-            label = humanKey(QString::fromStdString(top.it.key()));
+        const std::string *key = inObject ? &top.it.key() : nullptr;
         ++top.it;
         const int n = inObject ? 0 : ++top.element;
         const bool nested = child.is_object() || child.is_array();
         if (!nested) {
             Row r;
             r.kind = inObject ? Kind::Member : Kind::Element;
-            r.label = std::move(label);
-            r.value = scalarText(child);
+            r.key = key;
+            r.node = &child;
             r.badge = n;
             r.gapAfter = 8;
             addRow(std::move(r));
@@ -381,7 +409,7 @@ void JsonTreeModel::addJson(const Json &value, const QFont &badgeFont)
         if (inObject) {
             Row r;
             r.kind = Kind::NestedLabel;
-            r.label = std::move(label);
+            r.key = key;
             r.gapAfter = 6;
             addRow(std::move(r));
             f.type = Frame::Indent;
@@ -397,96 +425,290 @@ void JsonTreeModel::addJson(const Json &value, const QFont &badgeFont)
 
 // ---- view -----------------------------------------------------------------------------------
 
-JsonTreeDelegate::JsonTreeDelegate(JsonTreeView *view) : QStyledItemDelegate(view), m_view(view) {}
-
-QSize JsonTreeDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
-{
-    return QSize(m_view->layoutWidth(), m_view->rowHeight(index.row()));
-}
-
-void JsonTreeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    painter->save();
-    m_view->paintRow(*painter, option.rect, index.row());
-    painter->restore();
-}
-
-JsonTreeView::JsonTreeView(QWidget *parent) : QListView(parent), m_model(new JsonTreeModel(this))
+JsonTreeView::JsonTreeView(QWidget *parent) : QAbstractScrollArea(parent), m_model(new JsonTreeModel(this))
 {
     setObjectName(QStringLiteral("jsonTreeView"));
-    setModel(m_model);
-    setItemDelegate(new JsonTreeDelegate(this));
     setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setUniformItemSizes(false);
-    setResizeMode(QListView::Adjust);
-    setLayoutMode(QListView::Batched);
-    setBatchSize(2000);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(24);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    setStyleSheet(QStringLiteral("QAbstractScrollArea { background: transparent; border: none; }"));
     viewport()->setAutoFillBackground(false);
+    makeFonts();
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        relayout();
+        verticalScrollBar()->setValue(0);
+        viewport()->update();
+    });
 }
 
-QFont JsonTreeView::textFont() const
+void JsonTreeView::makeFonts()
 {
-    QFont f = font();
-    f.setPixelSize(jsonTreeTextPx);
-    f.setWeight(QFont::Normal);
-    return f;
+    QFont text = font();
+    text.setPixelSize(jsonTreeTextPx);
+    text.setWeight(QFont::Normal);
+    QFont heading = font();
+    heading.setPixelSize(12);
+    heading.setWeight(QFont::Bold);
+    heading.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+    QFont nested = text;
+    nested.setWeight(QFont::DemiBold);
+    QFont badge = font();
+    badge.setPixelSize(jsonTreeBadgePx);
+    badge.setWeight(QFont::Normal);
+    m_fonts.emplace(Fonts{text, heading, nested, badge, QFontMetrics(text), QFontMetrics(heading), QFontMetrics(nested),
+                          QFontMetrics(badge)});
 }
 
-QFont JsonTreeView::headingFont() const
+void JsonTreeView::changeEvent(QEvent *event)
 {
-    QFont f = font();
-    f.setPixelSize(12);
-    f.setWeight(QFont::Bold);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
-    return f;
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        makeFonts();
+        for (const auto &r : m_model->rows())
+            r.cachedWidth = -1;
+        relayout();
+        viewport()->update();
+    }
 }
 
-QFont JsonTreeView::nestedFont() const
-{
-    QFont f = textFont();
-    f.setWeight(QFont::DemiBold);
-    return f;
-}
-
-QFont JsonTreeView::badgeFont() const
-{
-    QFont f = font();
-    f.setPixelSize(jsonTreeBadgePx);
-    f.setWeight(QFont::Normal);
-    return f;
-}
+QFont JsonTreeView::textFont() const { return fonts().text; }
+QFont JsonTreeView::headingFont() const { return fonts().heading; }
+QFont JsonTreeView::nestedFont() const { return fonts().nested; }
+QFont JsonTreeView::badgeFont() const { return fonts().badge; }
 
 int JsonTreeView::layoutWidth() const { return std::max(1, viewport()->width()); }
+
+int JsonTreeView::estimatedHeight(int rowIndex, int width) const
+{
+    // One line of text in place of the content; frames and gaps as they are.
+    const auto &rows = m_model->rows();
+    const auto &frames = m_model->frames();
+    const JsonTreeModel::Row &row = rows[size_t(rowIndex)];
+    if (row.cachedWidth == width)
+        return row.cachedHeight;
+    using K = JsonTreeModel::Kind;
+    const Fonts &f = fonts();
+    int content = 0;
+    switch (row.kind) {
+    case K::Space: content = row.height; break;
+    case K::Heading: content = f.headingMetrics.height(); break;
+    case K::NestedLabel: content = f.nestedMetrics.height(); break;
+    case K::Element: content = std::max(jsonTreeBadgeHeight(f.badgeMetrics) + 1, f.textMetrics.height()); break;
+    default: content = f.textMetrics.height(); break;
+    }
+    int y = content + row.gapAfter;
+    for (int fr = row.frame; fr >= 0 && frames[size_t(fr)].firstRow == rowIndex; fr = frames[size_t(fr)].parent)
+        y += jsonTreeTopExtra(frames[size_t(fr)].type);
+    for (int fr = row.frame; fr >= 0 && frames[size_t(fr)].lastRow == rowIndex; fr = frames[size_t(fr)].parent)
+        y += jsonTreeBottomExtra(frames[size_t(fr)].type) + frames[size_t(fr)].gapAfter;
+    return y;
+}
+
+qint64 JsonTreeView::prefix(int count) const
+{
+    qint64 sum = 0;
+    for (int i = count; i > 0; i -= i & -i)
+        sum += m_tree[size_t(i)];
+    return sum;
+}
+
+void JsonTreeView::addHeight(int row, int delta)
+{
+    m_heights[size_t(row)] += delta;
+    for (int i = row + 1; i < int(m_tree.size()); i += i & -i)
+        m_tree[size_t(i)] += delta;
+}
+
+int JsonTreeView::rowAtOffset(qint64 y) const
+{
+    // The last row whose top is at or above y.
+    const int n = int(m_heights.size());
+    if (n == 0)
+        return -1;
+    int pos = 0;
+    int step = 1;
+    while (step * 2 <= n)
+        step *= 2;
+    qint64 rest = y;
+    for (; step > 0; step /= 2) {
+        const int next = pos + step;
+        if (next <= n && m_tree[size_t(next)] <= rest) {
+            pos = next;
+            rest -= m_tree[size_t(next)];
+        }
+    }
+    return std::min(pos, n - 1);
+}
+
+void JsonTreeView::relayout()
+{
+    const int width = layoutWidth();
+    m_layoutWidth = width;
+    const int n = int(m_model->rows().size());
+    m_heights.assign(size_t(n), 0);
+    m_measured.assign(size_t(n), 0);
+    m_tree.assign(size_t(n) + 1, 0);
+    for (int i = 0; i < n; ++i) {
+        const int h = estimatedHeight(i, width);
+        m_heights[size_t(i)] = h;
+        m_tree[size_t(i) + 1] += h;
+        const int parent = (i + 1) + ((i + 1) & -(i + 1));
+        if (parent <= n)
+            m_tree[size_t(parent)] += m_tree[size_t(i) + 1];
+    }
+    updateScrollRange();
+}
+
+void JsonTreeView::measureInView()
+{
+    if (m_layoutWidth != layoutWidth())
+        relayout();
+    const int n = int(m_heights.size());
+    if (n == 0)
+        return;
+    const int bottom = viewport()->height();
+    qint64 top = verticalScrollBar()->value();
+    bool changed = false;
+
+    // Rows that came into view from above, not measured yet: measured first, and the content
+    // below them (already measured, as it was on screen) keeps its place, so scrolling up into
+    // estimated rows does not make the view jump. At the very top nothing is kept in place.
+    int row = rowAtOffset(top);
+    qint64 y = prefix(row) - top;
+    int shift = 0;
+    for (; row < n && !m_measured[size_t(row)] && y < bottom; ++row) {
+        const int estimated = m_heights[size_t(row)];
+        const int exact = rowHeight(row);
+        if (exact != estimated) {
+            addHeight(row, exact - estimated);
+            shift += exact - estimated;
+            changed = true;
+        }
+        m_measured[size_t(row)] = 1;
+        y += estimated;
+    }
+    if (changed)
+        updateScrollRange();
+    if (shift && top > 0 && row < n && m_measured[size_t(row)]) {
+        top += shift;
+        const QSignalBlocker blocker(verticalScrollBar());
+        verticalScrollBar()->setValue(int(top));
+        top = verticalScrollBar()->value();
+    }
+
+    // Then every row in view.
+    row = rowAtOffset(top);
+    y = prefix(row) - top;
+    changed = false;
+    for (; row < n && y < bottom; ++row) {
+        if (!m_measured[size_t(row)]) {
+            const int exact = rowHeight(row);
+            if (exact != m_heights[size_t(row)]) {
+                addHeight(row, exact - m_heights[size_t(row)]);
+                changed = true;
+            }
+            m_measured[size_t(row)] = 1;
+        }
+        y += m_heights[size_t(row)];
+    }
+    if (changed)
+        updateScrollRange();
+}
+
+void JsonTreeView::updateScrollRange()
+{
+    QScrollBar *bar = verticalScrollBar();
+    const qint64 total = totalHeight();
+    const int page = viewport()->height();
+    bar->setPageStep(page);
+    bar->setRange(0, int(std::clamp<qint64>(total - page, 0, std::numeric_limits<int>::max())));
+}
+
+int JsonTreeView::rowAt(int y)
+{
+    measureInView();
+    if (m_heights.empty() || y < 0)
+        return -1;
+    const qint64 at = verticalScrollBar()->value() + y;
+    if (at >= totalHeight())
+        return -1;
+    return rowAtOffset(at);
+}
+
+void JsonTreeView::scrollToTop() { verticalScrollBar()->setValue(0); }
+
+void JsonTreeView::scrollToBottom()
+{
+    // Measure from the end upwards until a screenful is exact, so the last rows sit at the bottom.
+    const int n = int(m_heights.size());
+    int covered = 0;
+    for (int row = n - 1; row >= 0 && covered < viewport()->height(); --row) {
+        if (!m_measured[size_t(row)]) {
+            addHeight(row, rowHeight(row) - m_heights[size_t(row)]);
+            m_measured[size_t(row)] = 1;
+        }
+        covered += m_heights[size_t(row)];
+    }
+    updateScrollRange();
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void JsonTreeView::paintEvent(QPaintEvent *)
+{
+    measureInView();
+    QPainter p(viewport());
+    const int n = int(m_heights.size());
+    if (n == 0)
+        return;
+    const qint64 top = verticalScrollBar()->value();
+    int row = rowAtOffset(top);
+    qint64 y = prefix(row) - top;
+    const int width = layoutWidth();
+    const int bottom = viewport()->height();
+    for (; row < n && y < bottom; ++row) {
+        const int h = m_heights[size_t(row)];
+        p.save();
+        paintRow(p, QRect(0, int(y), width, h), row);
+        p.restore();
+        y += h;
+    }
+}
+
+void JsonTreeView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (m_layoutWidth != layoutWidth())
+        relayout();
+    else
+        updateScrollRange();
+}
+
+void JsonTreeView::scrollContentsBy(int, int) { viewport()->update(); }
+
 
 int JsonTreeView::contentHeight(const JsonTreeModel::Row &row, int width) const
 {
     using K = JsonTreeModel::Kind;
+    const Fonts &f = fonts();
+    const QString label = m_model->labelOf(row);
+    const QString value = m_model->valueOf(row);
     switch (row.kind) {
     case K::Space: return row.height;
-    case K::Heading: return jsonTreeTextHeight(row.label, headingFont(), width);
-    case K::NestedLabel: return jsonTreeTextHeight(row.label, nestedFont(), width);
-    case K::Text: return jsonTreeTextHeight(row.value, textFont(), width);
-    case K::Field: {
-        const QFont f = textFont();
-        return std::max(jsonTreeTextHeight(row.label, f, jsonTreeFieldLabelWidth),
-                        jsonTreeTextHeight(row.value, f, std::max(1, width - jsonTreeFieldLabelWidth)));
-    }
+    case K::Heading: return jsonTreeTextHeight(label, f.heading, f.headingMetrics, width);
+    case K::NestedLabel: return jsonTreeTextHeight(label, f.nested, f.nestedMetrics, width);
+    case K::Text: return jsonTreeTextHeight(value, f.text, f.textMetrics, width);
+    case K::Field:
+        return std::max(jsonTreeTextHeight(label, f.text, f.textMetrics, jsonTreeFieldLabelWidth),
+                        jsonTreeTextHeight(value, f.text, f.textMetrics, std::max(1, width - jsonTreeFieldLabelWidth)));
     case K::Member: {
-        const QFont f = textFont();
         const int free = std::max(2, width - jsonTreeMemberGap);
-        return std::max(jsonTreeTextHeight(row.label, f, free * 2 / 5), jsonTreeTextHeight(row.value, f, free * 3 / 5));
+        return std::max(jsonTreeTextHeight(label, f.text, f.textMetrics, free * 2 / 5),
+                        jsonTreeTextHeight(value, f.text, f.textMetrics, free * 3 / 5));
     }
     case K::Element: {
-        const QFontMetrics bm(badgeFont());
-        const int badge = jsonTreeBadgeWidth(bm, row.badge);
-        return std::max(jsonTreeBadgeHeight(bm) + 1,
-                        jsonTreeTextHeight(row.value, textFont(), std::max(1, width - badge - jsonTreeBadgeGap)));
+        const int badge = jsonTreeBadgeWidth(f.badgeMetrics, row.badge);
+        return std::max(jsonTreeBadgeHeight(f.badgeMetrics) + 1,
+                        jsonTreeTextHeight(value, f.text, f.textMetrics, std::max(1, width - badge - jsonTreeBadgeGap)));
     }
     }
     return 0;
@@ -580,7 +802,8 @@ void JsonTreeView::paintRow(QPainter &p, const QRect &rect, int rowIndex) const
         if (w > 0 && h > 0)
             p.fillRect(jsonTreeSnapped(QRectF(x0 + x, y0 + yy, w, h), dpr), c);
     };
-    const QFontMetrics bm(badgeFont());
+    const Fonts &ft = fonts();
+    const QFontMetrics &bm = ft.badgeMetrics;
     auto drawBadge = [&](int left, int yy, int number) {
         const int w = jsonTreeBadgeWidth(bm, number);
         const int h = jsonTreeBadgeHeight(bm);
@@ -589,7 +812,7 @@ void JsonTreeView::paintRow(QPainter &p, const QRect &rect, int rowIndex) const
         fill(left, yy + h - 1, w, 1, AppColors::border);
         fill(left, yy, 1, h, AppColors::border);
         fill(left + w - 1, yy, 1, h, AppColors::border);
-        p.setFont(badgeFont());
+        p.setFont(ft.badge);
         p.setPen(AppColors::white(0.54));
         p.drawText(QRectF(x0 + left, y0 + yy, w, h), Qt::AlignCenter, QString::number(number));
     };
@@ -618,35 +841,37 @@ void JsonTreeView::paintRow(QPainter &p, const QRect &rect, int rowIndex) const
     const int cx = x0 + g.contentLeft;
     const int cy = y0 + g.contentTop;
     const int cw = g.contentWidth;
+    const QString label = m_model->labelOf(row);
+    const QString value = m_model->valueOf(row);
     using K = JsonTreeModel::Kind;
     switch (row.kind) {
     case K::Space: break;
     case K::Heading:
-        jsonTreeDrawText(p, row.label, headingFont(), AppColors::white(0.62), cx, cy, cw);
+        jsonTreeDrawText(p, label, ft.heading, ft.headingMetrics, AppColors::white(0.62), cx, cy, cw);
         break;
     case K::NestedLabel:
-        jsonTreeDrawText(p, row.label, nestedFont(), AppColors::primaryLight, cx, cy, cw);
+        jsonTreeDrawText(p, label, ft.nested, ft.nestedMetrics, AppColors::primaryLight, cx, cy, cw);
         break;
     case K::Text:
-        jsonTreeDrawText(p, row.value, textFont(), row.dim ? AppColors::white(0.54) : AppColors::white(), cx, cy, cw);
+        jsonTreeDrawText(p, value, ft.text, ft.textMetrics, row.dim ? AppColors::white(0.54) : AppColors::white(), cx, cy, cw);
         break;
     case K::Field:
-        jsonTreeDrawText(p, row.label, textFont(), AppColors::white(0.54), cx, cy, jsonTreeFieldLabelWidth);
-        jsonTreeDrawText(p, row.value, textFont(), AppColors::white(), cx + jsonTreeFieldLabelWidth, cy,
+        jsonTreeDrawText(p, label, ft.text, ft.textMetrics, AppColors::white(0.54), cx, cy, jsonTreeFieldLabelWidth);
+        jsonTreeDrawText(p, value, ft.text, ft.textMetrics, AppColors::white(), cx + jsonTreeFieldLabelWidth, cy,
                          std::max(1, cw - jsonTreeFieldLabelWidth));
         break;
     case K::Member: {
-        const QFont f = textFont();
         const int free = std::max(2, cw - jsonTreeMemberGap);
-        const int labelWidth = jsonTreeTextWidth(row.label, f, free * 2 / 5);
-        jsonTreeDrawText(p, row.label, f, AppColors::white(0.54), cx, cy, free * 2 / 5);
-        jsonTreeDrawText(p, row.value, f, AppColors::white(), cx + labelWidth + jsonTreeMemberGap, cy, free * 3 / 5);
+        const int labelWidth = jsonTreeTextWidth(label, ft.textMetrics, free * 2 / 5);
+        jsonTreeDrawText(p, label, ft.text, ft.textMetrics, AppColors::white(0.54), cx, cy, free * 2 / 5);
+        jsonTreeDrawText(p, value, ft.text, ft.textMetrics, AppColors::white(), cx + labelWidth + jsonTreeMemberGap, cy,
+                         free * 3 / 5);
         break;
     }
     case K::Element: {
         drawBadge(g.contentLeft, g.contentTop + 1, row.badge);
         const int badge = jsonTreeBadgeWidth(bm, row.badge) + jsonTreeBadgeGap;
-        jsonTreeDrawText(p, row.value, textFont(), AppColors::white(), cx + badge, cy, std::max(1, cw - badge));
+        jsonTreeDrawText(p, value, ft.text, ft.textMetrics, AppColors::white(), cx + badge, cy, std::max(1, cw - badge));
         break;
     }
     }

@@ -13,8 +13,10 @@
 
 #include <QAbstractListModel>
 #include <QFont>
-#include <QListView>
-#include <QStyledItemDelegate>
+#include <QFontMetrics>
+#include <QAbstractScrollArea>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class JsonTreeModel : public QAbstractListModel {
@@ -55,8 +57,12 @@ public:
         int height = 0; // Space only
         int gapAfter = 0;
         bool dim = false;
-        QString label;
-        QString value;
+        // The member's key and the scalar shown, inside a published document; their texts are
+        // made the first time the row is measured or asked for.
+        const std::string *key = nullptr;
+        const Json *node = nullptr;
+        // Where the row's label and value are kept once made (-1: not yet).
+        mutable int texts = -1;
         // Height cache for one width.
         mutable int cachedWidth = -1;
         mutable int cachedHeight = 0;
@@ -75,11 +81,15 @@ public:
     void addField(const QString &label, const QString &value);
     void addText(const QString &text, bool dim);
     // The rows of a JSON value in the current section; badge widths are measured with `badgeFont`.
-    void addJson(const Json &value, const QFont &badgeFont);
+    // The model keeps the document.
+    void addJson(std::shared_ptr<const Json> value, const QFont &badgeFont);
     void publish();
 
     const std::vector<Row> &rows() const { return m_rows; }
     const std::vector<Frame> &frames() const { return m_frames; }
+    // A row's texts (made on first use).
+    QString labelOf(const Row &row) const;
+    QString valueOf(const Row &row) const;
 
     // The label of an object key: a blank between an ASCII lower-case letter or digit and an
     // upper-case letter following it, "_" as a blank, the first character upper-cased.
@@ -90,7 +100,7 @@ public:
     static constexpr int maxShownChars = 20000;
 
 private:
-    int addRow(Row row);
+    int addRow(Row row, QString label = {}, QString value = {});
     void addSpace(int height);
     int openFrame(Frame frame);
     void closeFrame(int frame);
@@ -99,26 +109,20 @@ private:
     std::vector<Row> m_rows;
     std::vector<Frame> m_frames;
     std::vector<int> m_open;
+    std::vector<std::shared_ptr<const Json>> m_docs;
+    std::vector<std::shared_ptr<const Json>> m_buildDocs;
+    mutable std::vector<std::pair<QString, QString>> m_texts;
+    std::vector<std::pair<QString, QString>> m_buildTexts;
     std::vector<Row> m_buildRows;
     std::vector<Frame> m_buildFrames;
     int m_padLeft = 0, m_padTop = 0, m_padRight = 0, m_padBottom = 0;
     bool m_building = false;
 };
 
-class JsonTreeView;
-
-class JsonTreeDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    explicit JsonTreeDelegate(JsonTreeView *view);
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-
-private:
-    JsonTreeView *m_view;
-};
-
-class JsonTreeView : public QListView {
+// The scrolling view of a JsonTreeModel. Rows are laid out one after the other at their estimated
+// height (one line of text) and measured exactly when they come into view, so a document of any
+// size opens at once; only the rows in view are painted.
+class JsonTreeView : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit JsonTreeView(QWidget *parent = nullptr);
@@ -130,7 +134,7 @@ public:
     QFont nestedFont() const;
     QFont badgeFont() const;
 
-    // The height of row `row` at the view's current width.
+    // The exact height of row `row` at the view's current width.
     int rowHeight(int row) const;
     // Where the text of a row lies, in the row's own coordinates (for tests and painting).
     struct RowGeometry {
@@ -142,11 +146,43 @@ public:
     };
     RowGeometry geometryOf(int row, int width) const;
     int layoutWidth() const;
+    // The row at a height of the viewport, or -1; the rows in view are measured first.
+    int rowAt(int y);
+    // The height of all rows, as far as they are measured.
+    qint64 totalHeight() const { return m_tree.empty() ? 0 : prefix(int(m_heights.size())); }
+    void scrollToTop();
+    void scrollToBottom();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
-    friend class JsonTreeDelegate;
+    struct Fonts {
+        QFont text, heading, nested, badge;
+        QFontMetrics textMetrics, headingMetrics, nestedMetrics, badgeMetrics;
+    };
+    void makeFonts();
+    const Fonts &fonts() const { return *m_fonts; }
+
+    void relayout();
+    void measureInView();
+    void updateScrollRange();
+    int estimatedHeight(int row, int width) const;
+    qint64 prefix(int count) const;
+    void addHeight(int row, int delta);
+    int rowAtOffset(qint64 y) const;
+
     void paintRow(QPainter &p, const QRect &rect, int row) const;
     int contentHeight(const JsonTreeModel::Row &row, int width) const;
 
     JsonTreeModel *m_model;
+    std::optional<Fonts> m_fonts;
+    int m_layoutWidth = -1;
+    // The height used for each row, estimated or measured, and a Fenwick tree of their sums.
+    std::vector<int> m_heights;
+    std::vector<char> m_measured;
+    std::vector<qint64> m_tree;
 };

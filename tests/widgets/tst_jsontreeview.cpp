@@ -8,6 +8,7 @@
 #include "widgets/jsontreeview.h"
 
 #include <QElapsedTimer>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -16,16 +17,18 @@ namespace {
 using JtKind = JsonTreeModel::Kind;
 
 // One row as text: kind letter, depth, badge, label and value.
-QString jtRowText(const JsonTreeModel::Row &r)
+QString jtRowText(const JsonTreeModel &model, const JsonTreeModel::Row &r)
 {
+    const QString label = model.labelOf(r);
+    const QString value = model.valueOf(r);
     const char *kinds = "SHFMNET";
     QString s = QString(QChar::fromLatin1(kinds[int(r.kind)])) + QString::number(r.depth);
     if (r.badge)
         s += u'#' + QString::number(r.badge);
-    if (!r.label.isEmpty())
-        s += u' ' + r.label + u':';
-    if (!r.value.isEmpty())
-        s += u' ' + r.value;
+    if (!label.isEmpty())
+        s += u' ' + label + u':';
+    if (!value.isEmpty())
+        s += u' ' + value;
     return s;
 }
 
@@ -34,12 +37,12 @@ QStringList jtRowsOf(const QString &text)
 {
     JsonTreeModel model;
     model.clear();
-    model.addJson(json::parse(text), QFont());
+    model.addJson(std::make_shared<const Json>(json::parse(text)), QFont());
     model.publish();
     QStringList out;
     for (const auto &r : model.rows())
         if (!(r.kind == JtKind::Space && r.height == 0 && r.frame < 0))
-            out << jtRowText(r);
+            out << jtRowText(model, r);
     return out;
 }
 
@@ -127,7 +130,7 @@ private Q_SLOTS:
         model.setPagePadding(16, 16, 16, 60);
         model.clear();
         model.beginSection(u"AUDIT DATA"_s, 0);
-        model.addJson(json::parse(uR"({"a": [[1], {"b": 2}]})"_s), QFont());
+        model.addJson(std::make_shared<const Json>(json::parse(uR"({"a": [[1], {"b": 2}]})"_s)), QFont());
         model.endSection();
         model.publish();
         const auto &frames = model.frames();
@@ -155,7 +158,7 @@ private Q_SLOTS:
         JsonTreeModel *model = view.treeModel();
         model->clear();
         model->beginSection(u"H"_s, 16);
-        model->addJson(json::parse(uR"([{}])"_s), view.badgeFont());
+        model->addJson(std::make_shared<const Json>(json::parse(uR"([{}])"_s)), view.badgeFont());
         model->endSection();
         model->publish();
         // Heading, then the box of the empty object: 1 + 8 above, nothing inside, 4 + 1 below,
@@ -177,7 +180,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         JsonTreeModel *model = view.treeModel();
         model->clear();
-        model->addJson(json::parse(uR"({"k": "short", "long": ")"_s + u"word "_s.repeated(80) + uR"("})"_s), view.badgeFont());
+        model->addJson(std::make_shared<const Json>(json::parse(u"{\"k\": \"short\", \"long\": \""_s + u"word "_s.repeated(80) + u"\"}"_s)),
+                       view.badgeFont());
         model->publish();
         const int one = view.rowHeight(1);
         const int many = view.rowHeight(2);
@@ -187,13 +191,42 @@ private Q_SLOTS:
         QTRY_VERIFY(view.rowHeight(2) < many);
     }
 
+    void rowsAreMeasuredAsTheyComeIntoView()
+    {
+        QString text = u"["_s;
+        for (int i = 0; i < 300; ++i)
+            text += (i ? u","_s : QString()) + u"\""_s + u"long words wrap here "_s.repeated(12) + u"\""_s;
+        text += u"]"_s;
+        JsonTreeView view;
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.treeModel()->clear();
+        view.treeModel()->addJson(std::make_shared<const Json>(json::parse(text)), view.badgeFont());
+        view.treeModel()->publish();
+        const qint64 estimated = view.totalHeight();
+        // Upwards from the end, a screen at a time: each row measured keeps the one cut by the top
+        // edge in place.
+        view.scrollToBottom();
+        for (int guard = 0; guard < 10000 && view.verticalScrollBar()->value() > 0; ++guard) {
+            QVERIFY(!view.grab().isNull());
+            view.verticalScrollBar()->setValue(view.verticalScrollBar()->value() - 250);
+        }
+        QVERIFY(!view.grab().isNull());
+        qint64 exact = 0;
+        for (int i = 0; i < view.treeModel()->rowCount(); ++i)
+            exact += view.rowHeight(i);
+        QCOMPARE(view.totalHeight(), exact);
+        QVERIFY(exact > estimated);
+    }
+
     void deepestValueOpensAndCopies()
     {
         const Json deep = jtNested(json::maxDepth);
         JsonTreeView view;
         view.resize(800, 600);
         view.treeModel()->clear();
-        view.treeModel()->addJson(deep, view.badgeFont());
+        view.treeModel()->addJson(std::make_shared<const Json>(deep), view.badgeFont());
         view.treeModel()->publish();
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -229,7 +262,7 @@ private Q_SLOTS:
         }
         text += "]}";
         QVERIFY(text.size() > 9000000);
-        const Json doc = json::parse(QByteArray::fromStdString(text));
+        auto doc = std::make_shared<const Json>(json::parse(QByteArray::fromStdString(text)));
         JsonTreeView view;
         view.resize(1000, 700);
         view.show();
@@ -240,11 +273,16 @@ private Q_SLOTS:
         view.treeModel()->addJson(doc, view.badgeFont());
         view.treeModel()->publish();
         QVERIFY(view.treeModel()->rowCount() > 250000);
-        // The first rows are on screen while the rest is still being laid out in batches.
-        QTRY_VERIFY(view.indexAt(QPoint(20, 20)).isValid());
+        // The rows are laid out at once at their estimated height; only those in view are measured.
         QVERIFY(!view.grab().isNull());
-        QVERIFY(view.indexAt(QPoint(20, 20)).row() < 5);
         qInfo() << "built and first shown in" << t.elapsed() << "ms";
+        QVERIFY(view.rowAt(20) >= 0 && view.rowAt(20) < 5);
+        QVERIFY(view.totalHeight() > 250000 * 10);
+        // Scrolling to the end measures the last rows; the middle stays estimated and cheap.
+        view.scrollToBottom();
+        QVERIFY(!view.grab().isNull());
+        // The last row is the bottom padding, of no height here.
+        QCOMPARE(view.rowAt(view.viewport()->height() - 1), view.treeModel()->rowCount() - 2);
     }
 };
 

@@ -172,7 +172,7 @@ void SecurityAuditDetailScreen::build(const SecurityAudit &audit)
     if (audit.auditData->is_null())
         model->addText(QStringLiteral("No data"), true);
     else
-        model->addJson(*audit.auditData, m_page->badgeFont());
+        model->addJson(audit.auditData, m_page->badgeFont());
     model->endSection();
     model->publish();
 }

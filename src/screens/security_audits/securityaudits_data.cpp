@@ -23,7 +23,7 @@ const state::FutureFamily<SecurityAudit, qint64> securityAuditDetailProvider{
     [](state::Ref &, const qint64 &id) -> QCoro::Task<SecurityAudit> {
         const qint64 auditId = id;
         QCoro::Task<Json> asking = ApiClient::instance().getSecurityAudit(auditId);
-        const Json reply = co_await std::move(asking);
-        co_return SecurityAudit::fromJson(reply);
+        Json reply = co_await std::move(asking);
+        co_return SecurityAudit::fromJson(std::move(reply));
     },
 };

@@ -49,12 +49,13 @@ class TestSecurityAuditDetail : public QObject, private testing::ScreenFixture {
     // The findings box's rows as "depth label: value" after its heading.
     QStringList findingRows() const
     {
-        const auto &rows = screen->page()->treeModel()->rows();
+        const JsonTreeModel *model = screen->page()->treeModel();
+        const auto &rows = model->rows();
         QStringList out;
         bool inFindings = false;
         for (const auto &r : rows) {
             if (r.kind == JsonTreeModel::Kind::Heading) {
-                inFindings = r.label == u"AUDIT DATA"_s;
+                inFindings = model->labelOf(r) == u"AUDIT DATA"_s;
                 continue;
             }
             if (!inFindings || r.kind == JsonTreeModel::Kind::Space)
@@ -62,10 +63,10 @@ class TestSecurityAuditDetail : public QObject, private testing::ScreenFixture {
             QString s = QString::number(r.depth);
             if (r.badge)
                 s += u'#' + QString::number(r.badge);
-            if (!r.label.isEmpty())
-                s += u' ' + r.label + u':';
-            if (!r.value.isEmpty())
-                s += u' ' + r.value;
+            if (!model->labelOf(r).isEmpty())
+                s += u' ' + model->labelOf(r) + u':';
+            if (!model->valueOf(r).isEmpty())
+                s += u' ' + model->valueOf(r);
             out << s;
         }
         return out;

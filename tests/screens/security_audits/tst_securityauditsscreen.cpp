@@ -1,6 +1,7 @@
 // The security audits list against the local back-end peer: keys to queries and the cache, late
 // replies, the list states and bad records, the cards' lines, the deletion question and its
 // failures, and the detail page pushed from a card.
+#include "app/routes.h"
 #include "core/controls/messagebar.h"
 #include "core/providers/router_provider.h"
 #include "core/theme/apptheme.h"
@@ -80,6 +81,19 @@ private Q_SLOTS:
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         clear();
+    }
+
+    void theRouteBuildsTheScreen()
+    {
+        const std::vector<Route> routes = appRoutes({});
+        const Route *found = nullptr;
+        for (const Route &r : routes)
+            for (const Route &c : r.children)
+                if (c.path == u"/security-audits"_s)
+                    found = &c;
+        QVERIFY(found);
+        std::unique_ptr<QWidget> page(found->page(RouteMatch()));
+        QVERIFY(qobject_cast<SecurityAuditsScreen *>(page.get()));
     }
 
     void fmtDate_data()
