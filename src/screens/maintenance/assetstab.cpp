@@ -11,6 +11,7 @@
 #include "screens/maintenance/maintenancecards.h"
 #include "screens/maintenance/maintenancefields.h"
 #include "widgets/confirmdialog.h"
+#include "widgets/recordaction.h"
 #include "widgets/liststateviews.h"
 #include "widgets/pulltorefresh.h"
 
@@ -161,23 +162,12 @@ QCoro::Task<> AssetsTab::runDelete(MaintenanceAsset asset)
 {
     QPointer<AssetsTab> self(this);
     const QString message = QStringLiteral("Delete \"%1\"?").arg(asset.name);
-    QCoro::Task<std::optional<bool>> asking = DeleteConfirmDialog::ask(this, QStringLiteral("Delete Asset"), message);
-    const std::optional<bool> answer = co_await std::move(asking);
-    if (!self || answer != true)
-        co_return;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<void> deleting = ApiClient::instance().deleteMaintenanceAsset(asset.id);
-        co_await std::move(deleting);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        // The list stays as it was; the failure is told, never taken for a success.
-        MessageBar::show(this, QStringLiteral("Error: ") + ::errorText(failure));
-        co_return;
-    }
-    invalidate();
+    const qint64 id = asset.id;
+    const ConfirmDialog::Options question = DeleteConfirmDialog::options(QStringLiteral("Delete Asset"), message);
+    // A failed deletion leaves the list as it is and says why; it never passes for a success.
+    QCoro::Task<bool> deleting = recordaction::confirmThenRun(
+        this, question, [id] { return ApiClient::instance().deleteMaintenanceAsset(id); });
+    const bool deleted = co_await std::move(deleting);
+    if (self && deleted)
+        invalidate();
 }

@@ -10,6 +10,7 @@
 #include "screens/maintenance/maintenancecards.h"
 #include "screens/maintenance/maintenancefields.h"
 #include "widgets/confirmdialog.h"
+#include "widgets/recordaction.h"
 #include "widgets/elidingcombobox.h"
 #include "widgets/liststateviews.h"
 #include "widgets/pulltorefresh.h"
@@ -385,25 +386,14 @@ QCoro::Task<> JobsTab::runDelete(MaintenanceJob job)
 {
     QPointer<JobsTab> self(this);
     const QString message = QStringLiteral("Delete \"%1\"?").arg(job.title);
-    QCoro::Task<std::optional<bool>> asking = DeleteConfirmDialog::ask(this, QStringLiteral("Delete Job"), message);
-    const std::optional<bool> answer = co_await std::move(asking);
-    if (!self || answer != true)
-        co_return;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<void> deleting = ApiClient::instance().deleteMaintenanceJob(job.id);
-        co_await std::move(deleting);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        // The list stays as it was; the failure is told, never taken for a success.
-        MessageBar::show(this, QStringLiteral("Error: ") + ::errorText(failure));
-        co_return;
-    }
-    invalidateCurrent();
+    const qint64 id = job.id;
+    const ConfirmDialog::Options question = DeleteConfirmDialog::options(QStringLiteral("Delete Job"), message);
+    // A failed deletion leaves the list as it is and says why; it never passes for a success.
+    QCoro::Task<bool> deleting = recordaction::confirmThenRun(
+        this, question, [id] { return ApiClient::instance().deleteMaintenanceJob(id); });
+    const bool deleted = co_await std::move(deleting);
+    if (self && deleted)
+        invalidateCurrent();
 }
 
 QCoro::Task<> JobsTab::runStatus(MaintenanceJob job)
@@ -418,18 +408,12 @@ QCoro::Task<> JobsTab::runStatus(MaintenanceJob job)
         co_return;
     Json body = Json::object();
     body["status"] = json::str(*chosen);
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<Json> updating = ApiClient::instance().updateMaintenanceJob(job.id, std::move(body));
-        co_await std::move(updating);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        MessageBar::show(this, QStringLiteral("Error: ") + ::errorText(failure));
-        co_return;
-    }
-    invalidateCurrent();
+    const qint64 id = job.id;
+    QCoro::Task<bool> updating = recordaction::run(this, [id, body]() -> QCoro::Task<void> {
+        QCoro::Task<Json> sending = ApiClient::instance().updateMaintenanceJob(id, body);
+        co_await std::move(sending);
+    });
+    const bool updated = co_await std::move(updating);
+    if (self && updated)
+        invalidateCurrent();
 }

@@ -12,6 +12,7 @@
 #include "screens/security_audits/securityauditdetail.h"
 #include "screens/security_audits/securityaudits_data.h"
 #include "widgets/confirmdialog.h"
+#include "widgets/recordaction.h"
 #include "widgets/liststateviews.h"
 #include "widgets/plaintooltip.h"
 #include "widgets/pulltorefresh.h"
@@ -413,23 +414,12 @@ QCoro::Task<> SecurityAuditsScreen::runDelete(SecurityAudit audit)
 {
     QPointer<SecurityAuditsScreen> self(this);
     const QString message = QStringLiteral("Delete \"%1\"? This cannot be undone.").arg(audit.title);
-    QCoro::Task<std::optional<bool>> asking =
-        DeleteConfirmDialog::ask(this, QStringLiteral("Delete Security Audit"), message);
-    const std::optional<bool> answer = co_await std::move(asking);
-    if (!self || answer != true)
-        co_return;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<void> deleting = ApiClient::instance().deleteSecurityAudit(audit.id);
-        co_await std::move(deleting);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        MessageBar::show(this, QStringLiteral("Error: ") + ::errorText(failure));
-        co_return;
-    }
-    invalidateCurrent();
+    const qint64 id = audit.id;
+    const ConfirmDialog::Options question = DeleteConfirmDialog::options(QStringLiteral("Delete Security Audit"), message);
+    // A failed deletion leaves the list as it is and says why; it never passes for a success.
+    QCoro::Task<bool> deleting = recordaction::confirmThenRun(
+        this, question, [id] { return ApiClient::instance().deleteSecurityAudit(id); });
+    const bool deleted = co_await std::move(deleting);
+    if (self && deleted)
+        invalidateCurrent();
 }

@@ -11,6 +11,7 @@
 #include "screens/tenants/tenantform.h"
 #include "screens/tenants/tenants_data.h"
 #include "widgets/confirmdialog.h"
+#include "widgets/recordaction.h"
 #include "widgets/recordlistarea.h"
 
 #include <QHBoxLayout>
@@ -167,23 +168,12 @@ QCoro::Task<> TenantsScreen::runDelete(Tenant tenant)
 {
     QPointer<TenantsScreen> self(this);
     const QString message = tenants::deleteMessage(tenant.name);
-    QCoro::Task<std::optional<bool>> asking = DeleteConfirmDialog::ask(this, QStringLiteral("Delete Tenant"), message);
-    const std::optional<bool> answer = co_await std::move(asking);
-    if (!self || answer != true)
-        co_return;
+    const qint64 id = tenant.id;
+    const ConfirmDialog::Options question = DeleteConfirmDialog::options(QStringLiteral("Delete Tenant"), message);
     // A failed deletion leaves the list as it is and says why; it never passes for a success.
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<void> deleting = ApiClient::instance().deleteTenant(tenant.id);
-        co_await std::move(deleting);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        MessageBar::show(this, QStringLiteral("Error: ") + errorText(failure));
-        co_return;
-    }
-    invalidateList();
+    QCoro::Task<bool> deleting = recordaction::confirmThenRun(
+        this, question, [id] { return ApiClient::instance().deleteTenant(id); });
+    const bool deleted = co_await std::move(deleting);
+    if (self && deleted)
+        invalidateList();
 }
