@@ -7,8 +7,8 @@
 //
 // Both modes open a 1280 x 800 window, wait for the first images, then scroll from top to bottom
 // with wheel notches one frame (16 ms) apart and wait for the images at the end. A frame's time is
-// the handling of its notch, the events that came in with it (replies, decoding) and a repaint of
-// the window. Each run prints one line of JSON: mode, items, frames, the 95th-percentile and median
+// the handling of its notch, the events that came in with it (replies, decoding), a repaint of the
+// window, and however long the events that ran in the pause before it delayed it past its 16 ms. Each run prints one line of JSON: mode, items, frames, the 95th-percentile and median
 // frame times, the wall time, the images fetched and the peak resident memory. Run each mode in a
 // process of its own so that the peak belongs to that mode alone.
 #include "core/appconfig.h"
@@ -133,6 +133,7 @@ Figures scrollThrough(QWidget *window, QAbstractScrollArea *area)
     QWidget *target = area->viewport();
     const QPointF at(target->width() / 2.0, target->height() / 2.0);
     int guard = 0;
+    double overshoot = 0; // how far the pause before this frame ran past its 16 ms
     while (bar->value() < bar->maximum() && guard++ < 100000) {
         QElapsedTimer frame;
         frame.start();
@@ -141,10 +142,12 @@ Figures scrollThrough(QWidget *window, QAbstractScrollArea *area)
         QCoreApplication::sendEvent(target, &wheel);
         QCoreApplication::processEvents();
         window->repaint();
-        f.frames.push_back(frame.nsecsElapsed() / 1e6);
-        const qint64 rest = 16 - frame.elapsed();
-        if (rest > 0)
-            waitMs(int(rest));
+        f.frames.push_back(frame.nsecsElapsed() / 1e6 + overshoot);
+        const qint64 rest = std::max<qint64>(1, 16 - frame.elapsed());
+        QElapsedTimer pause;
+        pause.start();
+        waitMs(int(rest));
+        overshoot = std::max(0.0, pause.nsecsElapsed() / 1e6 - double(rest));
     }
     f.wallMs = wall.elapsed();
     return f;
