@@ -168,6 +168,7 @@ void NetworkImage::finish(QNetworkReply *reply)
         return;
     }
     m_image = image;
+    m_fitted = QPixmap();
     imageCache().insert(cacheKey(), new QImage(image), costOf(image));
     setStatus(Status::Ready);
 }
@@ -228,6 +229,19 @@ void NetworkImage::paintEvent(QPaintEvent *)
         p.setClipRect(rect());
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         QRectF target = fittedRect();
+        if (m_scale == 1.0 && m_pan.isNull()) {
+            const qreal dpr = devicePixelRatioF();
+            if (m_fitted.isNull() || m_fittedTarget != target || !qFuzzyCompare(m_fitted.devicePixelRatio(), dpr)) {
+                const QSize pixels = (target.size() * dpr).toSize().expandedTo(QSize(1, 1));
+                m_fitted = QPixmap::fromImage(pixels == m_image.size()
+                                                  ? m_image
+                                                  : m_image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                m_fitted.setDevicePixelRatio(dpr);
+                m_fittedTarget = target;
+            }
+            p.drawPixmap(target, m_fitted, QRectF(QPointF(0, 0), QSizeF(m_fitted.size())));
+            return;
+        }
         const QPointF centre = QRectF(rect()).center();
         target = QRectF(centre + (target.topLeft() - centre) * m_scale, target.size() * m_scale).translated(m_pan);
         p.drawImage(target, m_image);

@@ -8,6 +8,7 @@
 // decoded at its own size in device pixels, which keeps a grid of large photographs cheap.
 #include <QColor>
 #include <QImage>
+#include <QPixmap>
 #include <QPointF>
 #include <QPointer>
 #include <QString>
@@ -96,4 +97,7 @@ private:
     qreal m_scale = 1.0;
     QPointF m_pan;
     QSize m_decodeTarget; // device pixels; empty: full size
+    // The image scaled once to where it is drawn at zoom 1, so that repaints only copy pixels.
+    QPixmap m_fitted;
+    QRectF m_fittedTarget;
 };

@@ -31,6 +31,8 @@ and out):
                                 a collection of the in-memory data (replace: empty it first)
   GET  /__test/data?collection=...   the rows of a collection
   POST /__test/hostile, /__test/stream/endless   hostile replies (see backend_hostile)
+  POST /__test/media/generate   {"count","width","height","replace"?}  generated images in the media
+                                library (see backend_media_sample)
 """
 
 from __future__ import annotations

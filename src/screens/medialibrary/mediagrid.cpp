@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QToolButton>
+#include <QHash>
 #include <cmath>
 
 namespace {
@@ -23,6 +23,17 @@ QFont mediaFont(const QFont &base, int px, QFont::Weight weight)
     f.setPixelSize(px);
     f.setWeight(weight);
     return f;
+}
+
+// Icons drawn once per name, size, colour and pixel ratio: a scrolling grid paints them on every card.
+const QPixmap &mediaIcon(const QString &name, int size, const QColor &color, qreal dpr)
+{
+    static QHash<QString, QPixmap> cache;
+    const QString key = QStringLiteral("%1/%2/%3/%4").arg(name).arg(size).arg(color.rgba()).arg(dpr);
+    auto it = cache.find(key);
+    if (it == cache.end())
+        it = cache.insert(key, Icons::pixmap(name, color, size, dpr));
+    return *it;
 }
 
 NetworkImage::Look mediaImageLook()
@@ -43,29 +54,36 @@ NetworkImage::Look mediaImageLook()
 // MediaCard
 
 MediaCard::MediaCard(const MediaLibraryItem &item, OnCopy onCopy, QWidget *parent)
-    : QWidget(parent), m_item(item), m_onCopy(std::move(onCopy))
+    : QWidget(parent), m_onCopy(std::move(onCopy))
 {
     setObjectName(QStringLiteral("mediaCard"));
+    setMouseTracking(true);
+    setItem(item);
+}
+
+void MediaCard::setItem(const MediaLibraryItem &item)
+{
+    m_item = item;
+    if (m_image) {
+        delete m_image;
+        m_image = nullptr;
+    }
     if (m_item.isImage()) {
         m_image = new NetworkImage(m_item.url, mediaImageLook(), this);
         m_image->setObjectName(QStringLiteral("mediaImage"));
         m_image->setCursor(Qt::PointingHandCursor);
         m_image->installEventFilter(this);
+        m_image->setGeometry(previewRect());
+        m_image->show();
     }
-    m_copy = new QToolButton(this);
-    m_copy->setObjectName(QStringLiteral("mediaCopy"));
-    m_copy->setAutoRaise(true);
-    m_copy->setCursor(Qt::PointingHandCursor);
-    m_copy->setIcon(Icons::icon(QStringLiteral("content_copy"), AppColors::white(0.54), 14));
-    m_copy->setIconSize(QSize(14, 14));
-    m_copy->setFixedSize(mediaCardCopy, mediaCardCopy);
-    m_copy->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
-                                         " QToolButton:hover { background: %1; }")
-                              .arg(AppColors::css(AppColors::surfaceHover)));
-    connect(m_copy, &QToolButton::clicked, this, [this] {
-        if (m_onCopy)
-            m_onCopy(m_item.url);
-    });
+    m_pressed = m_copyPressed = false;
+    update();
+}
+
+void MediaCard::copy()
+{
+    if (m_onCopy)
+        m_onCopy(m_item.url);
 }
 
 QRect MediaCard::previewRect() const { return QRect(1, 1, std::max(0, width() - 2), std::max(0, height() - infoHeight - 1)); }
@@ -86,12 +104,48 @@ QRect MediaCard::chipRect() const
                  mediaChipHeight);
 }
 
+QRect MediaCard::copyRect() const
+{
+    const int rowTop = previewRect().bottom() + 1 + mediaCardSide + 16 + 6;
+    return QRect(width() - mediaCardSide - mediaCardCopy + 4, rowTop, mediaCardCopy, mediaCardCopy);
+}
+
 void MediaCard::place()
 {
     if (m_image)
         m_image->setGeometry(previewRect());
-    const int rowTop = previewRect().bottom() + 1 + mediaCardSide + 16 + 6;
-    m_copy->move(width() - mediaCardSide - mediaCardCopy + 4, rowTop);
+}
+
+void MediaCard::mousePressEvent(QMouseEvent *e)
+{
+    m_copyPressed = e->button() == Qt::LeftButton && copyRect().contains(e->position().toPoint());
+}
+
+void MediaCard::mouseReleaseEvent(QMouseEvent *e)
+{
+    const bool tap = m_copyPressed && e->button() == Qt::LeftButton && copyRect().contains(e->position().toPoint());
+    m_copyPressed = false;
+    if (tap)
+        copy();
+}
+
+void MediaCard::mouseMoveEvent(QMouseEvent *e)
+{
+    const bool over = copyRect().contains(e->position().toPoint());
+    if (over != m_copyHover) {
+        m_copyHover = over;
+        setCursor(over ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        update(copyRect());
+    }
+}
+
+void MediaCard::leaveEvent(QEvent *)
+{
+    if (m_copyHover) {
+        m_copyHover = false;
+        unsetCursor();
+        update(copyRect());
+    }
 }
 
 void MediaCard::resizeEvent(QResizeEvent *) { place(); }
@@ -125,10 +179,11 @@ void MediaCard::paintEvent(QPaintEvent *)
     p.fillRect(rect(), AppColors::surface);
     const QRect preview = previewRect();
     p.fillRect(preview, AppColors::surfaceHover);
+    const qreal dpr = devicePixelRatioF();
     if (!m_image) {
         const int s = 30;
-        Icons::paint(p, QRectF(preview.center().x() + 1 - s / 2.0, preview.center().y() + 1 - s / 2.0, s, s),
-                     QStringLiteral("insert_drive_file"), AppColors::white(0.54));
+        p.drawPixmap(QPointF(preview.center().x() + 1 - s / 2.0, preview.center().y() + 1 - s / 2.0),
+                     mediaIcon(QStringLiteral("insert_drive_file"), s, AppColors::white(0.54), dpr));
     }
 
     const int textLeft = mediaCardSide;
@@ -157,9 +212,14 @@ void MediaCard::paintEvent(QPaintEvent *)
     if (!size.isEmpty()) {
         p.setFont(mediaFont(font(), 10, QFont::Normal));
         p.setPen(AppColors::white(0.54));
-        p.drawText(QRect(x, rowTop, std::max(0, m_copy->x() - x), mediaCardCopy),
+        p.drawText(QRect(x, rowTop, std::max(0, copyRect().x() - x), mediaCardCopy),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, size);
     }
+    const QRect copyBox = copyRect();
+    if (m_copyHover)
+        p.fillRect(copyBox, AppColors::surfaceHover);
+    p.drawPixmap(QPointF(copyBox.left() + (copyBox.width() - 14) / 2.0, copyBox.top() + (copyBox.height() - 14) / 2.0),
+                 mediaIcon(QStringLiteral("content_copy"), 14, AppColors::white(0.54), dpr));
 
     // The outline over everything, the image's edge included.
     p.setPen(Qt::NoPen);
@@ -229,6 +289,8 @@ void MediaGrid::setItems(MediaLibraryItemList items)
     for (MediaCard *c : std::as_const(m_cards))
         delete c;
     m_cards.clear();
+    qDeleteAll(m_spare);
+    m_spare.clear();
     m_items = std::move(items);
     verticalScrollBar()->setValue(0);
     updateScrollRange();
@@ -269,7 +331,8 @@ void MediaGrid::updateWindow()
         const int i = it.key();
         const QRect cell = cellRect(i).translated(0, -scroll);
         if (i < first || i > last || cell.bottom() < -margin || cell.top() > viewH + margin) {
-            delete it.value();
+            it.value()->hide();
+            m_spare.append(it.value());
             it = m_cards.erase(it);
         } else {
             ++it;
@@ -281,10 +344,16 @@ void MediaGrid::updateWindow()
             continue;
         MediaCard *card = m_cards.value(i);
         if (!card) {
-            MediaCard::OnCopy onCopy = m_onCopy;
-            card = new MediaCard(m_items[i], std::move(onCopy), viewport());
+            if (!m_spare.isEmpty()) {
+                card = m_spare.takeLast();
+                card->setGeometry(cell);
+                card->setItem(m_items[i]);
+            } else {
+                MediaCard::OnCopy onCopy = m_onCopy;
+                card = new MediaCard(m_items[i], std::move(onCopy), viewport());
+                card->setGeometry(cell);
+            }
             m_cards.insert(i, card);
-            card->setGeometry(cell);
             card->show();
         } else {
             card->setGeometry(cell);

@@ -11,7 +11,6 @@
 #include <functional>
 
 class NetworkImage;
-class QToolButton;
 
 // One asset: its preview (the image, or a file icon), its name, category chip, size and a copy button.
 class MediaCard : public QWidget {
@@ -22,14 +21,18 @@ public:
     MediaCard(const MediaLibraryItem &item, OnCopy onCopy, QWidget *parent = nullptr);
 
     const MediaLibraryItem &item() const { return m_item; }
+    // Shows another item (the grid reuses the cards that scroll away).
+    void setItem(const MediaLibraryItem &item);
     // The image view of an image item, else null.
     NetworkImage *image() const { return m_image; }
-    QToolButton *copyButton() const { return m_copy; }
-    // Where the preview and the category chip lie (empty chip when the item has no category).
+    // Where the preview, the category chip (empty without a category) and the copy button lie.
     QRect previewRect() const;
     QRect chipRect() const;
+    QRect copyRect() const;
     // Opens the image viewer on this item's address (an image item only).
     void openImage();
+    // Hands the item's address to the copy action, as the copy button does.
+    void copy();
 
     static constexpr int infoHeight = 58;
 
@@ -37,6 +40,10 @@ protected:
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
+    void leaveEvent(QEvent *) override;
 
 private:
     void place();
@@ -44,8 +51,9 @@ private:
     MediaLibraryItem m_item;
     OnCopy m_onCopy;
     NetworkImage *m_image = nullptr;
-    QToolButton *m_copy;
     bool m_pressed = false;
+    bool m_copyPressed = false;
+    bool m_copyHover = false;
 };
 
 class MediaGrid : public QAbstractScrollArea {
@@ -86,4 +94,5 @@ private:
     MediaLibraryItemList m_items;
     MediaCard::OnCopy m_onCopy;
     QHash<int, MediaCard *> m_cards;
+    QList<MediaCard *> m_spare; // hidden cards, reused for the next items that come near
 };

@@ -117,9 +117,14 @@ private Q_SLOTS:
         if (category != u"<none>"_s)
             screen->setCategory(category);
         screen->searchField()->setText(q);
-        if (category == u"<none>"_s && q.isEmpty())
+        int expected = (category != u"<none>"_s ? 1 : 0) + (q.isEmpty() ? 0 : 1);
+        if (expected == 0) {
             screen->refresh();
-        QVERIFY(peer.waitForRequests(u"GET"_s, mlPath));
+            expected = 1;
+        }
+        QVERIFY(peer.waitForRequests(u"GET"_s, mlPath, expected));
+        QTest::qWait(50);
+        QCOMPARE(gets().size(), expected);
         const RecordedRequest r = gets().constLast();
         QCOMPARE(r.hasQuery, hasQuery);
         QCOMPARE(r.query, query);
@@ -192,7 +197,7 @@ private Q_SLOTS:
         open();
         QVERIFY(settled());
         MediaCard *card = cardOf(u"listino-2025.pdf"_s);
-        card->copyButton()->click();
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->copyRect().center());
         QCOMPARE(QApplication::clipboard()->text(), card->item().url);
         QVERIFY(card->item().url.endsWith(u"/media/listino-2025.pdf"_s));
         MessageBar *bar = MessageBar::current(screen);
