@@ -124,11 +124,14 @@ private Q_SLOTS:
         }
         QVERIFY(peer.waitForRequests(u"GET"_s, mlPath, expected));
         QTest::qWait(50);
-        QCOMPARE(gets().size(), expected);
-        const RecordedRequest r = gets().constLast();
-        QCOMPARE(r.hasQuery, hasQuery);
-        QCOMPARE(r.query, query);
-        QVERIFY(r.header(u"Authorization"_s).startsWith(u"Bearer "_s));
+        const QList<RecordedRequest> all = gets();
+        QCOMPARE(all.size(), expected);
+        // Two keys in a row send two requests, which may reach the peer in either order.
+        const auto r = std::find_if(all.cbegin(), all.cend(), [&](const RecordedRequest &one) {
+            return one.hasQuery == hasQuery && one.query == query;
+        });
+        QVERIFY(r != all.cend());
+        QVERIFY(r->header(u"Authorization"_s).startsWith(u"Bearer "_s));
     }
 
     void earlierKeyFromCache()
@@ -264,10 +267,11 @@ private Q_SLOTS:
 
         f->choose(f->categories().indexOf(u"Foto"_s) + 1);
         QCOMPARE(screen->category(), std::optional<QString>(u"Foto"_s));
+        // While a new key loads for the first time the filter is not there (checked before the
+        // reply can come in).
+        QVERIFY(!f->isVisible());
         QVERIFY(peer.waitForRequests(u"GET"_s, mlPath, 3));
         QCOMPARE(gets().constLast().queryValue(u"category"_s), u"Foto"_s);
-        // While a new key loads for the first time the filter is not there.
-        QVERIFY(!f->isVisible());
         QTRY_COMPARE(screen->stateName(), u"data"_s);
         QCOMPARE(f->faceText(), u"Foto"_s);
 
