@@ -1,8 +1,10 @@
 #include "widgets/recordformdialog.h"
 
+#include "core/controls/messagebar.h"
 #include "core/controls/progressring.h"
 #include "core/theme/appcolors.h"
 #include "platform/async.h"
+#include "platform/errors.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -113,4 +115,28 @@ QCoro::Task<std::optional<bool>> RecordFormDialog::ask(RecordFormDialog *shownFo
     if (*code == QDialog::Rejected)
         co_return false;
     co_return std::nullopt;
+}
+
+void RecordFormDialog::startSave(std::function<QCoro::Task<Json>()> request)
+{
+    setSaving(true);
+    QPointer<RecordFormDialog> self(this);
+    async::spawn([self, request]() -> QCoro::Task<> {
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<Json> sending = request();
+            co_await std::move(sending);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // A form closed meanwhile ("Cancel") lets the request run on and does nothing after it.
+        if (!self || !self->isVisible())
+            co_return;
+        if (!failure) {
+            self->closeWithYes();
+            co_return;
+        }
+        MessageBar::show(self, QStringLiteral("Error: ") + errorText(failure));
+        self->setSaving(false);
+    });
 }

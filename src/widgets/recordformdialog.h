@@ -7,8 +7,10 @@
 // default one: Enter in a one-line field presses nothing.
 //
 // The form answers yes only through closeWithYes(), after a successful save.
+#include "platform/json.h"
 #include "widgets/sizeddialog.h"
 
+#include <functional>
 #include <optional>
 
 class QPushButton;
@@ -42,6 +44,9 @@ public:
 protected:
     // The confirm button's action; the form checks its own saving flag.
     virtual void submit() = 0;
+    // Sets the saving flag and runs the save request. A success closes the form with yes; a
+    // failure shows "Error: " and the error's text and clears the flag, every field as typed.
+    void startSave(std::function<QCoro::Task<Json>()> request);
 
 private:
     QPushButton *m_cancel;

@@ -3,7 +3,6 @@
 #include <QWidget>
 
 class PlaceholderScreen : public QWidget {
-    Q_OBJECT
 public:
     explicit PlaceholderScreen(const QString &title, QWidget *parent = nullptr);
     QString title() const { return m_title; }

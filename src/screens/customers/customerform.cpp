@@ -81,39 +81,12 @@ void CustomerFormDialog::submit()
 {
     if (isSaving() || m_name->text().trimmed().isEmpty())
         return;
-    setSaving(true);
-    Json b = body();
-    QPointer<CustomerFormDialog> self(this);
-    async::spawn([self, b]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        QCoro::Task<> saving = self->save(b);
-        co_await std::move(saving);
+    const Json b = body();
+    const std::optional<qint64> id = m_customer ? std::optional<qint64>(m_customer->id) : std::nullopt;
+    startSave([id, b]() {
+        if (id)
+            return ApiClient::instance().updateCustomer(*id, b);
+        return ApiClient::instance().createCustomer(b);
     });
 }
 
-QCoro::Task<> CustomerFormDialog::save(Json b)
-{
-    QPointer<CustomerFormDialog> self(this);
-    const std::optional<qint64> id = m_customer ? std::optional<qint64>(m_customer->id) : std::nullopt;
-    std::exception_ptr failure;
-    try {
-        if (id) {
-            QCoro::Task<Json> updating = ApiClient::instance().updateCustomer(*id, b);
-            co_await std::move(updating);
-        } else {
-            QCoro::Task<Json> creating = ApiClient::instance().createCustomer(b);
-            co_await std::move(creating);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !self->isVisible())
-        co_return;
-    if (!failure) {
-        closeWithYes();
-        co_return;
-    }
-    MessageBar::show(this, QStringLiteral("Error: ") + errorText(failure));
-    setSaving(false);
-}

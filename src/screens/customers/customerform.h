@@ -33,7 +33,6 @@ public:
     void submit() override;
 
 private:
-    QCoro::Task<> save(Json body);
 
     std::optional<Customer> m_customer;
     std::optional<qint64> m_tenantId;

@@ -110,39 +110,12 @@ void AssetFormDialog::submit()
         MessageBar::show(this, QStringLiteral("Name and tenant are required"), 4000);
         return;
     }
-    setSaving(true);
-    Json b = body();
-    QPointer<AssetFormDialog> self(this);
-    async::spawn([self, b]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        QCoro::Task<> saving = self->save(b);
-        co_await std::move(saving);
+    const Json b = body();
+    const std::optional<qint64> id = m_asset ? std::optional<qint64>(m_asset->id) : std::nullopt;
+    startSave([id, b]() {
+        if (id)
+            return ApiClient::instance().updateMaintenanceAsset(*id, b);
+        return ApiClient::instance().createMaintenanceAsset(b);
     });
 }
 
-QCoro::Task<> AssetFormDialog::save(Json b)
-{
-    QPointer<AssetFormDialog> self(this);
-    const std::optional<qint64> id = m_asset ? std::optional<qint64>(m_asset->id) : std::nullopt;
-    std::exception_ptr failure;
-    try {
-        if (id) {
-            QCoro::Task<Json> updating = ApiClient::instance().updateMaintenanceAsset(*id, b);
-            co_await std::move(updating);
-        } else {
-            QCoro::Task<Json> creating = ApiClient::instance().createMaintenanceAsset(b);
-            co_await std::move(creating);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !self->isVisible())
-        co_return;
-    if (!failure) {
-        closeWithYes();
-        co_return;
-    }
-    MessageBar::show(this, QStringLiteral("Error: ") + errorText(failure));
-    setSaving(false);
-}

@@ -34,7 +34,6 @@ public:
 
 private:
     void showTenants(const state::AsyncValue<TenantOptionList> &value);
-    QCoro::Task<> save(Json body);
 
     std::optional<MaintenanceAsset> m_asset;
     QString m_type = QStringLiteral("OTHER");

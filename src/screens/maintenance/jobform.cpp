@@ -307,39 +307,12 @@ void JobFormDialog::submit()
         MessageBar::show(this, problem, 4000);
         return;
     }
-    setSaving(true);
-    Json b = body();
-    QPointer<JobFormDialog> self(this);
-    async::spawn([self, b]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        QCoro::Task<> saving = self->save(b);
-        co_await std::move(saving);
+    const Json b = body();
+    const std::optional<qint64> id = m_job ? std::optional<qint64>(m_job->id) : std::nullopt;
+    startSave([id, b]() {
+        if (id)
+            return ApiClient::instance().updateMaintenanceJob(*id, b);
+        return ApiClient::instance().createMaintenanceJob(b);
     });
 }
 
-QCoro::Task<> JobFormDialog::save(Json b)
-{
-    QPointer<JobFormDialog> self(this);
-    const std::optional<qint64> id = m_job ? std::optional<qint64>(m_job->id) : std::nullopt;
-    std::exception_ptr failure;
-    try {
-        if (id) {
-            QCoro::Task<Json> updating = ApiClient::instance().updateMaintenanceJob(*id, b);
-            co_await std::move(updating);
-        } else {
-            QCoro::Task<Json> creating = ApiClient::instance().createMaintenanceJob(b);
-            co_await std::move(creating);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !self->isVisible())
-        co_return;
-    if (!failure) {
-        closeWithYes();
-        co_return;
-    }
-    MessageBar::show(this, QStringLiteral("Error: ") + errorText(failure));
-    setSaving(false);
-}

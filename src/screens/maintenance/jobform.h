@@ -83,7 +83,6 @@ private:
     void showAssets(const state::AsyncValue<MaintenanceAssetList> &value);
     void showTenants(const state::AsyncValue<TenantOptionList> &value);
     void showUsers(const state::AsyncValue<UserList> &value);
-    QCoro::Task<> save(Json body);
 
     std::optional<MaintenanceJob> m_job;
     QString m_priority = QStringLiteral("MEDIUM");

@@ -32,7 +32,6 @@ public:
     void submit() override;
 
 private:
-    QCoro::Task<> save(Json body);
 
     std::optional<Supplier> m_supplier;
     std::optional<qint64> m_tenantId;

@@ -168,39 +168,12 @@ void TenantFormDialog::submit()
 {
     if (isSaving() || m_name->text().trimmed().isEmpty() || m_url->text().trimmed().isEmpty())
         return;
-    setSaving(true);
-    Json b = body();
-    QPointer<TenantFormDialog> self(this);
-    async::spawn([self, b]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        QCoro::Task<> saving = self->save(b);
-        co_await std::move(saving);
+    const Json b = body();
+    const std::optional<qint64> id = m_tenant ? std::optional<qint64>(m_tenant->id) : std::nullopt;
+    startSave([id, b]() {
+        if (id)
+            return ApiClient::instance().updateTenant(*id, b);
+        return ApiClient::instance().createTenant(b);
     });
 }
 
-QCoro::Task<> TenantFormDialog::save(Json b)
-{
-    QPointer<TenantFormDialog> self(this);
-    const std::optional<qint64> id = m_tenant ? std::optional<qint64>(m_tenant->id) : std::nullopt;
-    std::exception_ptr failure;
-    try {
-        if (id) {
-            QCoro::Task<Json> updating = ApiClient::instance().updateTenant(*id, b);
-            co_await std::move(updating);
-        } else {
-            QCoro::Task<Json> creating = ApiClient::instance().createTenant(b);
-            co_await std::move(creating);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !self->isVisible())
-        co_return;
-    if (!failure) {
-        closeWithYes();
-        co_return;
-    }
-    MessageBar::show(this, QStringLiteral("Error: ") + errorText(failure));
-    setSaving(false);
-}

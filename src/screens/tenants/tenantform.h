@@ -74,7 +74,6 @@ public:
     void submit() override;
 
 private:
-    QCoro::Task<> save(Json body);
 
     std::optional<Tenant> m_tenant;
     RecordTextField *m_name;
