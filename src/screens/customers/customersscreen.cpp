@@ -148,13 +148,7 @@ void CustomersScreen::invalidateCurrent()
 
 void CustomersScreen::addCustomer()
 {
-    QPointer<CustomersScreen> self(this);
-    async::spawn([self]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        QCoro::Task<> running = self->runForm(std::nullopt);
-        co_await std::move(running);
-    });
+    async::spawn([this]() { return runForm(std::nullopt); });
 }
 
 void CustomersScreen::editCustomer(int row)
@@ -162,13 +156,7 @@ void CustomersScreen::editCustomer(int row)
     if (row < 0 || row >= m_customers.size())
         return;
     const Customer customer = m_customers[row];
-    QPointer<CustomersScreen> self(this);
-    async::spawn([self, customer]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        QCoro::Task<> running = self->runForm(customer);
-        co_await std::move(running);
-    });
+    async::spawn([this, customer]() { return runForm(customer); });
 }
 
 void CustomersScreen::deleteCustomer(int row)
@@ -176,13 +164,7 @@ void CustomersScreen::deleteCustomer(int row)
     if (row < 0 || row >= m_customers.size())
         return;
     const Customer customer = m_customers[row];
-    QPointer<CustomersScreen> self(this);
-    async::spawn([self, customer]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        QCoro::Task<> running = self->runDelete(customer);
-        co_await std::move(running);
-    });
+    async::spawn([this, customer]() { return runDelete(customer); });
 }
 
 QCoro::Task<> CustomersScreen::runForm(std::optional<Customer> customer)

@@ -110,13 +110,7 @@ void AssetsTab::invalidate() { Services::instance().container().invalidate(maint
 
 void AssetsTab::addAsset()
 {
-    QPointer<AssetsTab> self(this);
-    async::spawn([self]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        QCoro::Task<> running = self->runForm(std::nullopt);
-        co_await std::move(running);
-    });
+    async::spawn([this]() { return runForm(std::nullopt); });
 }
 
 void AssetsTab::editAsset(int row)
@@ -124,13 +118,7 @@ void AssetsTab::editAsset(int row)
     if (row < 0 || row >= assets().size())
         return;
     const MaintenanceAsset asset = assets()[row];
-    QPointer<AssetsTab> self(this);
-    async::spawn([self, asset]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        QCoro::Task<> running = self->runForm(asset);
-        co_await std::move(running);
-    });
+    async::spawn([this, asset]() { return runForm(asset); });
 }
 
 void AssetsTab::deleteAsset(int row)
@@ -138,13 +126,7 @@ void AssetsTab::deleteAsset(int row)
     if (row < 0 || row >= assets().size())
         return;
     const MaintenanceAsset asset = assets()[row];
-    QPointer<AssetsTab> self(this);
-    async::spawn([self, asset]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        QCoro::Task<> running = self->runDelete(asset);
-        co_await std::move(running);
-    });
+    async::spawn([this, asset]() { return runDelete(asset); });
 }
 
 QCoro::Task<> AssetsTab::runForm(std::optional<MaintenanceAsset> asset)

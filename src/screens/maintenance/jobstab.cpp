@@ -320,13 +320,7 @@ void JobsTab::invalidateCurrent() { Services::instance().container().invalidate(
 
 void JobsTab::addJob()
 {
-    QPointer<JobsTab> self(this);
-    async::spawn([self]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        QCoro::Task<> running = self->runForm(std::nullopt);
-        co_await std::move(running);
-    });
+    async::spawn([this]() { return runForm(std::nullopt); });
 }
 
 void JobsTab::editJob(int row)
@@ -334,13 +328,7 @@ void JobsTab::editJob(int row)
     if (row < 0 || row >= jobs().size())
         return;
     const MaintenanceJob job = jobs()[row];
-    QPointer<JobsTab> self(this);
-    async::spawn([self, job]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        QCoro::Task<> running = self->runForm(job);
-        co_await std::move(running);
-    });
+    async::spawn([this, job]() { return runForm(job); });
 }
 
 void JobsTab::deleteJob(int row)
@@ -348,13 +336,7 @@ void JobsTab::deleteJob(int row)
     if (row < 0 || row >= jobs().size())
         return;
     const MaintenanceJob job = jobs()[row];
-    QPointer<JobsTab> self(this);
-    async::spawn([self, job]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        QCoro::Task<> running = self->runDelete(job);
-        co_await std::move(running);
-    });
+    async::spawn([this, job]() { return runDelete(job); });
 }
 
 void JobsTab::changeStatus(int row)
@@ -362,13 +344,7 @@ void JobsTab::changeStatus(int row)
     if (row < 0 || row >= jobs().size())
         return;
     const MaintenanceJob job = jobs()[row];
-    QPointer<JobsTab> self(this);
-    async::spawn([self, job]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        QCoro::Task<> running = self->runStatus(job);
-        co_await std::move(running);
-    });
+    async::spawn([this, job]() { return runStatus(job); });
 }
 
 QCoro::Task<> JobsTab::runForm(std::optional<MaintenanceJob> job)

@@ -401,13 +401,7 @@ void SecurityAuditsScreen::confirmDelete(int row)
     if (row < 0 || row >= audits().size())
         return;
     const SecurityAudit audit = audits()[row];
-    QPointer<SecurityAuditsScreen> self(this);
-    async::spawn([self, audit]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        QCoro::Task<> running = self->runDelete(audit);
-        co_await std::move(running);
-    });
+    async::spawn([this, audit]() { return runDelete(audit); });
 }
 
 QCoro::Task<> SecurityAuditsScreen::runDelete(SecurityAudit audit)

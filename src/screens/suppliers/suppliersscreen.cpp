@@ -191,13 +191,7 @@ void SuppliersScreen::invalidateCurrent()
 
 void SuppliersScreen::addSupplier()
 {
-    QPointer<SuppliersScreen> self(this);
-    async::spawn([self]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        QCoro::Task<> running = self->runForm(std::nullopt);
-        co_await std::move(running);
-    });
+    async::spawn([this]() { return runForm(std::nullopt); });
 }
 
 void SuppliersScreen::editSupplier(int row)
@@ -205,13 +199,7 @@ void SuppliersScreen::editSupplier(int row)
     if (row < 0 || row >= m_suppliers.size())
         return;
     const Supplier supplier = m_suppliers[row];
-    QPointer<SuppliersScreen> self(this);
-    async::spawn([self, supplier]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        QCoro::Task<> running = self->runForm(supplier);
-        co_await std::move(running);
-    });
+    async::spawn([this, supplier]() { return runForm(supplier); });
 }
 
 void SuppliersScreen::deleteSupplier(int row)
@@ -219,13 +207,7 @@ void SuppliersScreen::deleteSupplier(int row)
     if (row < 0 || row >= m_suppliers.size())
         return;
     const Supplier supplier = m_suppliers[row];
-    QPointer<SuppliersScreen> self(this);
-    async::spawn([self, supplier]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        QCoro::Task<> running = self->runDelete(supplier);
-        co_await std::move(running);
-    });
+    async::spawn([this, supplier]() { return runDelete(supplier); });
 }
 
 QCoro::Task<> SuppliersScreen::runForm(std::optional<Supplier> supplier)

@@ -116,13 +116,7 @@ void TenantsScreen::invalidateList() { m_container.invalidate(tenantsListProvide
 
 void TenantsScreen::newTenant()
 {
-    QPointer<TenantsScreen> self(this);
-    async::spawn([self]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        QCoro::Task<> running = self->runForm(std::nullopt);
-        co_await std::move(running);
-    });
+    async::spawn([this]() { return runForm(std::nullopt); });
 }
 
 void TenantsScreen::editTenant(int row)
@@ -130,13 +124,7 @@ void TenantsScreen::editTenant(int row)
     if (row < 0 || row >= m_tenants.size())
         return;
     const Tenant tenant = m_tenants[row];
-    QPointer<TenantsScreen> self(this);
-    async::spawn([self, tenant]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        QCoro::Task<> running = self->runForm(tenant);
-        co_await std::move(running);
-    });
+    async::spawn([this, tenant]() { return runForm(tenant); });
 }
 
 void TenantsScreen::deleteTenant(int row)
@@ -144,13 +132,7 @@ void TenantsScreen::deleteTenant(int row)
     if (row < 0 || row >= m_tenants.size())
         return;
     const Tenant tenant = m_tenants[row];
-    QPointer<TenantsScreen> self(this);
-    async::spawn([self, tenant]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        QCoro::Task<> running = self->runDelete(tenant);
-        co_await std::move(running);
-    });
+    async::spawn([this, tenant]() { return runDelete(tenant); });
 }
 
 QCoro::Task<> TenantsScreen::runForm(std::optional<Tenant> tenant)
