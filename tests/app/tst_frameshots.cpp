@@ -155,6 +155,19 @@ private slots:
         save(u"dashboard-1280"_s);
     }
 
+    void adminScreens()
+    {
+        startApp(u"admin@velgrun.test"_s);
+        const QStringList paths{u"/tenants"_s, u"/maintenance"_s, u"/media-library"_s, u"/security-audits"_s,
+                                u"/admin/settings"_s};
+        for (int width : {500, 1280}) {
+            for (const QString &path : paths) {
+                go(path, width);
+                save(u"screen%1-%2"_s.arg(QString(path).replace(u'/', u'-')).arg(width));
+            }
+        }
+    }
+
     void detailError()
     {
         startApp(u"admin@velgrun.test"_s);
