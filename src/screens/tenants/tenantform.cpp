@@ -19,13 +19,26 @@
 
 namespace {
 
+// The hint is drawn at 13 pixels while the field is empty, smaller than the 14-pixel input text,
+// which a line edit's own placeholder cannot do: a label over the line shows it.
 void tenantFormSetHint(RecordTextField *field, const QString &hint)
 {
     QLineEdit *line = field->lineEdit();
-    line->setPlaceholderText(hint);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::PlaceholderText, AppColors::white(0.54));
-    line->setPalette(pal);
+    line->setAccessibleDescription(hint);
+    auto *label = new QLabel(hint, line);
+    label->setObjectName(QStringLiteral("tenantFieldHint"));
+    label->setTextFormat(Qt::PlainText);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont f = line->font();
+    f.setPixelSize(13);
+    label->setFont(f);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::css(AppColors::white(0.54))));
+    auto *overlay = new QHBoxLayout(line);
+    const QMargins text = line->textMargins();
+    overlay->setContentsMargins(text.left() + 2, 0, 0, 0);
+    overlay->addWidget(label, 1, Qt::AlignVCenter);
+    label->setVisible(line->text().isEmpty());
+    QObject::connect(line, &QLineEdit::textChanged, label, [label](const QString &t) { label->setVisible(t.isEmpty()); });
 }
 
 } // namespace

@@ -52,6 +52,15 @@ const char *const tsElementOk = R"({"id": 1, "url": "a", "name": "A", "createdAt
 
 } // namespace
 
+namespace {
+// The hint a tenant form field shows while it is empty.
+QString tenantHint(QLineEdit *line)
+{
+    auto *hint = line->findChild<QLabel *>(u"tenantFieldHint"_s);
+    return hint ? hint->text() : QString();
+}
+} // namespace
+
 class TestTenantsScreen : public QObject, private testing::ScreenFixture {
     Q_OBJECT
 
@@ -470,9 +479,19 @@ private Q_SLOTS:
         QCOMPARE(f->cancelButton()->text(), u"Cancel"_s);
         QCOMPARE(f->nameField()->label(), u"Name *"_s);
         QCOMPARE(f->urlField()->label(), u"URL slug *"_s);
-        QCOMPARE(f->urlField()->lineEdit()->placeholderText(), u"e.g. acme"_s);
+        QCOMPARE(tenantHint(f->urlField()->lineEdit()), u"e.g. acme"_s);
         QCOMPARE(f->logoField()->label(), u"Logo URL"_s);
-        QCOMPARE(f->logoField()->lineEdit()->placeholderText(), u"https://..."_s);
+        QCOMPARE(tenantHint(f->logoField()->lineEdit()), u"https://..."_s);
+        // The hint is drawn at 13 pixels while the field is empty, and goes with the first character.
+        auto *hint = f->urlField()->lineEdit()->findChild<QLabel *>(u"tenantFieldHint"_s);
+        QVERIFY(hint);
+        QCOMPARE(hint->text(), u"e.g. acme"_s);
+        QCOMPARE(hint->font().pixelSize(), 13);
+        QVERIFY(!hint->isHidden());
+        f->urlField()->lineEdit()->setText(u"a"_s);
+        QVERIFY(hint->isHidden());
+        f->urlField()->lineEdit()->clear();
+        QVERIFY(!hint->isHidden());
         QCOMPARE(f->paletteCaption()->text(), u"Brand palette"_s);
         const QStringList labels{u"Primary color"_s, u"Secondary color"_s, u"Background color"_s, u"Surface color"_s,
                                  u"Sidebar text color"_s, u"Content background"_s, u"Text color"_s};
@@ -481,7 +500,7 @@ private Q_SLOTS:
         for (int i = 0; i < 7; ++i) {
             TenantColorField *c = f->colorFields()[size_t(i)];
             QCOMPARE(c->textField()->label(), labels[i]);
-            QCOMPARE(c->textField()->lineEdit()->placeholderText(), hints[i]);
+            QCOMPARE(tenantHint(c->textField()->lineEdit()), hints[i]);
             // Hints are never copied into a field.
             QCOMPARE(c->text(), QString());
             QVERIFY(!c->swatch()->color());
