@@ -1,10 +1,13 @@
 #include "widgets/calendardialog.h"
 
 #include "core/theme/appcolors.h"
+#include "core/theme/icons.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTextCharFormat>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -27,9 +30,29 @@ CalendarDialog::CalendarDialog(QWidget *anchor, std::optional<QDate> initial, QD
         QStringLiteral("QCalendarWidget QWidget { background-color: %1; color: #ffffff; }"
                        "QCalendarWidget QAbstractItemView { selection-background-color: %2; selection-color: %3; }"
                        "QCalendarWidget QAbstractItemView:disabled { color: %4; }"
-                       "QCalendarWidget QToolButton { background: transparent; color: #ffffff; border: none; padding: 4px; }")
+                       "QCalendarWidget QToolButton { background: transparent; color: #ffffff; border: none; padding: 4px;"
+                       " font-weight: 600; }"
+                       "QCalendarWidget QToolButton::menu-indicator { image: none; width: 0px; }"
+                       "QCalendarWidget QSpinBox { background: transparent; color: #ffffff; border: none; }")
             .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::primary),
                  AppColors::css(AppColors::onPrimary), AppColors::css(AppColors::white(0.32))));
+    // Weekends read like the other days and the weekday names are quieter; the month arrows are the
+    // client's own chevrons rather than the style's.
+    QTextCharFormat weekend;
+    weekend.setForeground(QColor(Qt::white));
+    m_calendar->setWeekdayTextFormat(Qt::Saturday, weekend);
+    m_calendar->setWeekdayTextFormat(Qt::Sunday, weekend);
+    QTextCharFormat header;
+    header.setForeground(AppColors::white(0.54));
+    m_calendar->setHeaderTextFormat(header);
+    const std::pair<const char *, const char *> arrows[] = {{"qt_calendar_prevmonth", "chevron_left"},
+                                                             {"qt_calendar_nextmonth", "chevron_right"}};
+    for (const auto &[name, icon] : arrows) {
+        if (auto *button = m_calendar->findChild<QToolButton *>(QLatin1String(name))) {
+            button->setIcon(Icons::icon(QLatin1String(icon), AppColors::white(0.87), 20));
+            button->setIconSize(QSize(20, 20));
+        }
+    }
     boxLayout()->addWidget(m_calendar);
     boxLayout()->addSpacing(14);
 
