@@ -1,6 +1,7 @@
 #include "widgets/recordcardlist.h"
 
 #include "core/theme/appcolors.h"
+#include "core/theme/fonts.h"
 #include "core/theme/icons.h"
 
 #include <QMouseEvent>
@@ -13,13 +14,6 @@ constexpr int recordCardAvatar = 40;
 constexpr int recordCardNameSize = 14;
 constexpr int recordCardLineSize = 12;
 
-QFont recordCardFont(int pixels, QFont::Weight weight)
-{
-    QFont f;
-    f.setPixelSize(pixels);
-    f.setWeight(weight);
-    return f;
-}
 } // namespace
 
 int RecordCardModel::rowCount(const QModelIndex &parent) const
@@ -43,21 +37,26 @@ void RecordCardModel::setCards(QList<RecordCardData> cards)
     endResetModel();
 }
 
+void dressCardList(QListView *view)
+{
+    view->setFrameShape(QFrame::NoFrame);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setMouseTracking(true);
+    view->verticalScrollBar()->setSingleStep(24);
+    view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    view->viewport()->setAutoFillBackground(false);
+}
+
 RecordCardList::RecordCardList(std::function<QColor()> avatarFill, QWidget *parent)
     : QListView(parent), m_model(new RecordCardModel(this)), m_avatarFill(std::move(avatarFill))
 {
     setObjectName(QStringLiteral("recordCardList"));
     setModel(m_model);
     setItemDelegate(new RecordCardDelegate(this));
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setMouseTracking(true);
-    verticalScrollBar()->setSingleStep(24);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
-    viewport()->setAutoFillBackground(false);
+    dressCardList(this);
 }
 
 void RecordCardList::setCards(QList<RecordCardData> cards) { m_model->setCards(std::move(cards)); }
@@ -147,8 +146,8 @@ QSize RecordCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
     if (model->isFooter(index.row()))
         return {width, footerHeight};
     const RecordCardData &card = model->cards()[index.row()];
-    const int nameHeight = QFontMetrics(recordCardFont(recordCardNameSize, QFont::DemiBold)).height();
-    const int lineHeight = QFontMetrics(recordCardFont(recordCardLineSize, QFont::Normal)).height();
+    const int nameHeight = QFontMetrics(AppFonts::pixelFont(recordCardNameSize, QFont::DemiBold)).height();
+    const int lineHeight = QFontMetrics(AppFonts::pixelFont(recordCardLineSize, QFont::Normal)).height();
     const int texts = nameHeight + int(card.lines.size()) * (lineHeight + 2);
     return {width, std::max(recordCardAvatar, texts) + 2 * recordCardPadding + 2 * gap};
 }
@@ -171,7 +170,7 @@ void RecordCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
     p->fillRect(avatar, m_list->avatarFill());
     const QString letter = RecordCardList::avatarText(card.name);
     if (!letter.isEmpty()) {
-        p->setFont(recordCardFont(16, QFont::Bold));
+        p->setFont(AppFonts::pixelFont(16, QFont::Bold));
         p->setPen(AppColors::primaryLight);
         p->drawText(avatar, Qt::AlignCenter, letter);
     }
@@ -179,8 +178,8 @@ void RecordCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
     const QRect edit = editIn(box);
     const int textLeft = avatar.right() + 1 + 12;
     const int textWidth = std::max(0, edit.left() - 8 - textLeft);
-    const QFont nameFont = recordCardFont(recordCardNameSize, QFont::DemiBold);
-    const QFont lineFont = recordCardFont(recordCardLineSize, QFont::Normal);
+    const QFont nameFont = AppFonts::pixelFont(recordCardNameSize, QFont::DemiBold);
+    const QFont lineFont = AppFonts::pixelFont(recordCardLineSize, QFont::Normal);
     const int nameHeight = QFontMetrics(nameFont).height();
     const int lineHeight = QFontMetrics(lineFont).height();
     const int textsHeight = nameHeight + int(card.lines.size()) * (lineHeight + 2);

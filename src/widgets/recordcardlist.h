@@ -31,6 +31,10 @@ private:
     QList<RecordCardData> m_cards;
 };
 
+// Dresses a list of painted cards: no frame, selection or focus, scrolling by pixels, no
+// sideways scroll bar, hover tracked, on the page's own background.
+void dressCardList(QListView *view);
+
 class RecordCardList : public QListView {
     Q_OBJECT
 public:

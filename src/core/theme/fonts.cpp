@@ -31,3 +31,11 @@ QStringList AppFonts::registerAll()
     }
     return families;
 }
+
+QFont AppFonts::pixelFont(int pixels, QFont::Weight weight)
+{
+    QFont f;
+    f.setPixelSize(pixels);
+    f.setWeight(weight);
+    return f;
+}

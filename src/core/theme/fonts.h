@@ -1,5 +1,6 @@
 #pragma once
 // The fonts embedded in the program.
+#include <QFont>
 #include <QStringList>
 
 class AppFonts {
@@ -12,4 +13,7 @@ public:
 
     // The family of the embedded Space Grotesk faces.
     static QString spaceGrotesk();
+
+    // The application's font at `pixels` logical pixels and `weight`.
+    static QFont pixelFont(int pixels, QFont::Weight weight = QFont::Normal);
 };

@@ -1,7 +1,9 @@
 #include "screens/maintenance/maintenancecards.h"
 
 #include "core/theme/appcolors.h"
+#include "core/theme/fonts.h"
 #include "core/theme/icons.h"
+#include "widgets/recordcardlist.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,14 +16,6 @@ constexpr int maintenanceCardTile = 40;
 constexpr int maintenanceCardButton = 36;
 constexpr int maintenanceJobButtonHeight = 28;
 
-QFont maintenanceCardFont(int pixels, QFont::Weight weight = QFont::Normal)
-{
-    QFont f;
-    f.setPixelSize(pixels);
-    f.setWeight(weight);
-    return f;
-}
-
 // A text's width rounded up, with a pixel to spare: eliding against the rounded-down advance
 // would cut texts that fit.
 int maintenanceTextWidth(const QFont &font, const QString &text)
@@ -31,7 +25,7 @@ int maintenanceTextWidth(const QFont &font, const QString &text)
 
 int maintenanceLineHeight(int pixels, QFont::Weight weight = QFont::Normal)
 {
-    return QFontMetrics(maintenanceCardFont(pixels, weight)).height();
+    return QFontMetrics(AppFonts::pixelFont(pixels, weight)).height();
 }
 
 void maintenanceDrawText(QPainter &p, const QRect &r, const QFont &font, const QColor &color, const QString &text,
@@ -50,14 +44,14 @@ QString maintenanceCountsText(const MaintenanceAsset &a)
 // The status tag's size for its label: 11-pixel semi-bold text padded 8 by 3.
 QSize maintenanceTagSize(const QString &text)
 {
-    const QFont font = maintenanceCardFont(11, QFont::DemiBold);
+    const QFont font = AppFonts::pixelFont(11, QFont::DemiBold);
     return {maintenanceTextWidth(font, text) + 16, QFontMetrics(font).height() + 6};
 }
 
 // A text button of a job card: the icon, 4 pixels, the label, padded 8 at each side.
 int maintenanceJobButtonWidth(const QString &label)
 {
-    return 8 + 16 + 4 + maintenanceTextWidth(maintenanceCardFont(12, QFont::Medium), label) + 8;
+    return 8 + 16 + 4 + maintenanceTextWidth(AppFonts::pixelFont(12, QFont::Medium), label) + 8;
 }
 
 } // namespace
@@ -79,17 +73,9 @@ MaintenanceCardList::MaintenanceCardList(QWidget *parent) : QListView(parent), m
 {
     setModel(m_model);
     setItemDelegate(new MaintenanceCardDelegate(this));
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dressCardList(this);
     setUniformItemSizes(false);
     setResizeMode(QListView::Adjust);
-    setMouseTracking(true);
-    verticalScrollBar()->setSingleStep(24);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
-    viewport()->setAutoFillBackground(false);
 }
 
 QRect MaintenanceCardList::cardRect(int row) const
@@ -236,11 +222,11 @@ void AssetCardList::paintCard(QPainter &p, const QRect &card, int row) const
     const int left = tile.right() + 1 + 12;
     const int right = edit.left() - 8;
     int y = card.top() + padding;
-    const QFont nameFont = maintenanceCardFont(14, QFont::DemiBold);
+    const QFont nameFont = AppFonts::pixelFont(14, QFont::DemiBold);
     const int nameH = maintenanceLineHeight(14, QFont::DemiBold);
     // The kind's tag at the end of the name's row.
     const QString kind = maintenance::assetKindLabel(a.type);
-    const QFont tagFont = maintenanceCardFont(10, QFont::Medium);
+    const QFont tagFont = AppFonts::pixelFont(10, QFont::Medium);
     const QFontMetrics tagFm(tagFont);
     const int tagW = std::min(maintenanceTextWidth(tagFont, kind) + 12, std::max(0, (right - left) / 2));
     const int tagH = tagFm.height() + 4;
@@ -252,17 +238,17 @@ void AssetCardList::paintCard(QPainter &p, const QRect &card, int row) const
     if (a.url) {
         y += 2;
         const int h = maintenanceLineHeight(11);
-        maintenanceDrawText(p, QRect(left, y, right - left, h), maintenanceCardFont(11), AppColors::white(0.54), *a.url);
+        maintenanceDrawText(p, QRect(left, y, right - left, h), AppFonts::pixelFont(11), AppColors::white(0.54), *a.url);
         y += h;
     }
     const int lineH = maintenanceLineHeight(12);
     y += 2;
-    maintenanceDrawText(p, QRect(left, y, right - left, lineH), maintenanceCardFont(12), AppColors::white(0.54),
+    maintenanceDrawText(p, QRect(left, y, right - left, lineH), AppFonts::pixelFont(12), AppColors::white(0.54),
                         maintenanceCountsText(a));
     y += lineH;
     if (a.tenant) {
         y += 2;
-        maintenanceDrawText(p, QRect(left, y, right - left, lineH), maintenanceCardFont(12), AppColors::white(0.54),
+        maintenanceDrawText(p, QRect(left, y, right - left, lineH), AppFonts::pixelFont(12), AppColors::white(0.54),
                             QStringLiteral("Tenant: ") + a.tenant->name);
     }
 }
@@ -332,14 +318,14 @@ void JobCardList::paintCard(QPainter &p, const QRect &card, int row) const
 
     const QRect tag = zoneIn(card, row, Status);
     p.fillRect(tag, AppColors::withOpacity(AppColors::primary, 0.15));
-    maintenanceDrawText(p, tag.adjusted(8, 0, -8, 0), maintenanceCardFont(11, QFont::DemiBold), AppColors::primaryLight,
+    maintenanceDrawText(p, tag.adjusted(8, 0, -8, 0), AppFonts::pixelFont(11, QFont::DemiBold), AppColors::primaryLight,
                         maintenance::jobStatusLabel(j.status), Qt::AlignCenter);
     const int titleH = std::max(maintenanceLineHeight(14, QFont::DemiBold), tag.height());
-    maintenanceDrawText(p, QRect(left, y, tag.left() - 8 - left, titleH), maintenanceCardFont(14, QFont::DemiBold),
+    maintenanceDrawText(p, QRect(left, y, tag.left() - 8 - left, titleH), AppFonts::pixelFont(14, QFont::DemiBold),
                         AppColors::white(), j.title);
     y += titleH + 6;
 
-    const QFont small = maintenanceCardFont(12);
+    const QFont small = AppFonts::pixelFont(12);
     const QFontMetrics fm(small);
     const int lineH = fm.height();
     int x = left;
@@ -374,7 +360,7 @@ void JobCardList::paintCard(QPainter &p, const QRect &card, int row) const
                             scheduledText(*j.scheduledFor));
     }
 
-    const QFont buttonFont = maintenanceCardFont(12, QFont::Medium);
+    const QFont buttonFont = AppFonts::pixelFont(12, QFont::Medium);
     auto button = [&](Action action, const QString &icon, const QString &label, const QColor &color) {
         const QRect r = zoneIn(card, row, action);
         Icons::paint(p, QRectF(r.left() + 8, r.center().y() - 7.5, 16, 16), icon, color);

@@ -7,10 +7,12 @@
 #include "core/providers/router_provider.h"
 #include "core/services.h"
 #include "core/theme/appcolors.h"
+#include "core/theme/fonts.h"
 #include "core/theme/icons.h"
 #include "platform/async.h"
 #include "screens/security_audits/securityauditdetail.h"
 #include "screens/security_audits/securityaudits_data.h"
+#include "widgets/recordcardlist.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/recordaction.h"
 #include "widgets/liststateviews.h"
@@ -39,14 +41,6 @@ constexpr int auditCardLeading = 40;
 constexpr int auditCardTitleGap = 16;
 constexpr int auditCardDeleteSize = 36;
 constexpr int auditCardChevron = 20;
-
-QFont auditCardFont(int pixels, QFont::Weight weight)
-{
-    QFont f;
-    f.setPixelSize(pixels);
-    f.setWeight(weight);
-    return f;
-}
 
 QRectF auditCardSnapped(const QRectF &r, qreal dpr)
 {
@@ -115,8 +109,8 @@ QSize AuditCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
     if (model->isFooter(index.row()))
         return {width, footerHeight};
     const SecurityAudit &audit = model->audits()[index.row()];
-    const int title = QFontMetrics(auditCardFont(14, QFont::DemiBold)).height();
-    const int line = QFontMetrics(auditCardFont(12, QFont::Normal)).height();
+    const int title = QFontMetrics(AppFonts::pixelFont(14, QFont::DemiBold)).height();
+    const int line = QFontMetrics(AppFonts::pixelFont(12, QFont::Normal)).height();
     const int texts = title + int(AuditCardModel::subtitleLines(audit).size()) * line;
     const int inner = std::max({auditCardLeading, texts, auditCardDeleteSize});
     return {width, inner + 2 * auditCardPadY + 2 + 2 * cardGap + (index.row() == 0 ? topPadding : 0)};
@@ -148,8 +142,8 @@ void AuditCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
                          auditCardChevron, auditCardChevron);
     const int left = int(square.right()) + auditCardTitleGap;
     const int width = std::max(0, int(chevron.left()) - 8 - left);
-    const QFont titleFont = auditCardFont(14, QFont::DemiBold);
-    const QFont lineFont = auditCardFont(12, QFont::Normal);
+    const QFont titleFont = AppFonts::pixelFont(14, QFont::DemiBold);
+    const QFont lineFont = AppFonts::pixelFont(12, QFont::Normal);
     const QFontMetrics tm(titleFont), lm(lineFont);
     const QStringList lines = AuditCardModel::subtitleLines(audit);
     const int textsHeight = tm.height() + int(lines.size()) * lm.height();
@@ -177,15 +171,7 @@ AuditCardList::AuditCardList(QWidget *parent) : QListView(parent), m_model(new A
     setObjectName(QStringLiteral("auditCardList"));
     setModel(m_model);
     setItemDelegate(new AuditCardDelegate(this));
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setMouseTracking(true);
-    verticalScrollBar()->setSingleStep(24);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
-    viewport()->setAutoFillBackground(false);
+    dressCardList(this);
 }
 
 void AuditCardList::setAudits(SecurityAuditList audits) { m_model->setAudits(std::move(audits)); }

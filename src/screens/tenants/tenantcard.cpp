@@ -1,6 +1,7 @@
 #include "screens/tenants/tenantcard.h"
 
 #include "core/theme/appcolors.h"
+#include "core/theme/fonts.h"
 #include "core/theme/icons.h"
 #include "screens/tenants/tenants_data.h"
 #include "widgets/recordcardlist.h"
@@ -10,13 +11,6 @@
 namespace {
 constexpr int tenantCardPadding = 12;
 
-QFont tenantCardFont(int pixels, QFont::Weight weight)
-{
-    QFont f;
-    f.setPixelSize(pixels);
-    f.setWeight(weight);
-    return f;
-}
 } // namespace
 
 TenantCardDelegate::TenantCardDelegate(RecordCardList *list) : QStyledItemDelegate(list) {}
@@ -45,9 +39,9 @@ QSize TenantCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
     if (index.row() >= m_tenants.size())
         return {width, RecordCardDelegate::footerHeight};
     const Tenant &t = m_tenants[index.row()];
-    const int name = QFontMetrics(tenantCardFont(14, QFont::DemiBold)).height();
-    const int url = QFontMetrics(tenantCardFont(12, QFont::Normal)).height();
-    const int counts = t.counts ? QFontMetrics(tenantCardFont(11, QFont::Normal)).height() + 2 : 0;
+    const int name = QFontMetrics(AppFonts::pixelFont(14, QFont::DemiBold)).height();
+    const int url = QFontMetrics(AppFonts::pixelFont(12, QFont::Normal)).height();
+    const int counts = t.counts ? QFontMetrics(AppFonts::pixelFont(11, QFont::Normal)).height() + 2 : 0;
     const int texts = name + 2 + url + counts;
     return {width, std::max(avatarSize, texts) + 2 * tenantCardPadding + 2 * RecordCardDelegate::gap};
 }
@@ -69,7 +63,7 @@ void TenantCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
     p->fillRect(avatar, AppColors::withOpacity(colour, 0.12));
     const QString letter = RecordCardList::avatarText(t.name);
     if (!letter.isEmpty()) {
-        p->setFont(tenantCardFont(18, QFont::Bold));
+        p->setFont(AppFonts::pixelFont(18, QFont::Bold));
         p->setPen(colour);
         p->drawText(avatar, Qt::AlignCenter, letter);
     }
@@ -79,9 +73,9 @@ void TenantCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
     const int textLeft = avatar.right() + 1 + 12;
     const int textRight = (t.primaryColor ? dot.left() : edit.left()) - 8;
     const int textWidth = std::max(0, textRight - textLeft);
-    const QFont nameFont = tenantCardFont(14, QFont::DemiBold);
-    const QFont urlFont = tenantCardFont(12, QFont::Normal);
-    const QFont countsFont = tenantCardFont(11, QFont::Normal);
+    const QFont nameFont = AppFonts::pixelFont(14, QFont::DemiBold);
+    const QFont urlFont = AppFonts::pixelFont(12, QFont::Normal);
+    const QFont countsFont = AppFonts::pixelFont(11, QFont::Normal);
     const int nameHeight = QFontMetrics(nameFont).height();
     const int urlHeight = QFontMetrics(urlFont).height();
     const int countsHeight = QFontMetrics(countsFont).height();
