@@ -13,14 +13,14 @@ class QPlainTextEdit;
 enum class InputKind { Text, Multiline, Number, Email, Phone, Url };
 
 struct AppTextFieldOptions {
-    QString hint;
+    QString hint{};
     // When none: Text for one line, Multiline for more.
-    std::optional<InputKind> keyboardType;
+    std::optional<InputKind> keyboardType{};
     // Shows every character as "•" (one line only).
     bool obscure = false;
     int maxLines = 1;
     // Stops input at that many characters; no counter is shown.
-    std::optional<int> maxLength;
+    std::optional<int> maxLength{};
 };
 
 class AppTextField : public InputFrame {

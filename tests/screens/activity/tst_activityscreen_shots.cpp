@@ -35,7 +35,7 @@ class ActivityShots : public QObject, private testing::ScreenFixture {
         screen = std::make_unique<ActivityScreen>();
         screen->resize(width, 800);
         screen->show();
-        QTest::qWaitFor([this] { return screen->summaryState() != u"loading"; });
+        (void)QTest::qWaitFor([this] { return screen->summaryState() != u"loading"; });
         QTest::qWait(500);
     }
     void savePage(const QString &name)
@@ -89,7 +89,7 @@ private Q_SLOTS:
         QFETCH(int, width);
         container().set(rangeProvider, days);
         openAt(width);
-        QTest::qWaitFor([this] { return screen->breakdown()->isVisible(); }, 3000);
+        (void)QTest::qWaitFor([this] { return screen->breakdown()->isVisible(); }, 3000);
         savePage(QString::fromLatin1(QTest::currentDataTag()));
         container().set(rangeProvider, 7);
     }
@@ -130,7 +130,7 @@ private Q_SLOTS:
     void tileOpen()
     {
         openAt(1280);
-        QTest::qWaitFor([this] { return screen->breakdown()->isVisible(); }, 3000);
+        (void)QTest::qWaitFor([this] { return screen->breakdown()->isVisible(); }, 3000);
         screen->breakdown()->view()->toggle(0);
         QApplication::processEvents();
         QScrollArea *scroll = screen->scrollArea();
@@ -146,10 +146,10 @@ private Q_SLOTS:
     void dialogAndRedBar()
     {
         openAt(1280);
-        QTest::qWaitFor([this] { return screen->suggestions()->isVisible(); }, 3000);
+        (void)QTest::qWaitFor([this] { return screen->suggestions()->isVisible(); }, 3000);
         saveWindow(u"suggestions-1280"_s);
         async::spawn([this]() -> QCoro::Task<> { co_await assignKeyword(screen.get(), u"velgrun-portal — api.ts"_s); });
-        QTest::qWaitFor([this] { return AssignDialog::current(screen.get()) != nullptr; }, 3000);
+        (void)QTest::qWaitFor([this] { return AssignDialog::current(screen.get()) != nullptr; }, 3000);
         QTest::qWait(100);
         saveWindow(u"collega-1280"_s);
         AssignDialog::current(screen.get())->cancelButton()->click();
@@ -158,7 +158,7 @@ private Q_SLOTS:
         const QList<WorklogSuggestion> shown = screen->suggestions()->visibleSuggestions();
         QVERIFY(!shown.isEmpty());
         screen->suggestions()->accept(shown.front());
-        QTest::qWaitFor([this] { return MessageBar::current(screen.get()) != nullptr; }, 3000);
+        (void)QTest::qWaitFor([this] { return MessageBar::current(screen.get()) != nullptr; }, 3000);
         QTest::qWait(100);
         saveWindow(u"redbar-1280"_s);
     }

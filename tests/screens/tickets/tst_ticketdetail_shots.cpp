@@ -26,7 +26,7 @@ class TicketDetailShots : public QObject {
     {
         QTest::qWait(ms);
         for (auto *img : f.screen->window()->findChildren<NetworkImage *>())
-            QTest::qWaitFor([img] { return img->status() != NetworkImage::Status::Loading; }, 3000);
+            (void)QTest::qWaitFor([img] { return img->status() != NetworkImage::Status::Loading; }, 3000);
         QTest::qWait(150);
     }
     void save(const QString &name)
