@@ -38,7 +38,7 @@ class TestSession : public QObject {
     {
         const auto v = c().read(authProvider);
         if (v.isLoading())
-            QTest::qWaitFor([&] { return !c().read(authProvider).isLoading(); }, 5000);
+            (void)QTest::qWaitFor([&] { return !c().read(authProvider).isLoading(); }, 5000);
         return currentAuth(c());
     }
     Json tokenAndUser(const QString &email)

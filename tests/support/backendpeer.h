@@ -33,9 +33,9 @@ struct RecordedRequest {
 // method and path (the query is not compared). Queued replies of a route answer in order.
 struct ScriptedReply {
     QString method = QStringLiteral("GET");
-    QString path;
+    QString path{};
     int status = 200;
-    QByteArray body;
+    QByteArray body{};
     QString contentType = QStringLiteral("application/json");  // "" sends no Content-Type
     int delayMs = 0;
     bool hang = false;  // accept the request, never answer (until reset() or the peer stops)

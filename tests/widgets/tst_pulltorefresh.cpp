@@ -51,7 +51,7 @@ struct Fixture {
         });
         window.resize(400, 300);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        (void)QTest::qWaitForWindowExposed(&window);
     }
 
     QWidget *viewport() const { return area->viewport(); }
