@@ -21,7 +21,9 @@
 //   discardSessionData()    drops every entry that holds back-end data; replies still in flight
 //                           for them are dropped when they land
 // All watchers of one key share one request in flight.
+#include "platform/asyncvalue.h"
 #include "platform/errors.h"
+#include "platform/stateproviders.h"
 
 #include <QCoroSignal>
 #include <QCoroTask>
@@ -37,62 +39,6 @@
 #include <unordered_map>
 
 namespace state {
-
-// ---------------------------------------------------------------------------------------------
-// AsyncValue
-
-template<class T>
-class AsyncValue {
-public:
-    enum class Status { Loading, Error, Data };
-
-    AsyncValue() = default;
-    static AsyncValue loading() { return AsyncValue(); }
-    static AsyncValue data(T value)
-    {
-        AsyncValue v;
-        v.m_status = Status::Data;
-        v.m_value = std::move(value);
-        return v;
-    }
-    static AsyncValue error(std::exception_ptr e)
-    {
-        AsyncValue v;
-        v.m_status = Status::Error;
-        v.m_error = std::move(e);
-        return v;
-    }
-
-    Status status() const { return m_status; }
-    bool isLoading() const { return m_status == Status::Loading; }
-    bool hasError() const { return m_status == Status::Error; }
-    bool hasData() const { return m_status == Status::Data; }
-    // True while an earlier result is shown and a reload is under way.
-    bool isRefreshing() const { return m_refreshing; }
-
-    const T *valueOrNull() const { return m_value ? &*m_value : nullptr; }
-    const T &value() const
-    {
-        if (!m_value)
-            throw AppError(QStringLiteral("no value"));
-        return *m_value;
-    }
-    std::exception_ptr error() const { return m_error; }
-    QString errorText() const { return ::errorText(m_error); }
-
-    AsyncValue refreshing() const
-    {
-        AsyncValue v = *this;
-        v.m_refreshing = true;
-        return v;
-    }
-
-private:
-    Status m_status = Status::Loading;
-    std::optional<T> m_value;
-    std::exception_ptr m_error;
-    bool m_refreshing = false;
-};
 
 class Container;
 namespace detail {
@@ -225,53 +171,7 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
-// Provider declarations
-
-struct EntryOptions {
-    // Drop the entry when the last watcher goes.
-    bool autoDispose = false;
-    // Holds data of the back end: discarded at sign-out.
-    bool sessionData = true;
-};
-
-template<class T>
-struct Provider {
-    QString name;
-    std::function<T(Container &)> create;
-};
-
-template<class T>
-struct StateProvider {
-    QString name;
-    std::function<T()> initial;
-    EntryOptions options{false, false};
-};
-
-template<class T>
-struct FutureProvider {
-    using ValueType = T;
-    QString name;
-    std::function<QCoro::Task<T>(Ref &)> load;
-    EntryOptions options{};
-};
-
-template<class T, class K>
-struct FutureFamily;
-
-template<class T, class K>
-struct FamilyMember {
-    const FutureFamily<T, K> *family;
-    K key;
-};
-
-template<class T, class K>
-struct FutureFamily {
-    using ValueType = T;
-    QString name;
-    std::function<QCoro::Task<T>(Ref &, const K &)> load;
-    EntryOptions options{};
-    FamilyMember<T, K> operator()(K key) const { return FamilyMember<T, K>{this, std::move(key)}; }
-};
+// Controllers
 
 // A controller publishing a plain state.
 template<class S>
@@ -312,12 +212,6 @@ protected:
     void setData(S s) { this->setState(AsyncValue<S>::data(std::move(s))); }
 };
 
-template<class N>
-struct NotifierProvider {
-    using StateType = typename N::StateType;
-    QString name;
-    std::function<std::unique_ptr<N>(Container &)> create;
-};
 
 // ---------------------------------------------------------------------------------------------
 // Entries

@@ -98,6 +98,9 @@ public:
     static QString scalarText(const Json &value);
     // Values longer than this are shown cut, with "…"; copying still gives them whole.
     static constexpr int maxShownChars = 20000;
+    // An array element's badge: its width for the number `n`, and the gap after it.
+    static int badgeWidth(const QFontMetrics &fm, int n);
+    static constexpr int badgeGap = 8;
 
 private:
     int addRow(Row row, QString label = {}, QString value = {});
