@@ -267,6 +267,52 @@ bool BackendPeer::waitForRequests(const QString& method, const QString& path, in
     return true;
 }
 
+std::optional<RecordedRequest> BackendPeer::waitForRequest(
+    const std::function<bool(const RecordedRequest&)>& match, const QString& what,
+    int timeoutMs) const
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QList<RecordedRequest> seen;
+    for (;;) {
+        seen = requests();
+        for (const RecordedRequest& r : seen)
+            if (match(r))
+                return r;
+        if (deadline.hasExpired() || !isRunning())
+            break;
+        QTest::qWait(10);
+    }
+    qWarning().noquote() << "BackendPeer: no request" << what << "arrived in" << timeoutMs
+                         << "ms; the peer saw" << seen.size() << "request(s):";
+    for (const RecordedRequest& r : seen)
+        qWarning().noquote() << "  " << r.method << r.path
+                             << (r.hasQuery ? u"?"_s + r.rawQuery : QString());
+    return std::nullopt;
+}
+
+std::optional<RecordedRequest> BackendPeer::waitForRequest(
+    const QString& method, const QString& path, const QList<QPair<QString, QString>>& query,
+    int timeoutMs, bool exactQuery) const
+{
+    QStringList wanted;
+    for (const auto& [key, value] : query)
+        wanted.append(key + u'=' + value);
+    const QString what = method + u' ' + path + (wanted.isEmpty() ? QString() : u" with "_s + wanted.join(u'&'))
+        + (exactQuery ? u" (exactly)"_s : QString());
+    return waitForRequest(
+        [&](const RecordedRequest& r) {
+            if (r.method != method || r.path != path)
+                return false;
+            if (exactQuery)
+                return r.query == query;
+            for (const auto& pair : query)
+                if (!r.query.contains(pair))
+                    return false;
+            return true;
+        },
+        what, timeoutMs);
+}
+
 QString BackendPeer::loginCode(const QString& email) const
 {
     return hook("GET", u"login-code?email="_s + QString::fromLatin1(QUrl::toPercentEncoding(email)))

@@ -8,7 +8,9 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QProcess;
 
@@ -75,6 +77,20 @@ public:
     // Spins the event loop until `count` requests of method and path arrived.
     bool waitForRequests(const QString& method, const QString& path, int count = 1,
                          int timeoutMs = 5000) const;
+    // Spins the event loop until a request of method and path arrives whose query holds every
+    // pair of `query` (other pairs may stand beside them; the order is not compared) and hands
+    // it back. `exactQuery` instead asks for exactly these pairs in this order. On time-out it
+    // prints every request it saw and returns nothing, so a test fails with what did arrive:
+    //   const auto r = peer.waitForRequest("GET", "/api/tickets", {{"status", "OPEN"}});
+    //   QVERIFY(r);
+    std::optional<RecordedRequest> waitForRequest(const QString& method, const QString& path,
+                                                  const QList<QPair<QString, QString>>& query = {},
+                                                  int timeoutMs = 5000,
+                                                  bool exactQuery = false) const;
+    // The same for any condition; `what` names it in the failure report.
+    std::optional<RecordedRequest> waitForRequest(
+        const std::function<bool(const RecordedRequest&)>& match, const QString& what,
+        int timeoutMs = 5000) const;
 
     QString loginCode(const QString& email) const;  // latest code sent to the address
     QString issueToken(const QString& email) const;  // a valid session token, no sign-in
