@@ -1,5 +1,7 @@
 #include "models/notificationoptions.h"
 
+#include <QSet>
+
 #include <cmath>
 #include <limits>
 
@@ -43,10 +45,17 @@ size_t qHash(const NotificationRecipient &recipient, size_t seed) noexcept
 
 int appendRecipients(NotificationRecipientList &list, const NotificationRecipientList &added)
 {
+    // One look-up per recipient, whatever the lengths of the two lists.
+    QSet<QString> present;
+    present.reserve(list.size() + added.size());
+    for (const NotificationRecipient &r : std::as_const(list))
+        present.insert(r.email.toLower());
     int count = 0;
     for (const NotificationRecipient &r : added) {
-        if (list.contains(r))
+        const QString key = r.email.toLower();
+        if (present.contains(key))
             continue;
+        present.insert(key);
         list.append(r);
         ++count;
     }

@@ -11,6 +11,7 @@
 #include "widgets/choicepopup.h"
 #include "widgets/liststateviews.h"
 #include "widgets/pulltorefresh.h"
+#include "widgets/rowlayout.h"
 #include "widgets/styledlabel.h"
 
 #include <QApplication>
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -65,19 +65,6 @@ QPixmap featureDot(const QColor &color)
     p.setBrush(color);
     p.drawEllipse(QRectF(0, 0, 8, 8));
     return pm;
-}
-
-QWidget *featureMetaChip(const QString &icon, const QString &text, const QString &name, QWidget *parent)
-{
-    auto *chip = new QWidget(parent);
-    chip->setObjectName(name);
-    chip->setProperty("text", text);
-    auto *row = new QHBoxLayout(chip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    row->addWidget(new IconView(icon, AppColors::white(0.54), 13, chip));
-    row->addWidget(styledLabel(text, AppColors::white(0.62), 12, std::nullopt, chip));
-    return chip;
 }
 
 QString featureFaceStyle(bool accent)
@@ -191,25 +178,33 @@ void FeatureRequestsScreen::refresh()
     Services::instance().container().invalidate(featureRequestsProvider(FeatureRequestsKey{m_query, m_status}));
 }
 
-QWidget *FeatureRequestsScreen::card(qint64 id) const
+std::optional<FeatureCardList::Parts> FeatureRequestsScreen::card(qint64 id) const
 {
-    if (!m_body)
-        return nullptr;
-    for (QWidget *w : m_body->findChildren<QWidget *>(u"featureCard"_s))
-        if (w->property("requestId").toLongLong() == id)
-            return w;
-    return nullptr;
+    return m_cards ? m_cards->shownParts(id) : std::nullopt;
+}
+
+void FeatureRequestsScreen::copyTitle(qint64 id)
+{
+    if (!m_cards)
+        return;
+    const int row = m_cards->rowOf(id);
+    if (row < 0)
+        return;
+    // The whole title, however long.
+    QApplication::clipboard()->setText(m_cards->requests()[row].title);
+    MessageBar::show(this, u"Title copied"_s, 4000);
 }
 
 void FeatureRequestsScreen::render()
 {
     QWidget *view = nullptr;
+    m_cards = nullptr;
     if (m_value.isLoading()) {
         m_stateName = u"loading"_s;
         view = new ListLoadingView();
     } else if (m_value.hasError()) {
         m_stateName = u"error"_s;
-        view = new ListErrorView(m_value.errorText());
+        view = new ListErrorView(rowlayout::cut(m_value.errorText(), 2000));
     } else if (m_value.value().isEmpty()) {
         m_stateName = u"empty"_s;
         view = new QWidget();
@@ -219,20 +214,19 @@ void FeatureRequestsScreen::render()
         l->addWidget(text, 0, Qt::AlignCenter);
     } else {
         m_stateName = u"data"_s;
-        auto *scroll = new QScrollArea();
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
-        auto *content = new QWidget();
-        content->setObjectName(u"featureContent"_s);
-        content->setStyleSheet(u"#featureContent { background: transparent; }"_s);
-        auto *column = new QVBoxLayout(content);
-        column->setContentsMargins(20, 10, 20, 20);
-        column->setSpacing(0);
-        for (const FeatureRequest &r : m_value.value())
-            column->addWidget(buildCard(r, content));
-        column->addStretch(1);
-        scroll->setWidget(content);
+        auto *cards = new FeatureCardList();
+        cards->setRequests(m_value.value());
+        connect(cards, &PaintedRowList::zonePressed, this, [this, cards](int row, int zone) {
+            if (row < 0 || row >= cards->requests().size())
+                return;
+            const qint64 id = cards->requests()[row].id;
+            if (zone == FeatureCardList::StatusMenu)
+                openStatusMenu(id);
+            else if (zone == FeatureCardList::CopyTitle)
+                copyTitle(id);
+        });
+        m_cards = cards;
+        auto *scroll = cards;
         auto *pull = new PullToRefresh(scroll);
         pull->setColor(AppColors::primary);
         pull->setBackgroundColor(AppColors::surface);
@@ -254,89 +248,12 @@ void FeatureRequestsScreen::render()
     view->show();
 }
 
-QWidget *FeatureRequestsScreen::buildCard(const FeatureRequest &request, QWidget *parent)
-{
-    auto *outer = new QWidget(parent);
-    auto *margin = new QVBoxLayout(outer);
-    margin->setContentsMargins(0, 5, 0, 5);
-    auto *card = new QWidget(outer);
-    card->setObjectName(u"featureCard"_s);
-    card->setProperty("requestId", request.id);
-    card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(u"#featureCard { background-color: %1; border: 1px solid %2; }"_s.arg(
-        AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
-    margin->addWidget(card);
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(16, 14, 16, 12);
-    column->setSpacing(8);
-
-    const QColor color = featurestatus::color(request.status);
-    auto *top = new QHBoxLayout();
-    QLabel *title = styledLabel(request.title, Qt::white, 15, QFont::DemiBold, card);
-    title->setObjectName(u"featureTitle"_s);
-    title->setWordWrap(true);
-    top->addWidget(title, 1);
-    QLabel *chip = styledLabel(featurestatus::label(request.status), color, 11, QFont::DemiBold, card);
-    chip->setObjectName(u"statusChip"_s);
-    chip->setProperty("color", color);
-    chip->setStyleSheet(u"color: %1; background-color: %2; border: 1px solid %3; padding: 2px 8px;"_s.arg(
-        AppColors::css(color), AppColors::css(AppColors::withOpacity(color, 0.14)),
-        AppColors::css(AppColors::withOpacity(color, 0.4))));
-    top->addWidget(chip, 0, Qt::AlignTop);
-    column->addLayout(top);
-
-    if (request.description && !request.description->trimmed().isEmpty()) {
-        QLabel *d = styledLabel(request.description->trimmed(), AppColors::white(0.62), 13, std::nullopt, card);
-        d->setObjectName(u"featureDescription"_s);
-        d->setWordWrap(true);
-        d->setMaximumHeight(d->fontMetrics().lineSpacing() * 2 + 6);
-        column->addWidget(d);
-    }
-
-    auto *meta = new QHBoxLayout();
-    meta->setSpacing(14);
-    if (request.project)
-        meta->addWidget(featureMetaChip(u"folder"_s, request.project->name, u"projectChip"_s, card));
-    if (request.tenant)
-        meta->addWidget(featureMetaChip(u"business"_s, request.tenant->name, u"tenantChip"_s, card));
-    if (request.createdBy)
-        meta->addWidget(featureMetaChip(u"person"_s, request.createdBy->display(), u"authorChip"_s, card));
-    meta->addWidget(featureMetaChip(u"calendar_today"_s, request.dateText(), u"dateChip"_s, card));
-    meta->addStretch(1);
-    column->addLayout(meta);
-
-    auto *bottom = new QHBoxLayout();
-    bottom->setSpacing(10);
-    bottom->addWidget(styledLabel(u"Status"_s, AppColors::white(0.54), 12, std::nullopt, card));
-    auto *dropdown = new QPushButton(featurestatus::label(request.status) + u"  ▾"_s, card);
-    dropdown->setObjectName(u"statusDropdown"_s);
-    dropdown->setToolTip(u"Change status"_s);
-    dropdown->setIcon(QIcon(featureDot(color)));
-    dropdown->setIconSize(QSize(8, 8));
-    dropdown->setCursor(Qt::PointingHandCursor);
-    dropdown->setStyleSheet(featureFaceStyle(false));
-    connect(dropdown, &QPushButton::clicked, this, [this, id = request.id] { openStatusMenu(id); });
-    bottom->addWidget(dropdown);
-    bottom->addStretch(1);
-    auto *copy = new QToolButton(card);
-    copy->setObjectName(u"copyTitle"_s);
-    copy->setToolTip(u"Copy title"_s);
-    copy->setIcon(Icons::icon(u"content_copy"_s, AppColors::white(0.54), 16));
-    copy->setAutoRaise(true);
-    copy->setCursor(Qt::PointingHandCursor);
-    connect(copy, &QToolButton::clicked, this, [this, text = request.title] {
-        QApplication::clipboard()->setText(text);
-        MessageBar::show(this, u"Title copied"_s, 4000);
-    });
-    bottom->addWidget(copy);
-    column->addLayout(bottom);
-    return outer;
-}
-
 ChoicePopup *FeatureRequestsScreen::openStatusMenu(qint64 id)
 {
-    QWidget *c = card(id);
-    if (!c || !m_value.valueOrNull())
+    if (!m_cards || !m_value.valueOrNull())
+        return nullptr;
+    const int row = m_cards->rowOf(id);
+    if (row < 0)
         return nullptr;
     std::optional<FeatureRequest> request;
     for (const FeatureRequest &r : *m_value.valueOrNull())
@@ -344,7 +261,8 @@ ChoicePopup *FeatureRequestsScreen::openStatusMenu(qint64 id)
             request = r;
     if (!request)
         return nullptr;
-    auto *anchor = c->findChild<QPushButton *>(u"statusDropdown"_s);
+    m_cards->scrollToRow(row);
+    QWidget *anchor = m_cards->anchorFor(row);
     auto *popup = new ChoicePopup(anchor);
     popup->setObjectName(u"statusMenu"_s);
     for (const QString &s : featurestatus::all()) {

@@ -4,6 +4,7 @@
 // and status is its own cached list; a change reloads only the list of the current pair.
 #include "models/featurerequest.h"
 #include "platform/state.h"
+#include "screens/featurerequests/featurecards.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -28,8 +29,12 @@ public:
     QWidget *body() const { return m_body; }
     PullToRefresh *pullToRefresh() const;
     QPushButton *statusFilter() const { return m_filter; }
-    // The card of a request id, or null.
-    QWidget *card(qint64 id) const;
+    // The cards while data is shown, else null.
+    FeatureCardList *cards() const { return m_cards; }
+    // What the card of a request id shows, or nothing when it is not listed.
+    std::optional<FeatureCardList::Parts> card(qint64 id) const;
+    // Puts a request's title on the clipboard, as its copy button does.
+    void copyTitle(qint64 id);
 
     void setStatusFilter(std::optional<QString> status);
     // Opens the status filter's menu, or a card's status menu; returns the menu.
@@ -45,7 +50,6 @@ protected:
 private:
     void select();
     void render();
-    QWidget *buildCard(const FeatureRequest &request, QWidget *parent);
     void updateFilterFace();
 
     QString m_query;
@@ -57,4 +61,5 @@ private:
     QPushButton *m_filter;
     QVBoxLayout *m_layout;
     QPointer<QWidget> m_body;
+    QPointer<FeatureCardList> m_cards;
 };

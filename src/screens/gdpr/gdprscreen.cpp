@@ -9,9 +9,11 @@
 #include "core/providers/user_providers.h"
 #include "core/services.h"
 #include "core/theme/appcolors.h"
+#include "core/theme/fonts.h"
 #include "core/theme/icons.h"
 #include "platform/async.h"
 #include "widgets/confirmdialog.h"
+#include "widgets/rowlayout.h"
 #include "widgets/styledlabel.h"
 
 #include <QApplication>
@@ -25,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -57,32 +58,127 @@ QString exportedAtText(const Json &exportData)
 
 namespace {
 
-// A result tile: a press anywhere but on its buttons exports.
-class GdprTile : public QWidget {
+// A one-line label that cuts its text with "…" to the width it gets, and asks for no width of its
+// own: a long name never pushes the buttons beside it away.
+class GdprElidedLabel : public QLabel {
 public:
-    using QWidget::QWidget;
-    std::function<void()> onPress;
+    GdprElidedLabel(const QString &text, QWidget *parent) : QLabel(parent), m_full(text)
+    {
+        setProperty("fullText", text);
+        setToolTip(rowlayout::cut(text, 300).toHtmlEscaped());
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setTextFormat(Qt::PlainText);
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *e) override
+    void resizeEvent(QResizeEvent *e) override
     {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onPress)
-            onPress();
+        QLabel::resizeEvent(e);
+        setText(rowlayout::elideLine(m_full, font(), width()));
     }
+
+private:
+    QString m_full;
 };
 
-QToolButton *gdprIconButton(const QString &icon, const QColor &color, const QString &tip, QWidget *parent)
-{
-    auto *b = new QToolButton(parent);
-    b->setIcon(Icons::icon(icon, color, 18));
-    b->setIconSize(QSize(18, 18));
-    b->setToolTip(tip.toHtmlEscaped());
-    b->setCursor(Qt::PointingHandCursor);
-    b->setAutoRaise(true);
-    return b;
-}
+constexpr int gdprTilePad = 12;
+constexpr int gdprTileButton = 28;
 
 } // namespace
+
+GdprResultsList::GdprResultsList(QWidget *parent) : PaintedRowList(parent)
+{
+    setObjectName(u"resultsList"_s);
+    setRowSpacing(0, 0, 0, 6);
+    viewport()->setCursor(Qt::PointingHandCursor);
+}
+
+void GdprResultsList::setUsers(UserList users)
+{
+    m_users = std::move(users);
+    setCount(int(m_users.size()));
+}
+
+void GdprResultsList::setSelectedId(std::optional<qint64> id)
+{
+    if (m_selected == id)
+        return;
+    m_selected = id;
+    viewport()->update();
+}
+
+int GdprResultsList::rowOf(qint64 userId) const
+{
+    for (int i = 0; i < m_users.size(); ++i)
+        if (m_users[i].id == userId)
+            return i;
+    return -1;
+}
+
+GdprResultsList::Parts GdprResultsList::parts(const QRect &box, const User &user) const
+{
+    Parts out;
+    const QRect inner = box.adjusted(gdprTilePad, gdprTilePad, -8, -gdprTilePad);
+    QRect rest;
+    const QList<QRect> buttons = rowlayout::placeRightToLeft(
+        inner, {QSize(gdprTileButton, gdprTileButton), QSize(gdprTileButton, gdprTileButton)}, 2, &rest);
+    out.eraseButton = buttons[0];
+    out.exportButton = buttons[1];
+    const int width = std::max(0, rest.width() - 8);
+    const QFont nameFont = AppFonts::pixelFont(13, QFont::DemiBold);
+    const QFont emailFont = AppFonts::pixelFont(11);
+    const int nameHeight = QFontMetrics(nameFont).height();
+    const int emailHeight = QFontMetrics(emailFont).height();
+    const int top = inner.top() + (inner.height() - nameHeight - 2 - emailHeight) / 2;
+    out.name = QRect(inner.left(), top, width, nameHeight);
+    out.email = QRect(inner.left(), top + nameHeight + 2, width, emailHeight);
+    out.nameText = rowlayout::elideLine(user.displayName(), nameFont, width);
+    out.emailText = rowlayout::elideLine(user.email, emailFont, width);
+    return out;
+}
+
+int GdprResultsList::rowHeight(int, int) const { return tileHeight; }
+
+void GdprResultsList::paintRow(QPainter &p, const QRect &box, int row, bool hovered) const
+{
+    const User &user = m_users[row];
+    const bool selected = m_selected && *m_selected == user.id;
+    // The panel's own fill lies beneath: the tints are blended onto it once.
+    const QColor panel = AppColors::surfaceAlt;
+    const QColor fill = selected ? rowlayout::opaque(AppColors::withOpacity(AppColors::primary, 0.08), panel)
+                                 : (hovered ? AppColors::surfaceHover : AppColors::surface);
+    const QColor border = selected ? rowlayout::opaque(AppColors::withOpacity(AppColors::primary, 0.3), panel)
+                                   : rowlayout::opaque(AppColors::borderSubtle, panel);
+    p.fillRect(box, fill);
+    p.setPen(QPen(border, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
+    const Parts at = parts(box, user);
+    p.setFont(AppFonts::pixelFont(13, QFont::DemiBold));
+    p.setPen(Qt::white);
+    p.drawText(at.name, Qt::AlignLeft | Qt::AlignVCenter, at.nameText);
+    p.setFont(AppFonts::pixelFont(11));
+    p.setPen(AppColors::white(0.54));
+    p.drawText(at.email, Qt::AlignLeft | Qt::AlignVCenter, at.emailText);
+    const auto icon = [](const QRect &b) { return QRectF(b.center().x() - 8.5, b.center().y() - 8.5, 18, 18); };
+    Icons::paint(p, icon(at.exportButton), u"download"_s, AppColors::white(0.54));
+    Icons::paint(p, icon(at.eraseButton), u"delete_forever"_s, AppColors::redAccent());
+}
+
+QList<PaintedRowList::Zone> GdprResultsList::zones(const QRect &box, int row) const
+{
+    const Parts at = parts(box, m_users[row]);
+    return {{Tile, box, QString()},
+            {Export, at.exportButton, u"Export (Art. 15)"_s},
+            {Erase, at.eraseButton, u"Erase (Art. 17)"_s}};
+}
+
+QString GdprResultsList::rowToolTip(int row) const
+{
+    const User &user = m_users[row];
+    return rowlayout::cut(user.displayName(), 300) + u"\n"_s + rowlayout::cut(user.email, 300);
+}
 
 GdprScreen::GdprScreen(QWidget *parent) : QWidget(parent)
 {
@@ -102,6 +198,7 @@ GdprScreen::GdprScreen(QWidget *parent) : QWidget(parent)
     panel->setStyleSheet(u"#searchPanel { background-color: %1; }"_s.arg(AppColors::css(AppColors::surfaceAlt)));
     panel->setFixedWidth(360);
     auto *column = new QVBoxLayout(panel);
+    m_panelColumn = column;
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(0);
     column->addWidget(styledLabel(u"Search user"_s, AppColors::white(0.62), 13, QFont::DemiBold, panel));
@@ -149,12 +246,19 @@ GdprScreen::GdprScreen(QWidget *parent) : QWidget(parent)
     m_countLabel->setObjectName(u"resultCount"_s);
     column->addWidget(m_countLabel);
     column->addSpacing(8);
-    m_resultsArea = new QScrollArea(panel);
-    m_resultsArea->setObjectName(u"resultsArea"_s);
-    m_resultsArea->setWidgetResizable(true);
-    m_resultsArea->setFrameShape(QFrame::NoFrame);
-    m_resultsArea->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
-    column->addWidget(m_resultsArea, 1);
+    m_resultsList = new GdprResultsList(panel);
+    connect(m_resultsList, &PaintedRowList::zonePressed, this, [this](int row, int zone) {
+        if (row < 0 || row >= m_resultsList->users().size())
+            return;
+        const User user = m_resultsList->users()[row];
+        if (zone == GdprResultsList::Erase)
+            erase(user);
+        else
+            exportUser(user);
+    });
+    column->addWidget(m_resultsList, 1);
+    // With no results the pieces above stay at the top: this takes the height instead.
+    column->addStretch(0);
     split->addWidget(panel);
 
     auto *divider = new QWidget(this);
@@ -183,14 +287,11 @@ void GdprScreen::paintEvent(QPaintEvent *)
 
 QString GdprScreen::exportText() const { return m_exportData ? m_exportText : QString(); }
 
-QWidget *GdprScreen::resultTile(qint64 userId) const
+int GdprScreen::resultRow(qint64 userId) const { return m_resultsList->rowOf(userId); }
+
+QPushButton *GdprScreen::copyButton() const
 {
-    if (!m_resultsArea->widget())
-        return nullptr;
-    for (QWidget *w : m_resultsArea->widget()->findChildren<QWidget *>(u"resultTile"_s))
-        if (w->property("userId").toLongLong() == userId)
-            return w;
-    return nullptr;
+    return m_pane ? m_pane->findChild<QPushButton *>(u"copyJson"_s) : nullptr;
 }
 
 void GdprScreen::snack(const QString &text, bool isError, int ms)
@@ -288,7 +389,7 @@ QCoro::Task<> GdprScreen::runErase(QPointer<GdprScreen> self, User user)
 {
     ConfirmDialog::Options options;
     options.title = u"Erase user data"_s;
-    options.text = u"You are about to permanently erase:\n"_s + user.email +
+    options.text = u"You are about to permanently erase:\n"_s + rowlayout::cut(user.email, 300) +
                    u"\n\nThis action is irreversible. The account will be anonymised and all comments deleted."_s;
     options.cancelLabel = u"Cancel"_s;
     options.confirmLabel = u"Erase permanently"_s;
@@ -340,58 +441,12 @@ void GdprScreen::renderPanel()
     m_countLabel->setText(gdpr::countText(m_results.size()));
     m_countLabel->setVisible(!m_results.isEmpty());
 
-    auto *content = new QWidget();
-    content->setObjectName(u"resultsContent"_s);
-    content->setStyleSheet(u"#resultsContent { background: transparent; }"_s);
-    auto *list = new QVBoxLayout(content);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(6);
-    for (const User &user : std::as_const(m_results))
-        list->addWidget(buildTile(user, content));
-    list->addStretch(1);
-    // The old tiles may be the ones whose press started this: they go once the event is over.
-    if (QWidget *old = m_resultsArea->takeWidget()) {
-        old->hide();
-        old->deleteLater();
-    }
-    m_resultsArea->setWidget(content);
-    m_resultsArea->setVisible(!m_results.isEmpty());
-}
-
-QWidget *GdprScreen::buildTile(const User &user, QWidget *parent)
-{
-    auto *tile = new GdprTile(parent);
-    tile->setObjectName(u"resultTile"_s);
-    tile->setProperty("userId", user.id);
-    const bool selected = m_selectedUser && m_selectedUser->id == user.id;
-    tile->setProperty("selected", selected);
-    tile->setAttribute(Qt::WA_StyledBackground);
-    tile->setCursor(Qt::PointingHandCursor);
-    const QColor fill = selected ? AppColors::withOpacity(AppColors::primary, 0.08) : AppColors::surface;
-    const QColor border = selected ? AppColors::withOpacity(AppColors::primary, 0.3) : AppColors::borderSubtle;
-    tile->setStyleSheet(u"#resultTile { background-color: %1; border: 1px solid %2; }"_s.arg(AppColors::css(fill),
-                                                                                             AppColors::css(border)));
-    auto *line = new QHBoxLayout(tile);
-    line->setContentsMargins(12, 12, 8, 12);
-    auto *texts = new QVBoxLayout();
-    texts->setSpacing(2);
-    texts->addWidget(styledLabel(user.displayName(), Qt::white, 13, QFont::DemiBold, tile));
-    texts->addWidget(styledLabel(user.email, AppColors::white(0.54), 11, std::nullopt, tile));
-    line->addLayout(texts, 1);
-    QPointer<GdprScreen> self(this);
-    tile->onPress = [self, user] {
-        if (self)
-            self->exportUser(user);
-    };
-    auto *exportButton = gdprIconButton(u"download"_s, AppColors::white(0.54), u"Export (Art. 15)"_s, tile);
-    exportButton->setObjectName(u"exportButton"_s);
-    connect(exportButton, &QToolButton::clicked, this, [this, user] { exportUser(user); });
-    line->addWidget(exportButton);
-    auto *eraseButton = gdprIconButton(u"delete_forever"_s, AppColors::redAccent(), u"Erase (Art. 17)"_s, tile);
-    eraseButton->setObjectName(u"eraseButton"_s);
-    connect(eraseButton, &QToolButton::clicked, this, [this, user] { erase(user); });
-    line->addWidget(eraseButton);
-    return tile;
+    if (m_resultsList->users().constData() != m_results.constData() || m_resultsList->count() != m_results.size())
+        m_resultsList->setUsers(m_results);
+    m_resultsList->setSelectedId(m_selectedUser ? std::optional<qint64>(m_selectedUser->id) : std::nullopt);
+    m_resultsList->setVisible(!m_results.isEmpty());
+    const int stretchAt = m_panelColumn->count() - 1;
+    m_panelColumn->setStretch(stretchAt, m_results.isEmpty() ? 1 : 0);
 }
 
 void GdprScreen::renderPane()
@@ -424,11 +479,15 @@ void GdprScreen::renderPane()
         auto *texts = new QVBoxLayout();
         texts->setSpacing(2);
         const QString name = m_selectedUser ? m_selectedUser->displayName() : QString();
-        QLabel *title = styledLabel(u"Export — "_s + name, Qt::white, 14, QFont::Bold, bar);
+        auto *title = new GdprElidedLabel(u"Export — "_s + name, bar);
+        QFont titleFont = AppFonts::pixelFont(14, QFont::Bold);
+        title->setFont(titleFont);
+        title->setStyleSheet(u"color: #ffffff;"_s);
         title->setObjectName(u"exportTitle"_s);
         texts->addWidget(title);
-        QLabel *at = styledLabel(u"Exported at: "_s + gdpr::exportedAtText(*m_exportData), AppColors::white(0.54), 11,
-                                 std::nullopt, bar);
+        auto *at = new GdprElidedLabel(u"Exported at: "_s + gdpr::exportedAtText(*m_exportData), bar);
+        at->setFont(AppFonts::pixelFont(11));
+        at->setStyleSheet(u"color: %1;"_s.arg(AppColors::css(AppColors::white(0.54))));
         at->setObjectName(u"exportedAt"_s);
         texts->addWidget(at);
         barRow->addLayout(texts, 1);
@@ -439,6 +498,9 @@ void GdprScreen::renderPane()
         copy->setStyleSheet(u"QPushButton { color: %1; background: transparent; border: 1px solid %1; border-radius: 0px;"
                             u" padding: 7px 14px; }"_s.arg(AppColors::css(AppColors::primary)));
         connect(copy, &QPushButton::clicked, this, &GdprScreen::copyExport);
+        // The button keeps its whole label; the texts beside it take what is left.
+        copy->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        copy->setMinimumWidth(copy->sizeHint().width());
         barRow->addWidget(copy, 0, Qt::AlignVCenter);
         column->addWidget(bar);
 

@@ -7,6 +7,7 @@
 #include "models/user.h"
 #include "platform/json.h"
 #include "platform/state.h"
+#include "widgets/paintedrowlist.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -32,6 +33,36 @@ QString countText(qsizetype count);
 QString exportedAtText(const Json &exportData);
 } // namespace gdpr
 
+// The painted result tiles: name above e-mail, cut to what the Export and Erase buttons leave;
+// the selected user's tile is tinted with the accent. A press off the buttons exports too.
+class GdprResultsList : public PaintedRowList {
+    Q_OBJECT
+public:
+    enum Zone { Tile = 0, Export = 1, Erase = 2 };
+    static constexpr int tileHeight = 58;
+
+    explicit GdprResultsList(QWidget *parent = nullptr);
+    void setUsers(UserList users);
+    const UserList &users() const { return m_users; }
+    void setSelectedId(std::optional<qint64> id);
+    std::optional<qint64> selectedId() const { return m_selected; }
+    int rowOf(qint64 userId) const;
+    struct Parts {
+        QRect name, email, exportButton, eraseButton;
+        QString nameText, emailText;
+    };
+    Parts parts(const QRect &box, const User &user) const;
+
+    int rowHeight(int row, int width) const override;
+    void paintRow(QPainter &p, const QRect &box, int row, bool hovered) const override;
+    QList<PaintedRowList::Zone> zones(const QRect &box, int row) const override;
+    QString rowToolTip(int row) const override;
+
+private:
+    UserList m_users;
+    std::optional<qint64> m_selected;
+};
+
 class GdprScreen : public QWidget {
     Q_OBJECT
 public:
@@ -50,7 +81,11 @@ public:
     // "placeholder", "exporting" or "export".
     QString paneName() const { return m_paneName; }
     QWidget *pane() const { return m_pane; }
-    QWidget *resultTile(qint64 userId) const;
+    GdprResultsList *resultsList() const { return m_resultsList; }
+    // The row of a user among the results shown, or -1.
+    int resultRow(qint64 userId) const;
+    // The title bar of a shown export and its copy button (null otherwise).
+    QPushButton *copyButton() const;
 
     void search();
     void exportUser(const User &user);
@@ -67,7 +102,6 @@ private:
     void snack(const QString &text, bool isError, int ms = 4000);
     void renderPanel();
     void renderPane();
-    QWidget *buildTile(const User &user, QWidget *parent);
 
     UserList m_results;
     bool m_searching = false;
@@ -84,7 +118,8 @@ private:
     QWidget *m_progress;
     QLabel *m_errorLabel;
     QLabel *m_countLabel;
-    QScrollArea *m_resultsArea;
+    GdprResultsList *m_resultsList;
+    QVBoxLayout *m_panelColumn;
     QVBoxLayout *m_paneLayout;
     QPointer<QWidget> m_pane;
     QString m_paneName;

@@ -10,16 +10,17 @@
 #include "core/controls/pageheader.h"
 #include "core/services.h"
 #include "core/theme/appcolors.h"
+#include "core/theme/fonts.h"
 #include "core/theme/icons.h"
 #include "platform/async.h"
 #include "widgets/liststateviews.h"
+#include "widgets/rowlayout.h"
 #include "widgets/styledlabel.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -141,6 +142,89 @@ NotificationRecipientList matching(const NotificationRecipientList &options, con
 } // namespace notifications
 
 // ---------------------------------------------------------------------------------------------
+// RecipientPickList
+
+RecipientPickList::RecipientPickList(QWidget *parent) : PaintedRowList(parent)
+{
+    setObjectName(u"pickerList"_s);
+    setRowSpacing(0, 0, 0, 0);
+}
+
+void RecipientPickList::setRows(NotificationRecipientList shown, const QSet<QString> *picked)
+{
+    m_shown = std::move(shown);
+    m_picked = picked;
+    setCount(int(m_shown.size()));
+}
+
+bool RecipientPickList::isTicked(int row) const
+{
+    return m_picked && row >= 0 && row < m_shown.size() && m_picked->contains(m_shown[row].email.toLower());
+}
+
+QString RecipientPickList::title(int row) const { return m_shown.value(row).name; }
+
+QString RecipientPickList::subtitle(int row) const
+{
+    const NotificationRecipient r = m_shown.value(row);
+    return r.email + u"  ·  "_s + r.kind;
+}
+
+RecipientPickList::Parts RecipientPickList::parts(const QRect &box, int row) const
+{
+    Parts out;
+    // The box in front, then the texts beside it: nothing overlaps.
+    out.box = QRect(box.left() + 8, box.center().y() - 9, 18, 18);
+    const int left = out.box.right() + 1 + 14;
+    const int width = std::max(0, box.right() - 8 - left);
+    const QFont titleFont = AppFonts::pixelFont(13);
+    const QFont subtitleFont = AppFonts::pixelFont(11);
+    const int th = QFontMetrics(titleFont).height();
+    const int sh = QFontMetrics(subtitleFont).height();
+    const int top = box.top() + (box.height() - th - 2 - sh) / 2;
+    out.title = QRect(left, top, width, th);
+    out.subtitle = QRect(left, top + th + 2, width, sh);
+    const NotificationRecipient &r = m_shown[row];
+    out.titleText = rowlayout::elideLine(r.name, titleFont, width);
+    // Cut the e-mail before joining: a long address never costs more than the line shows.
+    const QString email = r.email.size() > 400 ? rowlayout::cut(r.email, 400) : r.email;
+    const QString kind = r.kind.size() > 400 ? rowlayout::cut(r.kind, 400) : r.kind;
+    out.subtitleText = rowlayout::elideLine(email + u"  ·  "_s + kind, subtitleFont, width);
+    return out;
+}
+
+int RecipientPickList::rowHeight(int, int) const { return checkRowHeight; }
+
+void RecipientPickList::paintRow(QPainter &p, const QRect &box, int row, bool hovered) const
+{
+    const QColor ground = hovered ? AppColors::surfaceHover : AppColors::surface;
+    p.fillRect(box, ground);
+    const Parts at = parts(box, row);
+    if (isTicked(row)) {
+        p.fillRect(at.box, AppColors::primary);
+        Icons::paint(p, QRectF(at.box).adjusted(1, 1, -1, -1), u"check"_s, Qt::white);
+    } else {
+        p.setPen(QPen(rowlayout::opaque(AppColors::white(0.54), ground), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(at.box).adjusted(1, 1, -1, -1));
+    }
+    p.setFont(AppFonts::pixelFont(13));
+    p.setPen(Qt::white);
+    p.drawText(at.title, Qt::AlignLeft | Qt::AlignVCenter, at.titleText);
+    p.setFont(AppFonts::pixelFont(11));
+    p.setPen(AppColors::white(0.54));
+    p.drawText(at.subtitle, Qt::AlignLeft | Qt::AlignVCenter, at.subtitleText);
+}
+
+QList<PaintedRowList::Zone> RecipientPickList::zones(const QRect &box, int) const { return {{0, box, QString()}}; }
+
+QString RecipientPickList::rowToolTip(int row) const
+{
+    const NotificationRecipient &r = m_shown[row];
+    return rowlayout::cut(r.name, 300) + u"\n"_s + rowlayout::cut(r.email, 300);
+}
+
+// ---------------------------------------------------------------------------------------------
 // RecipientPickerDialog
 
 RecipientPickerDialog::RecipientPickerDialog(NotificationRecipientList options, NotificationRecipientList initial,
@@ -151,6 +235,8 @@ RecipientPickerDialog::RecipientPickerDialog(NotificationRecipientList options, 
     box()->setObjectName(u"dialogBox"_s);
     setPreferredBoxWidth(468);
     appendRecipients(m_picked, initial);
+    for (const NotificationRecipient &r : std::as_const(m_picked))
+        m_pickedKeys.insert(r.email.toLower());
     QWidget *host = box();
 
     auto *column = new QVBoxLayout(host);
@@ -174,30 +260,8 @@ RecipientPickerDialog::RecipientPickerDialog(NotificationRecipientList options, 
                                                                  new IconView(u"search"_s, AppColors::white(0.54), 18)),
                                     content));
     connect(m_search, &QLineEdit::textChanged, this, &RecipientPickerDialog::fill);
-    m_list = new QListWidget(content);
-    m_list->setObjectName(u"pickerList"_s);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setStyleSheet(u"QListWidget { background: transparent; color: #ffffff; font-size: 13px; }"
-                          u" QListWidget::item { padding: 4px 2px; }"
-                          u" QListWidget::indicator { width: 16px; height: 16px; border: 2px solid %1; }"
-                          u" QListWidget::indicator:checked { background-color: %2; border-color: %2; }"_s.arg(
-                              AppColors::css(AppColors::white(0.54)), AppColors::css(AppColors::primary)));
-    connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
-        const int row = m_list->row(item);
-        if (row < 0 || row >= m_shown.size())
-            return;
-        const NotificationRecipient r = m_shown[row];
-        const bool ticked = item->checkState() == Qt::Checked;
-        if (ticked && !m_picked.contains(r))
-            m_picked.append(r);
-        else if (!ticked)
-            m_picked.removeAll(r);
-        // Equal recipients tick together.
-        const QSignalBlocker block(m_list);
-        for (int i = 0; i < m_shown.size(); ++i)
-            m_list->item(i)->setCheckState(m_picked.contains(m_shown[i]) ? Qt::Checked : Qt::Unchecked);
-        updateAddLabel();
-    });
+    m_list = new RecipientPickList(content);
+    connect(m_list, &PaintedRowList::zonePressed, this, [this](int row, int) { toggle(row); });
     inner->addWidget(m_list, 1);
     m_noMatches = styledLabel(u"No matches"_s, AppColors::white(0.54), 13, std::nullopt, content);
     m_noMatches->setObjectName(u"noMatches"_s);
@@ -230,24 +294,29 @@ RecipientPickerDialog::RecipientPickerDialog(NotificationRecipientList options, 
 
 void RecipientPickerDialog::fill()
 {
-    m_shown = notifications::matching(m_options, m_search->text());
-    const QSignalBlocker block(m_list);
-    m_list->clear();
-    for (const NotificationRecipient &r : std::as_const(m_shown)) {
-        auto *item = new QListWidgetItem(r.name + u"\n"_s + r.email + u"  ·  "_s + r.kind, m_list);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(m_picked.contains(r) ? Qt::Checked : Qt::Unchecked);
-        item->setToolTip(r.email.toHtmlEscaped());
-    }
-    m_list->setVisible(!m_shown.isEmpty());
-    m_noMatches->setVisible(m_shown.isEmpty());
+    m_list->setRows(notifications::matching(m_options, m_search->text()), &m_pickedKeys);
+    const bool any = m_list->count() > 0;
+    m_list->setVisible(any);
+    m_noMatches->setVisible(!any);
     updateAddLabel();
 }
 
 void RecipientPickerDialog::toggle(int row)
 {
-    if (QListWidgetItem *item = m_list->item(row))
-        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    if (row < 0 || row >= m_list->count())
+        return;
+    const NotificationRecipient r = m_list->shown()[row];
+    const QString key = r.email.toLower();
+    if (m_pickedKeys.contains(key)) {
+        m_pickedKeys.remove(key);
+        m_picked.removeAll(r);
+    } else {
+        m_pickedKeys.insert(key);
+        m_picked.append(r);
+    }
+    // Equal recipients tick together: every row reads the same set.
+    m_list->viewport()->update();
+    updateAddLabel();
 }
 
 void RecipientPickerDialog::updateAddLabel() { m_add->setText(u"Add ("_s + QString::number(m_picked.size()) + u")"_s); }

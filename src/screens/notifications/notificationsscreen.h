@@ -5,6 +5,9 @@
 #include "models/notificationoptions.h"
 #include "platform/state.h"
 #include "widgets/dialogframe.h"
+#include "widgets/paintedrowlist.h"
+
+#include <QSet>
 
 #include <QPointer>
 #include <QWidget>
@@ -15,7 +18,6 @@ class AppTextField;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QVBoxLayout;
 
@@ -34,6 +36,35 @@ SendOutcome sendOutcome(qint64 sent, qint64 failed);
 NotificationRecipientList matching(const NotificationRecipientList &options, const QString &search);
 } // namespace notifications
 
+// The painted check rows of the picker: the box in front, the name above the e-mail and kind, both
+// cut with "…" to the width beside the box; a press anywhere on a row ticks or unticks it.
+class RecipientPickList : public PaintedRowList {
+    Q_OBJECT
+public:
+    static constexpr int checkRowHeight = 48;
+    explicit RecipientPickList(QWidget *parent = nullptr);
+    void setRows(NotificationRecipientList shown, const QSet<QString> *picked);
+    const NotificationRecipientList &shown() const { return m_shown; }
+    bool isTicked(int row) const;
+    // The title and the subtitle ("e-mail  ·  kind") of a row, whole.
+    QString title(int row) const;
+    QString subtitle(int row) const;
+    struct Parts {
+        QRect box, title, subtitle;
+        QString titleText, subtitleText;
+    };
+    Parts parts(const QRect &box, int row) const;
+
+    int rowHeight(int row, int width) const override;
+    void paintRow(QPainter &p, const QRect &box, int row, bool hovered) const override;
+    QList<PaintedRowList::Zone> zones(const QRect &box, int row) const override;
+    QString rowToolTip(int row) const override;
+
+private:
+    NotificationRecipientList m_shown;
+    const QSet<QString> *m_picked = nullptr;
+};
+
 // The picker of saved recipients: a search, a check row per match and "Add (n)".
 class RecipientPickerDialog : public DialogFrame {
     Q_OBJECT
@@ -41,7 +72,7 @@ public:
     RecipientPickerDialog(NotificationRecipientList options, NotificationRecipientList initial, QWidget *parent = nullptr);
 
     QLineEdit *searchField() const { return m_search; }
-    QListWidget *list() const { return m_list; }
+    RecipientPickList *list() const { return m_list; }
     QPushButton *addButton() const { return m_add; }
     QPushButton *cancelButton() const { return m_cancel; }
     const NotificationRecipientList &picked() const { return m_picked; }
@@ -57,9 +88,10 @@ private:
 
     NotificationRecipientList m_options;
     NotificationRecipientList m_picked;
-    NotificationRecipientList m_shown;
+    // The lower-cased addresses of m_picked.
+    QSet<QString> m_pickedKeys;
     QLineEdit *m_search;
-    QListWidget *m_list;
+    RecipientPickList *m_list;
     QLabel *m_noMatches;
     QPushButton *m_add;
     QPushButton *m_cancel;

@@ -7,11 +7,14 @@
 #include "core/providers/user_providers.h"
 #include "core/services.h"
 #include "core/theme/appcolors.h"
+#include "core/theme/fonts.h"
 #include "core/theme/icons.h"
 #include "platform/async.h"
 #include "screens/users/userformdialog.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/liststateviews.h"
+#include "widgets/recordcardlist.h"
+#include "widgets/rowlayout.h"
 #include "widgets/styledlabel.h"
 
 #include <QHBoxLayout>
@@ -19,7 +22,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -27,38 +29,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The round letter of a user row.
-class UsersAvatar : public QWidget {
-public:
-    UsersAvatar(const User &user, QWidget *parent) : QWidget(parent), m_admin(user.isAdmin())
-    {
-        const QString name = user.displayName();
-        m_letter = name.isEmpty() ? u"?"_s : name.left(1).toUpper();
-        setObjectName(u"avatar"_s);
-        setProperty("letter", m_letter);
-        setFixedSize(36, 36);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_admin ? AppColors::withOpacity(AppColors::primary, 0.2) : AppColors::argb(0x1FFFFFFFu));
-        p.drawEllipse(QRectF(rect()));
-        QFont f = font();
-        f.setPixelSize(14);
-        f.setWeight(QFont::Bold);
-        p.setFont(f);
-        p.setPen(m_admin ? AppColors::primary : AppColors::argb(0x9EFFFFFFu));
-        p.drawText(rect(), Qt::AlignCenter, m_letter);
-    }
-
-private:
-    bool m_admin;
-    QString m_letter;
-};
+constexpr int usersRowPadLeft = 14;
+constexpr int usersRowPadRight = 8;
+constexpr int usersAvatar = 36;
+constexpr int usersButton = 32;
+constexpr int usersBadgeMax = 160;
 
 QToolButton *usersIconButton(const QString &icon, const QColor &color, const QString &tip, QWidget *parent)
 {
@@ -72,6 +47,118 @@ QToolButton *usersIconButton(const QString &icon, const QColor &color, const QSt
 }
 
 } // namespace
+
+UsersList::UsersList(QWidget *parent) : PaintedRowList(parent)
+{
+    setObjectName(u"usersList"_s);
+    // Inset by 20 on every side, 6 between rows; the space below clears the floating button.
+    setRowSpacing(20, 20, 90, 6);
+}
+
+void UsersList::setUsers(UserList users)
+{
+    m_users = std::move(users);
+    setCount(int(m_users.size()));
+}
+
+int UsersList::rowOf(qint64 userId) const
+{
+    for (int i = 0; i < m_users.size(); ++i)
+        if (m_users[i].id == userId)
+            return i;
+    return -1;
+}
+
+QString UsersList::letter(const User &user)
+{
+    const QString text = RecordCardList::avatarText(user.displayName());
+    return text.isEmpty() ? u"?"_s : text;
+}
+
+UsersList::Parts UsersList::parts(const QRect &box, const User &user) const
+{
+    Parts out;
+    const QRect inner = box.adjusted(usersRowPadLeft, 10, -usersRowPadRight, -10);
+    const QFont badgeFont = AppFonts::pixelFont(11, QFont::Bold);
+    const int badgeRoom = std::min(usersBadgeMax, std::max(0, inner.width() / 3));
+    out.badgeText = rowlayout::elideLine(user.role, badgeFont, std::max(0, badgeRoom - 16));
+    const int badgeWidth = out.badgeText.isEmpty() ? 0 : rowlayout::textWidth(out.badgeText, badgeFont) + 16;
+    QRect rest;
+    const QList<QRect> fixed = rowlayout::placeRightToLeft(
+        inner, {QSize(usersButton, usersButton), QSize(usersButton, usersButton), QSize(badgeWidth, 20)}, 4, &rest);
+    out.remove = fixed[0];
+    out.edit = fixed[1];
+    out.badge = fixed[2];
+    out.avatar = QRect(inner.left(), inner.center().y() - usersAvatar / 2 + 1, usersAvatar, usersAvatar);
+    const int textLeft = out.avatar.right() + 1 + 12;
+    const int textWidth = std::max(0, rest.right() + 1 - 8 - textLeft);
+    const QFont nameFont = AppFonts::pixelFont(14, QFont::DemiBold);
+    const QFont emailFont = AppFonts::pixelFont(12);
+    const int nameHeight = QFontMetrics(nameFont).height();
+    const int emailHeight = QFontMetrics(emailFont).height();
+    const int top = inner.top() + (inner.height() - nameHeight - 2 - emailHeight) / 2;
+    out.name = QRect(textLeft, top, textWidth, nameHeight);
+    out.email = QRect(textLeft, top + nameHeight + 2, textWidth, emailHeight);
+    out.nameText = rowlayout::elideLine(user.displayName(), nameFont, textWidth);
+    out.emailText = rowlayout::elideLine(user.email, emailFont, textWidth);
+    return out;
+}
+
+int UsersList::rowHeight(int, int) const { return rowBoxHeight; }
+
+void UsersList::paintRow(QPainter &p, const QRect &box, int row, bool hovered) const
+{
+    const User &user = m_users[row];
+    const QColor surface = hovered ? AppColors::surfaceHover : AppColors::surface;
+    p.fillRect(box, surface);
+    p.setPen(QPen(rowlayout::opaque(AppColors::borderSubtle, AppColors::background), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
+    const Parts at = parts(box, user);
+
+    const bool admin = user.isAdmin();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(rowlayout::opaque(admin ? AppColors::withOpacity(AppColors::primary, 0.2) : AppColors::argb(0x1FFFFFFFu),
+                                 surface));
+    p.drawEllipse(QRectF(at.avatar));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setFont(AppFonts::pixelFont(14, QFont::Bold));
+    p.setPen(admin ? AppColors::primary : AppColors::argb(0x9EFFFFFFu));
+    p.drawText(at.avatar, Qt::AlignCenter, letter(user));
+
+    p.setFont(AppFonts::pixelFont(14, QFont::DemiBold));
+    p.setPen(Qt::white);
+    p.drawText(at.name, Qt::AlignLeft | Qt::AlignVCenter, at.nameText);
+    p.setFont(AppFonts::pixelFont(12));
+    p.setPen(AppColors::white(0.54));
+    p.drawText(at.email, Qt::AlignLeft | Qt::AlignVCenter, at.emailText);
+
+    if (!at.badgeText.isEmpty()) {
+        p.fillRect(at.badge, rowlayout::opaque(admin ? AppColors::withOpacity(AppColors::primary, 0.15)
+                                                     : AppColors::argb(0x1FFFFFFFu),
+                                               surface));
+        p.setFont(AppFonts::pixelFont(11, QFont::Bold));
+        p.setPen(admin ? AppColors::primary : AppColors::argb(0x9EFFFFFFu));
+        p.drawText(at.badge, Qt::AlignCenter, at.badgeText);
+    }
+    const auto icon = [](const QRect &b) { return QRectF(b.center().x() - 8.5, b.center().y() - 8.5, 18, 18); };
+    Icons::paint(p, icon(at.edit), u"edit"_s, AppColors::white(0.62));
+    Icons::paint(p, icon(at.remove), u"delete"_s, AppColors::redAccent());
+}
+
+QList<PaintedRowList::Zone> UsersList::zones(const QRect &box, int row) const
+{
+    const Parts at = parts(box, m_users[row]);
+    return {{Edit, at.edit, u"Edit"_s}, {Delete, at.remove, u"Delete"_s}};
+}
+
+QString UsersList::rowToolTip(int row) const
+{
+    const User &user = m_users[row];
+    return rowlayout::cut(user.displayName(), 300) + u"\n"_s + rowlayout::cut(user.email, 300) + u"\n"_s +
+           rowlayout::cut(user.role, 100);
+}
 
 UsersScreen::UsersScreen(QWidget *parent) : QWidget(parent)
 {
@@ -151,6 +238,7 @@ void UsersScreen::refresh() { Services::instance().container().invalidate(usersP
 void UsersScreen::render()
 {
     QWidget *view = nullptr;
+    m_list = nullptr;
     if (m_value.isLoading()) {
         m_stateName = u"loading"_s;
         view = new ListLoadingView();
@@ -158,11 +246,18 @@ void UsersScreen::render()
         m_stateName = u"error"_s;
         view = new QWidget();
         auto *l = new QVBoxLayout(view);
-        QLabel *text = styledLabel(m_value.errorText(), AppColors::redAccent(), 14, std::nullopt, view);
+        l->setContentsMargins(20, 20, 20, 20);
+        // Across the view, wrapped only where the text runs out of room; a document-sized
+        // text is cut.
+        QLabel *text = styledLabel(rowlayout::cut(m_value.errorText(), 2000), AppColors::redAccent(), 14, std::nullopt,
+                                   view);
         text->setObjectName(u"usersError"_s);
         text->setWordWrap(true);
         text->setAlignment(Qt::AlignCenter);
-        l->addWidget(text, 0, Qt::AlignCenter);
+        text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        l->addStretch(1);
+        l->addWidget(text);
+        l->addStretch(1);
     } else if (m_value.value().isEmpty()) {
         m_stateName = u"empty"_s;
         view = new QWidget();
@@ -172,22 +267,19 @@ void UsersScreen::render()
         l->addWidget(text, 0, Qt::AlignCenter);
     } else {
         m_stateName = u"data"_s;
-        auto *scroll = new QScrollArea();
-        scroll->setObjectName(u"usersList"_s);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
-        auto *content = new QWidget();
-        content->setObjectName(u"usersContent"_s);
-        content->setStyleSheet(u"#usersContent { background: transparent; }"_s);
-        auto *column = new QVBoxLayout(content);
-        column->setContentsMargins(20, 20, 20, 90);
-        column->setSpacing(6);
-        for (const User &user : m_value.value())
-            column->addWidget(buildRow(user, content));
-        column->addStretch(1);
-        scroll->setWidget(content);
-        view = scroll;
+        auto *list = new UsersList();
+        list->setUsers(m_value.value());
+        connect(list, &PaintedRowList::zonePressed, this, [this, list](int row, int zone) {
+            if (row < 0 || row >= list->users().size())
+                return;
+            const User user = list->users()[row];
+            if (zone == UsersList::Edit)
+                openEdit(user);
+            else if (zone == UsersList::Delete)
+                confirmDelete(user);
+        });
+        m_list = list;
+        view = list;
     }
     if (m_body) {
         m_layout->removeWidget(m_body);
@@ -200,60 +292,7 @@ void UsersScreen::render()
     placeButton();
 }
 
-QWidget *UsersScreen::row(qint64 userId) const
-{
-    if (!m_body)
-        return nullptr;
-    for (QWidget *w : m_body->findChildren<QWidget *>(u"userRow"_s))
-        if (w->property("userId").toLongLong() == userId)
-            return w;
-    return nullptr;
-}
-
-QWidget *UsersScreen::buildRow(const User &user, QWidget *parent)
-{
-    auto *box = new QWidget(parent);
-    box->setObjectName(u"userRow"_s);
-    box->setProperty("userId", user.id);
-    box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(u"#userRow { background-color: %1; border: 1px solid %2; }"_s.arg(
-        AppColors::css(AppColors::surface), AppColors::css(AppColors::borderSubtle)));
-    auto *line = new QHBoxLayout(box);
-    line->setContentsMargins(14, 10, 8, 10);
-    line->setSpacing(12);
-    line->addWidget(new UsersAvatar(user, box), 0, Qt::AlignVCenter);
-
-    auto *column = new QVBoxLayout();
-    column->setSpacing(2);
-    QLabel *name = styledLabel(user.displayName(), Qt::white, 14, QFont::DemiBold, box);
-    name->setObjectName(u"userName"_s);
-    column->addWidget(name);
-    QLabel *email = styledLabel(user.email, AppColors::white(0.54), 12, std::nullopt, box);
-    email->setObjectName(u"userEmail"_s);
-    column->addWidget(email);
-    line->addLayout(column, 1);
-
-    const bool admin = user.isAdmin();
-    const QColor badgeText = admin ? AppColors::primary : AppColors::argb(0x9EFFFFFFu);
-    const QColor badgeFill = admin ? AppColors::withOpacity(AppColors::primary, 0.15) : AppColors::argb(0x1FFFFFFFu);
-    QLabel *badge = styledLabel(user.role, badgeText, 11, QFont::Bold, box);
-    badge->setObjectName(u"roleBadge"_s);
-    badge->setProperty("admin", admin);
-    badge->setStyleSheet(u"color: %1; background-color: %2; padding: 3px 8px;"_s.arg(AppColors::css(badgeText),
-                                                                                     AppColors::css(badgeFill)));
-    line->addWidget(badge, 0, Qt::AlignVCenter);
-
-    QPointer<UsersScreen> self(this);
-    auto *edit = usersIconButton(u"edit"_s, AppColors::white(0.62), u"Edit"_s, box);
-    edit->setObjectName(u"editUser"_s);
-    connect(edit, &QToolButton::clicked, this, [this, user] { openEdit(user); });
-    line->addWidget(edit, 0, Qt::AlignVCenter);
-    auto *del = usersIconButton(u"delete"_s, AppColors::redAccent(), u"Delete"_s, box);
-    del->setObjectName(u"deleteUser"_s);
-    connect(del, &QToolButton::clicked, this, [this, user] { confirmDelete(user); });
-    line->addWidget(del, 0, Qt::AlignVCenter);
-    return box;
-}
+int UsersScreen::rowOf(qint64 userId) const { return m_list ? m_list->rowOf(userId) : -1; }
 
 void UsersScreen::openCreate()
 {
@@ -279,16 +318,20 @@ void UsersScreen::openEdit(const User &user)
 void UsersScreen::confirmDelete(const User &user)
 {
     QPointer<UsersScreen> self(this);
-    QPointer<QWidget> rowView = row(user.id);
-    async::spawn([self, rowView, user]() -> QCoro::Task<> {
+    // The row stays on screen while the list that showed it is shown and still holds the user.
+    QPointer<UsersList> shownIn = m_list;
+    const auto rowShown = [self, shownIn, id = user.id] {
+        return self && shownIn && self->m_list == shownIn && shownIn->rowOf(id) >= 0;
+    };
+    async::spawn([self, rowShown, user]() -> QCoro::Task<> {
         ConfirmDialog::Options options;
         options.title = u"Delete user"_s;
-        options.text = u"Delete "_s + user.email + u"? This cannot be undone."_s;
+        options.text = u"Delete "_s + rowlayout::cut(user.email, 300) + u"? This cannot be undone."_s;
         options.cancelLabel = u"Cancel"_s;
         options.confirmLabel = u"Delete"_s;
         options.destructive = true;
         const std::optional<bool> answer = co_await ConfirmDialog::ask(self, options);
-        if (!self || !rowView || answer != true)
+        if (!rowShown() || answer != true)
             co_return;
         try {
             auto repo = Services::instance().container().read(userRepositoryProvider);
@@ -297,7 +340,7 @@ void UsersScreen::confirmDelete(const User &user)
                 self->refresh();
         } catch (...) {
             const QString text = errorText(std::current_exception());
-            if (self && rowView)
+            if (rowShown())
                 MessageBar::showError(self, text);
         }
     });

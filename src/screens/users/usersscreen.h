@@ -4,6 +4,7 @@
 // change reloads only the list of the current text.
 #include "models/user.h"
 #include "platform/state.h"
+#include "widgets/paintedrowlist.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -11,6 +12,37 @@
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
+
+// The painted rows of the users: avatar, name above e-mail, the role badge, and the edit and
+// delete buttons; the buttons and the badge are placed first, the texts are cut to what is left.
+class UsersList : public PaintedRowList {
+    Q_OBJECT
+public:
+    enum Zone { Edit = 1, Delete = 2 };
+    static constexpr int rowBoxHeight = 56;
+
+    explicit UsersList(QWidget *parent = nullptr);
+    void setUsers(UserList users);
+    const UserList &users() const { return m_users; }
+    // The row of a user id, or -1.
+    int rowOf(qint64 userId) const;
+    // The avatar's letter: the first character of the display name upper-cased, "?" for none.
+    static QString letter(const User &user);
+    // Where a row's parts lie and what it shows (texts as painted, cut with "…").
+    struct Parts {
+        QRect avatar, name, email, badge, edit, remove;
+        QString nameText, emailText, badgeText;
+    };
+    Parts parts(const QRect &box, const User &user) const;
+
+    int rowHeight(int row, int width) const override;
+    void paintRow(QPainter &p, const QRect &box, int row, bool hovered) const override;
+    QList<PaintedRowList::Zone> zones(const QRect &box, int row) const override;
+    QString rowToolTip(int row) const override;
+
+private:
+    UserList m_users;
+};
 
 class UsersScreen : public QWidget {
     Q_OBJECT
@@ -23,8 +55,10 @@ public:
     // "loading", "error", "empty" or "data".
     QString stateName() const { return m_stateName; }
     QWidget *body() const { return m_body; }
-    // The row of a user id, or null.
-    QWidget *row(qint64 userId) const;
+    // The list while data is shown, else null.
+    UsersList *list() const { return m_list; }
+    // The row of a user id in the list shown, or -1.
+    int rowOf(qint64 userId) const;
 
     // Reloads the list of the current search text only.
     void refresh();
@@ -39,7 +73,6 @@ protected:
 private:
     void setQuery(const QString &text);
     void render();
-    QWidget *buildRow(const User &user, QWidget *parent);
     void placeButton();
 
     QString m_query;
@@ -49,5 +82,6 @@ private:
     QLineEdit *m_search;
     QVBoxLayout *m_layout;
     QPointer<QWidget> m_body;
+    QPointer<UsersList> m_list;
     QPushButton *m_newUser;
 };

@@ -25,10 +25,12 @@ namespace {
 
 QList<RecordedRequest> featureLists(const BackendPeer &peer) { return peer.requests(u"GET"_s, u"/api/feature-requests"_s); }
 
-QString chipText(QWidget *card, const QString &name)
+QString chipText(const FeatureCardList::Parts &card, const QString &name)
 {
-    QWidget *chip = card->findChild<QWidget *>(name);
-    return chip ? chip->property("text").toString() : u"<none>"_s;
+    for (const FeatureCardList::MetaChip &chip : card.meta)
+        if (chip.name == name)
+            return chip.text;
+    return u"<none>"_s;
 }
 
 } // namespace
@@ -99,12 +101,11 @@ private Q_SLOTS:
         QFETCH(int, marked);
         open();
         QVERIFY(settled());
-        QWidget *card = screen->card(id);
+        const std::optional<FeatureCardList::Parts> card = screen->card(id);
         QVERIFY(card);
-        auto *chip = card->findChild<QLabel *>(u"statusChip"_s);
-        QCOMPARE(chip->text(), label);
-        QCOMPARE(chip->property("color").value<QColor>().rgba(), color);
-        QVERIFY(card->findChild<QPushButton *>(u"statusDropdown"_s)->text().startsWith(label));
+        QCOMPARE(card->chipText, label);
+        QCOMPARE(card->color.rgba(), color);
+        QCOMPARE(card->dropdownText, label);
         ChoicePopup *menu = screen->openStatusMenu(id);
         QVERIFY(menu);
         QCOMPARE(menu->count(), 4);
@@ -135,14 +136,14 @@ private Q_SLOTS:
         QFETCH(bool, description);
         open();
         QVERIFY(settled());
-        QWidget *card = screen->card(id);
+        const std::optional<FeatureCardList::Parts> card = screen->card(id);
         QVERIFY(card);
         if (author != u"<author>")
-            QCOMPARE(chipText(card, u"authorChip"_s), author);
+            QCOMPARE(chipText(*card, u"authorChip"_s), author);
         if (project != u"<project>")
-            QCOMPARE(chipText(card, u"projectChip"_s), project);
-        QCOMPARE(bool(card->findChild<QLabel *>(u"featureDescription"_s)), description);
-        QVERIFY(chipText(card, u"dateChip"_s).contains(QRegularExpression(u"^\\d+-\\d\\d-\\d\\d$"_s)));
+            QCOMPARE(chipText(*card, u"projectChip"_s), project);
+        QCOMPARE(!card->description.isEmpty(), description);
+        QVERIFY(chipText(*card, u"dateChip"_s).contains(QRegularExpression(u"^\\d+-\\d\\d-\\d\\d$"_s)));
     }
 
     void keysAndRefresh()
@@ -202,7 +203,7 @@ private Q_SLOTS:
         QCOMPARE(sent.rawQuery, QString());
         QCOMPARE(json::dump(json::parse(sent.bodyBytes)), u"{\"id\":20,\"status\":\"BACKLOG\"}"_s);
         QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/feature-requests"_s, 2));
-        QTRY_COMPARE(screen->card(20)->findChild<QLabel *>(u"statusChip"_s)->text(), u"Backlog"_s);
+        QTRY_COMPARE(screen->card(20).value_or(FeatureCardList::Parts{}).chipText, u"Backlog"_s);
     }
 
     void failedChangeShowsTheErrorAndReloadsNothing()
@@ -221,7 +222,10 @@ private Q_SLOTS:
     {
         open();
         QVERIFY(settled());
-        QTest::mouseClick(screen->card(3)->findChild<QToolButton *>(u"copyTitle"_s), Qt::LeftButton);
+        FeatureCardList *cards = screen->cards();
+        const int row = cards->rowOf(3);
+        cards->scrollToRow(row);
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->zoneRect(row, FeatureCardList::CopyTitle).center());
         QCOMPARE(QApplication::clipboard()->text(), u"Tema scuro per il portale"_s);
         QTRY_VERIFY(MessageBar::current(screen.get()));
         QCOMPARE(MessageBar::current(screen.get())->text(), u"Title copied"_s);

@@ -45,8 +45,27 @@ class TestGdprScreen : public QObject, private testing::ScreenFixture {
     QString paneLabel(const QString &name) const
     {
         auto *l = screen->pane()->findChild<QLabel *>(name);
-        return l ? l->text() : QString();
+        if (!l)
+            return QString();
+        const QVariant full = l->property("fullText");
+        return full.isValid() ? full.toString() : l->text();
     }
+    // Presses a part of a result tile (its buttons, or the tile off them), as the pointer would.
+    bool pressTile(qint64 userId, int zone)
+    {
+        GdprResultsList *list = screen->resultsList();
+        const int row = screen->resultRow(userId);
+        if (row < 0)
+            return false;
+        list->scrollToRow(row);
+        const QRect r = zone == GdprResultsList::Tile ? list->rowRect(row).adjusted(4, 4, -120, -4)
+                                                      : list->zoneRect(row, zone);
+        if (r.isEmpty() || !list->viewport()->rect().contains(r))
+            return false;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        return true;
+    }
+    bool tileSelected(qint64 userId) const { return screen->resultsList()->selectedId() == userId; }
     ScriptedReply exportReply(const QByteArray &body, int delayMs = 0)
     {
         ScriptedReply r = testing::scripted(u"GET"_s, u"/api/gdpr"_s, body);
@@ -158,13 +177,13 @@ private Q_SLOTS:
         peer.script(exportReply(reply));
         open();
         QVERIFY(search(u"bob"_s));
-        QTest::mouseClick(screen->resultTile(5)->findChild<QToolButton *>(u"exportButton"_s), Qt::LeftButton);
+        QVERIFY(pressTile(5, GdprResultsList::Export));
         QTRY_COMPARE(screen->paneName(), u"export"_s);
         QCOMPARE(peer.requests(u"GET"_s, u"/api/gdpr"_s).first().queryValue(u"userId"_s), u"5"_s);
         QCOMPARE(paneLabel(u"exportTitle"_s), u"Export — Bob Bauer"_s);
         QCOMPARE(paneLabel(u"exportedAt"_s), u"Exported at: "_s + exportedAt);
         QCOMPARE(shownText(), text);
-        QVERIFY(screen->resultTile(5)->property("selected").toBool());
+        QVERIFY(tileSelected(5));
 
         QApplication::clipboard()->clear();
         QTest::mouseClick(screen->pane()->findChild<QPushButton *>(u"copyJson"_s), Qt::LeftButton);
@@ -227,12 +246,12 @@ private Q_SLOTS:
         peer.script(testing::scripted(u"GET"_s, u"/api/gdpr"_s, R"({"error":"nope"})", 500));
         open();
         QVERIFY(search(u"bob"_s));
-        QTest::mouseClick(screen->resultTile(5), Qt::LeftButton);
+        QVERIFY(pressTile(5, GdprResultsList::Tile));
         QTRY_VERIFY(MessageBar::current(screen.get()));
         QCOMPARE(MessageBar::current(screen.get())->text(), u"Export failed: ApiException(500): nope"_s);
         QCOMPARE(MessageBar::current(screen.get())->background(), MessageBar::errorColor());
         QCOMPARE(screen->paneName(), u"placeholder"_s);
-        QVERIFY(screen->resultTile(5)->property("selected").toBool());
+        QVERIFY(tileSelected(5));
     }
 
     void eraseQuestion_data()
@@ -246,7 +265,7 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         open();
         QVERIFY(search(u"bob"_s));
-        QTest::mouseClick(screen->resultTile(5)->findChild<QToolButton *>(u"eraseButton"_s), Qt::LeftButton);
+        QVERIFY(pressTile(5, GdprResultsList::Erase));
         ConfirmDialog *dialog = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (dialog = ConfirmDialog::current(screen.get())) != nullptr; }));
         QCOMPARE(dialog->title(), u"Erase user data"_s);

@@ -152,10 +152,12 @@ private Q_SLOTS:
         // Both saved addresses of Laura count as the typed one: ticked together.
         picker->searchField()->setText(u"laura"_s);
         QCOMPARE(picker->list()->count(), 2);
-        QCOMPARE(picker->list()->item(0)->checkState(), Qt::Checked);
-        QCOMPARE(picker->list()->item(1)->checkState(), Qt::Checked);
-        picker->toggle(1);
-        QCOMPARE(picker->list()->item(0)->checkState(), Qt::Unchecked);
+        QVERIFY(picker->list()->isTicked(0));
+        QVERIFY(picker->list()->isTicked(1));
+        // A press on the second row unticks both.
+        QTest::mouseClick(picker->list()->viewport(), Qt::LeftButton, {}, picker->list()->rowRect(1).center());
+        QVERIFY(!picker->list()->isTicked(0));
+        QVERIFY(!picker->list()->isTicked(1));
         QCOMPARE(picker->addButton()->text(), u"Add (1)"_s);
 
         picker->searchField()->setText(u"zzz-nobody"_s);
@@ -165,9 +167,11 @@ private Q_SLOTS:
         // A saved recipient without name shows its address; one with neither key, empty texts.
         picker->searchField()->setText(u"noname"_s);
         QCOMPARE(picker->list()->count(), 1);
-        QCOMPARE(picker->list()->item(0)->text(), u"noname@partner.test\nnoname@partner.test  ·  partner"_s);
+        QCOMPARE(picker->list()->title(0), u"noname@partner.test"_s);
+        QCOMPARE(picker->list()->subtitle(0), u"noname@partner.test  ·  partner"_s);
         picker->searchField()->setText(QString());
-        QCOMPARE(picker->list()->item(picker->list()->count() - 1)->text(), u"\n  ·  custom"_s);
+        QCOMPARE(picker->list()->title(picker->list()->count() - 1), QString());
+        QCOMPARE(picker->list()->subtitle(picker->list()->count() - 1), u"  ·  custom"_s);
 
         picker->searchField()->setText(u"anna"_s);
         picker->toggle(0);

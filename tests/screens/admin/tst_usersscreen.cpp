@@ -65,15 +65,27 @@ class TestUsersScreen : public QObject, private testing::ScreenFixture {
         return QTest::qWaitFor([this] { return screen->stateName() != u"loading"; });
     }
     UserFormDialog *form() { return screen->findChild<UserFormDialog *>(); }
+    // Presses a button of a user's painted row, as the pointer would.
+    bool clickZone(qint64 userId, int zone)
+    {
+        UsersList *list = screen->list();
+        const int row = screen->rowOf(userId);
+        if (!list || row < 0)
+            return false;
+        list->scrollToRow(row);
+        const QRect r = list->zoneRect(row, zone);
+        if (r.isEmpty() || !list->viewport()->rect().contains(r))
+            return false;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        return true;
+    }
     UserFormDialog *openForm(std::optional<qint64> userId)
     {
         if (!userId) {
             QTest::mouseClick(screen->newUserButton(), Qt::LeftButton);
         } else {
-            QWidget *row = screen->row(*userId);
-            if (!row)
+            if (!clickZone(*userId, UsersList::Edit))
                 return nullptr;
-            QTest::mouseClick(row->findChild<QToolButton *>(u"editUser"_s), Qt::LeftButton);
         }
         if (!QTest::qWaitFor([this] { return form() && form()->isVisible(); }))
             return nullptr;
@@ -336,15 +348,17 @@ private Q_SLOTS:
             {7, u"luca"_s, u"CUSTOMER"_s, false, u"L"_s},
             {23, QString(), u"CUSTOMER"_s, false, u"?"_s},
         };
+        UsersList *list = screen->list();
+        QVERIFY(list);
         for (const Case &c : cases) {
-            QWidget *row = screen->row(c.id);
-            QVERIFY2(row, qPrintable(QString::number(c.id)));
-            QCOMPARE(row->findChild<QLabel *>(u"userName"_s)->text(), c.name);
-            QLabel *badge = row->findChild<QLabel *>(u"roleBadge"_s);
-            QCOMPARE(badge->text(), c.badge);
-            QCOMPARE(badge->textFormat(), Qt::PlainText);
-            QCOMPARE(badge->property("admin").toBool(), c.admin);
-            QCOMPARE(row->findChild<QWidget *>(u"avatar"_s)->property("letter").toString(), c.letter);
+            const int row = screen->rowOf(c.id);
+            QVERIFY2(row >= 0, qPrintable(QString::number(c.id)));
+            const User &user = list->users()[row];
+            const UsersList::Parts parts = list->parts(QRect(0, 0, 900, UsersList::rowBoxHeight), user);
+            QCOMPARE(parts.nameText, c.name);
+            QCOMPARE(parts.badgeText, c.badge);
+            QCOMPARE(user.isAdmin(), c.admin);
+            QCOMPARE(UsersList::letter(user), c.letter);
         }
     }
 
@@ -394,7 +408,7 @@ private Q_SLOTS:
         QFETCH(int, deletes);
         open();
         QVERIFY(settled());
-        QTest::mouseClick(screen->row(5)->findChild<QToolButton *>(u"deleteUser"_s), Qt::LeftButton);
+        QVERIFY(clickZone(5, UsersList::Delete));
         ConfirmDialog *dialog = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (dialog = ConfirmDialog::current(screen.get())) != nullptr; }));
         QCOMPARE(dialog->title(), u"Delete user"_s);
@@ -411,7 +425,7 @@ private Q_SLOTS:
         if (deletes) {
             QVERIFY(peer.waitForRequests(u"DELETE"_s, u"/api/users"_s));
             QCOMPARE(peer.requests(u"DELETE"_s, u"/api/users"_s).first().queryValue(u"id"_s), u"5"_s);
-            QTRY_VERIFY(!screen->row(5));
+            QTRY_COMPARE(screen->rowOf(5), -1);
         } else {
             QTest::qWait(80);
         }
@@ -423,7 +437,7 @@ private Q_SLOTS:
         peer.script(testing::scripted(u"DELETE"_s, u"/api/users"_s, R"({"error":"Forbidden"})", 403));
         open();
         QVERIFY(settled());
-        QTest::mouseClick(screen->row(5)->findChild<QToolButton *>(u"deleteUser"_s), Qt::LeftButton);
+        QVERIFY(clickZone(5, UsersList::Delete));
         QTRY_VERIFY(ConfirmDialog::current(screen.get()));
         QTest::mouseClick(ConfirmDialog::current(screen.get())->confirmButton(), Qt::LeftButton);
         QTRY_VERIFY(MessageBar::current(screen.get()));
@@ -431,7 +445,7 @@ private Q_SLOTS:
         QCOMPARE(MessageBar::current(screen.get())->background(), MessageBar::errorColor());
         QTest::qWait(50);
         QCOMPARE(plainListLoads(peer), 1);
-        QVERIFY(screen->row(5));
+        QVERIFY(screen->rowOf(5) >= 0);
     }
 };
 
