@@ -13,6 +13,7 @@
 #include <QStringDecoder>
 #include <QThreadPool>
 #include <QUrl>
+#include <QUtf8StringView>
 
 std::function<void()> ApiClient::onUnauthorized;
 
@@ -138,6 +139,37 @@ void ApiClient::refuseWhenTooLarge(QNetworkReply *reply, qint64 size)
     }
 }
 
+namespace {
+
+// Whether a reply of this content type is read as UTF-8: JSON without a charset, or a charset
+// naming UTF-8.
+bool apiBodyIsUtf8(const QString &contentType)
+{
+    const QStringList parts = contentType.split(QLatin1Char(';'));
+    const QString mime = parts.value(0).trimmed().toLower();
+    QString charset;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString p = parts[i].trimmed();
+        if (p.startsWith(QLatin1String("charset="), Qt::CaseInsensitive)) {
+            charset = p.mid(8).trimmed();
+            if (charset.size() >= 2 && charset.startsWith(QLatin1Char('"')) && charset.endsWith(QLatin1Char('"')))
+                charset = charset.mid(1, charset.size() - 2);
+        }
+    }
+    if (charset.isEmpty())
+        return mime == QLatin1String("application/json");
+    return charset.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0 ||
+           charset.compare(QLatin1String("utf8"), Qt::CaseInsensitive) == 0;
+}
+
+// The body without a leading byte-order mark, as the text decoder drops it.
+QByteArray apiWithoutBom(const QByteArray &body)
+{
+    return body.startsWith("\xEF\xBB\xBF") ? body.mid(3) : body;
+}
+
+} // namespace
+
 QString ApiClient::decodeBody(const QByteArray &body, const QString &contentType)
 {
     const QStringList parts = contentType.split(QLatin1Char(';'));
@@ -227,7 +259,12 @@ QCoro::Task<Json> ApiClient::decodeJson(Reply reply)
     QThreadPool::globalInstance()->start([promise, reply] {
         DecodeOutcome out;
         try {
-            out.value = std::make_shared<Json>(json::parse(decodeBody(reply.body, reply.contentType)));
+            // A big UTF-8 body is parsed from its bytes: its text form would cost three times its
+            // size again while it lands.
+            if (apiBodyIsUtf8(reply.contentType) && QUtf8StringView(reply.body).isValidUtf8())
+                out.value = std::make_shared<Json>(json::parse(apiWithoutBom(reply.body)));
+            else
+                out.value = std::make_shared<Json>(json::parse(decodeBody(reply.body, reply.contentType)));
         } catch (...) {
             out.error = std::current_exception();
         }

@@ -15,6 +15,9 @@
 #include "widgets/styledlabel.h"
 
 #include <QApplication>
+#include <QCoroFuture>
+#include <QPromise>
+#include <QThreadPool>
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QHashFunctions>
@@ -41,6 +44,39 @@ size_t qHash(const FeatureRequestsKey &key, size_t seed = 0) noexcept
     return qHashMulti(seed, key.query, key.status.has_value(), key.status.value_or(QString()));
 }
 
+struct FeatureRecordsOutcome {
+    FeatureRequestList records;
+    std::exception_ptr error;
+};
+
+// The records of a list reply. A long list is read on a worker thread (the records are plain
+// values), where the reply is also freed, so the window keeps answering while it lands.
+QCoro::Task<FeatureRequestList> featureRecordsFrom(Json reply)
+{
+    const Json *list = json::optList(reply, "featureRequests");
+    if (!list || list->size() < 500)
+        co_return FeatureRequest::listFromReply(reply);
+    auto promise = std::make_shared<QPromise<FeatureRecordsOutcome>>();
+    QFuture<FeatureRecordsOutcome> future = promise->future();
+    promise->start();
+    auto held = std::make_shared<Json>(std::move(reply));
+    QThreadPool::globalInstance()->start([promise, held]() mutable {
+        FeatureRecordsOutcome out;
+        try {
+            out.records = FeatureRequest::listFromReply(*held);
+        } catch (...) {
+            out.error = std::current_exception();
+        }
+        held.reset();
+        promise->addResult(std::move(out));
+        promise->finish();
+    });
+    FeatureRecordsOutcome out = co_await future;
+    if (out.error)
+        std::rethrow_exception(out.error);
+    co_return std::move(out.records);
+}
+
 const state::FutureFamily<FeatureRequestList, FeatureRequestsKey> featureRequestsProvider{
     u"featureRequestsProvider"_s,
     [](state::Ref &, const FeatureRequestsKey &key) -> QCoro::Task<FeatureRequestList> {
@@ -48,8 +84,8 @@ const state::FutureFamily<FeatureRequestList, FeatureRequestsKey> featureRequest
         if (!key.query.isEmpty())
             q = key.query;
         const std::optional<QString> status = key.status;
-        const Json reply = co_await ApiClient::instance().getFeatureRequests(q, status);
-        co_return FeatureRequest::listFromReply(reply);
+        Json reply = co_await ApiClient::instance().getFeatureRequests(q, status);
+        co_return co_await featureRecordsFrom(std::move(reply));
     },
 };
 
