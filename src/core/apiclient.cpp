@@ -217,6 +217,26 @@ Json ApiClient::parseList(const Reply &reply)
     return asList(reply.status, json::parse(decodeBody(reply.body, reply.contentType)));
 }
 
+namespace {
+
+// Whether decodeBody would read a body of this content type as UTF-8.
+bool apiBodyIsUtf8Json(const QString &contentType)
+{
+    const QStringList parts = contentType.split(QLatin1Char(';'));
+    const QString mime = parts.value(0).trimmed().toLower();
+    QString charset;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString p = parts[i].trimmed();
+        if (p.startsWith(QLatin1String("charset="), Qt::CaseInsensitive))
+            charset = p.mid(8).trimmed().remove(QLatin1Char('"')).toLower();
+    }
+    if (charset.isEmpty())
+        return mime == QLatin1String("application/json");
+    return charset == QLatin1String("utf-8") || charset == QLatin1String("utf8");
+}
+
+} // namespace
+
 QCoro::Task<Json> ApiClient::decodeJson(Reply reply)
 {
     if (reply.body.size() <= offThreadBodyBytes)
@@ -227,7 +247,11 @@ QCoro::Task<Json> ApiClient::decodeJson(Reply reply)
     QThreadPool::globalInstance()->start([promise, reply] {
         DecodeOutcome out;
         try {
-            out.value = std::make_shared<Json>(json::parse(decodeBody(reply.body, reply.contentType)));
+            // A UTF-8 body is parsed as it came: no decoded copy of a large reply alongside it.
+            if (apiBodyIsUtf8Json(reply.contentType) && QByteArrayView(reply.body).isValidUtf8())
+                out.value = std::make_shared<Json>(json::parse(reply.body));
+            else
+                out.value = std::make_shared<Json>(json::parse(decodeBody(reply.body, reply.contentType)));
         } catch (...) {
             out.error = std::current_exception();
         }
