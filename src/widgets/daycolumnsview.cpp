@@ -148,7 +148,8 @@ QRectF DayColumnsView::valueRect(int index) const
     }
     // Across: on its column; thinned: above the tallest block of the columns it spans, kept
     // inside the row.
-    const qreal w = m_valueMode == ValueMode::Across ? column.width() : textW;
+    // Across, a value keeps half a pixel from each side of its column: neighbours never meet.
+    const qreal w = m_valueMode == ValueMode::Across ? column.width() - 1 : textW;
     qreal left = std::clamp(column.center().x() - w / 2, 0.0, std::max(0.0, qreal(width()) - w));
     qreal top = block.top();
     if (m_valueMode == ValueMode::Thinned) {
@@ -169,7 +170,7 @@ QRectF DayColumnsView::labelRect(int index) const
     if (index < 0 || index >= m_days.size() || index % m_labelStep != 0)
         return {};
     const QRectF column = columnRect(index);
-    const qreal w = std::max<qreal>(column.width(), QFontMetricsF(labelFont()).horizontalAdvance(labelOf(m_days[index].day)) + 2);
+    const qreal w = std::max<qreal>(column.width() - 1, QFontMetricsF(labelFont()).horizontalAdvance(labelOf(m_days[index].day)) + 2);
     const qreal left = std::clamp(column.center().x() - w / 2, 0.0, std::max(0.0, qreal(width()) - w));
     if (m_labelStep > 1) {
         const QRectF before = labelRect(index - m_labelStep);
@@ -208,7 +209,7 @@ void DayColumnsView::measure()
     // a line of the small type with a little room; only narrower columns thin the values out.
     if (m_valueStep == 1)
         m_valueMode = ValueMode::Across;
-    else if (column >= vm.height() + 2)
+    else if (column >= vm.height() + 1)
         m_valueMode = ValueMode::Upright;
     else
         m_valueMode = ValueMode::Thinned;

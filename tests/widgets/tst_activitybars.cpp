@@ -211,6 +211,11 @@ private Q_SLOTS:
         for (qsizetype a = 0; a < texts.size(); ++a)
             for (qsizetype b = a + 1; b < texts.size(); ++b)
                 QVERIFY2(!texts[a].intersects(texts[b]), qPrintable(u"texts %1 and %2 meet"_s.arg(a).arg(b)));
+        // 90 days show every value only where a column holds an upright line of the small type.
+        QFont small = view.font();
+        small.setPixelSize(9);
+        if (days == 90 && everyValue)
+            everyValue = double(width) / days >= QFontMetrics(small).height() + 1;
         QCOMPARE(values == days, everyValue);
         QVERIFY(values > 0);
         QImage picture(view.size(), QImage::Format_ARGB32_Premultiplied);

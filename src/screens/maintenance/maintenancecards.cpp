@@ -79,7 +79,7 @@ MaintenanceCardList::MaintenanceCardList(QWidget *parent) : QListView(parent), m
     setResizeMode(QListView::Adjust);
     // Long lists are laid out a slice at a time, so the window keeps answering meanwhile.
     setLayoutMode(QListView::Batched);
-    setBatchSize(200);
+    setBatchSize(50);
 }
 
 QRect MaintenanceCardList::cardRect(int row) const

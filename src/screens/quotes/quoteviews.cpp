@@ -207,7 +207,7 @@ QuoteCardList::QuoteCardList(QWidget *parent) : QListView(parent), m_model(new Q
     setResizeMode(QListView::Adjust);
     // Long lists are laid out a slice at a time, so the window keeps answering meanwhile.
     setLayoutMode(QListView::Batched);
-    setBatchSize(200);
+    setBatchSize(50);
 }
 
 void QuoteCardList::setQuotes(QuoteList quotes) { m_model->setQuotes(std::move(quotes)); }
@@ -292,15 +292,19 @@ QuoteCardLayout QuoteCardList::layoutIn(const Quote &q, const QRect &card)
 
 int QuoteCardList::cardHeight(const Quote &q, int width)
 {
-    const QuoteCardLayout l = layoutIn(q, QRect(0, 0, width, 1000));
-    int bottom = std::max(l.title.bottom(), l.chip.bottom());
-    for (const QRect &r : l.tagRects)
-        bottom = std::max(bottom, r.bottom());
-    if (!l.client.isNull())
-        bottom = std::max(bottom, l.client.bottom());
-    if (!l.validUntil.isNull())
-        bottom = std::max(bottom, l.validUntil.bottom());
-    return bottom + 1 + padding;
+    // The height alone: the title row, the wrap of tags and the lines present; no text is cut.
+    const int inner = width - 2 * padding;
+    const int rowH = std::max({quoteCardLineHeight(quoteCardTitleFont()), quoteCardLineHeight(quoteCardChipFont()) + 6,
+                               quoteCardBin});
+    int h = padding + rowH + 4;
+    const QList<QRect> tags = quoteTagRects(quoteTags(q), quoteCardTagFont(), inner, 8, 8);
+    if (!tags.isEmpty())
+        h += tags.last().bottom() + 1;
+    if (quoteCardHasClient(q))
+        h += 6 + quoteCardLineHeight(quoteCardClientFont());
+    if (q.validUntil)
+        h += 4 + quoteCardLineHeight(quoteCardValidFont());
+    return h + padding;
 }
 
 void QuoteCardList::paintCard(QPainter &p, const QuoteCardLayout &l)
