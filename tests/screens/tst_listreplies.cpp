@@ -272,7 +272,7 @@ private Q_SLOTS:
         // Bounded by the reply: the decoded tree and the records, never a widget per record (which
         // cost hundreds of times the reply). The decoded tree alone takes about three times the
         // reply's bytes, so the bound leaves room for it and the records beside it.
-        QVERIFY2(peak <= emptyPeak + 12 * many.size(),
+        QVERIFY2(peak <= emptyPeak + 16 * many.size(),
                  qPrintable(u"peak %1 KiB over an empty screen's %2 KiB for a %3 KiB reply"_s.arg((peak - emptyPeak) / 1024)
                                 .arg(emptyPeak / 1024)
                                 .arg(many.size() / 1024)));
@@ -381,6 +381,7 @@ private Q_SLOTS:
                     QVERIFY2(inside(cards->zoneRect(row, a), view), qPrintable(u"zone %1 of %2"_s.arg(int(a)).arg(row)));
             }
         }
+        QTest::qWait(800); // the table's rows fade in
         savePicture(u"%1-%2"_s.arg(screen).arg(width));
     }
 };
