@@ -189,6 +189,9 @@ private Q_SLOTS:
             list.append({QDate(2025, 1, 1).addDays(i).toString(Qt::ISODate), qint64((i * 37 % 11) * 900 + 6480)});
         view.setDays(list);
         view.resize(width, DayColumnsView::rowHeight);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.width(), width);
         const QRectF row(0, 0, width, DayColumnsView::rowHeight);
         QList<QRectF> texts;
         int values = 0;
