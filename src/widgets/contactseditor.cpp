@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 Json cleanFormText(const QString &text)
@@ -140,7 +143,32 @@ ContactsEditor::ContactsEditor(ContactsEditorLook look, QWidget *parent) : QWidg
     m_rowsLayout = new QVBoxLayout;
     m_rowsLayout->setSpacing(10);
     column->addLayout(m_rowsLayout);
-    connect(m_add, &QPushButton::clicked, this, [this] { addContact(); });
+    connect(m_add, &QPushButton::clicked, this, [this] {
+        addContact();
+        revealLastRow();
+    });
+}
+
+void ContactsEditor::revealLastRow()
+{
+    if (m_rows.isEmpty())
+        return;
+    // Once the form has grown (the dialog fits itself to its content on the change), the scrolling
+    // column that holds the editor brings the new row into view.
+    QPointer<ContactRowView> row = m_rows.last();
+    QTimer::singleShot(0, this, [this, row] {
+        if (!row)
+            return;
+        for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+            auto *area = qobject_cast<QScrollArea *>(w);
+            if (!area || !area->widget() || !area->widget()->isAncestorOf(row))
+                continue;
+            if (QLayout *l = area->widget()->layout())
+                l->activate();
+            area->ensureWidgetVisible(row, 0, 8);
+            break;
+        }
+    });
 }
 
 void ContactsEditor::addContact(const RecordContact &contact)

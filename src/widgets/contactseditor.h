@@ -77,6 +77,8 @@ Q_SIGNALS:
     void rowsChanged();
 
 private:
+    // Scrolls the last row into view, once the form has laid itself out again.
+    void revealLastRow();
     void renumber();
 
     ContactsEditorLook m_look;

@@ -117,8 +117,68 @@ int DayColumnsView::columnAt(const QPoint &pos) const
     return std::clamp(int(pos.x() * m_days.size() / width()), 0, int(m_days.size()) - 1);
 }
 
-bool DayColumnsView::labelShown(int index) const { return index == m_hover || index % m_labelStep == 0; }
-bool DayColumnsView::valueShown(int index) const { return index == m_hover || index % m_valueStep == 0; }
+bool DayColumnsView::labelShown(int index) const { return index == m_hover || !labelRect(index).isEmpty(); }
+bool DayColumnsView::valueShown(int index) const
+{
+    return index == m_hover || !valueRect(index).isEmpty();
+}
+
+bool DayColumnsView::valueInBlock(int index) const
+{
+    if (m_valueMode != ValueMode::Upright || index < 0 || index >= m_days.size())
+        return false;
+    const qreal length = QFontMetricsF(valueFont()).horizontalAdvance(formatDuration(m_days[index].value)) + 2;
+    return blockRect(index).top() - dayValueGap < length;
+}
+
+QRectF DayColumnsView::valueRect(int index) const
+{
+    if (index < 0 || index >= m_days.size() || (m_valueMode == ValueMode::Thinned && index % m_valueStep != 0))
+        return {};
+    const QRectF column = columnRect(index);
+    const QRectF block = blockRect(index);
+    const QFontMetricsF vm(valueFont());
+    const qreal textW = vm.horizontalAdvance(formatDuration(m_days[index].value)) + 2;
+    if (m_valueMode == ValueMode::Upright) {
+        const qreal thick = vm.height();
+        const qreal left = column.center().x() - thick / 2;
+        if (valueInBlock(index))
+            return QRectF(left, block.top() + 2, thick, textW);
+        return QRectF(left, block.top() - dayValueGap - textW, thick, textW);
+    }
+    // Across: on its column; thinned: above the tallest block of the columns it spans, kept
+    // inside the row.
+    // Across, a value keeps half a pixel from each side of its column: neighbours never meet.
+    const qreal w = m_valueMode == ValueMode::Across ? column.width() - 1 : textW;
+    qreal left = std::clamp(column.center().x() - w / 2, 0.0, std::max(0.0, qreal(width()) - w));
+    qreal top = block.top();
+    if (m_valueMode == ValueMode::Thinned) {
+        // Moved in from the row's end, a text may come too near the one before: it then gives way.
+        const QRectF before = valueRect(index - m_valueStep);
+        if (!before.isEmpty() && left < before.right() + dayTextSpacing / 2)
+            return {};
+        const int from = std::max(0, columnAt(QPoint(int(left), 0)));
+        const int to = std::max(from, columnAt(QPoint(std::min(width() - 1, int(std::ceil(left + w))), 0)));
+        for (int i = from; i <= to && i < m_days.size(); ++i)
+            top = std::min(top, blockRect(i).top());
+    }
+    return QRectF(left, top - dayValueGap - dayValueLine, w, dayValueLine);
+}
+
+QRectF DayColumnsView::labelRect(int index) const
+{
+    if (index < 0 || index >= m_days.size() || index % m_labelStep != 0)
+        return {};
+    const QRectF column = columnRect(index);
+    const qreal w = std::max<qreal>(column.width() - 1, QFontMetricsF(labelFont()).horizontalAdvance(labelOf(m_days[index].day)) + 2);
+    const qreal left = std::clamp(column.center().x() - w / 2, 0.0, std::max(0.0, qreal(width()) - w));
+    if (m_labelStep > 1) {
+        const QRectF before = labelRect(index - m_labelStep);
+        if (!before.isEmpty() && left < before.right() + dayTextSpacing / 2)
+            return {};
+    }
+    return QRectF(left, rowHeight - dayLabelLine, w, dayLabelLine);
+}
 
 QString DayColumnsView::toolTipFor(int index) const
 {
@@ -130,6 +190,7 @@ QString DayColumnsView::toolTipFor(int index) const
 void DayColumnsView::measure()
 {
     m_labelStep = m_valueStep = 1;
+    m_valueMode = ValueMode::Across;
     if (m_days.isEmpty() || width() <= 0)
         return;
     const double column = double(width()) / double(m_days.size());
@@ -144,6 +205,14 @@ void DayColumnsView::measure()
     auto step = [column](int textWidth) { return std::max(1, int(std::ceil((textWidth + dayTextSpacing) / column))); };
     m_labelStep = step(labelWidth);
     m_valueStep = step(valueWidth);
+    // A value that does not fit across its column stands upright when the column is as wide as
+    // a line of the small type with a little room; only narrower columns thin the values out.
+    if (m_valueStep == 1)
+        m_valueMode = ValueMode::Across;
+    else if (column >= vm.height() + 1)
+        m_valueMode = ValueMode::Upright;
+    else
+        m_valueMode = ValueMode::Thinned;
 }
 
 void DayColumnsView::resizeEvent(QResizeEvent *event)
@@ -159,44 +228,58 @@ void DayColumnsView::paintEvent(QPaintEvent *event)
     const QColor dim = AppColors::white(0.54);
     const QFont vf = valueFont();
     const QFont lf = labelFont();
-    const QRect dirty = event->rect();
-    auto drawTexts = [&](int i, bool lifted) {
+    const QRectF dirty(event->rect());
+    // Blocks first, texts over them: no block covers a text of its neighbour.
+    for (int i = 0; i < m_days.size(); ++i)
+        if (columnRect(i).intersects(dirty))
+            p.fillRect(blockRect(i), fill);
+    for (int i = 0; i < m_days.size(); ++i) {
+        if (i == m_hover)
+            continue;
+        const QRectF value = valueRect(i);
+        if (!value.isEmpty() && value.intersects(dirty)) {
+            p.setFont(vf);
+            if (m_valueMode == ValueMode::Upright) {
+                p.save();
+                p.setPen(valueInBlock(i) ? QColor(Qt::white) : dim);
+                p.translate(value.left(), value.bottom());
+                p.rotate(-90);
+                p.drawText(QRectF(0, 0, value.height(), value.width()), Qt::AlignLeft | Qt::AlignVCenter,
+                           formatDuration(m_days[i].value));
+                p.restore();
+            } else {
+                p.setPen(dim);
+                p.drawText(value, Qt::AlignCenter, formatDuration(m_days[i].value));
+            }
+        }
+        const QRectF label = labelRect(i);
+        if (!label.isEmpty() && label.intersects(dirty)) {
+            p.setFont(lf);
+            p.setPen(dim);
+            p.drawText(label, Qt::AlignCenter, labelOf(m_days[i].day));
+        }
+    }
+    if (m_hover >= 0 && m_hover < m_days.size()) {
+        // The hovered column's texts, across and lifted on the surface, kept inside the row.
+        const int i = m_hover;
         const QRectF column = columnRect(i);
         const QRectF block = blockRect(i);
         const QString value = formatDuration(m_days[i].value);
         const QString label = labelOf(m_days[i].day);
-        const QFontMetrics vm(vf);
-        const QFontMetrics lm(lf);
-        // The hovered column's texts may be wider than the column: centre them on it.
-        const qreal valueW = std::max<qreal>(column.width(), vm.horizontalAdvance(value) + 4);
-        const qreal labelW = std::max<qreal>(column.width(), lm.horizontalAdvance(label) + 4);
-        const QRectF valueRect(column.center().x() - valueW / 2, block.top() - dayValueGap - dayValueLine, valueW,
-                               dayValueLine);
-        const QRectF labelRect(column.center().x() - labelW / 2, rowHeight - dayLabelLine, labelW, dayLabelLine);
-        if (lifted) {
-            p.fillRect(valueRect, AppColors::surface);
-            p.fillRect(labelRect, AppColors::surface);
-        }
-        if (lifted || valueShown(i)) {
-            p.setFont(vf);
-            p.setPen(lifted ? QColor(Qt::white) : dim);
-            p.drawText(valueRect, Qt::AlignCenter, value);
-        }
-        if (lifted || labelShown(i)) {
-            p.setFont(lf);
-            p.setPen(lifted ? QColor(Qt::white) : dim);
-            p.drawText(labelRect, Qt::AlignCenter, label);
-        }
-    };
-    for (int i = 0; i < m_days.size(); ++i) {
-        if (!columnRect(i).intersects(QRectF(dirty)))
-            continue;
-        p.fillRect(blockRect(i), fill);
-        if (i != m_hover)
-            drawTexts(i, false);
+        const qreal valueW = std::max<qreal>(column.width(), QFontMetricsF(vf).horizontalAdvance(value) + 4);
+        const qreal labelW = std::max<qreal>(column.width(), QFontMetricsF(lf).horizontalAdvance(label) + 4);
+        auto within = [this](qreal centre, qreal w) { return std::clamp(centre - w / 2, 0.0, std::max(0.0, width() - w)); };
+        const QRectF valueRect(within(column.center().x(), valueW), std::max<qreal>(0, block.top() - dayValueGap - dayValueLine),
+                               valueW, dayValueLine);
+        const QRectF labelRect(within(column.center().x(), labelW), rowHeight - dayLabelLine, labelW, dayLabelLine);
+        p.fillRect(valueRect, AppColors::surface);
+        p.fillRect(labelRect, AppColors::surface);
+        p.setPen(QColor(Qt::white));
+        p.setFont(vf);
+        p.drawText(valueRect, Qt::AlignCenter, value);
+        p.setFont(lf);
+        p.drawText(labelRect, Qt::AlignCenter, label);
     }
-    if (m_hover >= 0 && m_hover < m_days.size())
-        drawTexts(m_hover, true);
 }
 
 void DayColumnsView::mouseMoveEvent(QMouseEvent *event)

@@ -1,10 +1,13 @@
 #pragma once
 // A painted row of day columns, 120 logical pixels high, one column of equal width per day,
 // bottom-aligned: the day's value text in very small type, a block of value over scale times
-// 78 pixels (at least a 2-pixel stub) and the day's label. Where the texts of neighbouring
-// columns would collide, only every n-th column shows them; every column is still drawn, and the
-// one under the pointer shows its texts. Each column has a tooltip with the full date and the
-// value text. Colours are read at every paint.
+// 78 pixels (at least a 2-pixel stub) and the day's label. Every column shows its value: across
+// when the column is wide enough, else upright (turned a quarter) above its block, or at the top
+// of the block when the block leaves no room above it. Only where even an upright text does not
+// fit (many days in a narrow window) does every n-th column show its value, set above the tallest
+// block it spans; the day labels are thinned the same way. No text is painted over another, and
+// none leaves the row. The column under the pointer shows its texts; each column has a tooltip
+// with the full date and the value text. Colours are read at every paint.
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -47,6 +50,15 @@ public:
     bool labelShown(int index) const;
     bool valueShown(int index) const;
     int hoveredColumn() const { return m_hover; }
+    // How the value texts are set: across, upright (every column), or thinned to every n-th.
+    enum class ValueMode { Across, Upright, Thinned };
+    ValueMode valueMode() const { return m_valueMode; }
+    // Where column `index` paints its value text at rest (its bounding box; empty when not shown),
+    // and whether it lies inside its block (upright, with no room above).
+    QRectF valueRect(int index) const;
+    bool valueInBlock(int index) const;
+    // Where column `index` paints its label at rest (empty when not shown).
+    QRectF labelRect(int index) const;
     QString toolTipFor(int index) const;
 
     QSize sizeHint() const override { return {400, rowHeight}; }
@@ -68,5 +80,6 @@ private:
     ColorFn m_fill;
     int m_labelStep = 1;
     int m_valueStep = 1;
+    ValueMode m_valueMode = ValueMode::Across;
     int m_hover = -1;
 };

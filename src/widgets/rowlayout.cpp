@@ -56,6 +56,24 @@ QList<QRect> placeRightToLeft(const QRect &area, const QList<QSize> &parts, int 
     return out;
 }
 
+QRect placeRightToLeft(const QRect &area, std::initializer_list<FixedPart> parts, int gap)
+{
+    int right = area.right() + 1;
+    for (const FixedPart &part : parts) {
+        const int w = std::max(0, part.width);
+        if (w == 0 || right - w < area.left()) {
+            if (part.out)
+                *part.out = QRect(area.left(), area.top(), 0, area.height());
+            continue;
+        }
+        if (part.out)
+            *part.out = QRect(right - w, area.top(), w, area.height());
+        right -= w + gap;
+    }
+    right = std::max(right, area.left());
+    return {area.left(), area.top(), right - area.left(), area.height()};
+}
+
 qsizetype showableLength(const QFont &font, int width, int maxLines)
 {
     // No glyph of a text font is narrower than a fifth of its size; zero-width marks only make

@@ -5,11 +5,15 @@
 // runs to a hundred thousand characters costs what a short one costs.
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QList>
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+
+#include <initializer_list>
 
 namespace rowlayout {
 
@@ -19,6 +23,16 @@ namespace rowlayout {
 // negative width). A part wider than the room left is still placed, so a row shows its buttons
 // first and its texts get nothing rather than pushing the buttons out.
 QList<QRect> placeRightToLeft(const QRect &area, const QList<QSize> &parts, int gap, QRect *rest = nullptr);
+
+// One fixed part placed by its width alone, where to store its rectangle (the area's full height).
+struct FixedPart {
+    int width = 0;
+    QRect *out = nullptr;
+};
+// Places `parts` from the right edge of `area` leftwards, `gap` apart, for parts that may give way:
+// one that no longer fits gets an empty rectangle at the area's left and is not shown. Returns
+// what is left for the texts (never narrower than zero).
+QRect placeRightToLeft(const QRect &area, std::initializer_list<FixedPart> parts, int gap);
 
 // The text of at most `maxLines` lines of `width` pixels in `font`, wrapped at word boundaries
 // (anywhere inside words too long for a line), line breaks kept; the last line shown ends with

@@ -4,6 +4,7 @@
 #include "core/theme/appcolors.h"
 #include "core/theme/curves.h"
 #include "core/theme/icons.h"
+#include "widgets/rowlayout.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -234,28 +235,8 @@ int TicketCard::contentWidth(int width) const { return std::max(40, width - stri
 
 QStringList TicketCard::titleLines(int width) const
 {
-    const QFont &font = fonts().title;
-    const QFontMetrics fm(font);
-    QTextLayout layout(m_ticket.title, font);
-    layout.beginLayout();
-    QStringList lines;
-    int consumed = 0;
-    while (lines.size() < 2) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        if (lines.size() == 1) {
-            lines.append(fm.elidedText(m_ticket.title.mid(line.textStart()), Qt::ElideRight, width));
-            consumed = m_ticket.title.size();
-            break;
-        }
-        lines.append(m_ticket.title.mid(line.textStart(), line.textLength()).trimmed());
-        consumed = line.textStart() + line.textLength();
-    }
-    layout.endLayout();
-    if (lines.size() == 1 && consumed < m_ticket.title.size())
-        lines[0] = fm.elidedText(m_ticket.title, Qt::ElideRight, width);
+    // Only what two lines can show is laid out, whatever the title's length.
+    QStringList lines = rowlayout::elideLines(m_ticket.title, fonts().title, width, 2);
     if (lines.isEmpty())
         lines.append(QString());
     return lines;
@@ -348,7 +329,7 @@ void TicketCard::paintEvent(QPaintEvent *)
         p.setFont(f.description);
         p.setPen(AppColors::white(0.54));
         p.drawText(QRect(left, y, cw, dl), Qt::AlignVCenter | Qt::AlignLeft,
-                   QFontMetrics(f.description).elidedText(desc, Qt::ElideRight, cw));
+                   rowlayout::elideLine(desc, f.description, cw));
         y += dl;
     }
     y += 10;
@@ -375,7 +356,7 @@ void TicketCard::paintEvent(QPaintEvent *)
         if (room <= metaIcon + 4)
             return at;
         Icons::paint(p, QRectF(at, y + (metaLine - metaIcon) / 2.0, metaIcon, metaIcon), icon, metaColor);
-        const QString shown = mfm.elidedText(text, Qt::ElideRight, room - metaIcon - 4);
+        const QString shown = rowlayout::elideLine(text, f.meta, room - metaIcon - 4);
         p.setPen(metaColor);
         p.drawText(QRect(at + metaIcon + 4, y, room - metaIcon - 4, metaLine), Qt::AlignVCenter | Qt::AlignLeft,
                    shown);

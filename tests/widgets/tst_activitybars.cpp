@@ -4,6 +4,7 @@
 #include "widgets/daycolumnsview.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
@@ -161,6 +162,71 @@ private Q_SLOTS:
         view.setDays(days);
         for (int i = 0; i < 7; ++i)
             QVERIFY(view.labelShown(i) && view.valueShown(i));
+    }
+
+    // Every column shows its duration where it fits, across or upright; no text is painted over
+    // another or over a block, and none leaves the row. Only where not even an upright text fits
+    // (90 days in a narrow view) are the durations thinned, still apart.
+    void dayTextsNeverCollide_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("everyValue");
+        for (int width : {560, 760, 960, 1400}) {
+            QTest::addRow("7 days in %d", width) << 7 << width << true;
+            QTest::addRow("30 days in %d", width) << 30 << width << true;
+            QTest::addRow("90 days in %d", width) << 90 << width << (width >= 1400);
+        }
+    }
+    void dayTextsNeverCollide()
+    {
+        QFETCH(int, days);
+        QFETCH(int, width);
+        QFETCH(bool, everyValue);
+        DayColumnsView view;
+        QList<DayColumnsView::Day> list;
+        for (int i = 0; i < days; ++i)
+            list.append({QDate(2025, 1, 1).addDays(i).toString(Qt::ISODate), qint64((i * 37 % 11) * 900 + 6480)});
+        view.setDays(list);
+        view.resize(width, DayColumnsView::rowHeight);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.width(), width);
+        const QRectF row(0, 0, width, DayColumnsView::rowHeight);
+        QList<QRectF> texts;
+        int values = 0;
+        for (int i = 0; i < days; ++i) {
+            const QRectF v = view.valueRect(i);
+            if (!v.isEmpty()) {
+                ++values;
+                QVERIFY2(row.contains(v), qPrintable(u"value %1"_s.arg(i)));
+                if (!view.valueInBlock(i))
+                    for (int j = 0; j < days; ++j)
+                        QVERIFY2(!v.intersects(view.blockRect(j)), qPrintable(u"value %1 over block %2"_s.arg(i).arg(j)));
+                texts << v;
+            }
+            const QRectF l = view.labelRect(i);
+            if (!l.isEmpty()) {
+                QVERIFY2(row.contains(l), qPrintable(u"label %1"_s.arg(i)));
+                texts << l;
+            }
+        }
+        for (qsizetype a = 0; a < texts.size(); ++a)
+            for (qsizetype b = a + 1; b < texts.size(); ++b)
+                QVERIFY2(!texts[a].intersects(texts[b]), qPrintable(u"texts %1 and %2 meet"_s.arg(a).arg(b)));
+        // 90 days show every value only where a column holds an upright line of the small type.
+        QFont small = view.font();
+        small.setPixelSize(9);
+        if (days == 90 && everyValue)
+            everyValue = double(width) / days >= QFontMetrics(small).height() + 1;
+        QCOMPARE(values == days, everyValue);
+        QVERIFY(values > 0);
+        QImage picture(view.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::black);
+        view.render(&picture);
+        const QString dir = QDir::temp().filePath(u"velgrun-day-columns"_s);
+        QDir().mkpath(dir);
+        picture.save(QDir(dir).filePath(u"days-%1-%2.png"_s.arg(days).arg(width)));
     }
 };
 

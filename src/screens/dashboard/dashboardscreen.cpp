@@ -6,19 +6,24 @@
 #include "core/providers/router_provider.h"
 #include "core/services.h"
 #include "core/theme/appcolors.h"
+#include "core/theme/fonts.h"
 #include "core/theme/icons.h"
 #include "platform/async.h"
+#include "platform/offthread.h"
+#include "screens/dashboard/dashboardlists.h"
 #include "widgets/pulltorefresh.h"
+#include "widgets/rowlayout.h"
 #include "widgets/styledlabel.h"
 #include "widgets/windowwidthwatch.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 // The screen's own pieces, in a namespace of their own: the client may be built with several
@@ -30,8 +35,17 @@ namespace {
 const state::FutureProvider<DashboardData> dashboardProvider{
     QStringLiteral("dashboardProvider"),
     [](state::Ref &) -> QCoro::Task<DashboardData> {
-        const Json reply = co_await ApiClient::instance().getDashboard();
-        co_return DashboardData::fromJson(reply);
+        QCoro::Task<Json> asking = ApiClient::instance().getDashboard();
+        auto reply = std::make_shared<const Json>(co_await std::move(asking));
+        qsizetype rows = 0;
+        for (const char *key : {"needsAttention", "recentTickets"})
+            if (reply->is_object() && reply->contains(key) && (*reply)[key].is_array())
+                rows += qsizetype((*reply)[key].size());
+        if (rows <= offthread::manyRecords)
+            co_return DashboardData::fromJson(*reply);
+        // Long lists become records on the thread pool: the window keeps answering meanwhile.
+        QCoro::Task<DashboardData> building = offthread::run([reply] { return DashboardData::fromJson(*reply); });
+        co_return co_await std::move(building);
     },
 };
 
@@ -104,128 +118,29 @@ QWidget *statCard(const QString &text, qint64 value, const QString &icon, const 
     row->addWidget(square, 0, Qt::AlignVCenter);
     auto *column = new QVBoxLayout();
     column->setSpacing(2);
-    QLabel *number = label(QString::number(value), color, 24, QFont::Bold, card);
+    // Neither text sets the card's width: at narrow widths they are cut with "…".
+    QLabel *number = new Elided(QString::number(value), card);
+    number->setFont(AppFonts::pixelFont(24, QFont::Bold));
+    number->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::css(color)));
     number->setObjectName(QStringLiteral("statValue"));
     column->addWidget(number);
-    QLabel *caption = label(text, AppColors::white(0.54), 12, QFont::Normal, card);
+    QLabel *caption = new Elided(text, card);
+    caption->setFont(AppFonts::pixelFont(12));
+    caption->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::css(AppColors::white(0.54))));
     caption->setObjectName(QStringLiteral("statLabel"));
     column->addWidget(caption);
     row->addLayout(column, 1);
     return card;
 }
 
-// The chevron that opens a ticket: the only part of a row that reacts to a tap.
-QToolButton *chevron(qint64 id, QWidget *parent)
+// A painted ticket list whose chevrons open the ticket over the dashboard.
+QWidget *ticketList(DashboardRowList *list)
 {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QStringLiteral("openTicket_%1").arg(id));
-    button->setIcon(Icons::icon(QStringLiteral("chevron_right"), AppColors::white(0.54), 20));
-    button->setIconSize(QSize(20, 20));
-    button->setCursor(Qt::PointingHandCursor);
-    QObject::connect(button, &QToolButton::clicked, button, [id] {
+    QObject::connect(list, &DashboardRowList::openRequested, list, [](qint64 id) {
         const Location location(QStringLiteral("/tickets/%1").arg(id));
         async::spawn([location]() -> QCoro::Task<> { co_await appRouter().push(location); });
     });
-    return button;
-}
-
-QWidget *reasonChip(const QString &text, const QColor &color, QWidget *parent)
-{
-    auto *chip = new QLabel(text, parent);
-    chip->setTextFormat(Qt::PlainText);
-    chip->setObjectName(QStringLiteral("reasonChip"));
-    QFont f = chip->font();
-    f.setPixelSize(10);
-    f.setWeight(QFont::Bold);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
-    chip->setFont(f);
-    chip->setStyleSheet(QStringLiteral("color: %1; background-color: %2; border: 1px solid %3; padding: 2px 6px;")
-                            .arg(AppColors::css(color), AppColors::css(AppColors::withOpacity(color, 0.15)),
-                                 AppColors::css(AppColors::withOpacity(color, 0.4))));
-    return chip;
-}
-
-// A row of a framed list, with a line under it unless it is the last.
-QWidget *listRow(const QString &name, bool last, QWidget *parent)
-{
-    auto *row = new QWidget(parent);
-    row->setObjectName(name);
-    row->setAttribute(Qt::WA_StyledBackground);
-    if (!last)
-        row->setStyleSheet(
-            QStringLiteral("#%1 { border-bottom: 1px solid %2; }").arg(name, AppColors::css(AppColors::borderSubtle)));
-    return row;
-}
-
-// A framed list of the rows `makeRow` makes, one per item.
-template<class Item, class MakeRow>
-QWidget *rowList(const QString &name, const QList<Item> &items, MakeRow makeRow, QWidget *parent)
-{
-    QWidget *box = framed(name, parent);
-    auto *rows = new QVBoxLayout(box);
-    rows->setContentsMargins(1, 1, 1, 1);
-    rows->setSpacing(0);
-    for (int i = 0; i < items.size(); ++i)
-        rows->addWidget(makeRow(items[i], i + 1 == items.size(), box));
-    return box;
-}
-
-QWidget *attentionRow(const NeedsAttentionItem &item, bool last, QWidget *parent)
-{
-    QWidget *row = listRow(QStringLiteral("attentionRow"), last, parent);
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(14, 10, 8, 10);
-    auto *column = new QVBoxLayout();
-    column->setSpacing(6);
-    auto *title = new Elided(QStringLiteral("#%1  %2").arg(item.ticket.id).arg(item.ticket.title), row);
-    title->setObjectName(QStringLiteral("attentionTitle"));
-    QFont f = title->font();
-    f.setPixelSize(14);
-    f.setWeight(QFont::Medium);
-    title->setFont(f);
-    title->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
-    column->addWidget(title);
-    auto *chips = new QHBoxLayout();
-    chips->setSpacing(6);
-    if (item.isHigh())
-        chips->addWidget(reasonChip(QStringLiteral("HIGH"), redAccent, row));
-    if (item.isUnassigned())
-        chips->addWidget(reasonChip(QStringLiteral("UNASSIGNED"), red, row));
-    if (item.isStale())
-        chips->addWidget(reasonChip(QStringLiteral("STALE >7d"), orange, row));
-    chips->addStretch(1);
-    column->addLayout(chips);
-    line->addLayout(column, 1);
-    line->addWidget(chevron(item.ticket.id, row), 0, Qt::AlignVCenter);
-    return row;
-}
-
-QWidget *recentRow(const Ticket &ticket, bool last, QWidget *parent)
-{
-    QWidget *row = listRow(QStringLiteral("recentRow"), last, parent);
-    const QColor color = AppColors::statusColor(ticket.status);
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(14, 8, 8, 8);
-    line->setSpacing(10);
-    auto *dot = new QWidget(row);
-    dot->setObjectName(QStringLiteral("statusDot"));
-    dot->setFixedSize(8, 8);
-    dot->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 4px;").arg(AppColors::css(color)));
-    line->addWidget(dot, 0, Qt::AlignVCenter);
-    auto *title = new Elided(ticket.title, row);
-    title->setObjectName(QStringLiteral("recentTitle"));
-    QFont f = title->font();
-    f.setPixelSize(14);
-    title->setFont(f);
-    title->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
-    line->addWidget(title, 1);
-    QString statusText = ticket.status;
-    statusText.replace(QLatin1Char('_'), QLatin1Char(' '));
-    QLabel *status = label(statusText, color, 12, QFont::DemiBold, row);
-    status->setObjectName(QStringLiteral("recentStatus"));
-    line->addWidget(status);
-    line->addWidget(chevron(ticket.id, row), 0, Qt::AlignVCenter);
-    return row;
+    return list;
 }
 
 QWidget *heading(const QString &text, QWidget *parent)
@@ -386,14 +301,14 @@ QWidget *DashboardScreen::buildBody(const DashboardData &data)
         head->addStretch(1);
         column->addLayout(head);
         column->addSpacing(10);
-        column->addWidget(rowList(QStringLiteral("attentionList"), data.needsAttention, attentionRow, content));
+        column->addWidget(ticketList(new DashboardRowList(DashboardRowList::Attention, data.needsAttention, {}, content)));
     }
 
     column->addSpacing(28);
     column->addWidget(heading(QStringLiteral("Recent Tickets"), content));
     column->addSpacing(10);
     if (!data.recentTickets.isEmpty())
-        column->addWidget(rowList(QStringLiteral("recentList"), data.recentTickets, recentRow, content));
+        column->addWidget(ticketList(new DashboardRowList(DashboardRowList::Recent, {}, data.recentTickets, content)));
     column->addStretch(1);
 
     auto *scroll = new QScrollArea();
@@ -413,4 +328,232 @@ QWidget *DashboardScreen::buildBody(const DashboardData &data)
         co_return;
     });
     return pull;
+}
+
+namespace {
+
+constexpr int dashListChevron = 28;
+
+QFont dashListTitleFont(DashboardRowList::Kind kind)
+{
+    return AppFonts::pixelFont(14, kind == DashboardRowList::Attention ? QFont::Medium : QFont::Normal);
+}
+
+QFont dashListChipFont()
+{
+    QFont f = AppFonts::pixelFont(10, QFont::Bold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    return f;
+}
+
+QFont dashListStatusFont() { return AppFonts::pixelFont(12, QFont::DemiBold); }
+
+// A see-through colour blended once onto the list's opaque surface.
+QColor dashListOnSurface(const QColor &top)
+{
+    const QColor base = AppColors::surface;
+    const double a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + base.redF() * (1 - a)), float(top.greenF() * a + base.greenF() * (1 - a)),
+                            float(top.blueF() * a + base.blueF() * (1 - a)));
+}
+
+int dashListChipHeight() { return QFontMetrics(dashListChipFont()).height() + 6; }
+
+} // namespace
+
+DashboardRowList::DashboardRowList(Kind kind, QList<NeedsAttentionItem> attention, QList<Ticket> recent, QWidget *parent)
+    : QWidget(parent), m_kind(kind), m_attention(std::move(attention)), m_recent(std::move(recent))
+{
+    setObjectName(kind == Attention ? QStringLiteral("attentionList") : QStringLiteral("recentList"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setFixedHeight(count() * rowHeight() + 2);
+}
+
+int DashboardRowList::count() const { return int(m_kind == Attention ? m_attention.size() : m_recent.size()); }
+
+int DashboardRowList::rowHeight() const
+{
+    const int title = QFontMetrics(dashListTitleFont(m_kind)).height();
+    if (m_kind == Attention)
+        return 10 + title + 6 + dashListChipHeight() + 10;
+    return 8 + std::max(title, dashListChevron) + 8;
+}
+
+qint64 DashboardRowList::ticketId(int row) const
+{
+    if (row < 0 || row >= count())
+        return 0;
+    return m_kind == Attention ? m_attention[row].ticket.id : m_recent[row].id;
+}
+
+QString DashboardRowList::fullTitle(int row) const
+{
+    if (row < 0 || row >= count())
+        return {};
+    if (m_kind == Attention)
+        return QLatin1Char('#') + QString::number(m_attention[row].ticket.id) + QStringLiteral("  ")
+               + m_attention[row].ticket.title;
+    return m_recent[row].title;
+}
+
+DashboardRowList::RowLayout DashboardRowList::layoutOf(int row) const
+{
+    RowLayout l;
+    if (row < 0 || row >= count())
+        return l;
+    const int h = rowHeight();
+    l.row = QRect(1, 1 + row * h, std::max(0, width() - 2), h);
+    const QFont titleFont = dashListTitleFont(m_kind);
+    const int titleH = QFontMetrics(titleFont).height();
+    if (m_kind == Attention) {
+        const QRect inner = l.row.adjusted(14, 10, -8, -10);
+        QRect chevron;
+        const QRect text = rowlayout::placeRightToLeft(inner, {{dashListChevron, &chevron}}, 8);
+        l.chevron = QRect(chevron.left(), l.row.center().y() - dashListChevron / 2, chevron.width(), dashListChevron);
+        l.title = QRect(text.left(), inner.top(), text.width(), titleH);
+        l.titleText = rowlayout::elideLine(fullTitle(row), titleFont, l.title.width());
+        const NeedsAttentionItem &item = m_attention[row];
+        const QFont chipFont = dashListChipFont();
+        int x = text.left();
+        const int y = l.title.bottom() + 1 + 6;
+        auto chip = [&](const QString &label, const QColor &color) {
+            const int w = rowlayout::textWidth(label, chipFont) + 12 + 2;
+            if (x + w > text.right() + 1)
+                return;
+            l.chipRects << QRect(x, y, w, dashListChipHeight());
+            l.chipTexts << label;
+            l.chipColors << color;
+            x += w + 6;
+        };
+        if (item.isHigh())
+            chip(QStringLiteral("HIGH"), AppColors::redAccent());
+        if (item.isUnassigned())
+            chip(QStringLiteral("UNASSIGNED"), AppColors::argb(0xFFEF4444u));
+        if (item.isStale())
+            chip(QStringLiteral("STALE >7d"), AppColors::argb(0xFFF59E0Bu));
+        return l;
+    }
+    const Ticket &t = m_recent[row];
+    const QRect inner = l.row.adjusted(14, 8, -8, -8);
+    l.statusColor = AppColors::statusColor(t.status);
+    QString status = t.status;
+    status.replace(QLatin1Char('_'), QLatin1Char(' '));
+    const QFont statusFont = dashListStatusFont();
+    // The status text keeps at most a third of the row; the title gets what is left.
+    const int statusW = std::min(rowlayout::textWidth(status, statusFont, inner.width()), std::max(0, inner.width() / 3));
+    QRect chevron;
+    QRect statusRect;
+    QRect dot;
+    const QRect rest = rowlayout::placeRightToLeft(inner, {{dashListChevron, &chevron}, {statusW, &statusRect}}, 10);
+    l.chevron = QRect(chevron.left(), l.row.center().y() - dashListChevron / 2, chevron.width(), dashListChevron);
+    l.status = statusRect;
+    l.statusText = rowlayout::elideLine(status, statusFont, statusRect.width());
+    l.dot = QRect(rest.left(), l.row.center().y() - 4, 8, 8);
+    l.title = QRect(rest.left() + 18, inner.top(), std::max(0, rest.width() - 18), inner.height());
+    l.titleText = rowlayout::elideLine(t.title, titleFont, l.title.width());
+    return l;
+}
+
+int DashboardRowList::rowAt(const QPoint &pos) const
+{
+    if (pos.y() < 1 || pos.x() < 1 || pos.x() > width() - 2)
+        return -1;
+    const int row = (pos.y() - 1) / rowHeight();
+    return row < count() ? row : -1;
+}
+
+bool DashboardRowList::onChevron(const QPoint &pos, int *row) const
+{
+    const int r = rowAt(pos);
+    if (row)
+        *row = r;
+    return r >= 0 && layoutOf(r).chevron.contains(pos);
+}
+
+void DashboardRowList::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    const QRect dirty = event->rect();
+    p.fillRect(dirty, AppColors::surface);
+    p.setPen(QPen(AppColors::borderSubtle, 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    const int h = rowHeight();
+    const int first = std::max(0, (dirty.top() - 1) / h);
+    const int last = std::min(count() - 1, (dirty.bottom() - 1) / h);
+    const QFont titleFont = dashListTitleFont(m_kind);
+    const QColor line = dashListOnSurface(AppColors::borderSubtle);
+    for (int row = first; row <= last; ++row) {
+        const RowLayout l = layoutOf(row);
+        if (row + 1 < count())
+            p.fillRect(QRect(l.row.left(), l.row.bottom(), l.row.width(), 1), line);
+        p.setFont(titleFont);
+        p.setPen(AppColors::white());
+        p.drawText(l.title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, l.titleText);
+        if (m_kind == Attention) {
+            p.setFont(dashListChipFont());
+            for (qsizetype i = 0; i < l.chipRects.size(); ++i) {
+                const QColor c = l.chipColors[i];
+                const QRect r = l.chipRects[i];
+                p.fillRect(r, dashListOnSurface(AppColors::withOpacity(c, 0.4)));
+                p.fillRect(r.adjusted(1, 1, -1, -1), dashListOnSurface(AppColors::withOpacity(c, 0.15)));
+                p.setPen(c);
+                p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, l.chipTexts[i]);
+            }
+        } else {
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setPen(Qt::NoPen);
+            p.setBrush(l.statusColor);
+            p.drawEllipse(QRectF(l.dot));
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setBrush(Qt::NoBrush);
+            p.setFont(dashListStatusFont());
+            p.setPen(l.statusColor);
+            p.drawText(l.status, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, l.statusText);
+        }
+        if (row == m_hoverRow)
+            p.fillRect(l.chevron, AppColors::surfaceHover);
+        Icons::paint(p, QRectF(l.chevron.center().x() - 9.5, l.chevron.center().y() - 9.5, 20, 20),
+                     QStringLiteral("chevron_right"), AppColors::white(0.54));
+    }
+}
+
+void DashboardRowList::mousePressEvent(QMouseEvent *event)
+{
+    int row = -1;
+    m_pressRow = event->button() == Qt::LeftButton && onChevron(event->position().toPoint(), &row) ? row : -1;
+    event->accept();
+}
+
+void DashboardRowList::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int pressed = std::exchange(m_pressRow, -1);
+    int row = -1;
+    event->accept();
+    if (pressed >= 0 && event->button() == Qt::LeftButton && onChevron(event->position().toPoint(), &row) && row == pressed)
+        Q_EMIT openRequested(ticketId(row));
+}
+
+void DashboardRowList::mouseMoveEvent(QMouseEvent *event)
+{
+    int row = -1;
+    const bool over = onChevron(event->position().toPoint(), &row);
+    setCursor(over ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const int hover = over ? row : -1;
+    if (hover != m_hoverRow) {
+        if (m_hoverRow >= 0)
+            update(layoutOf(m_hoverRow).chevron);
+        m_hoverRow = hover;
+        if (hover >= 0)
+            update(layoutOf(hover).chevron);
+    }
+    event->accept();
+}
+
+void DashboardRowList::leaveEvent(QEvent *)
+{
+    if (m_hoverRow >= 0)
+        update(layoutOf(std::exchange(m_hoverRow, -1)).chevron);
 }

@@ -2,6 +2,7 @@
 
 #include "core/apiclient.h"
 #include "models/recordreaders.h"
+#include "platform/offthread.h"
 
 namespace maintenance {
 
@@ -50,8 +51,16 @@ const state::FutureFamily<MaintenanceJobList, JobsFilter> jobsProvider{
         const std::optional<QString> status = key.status.isEmpty() ? std::nullopt : std::optional<QString>(key.status);
         const std::optional<qint64> asset = key.assetId;
         QCoro::Task<Json> asking = ApiClient::instance().getMaintenanceJobs(asset, status);
-        const Json reply = co_await std::move(asking);
-        co_return jobsFromReply(reply);
+        auto reply = std::make_shared<Json>(co_await std::move(asking));
+        const Json *list = reply->is_object() ? json::optList(*reply, "jobs") : nullptr;
+        if (!list || qsizetype(list->size()) <= offthread::manyRecords)
+            co_return jobsFromReply(*reply);
+        // A long list becomes records on the thread pool, each element freed once read: the window
+        // keeps answering meanwhile, and the reply and its records are not both whole in memory.
+        QCoro::Task<MaintenanceJobList> building = offthread::run([reply] {
+            return offthread::consumeList((*reply)["jobs"], [](const Json &e) { return MaintenanceJob::fromJson(e); });
+        });
+        co_return co_await std::move(building);
     },
 };
 

@@ -4,6 +4,7 @@
 #include "core/theme/fonts.h"
 #include "core/theme/icons.h"
 #include "widgets/recordcardlist.h"
+#include "widgets/rowlayout.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,7 +21,7 @@ constexpr int maintenanceJobButtonHeight = 28;
 // would cut texts that fit.
 int maintenanceTextWidth(const QFont &font, const QString &text)
 {
-    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
+    return rowlayout::textWidth(text, font, 4096);
 }
 
 int maintenanceLineHeight(int pixels, QFont::Weight weight = QFont::Normal)
@@ -33,7 +34,7 @@ void maintenanceDrawText(QPainter &p, const QRect &r, const QFont &font, const Q
 {
     p.setFont(font);
     p.setPen(color);
-    p.drawText(r, flags, QFontMetrics(font).elidedText(text, Qt::ElideRight, std::max(0, r.width())));
+    p.drawText(r, flags | Qt::TextSingleLine, rowlayout::elideLine(text, font, std::max(0, r.width())));
 }
 
 QString maintenanceCountsText(const MaintenanceAsset &a)
@@ -76,6 +77,9 @@ MaintenanceCardList::MaintenanceCardList(QWidget *parent) : QListView(parent), m
     dressCardList(this);
     setUniformItemSizes(false);
     setResizeMode(QListView::Adjust);
+    // Long lists are laid out a slice at a time, so the window keeps answering meanwhile.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(50);
 }
 
 QRect MaintenanceCardList::cardRect(int row) const
@@ -340,19 +344,27 @@ void JobCardList::paintCard(QPainter &p, const QRect &card, int row) const
     const int prioW = std::min(maintenanceTextWidth(small, prio), std::max(0, right - x));
     maintenanceDrawText(p, QRect(x, y, prioW, lineH), small, prioColor, prio);
     x += prioW + 12;
-    auto iconAndText = [&](const QString &icon, const QString &text, bool last) {
-        if (x + 14 >= right)
+    // The asset and the assignee share what is left: each keeps its own width when both fit,
+    // else the asset gives up room first, down to half, so the assignee always shows.
+    const int iconW = 14 + 4;
+    const int room = std::max(0, right - x);
+    const int assetW = j.asset ? iconW + rowlayout::textWidth(j.asset->name, small, room) : 0;
+    const int assigneeW = j.assignee ? iconW + rowlayout::textWidth(j.assignee->displayName(), small, room) : 0;
+    int assetShare = assetW;
+    if (j.asset && j.assignee && assetW + 12 + assigneeW > room)
+        assetShare = std::max(std::min(assetW, room - 12 - assigneeW), std::min(assetW, (room - 12) / 2));
+    auto iconAndText = [&](const QString &icon, const QString &text, int width) {
+        width = std::min(width, right - x);
+        if (width <= iconW)
             return;
         Icons::paint(p, QRectF(x, y + (lineH - 14) / 2.0, 14, 14), icon, AppColors::white(0.54));
-        x += 14 + 4;
-        const int w = last ? right - x : std::min(maintenanceTextWidth(small, text), std::max(0, right - x));
-        maintenanceDrawText(p, QRect(x, y, std::max(0, w), lineH), small, AppColors::white(0.54), text);
-        x += w + 12;
+        maintenanceDrawText(p, QRect(x + iconW, y, width - iconW, lineH), small, AppColors::white(0.54), text);
+        x += width + 12;
     };
     if (j.asset)
-        iconAndText(QStringLiteral("memory"), j.asset->name, !j.assignee);
+        iconAndText(QStringLiteral("memory"), j.asset->name, j.assignee ? assetShare : room);
     if (j.assignee)
-        iconAndText(QStringLiteral("person"), j.assignee->displayName(), true);
+        iconAndText(QStringLiteral("person"), j.assignee->displayName(), right - x);
     y += lineH;
     if (j.scheduledFor) {
         y += 4;

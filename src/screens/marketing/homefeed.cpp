@@ -13,6 +13,7 @@
 #include "screens/marketing/marketingparts.h"
 #include "widgets/flowlayout.h"
 #include "widgets/marketingimage.h"
+#include "widgets/rowlayout.h"
 #include "widgets/ticketcard.h"
 
 #include <QHBoxLayout>
@@ -148,6 +149,8 @@ private:
     QString m_text;
 };
 
+QLabel *elided(const QString &text, int lines, const QColor &color, qreal px, int weight, QWidget *parent);
+
 QWidget *featuredArticle(const BlogPost &post, QWidget *parent)
 {
     auto *card = new MkCard(16, solid([] { return AppColors::surface; }), [] { return AppColors::border; }, parent);
@@ -169,10 +172,9 @@ QWidget *featuredArticle(const BlogPost &post, QWidget *parent)
     text->addWidget(title);
     const QString excerpt = post.excerpt();
     if (!excerpt.isEmpty()) {
-        QLabel *ex = mkWrapLabel(excerpt, softText(), 13.5, QFont::Normal, card);
+        // At most three whole lines, the last cut with "…" when the excerpt goes on.
+        QLabel *ex = elided(excerpt, 3, softText(), 13.5, QFont::Normal, card);
         ex->setObjectName(QStringLiteral("postExcerpt"));
-        const int lineHeight = ex->fontMetrics().lineSpacing();
-        ex->setMaximumHeight(lineHeight * 3 + 2);
         text->addWidget(ex);
     }
     text->addWidget(makeMetaRow(post, false, card));
@@ -199,28 +201,16 @@ protected:
     {
         QLabel::resizeEvent(e);
         const QFontMetrics fm(font());
+        // Only what the lines can show is measured and laid out, whatever the text's length.
         if (m_lines <= 1) {
-            setText(fm.elidedText(m_full, Qt::ElideRight, width()));
+            setText(rowlayout::elideLine(m_full, font(), width()));
             return;
         }
-        // Cut the text so that it fits in `m_lines` wrapped lines, with an ellipsis at the end.
-        const QRect box(0, 0, std::max(1, width()), fm.lineSpacing() * m_lines);
-        QString shown = m_full;
-        if (fm.boundingRect(box, Qt::TextWordWrap, shown).height() > box.height()) {
-            qsizetype lo = 0, hi = m_full.size();
-            while (lo < hi) {
-                const qsizetype mid = (lo + hi + 1) / 2;
-                const QString candidate = m_full.left(mid).trimmed() + QStringLiteral("…");
-                if (fm.boundingRect(box, Qt::TextWordWrap, candidate).height() <= box.height())
-                    lo = mid;
-                else
-                    hi = mid - 1;
-            }
-            shown = m_full.left(lo).trimmed() + QStringLiteral("…");
-        }
+        const QStringList lines = rowlayout::elideLines(m_full, font(), std::max(1, width()), m_lines);
+        const QString shown = lines.join(QLatin1Char('\n'));
         if (text() != shown)
             setText(shown);
-        setFixedHeight(fm.boundingRect(box, Qt::TextWordWrap, shown).height());
+        setFixedHeight(fm.lineSpacing() * std::max(1, int(lines.size())));
     }
 
 private:

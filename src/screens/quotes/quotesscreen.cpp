@@ -10,6 +10,7 @@
 #include "core/theme/appcolors.h"
 #include "core/theme/icons.h"
 #include "platform/async.h"
+#include "screens/quotes/quotecards.h"
 #include "screens/quotes/quotedetailscreen.h"
 #include "screens/quotes/quotedialogs.h"
 #include "screens/quotes/quoteviews.h"
@@ -58,83 +59,6 @@ const QList<QuotesChip> &quotesChips()
 }
 
 } // namespace
-
-// ---- card ----------------------------------------------------------------------------------------
-
-QuoteCard::QuoteCard(const Quote &quote, QWidget *parent) : QWidget(parent), m_quote(quote)
-{
-    setObjectName(QStringLiteral("quoteCard"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#quoteCard { background-color: %1; border: 1px solid %2; }")
-                      .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
-    setCursor(Qt::PointingHandCursor);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 14, 14, 14);
-    column->setSpacing(0);
-
-    auto *top = new QHBoxLayout();
-    top->setSpacing(0);
-    auto *title = quotesLabel(quote.title, 14, AppColors::white(), this, QFont::DemiBold);
-    title->setObjectName(QStringLiteral("quoteTitle"));
-    title->setWordWrap(true);
-    top->addWidget(title, 1);
-    m_chip = new QuoteStatusChip(quote.status, 11, QFont::DemiBold, QMargins(8, 3, 8, 3), this);
-    m_chip->setOnPressed([this] { Q_EMIT statusPressed(); });
-    top->addWidget(m_chip, 0, Qt::AlignTop);
-    top->addSpacing(8);
-    m_delete = new QPushButton(this);
-    m_delete->setObjectName(QStringLiteral("quoteDelete"));
-    m_delete->setIcon(Icons::icon(QStringLiteral("delete"), AppColors::redAccent(), 18));
-    m_delete->setIconSize(QSize(18, 18));
-    m_delete->setFixedSize(18, 18);
-    m_delete->setFlat(true);
-    m_delete->setCursor(Qt::PointingHandCursor);
-    m_delete->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; }"));
-    connect(m_delete, &QPushButton::clicked, this, [this] { Q_EMIT deletePressed(); });
-    top->addWidget(m_delete, 0, Qt::AlignTop);
-    column->addLayout(top);
-    m_texts << quote.title << m_chip->text();
-
-    column->addSpacing(4);
-    auto *tags = new QuoteTagsView(quoteTags(quote), 8, 8, this);
-    column->addWidget(tags);
-    m_texts << tags->texts();
-
-    if (quote.clientName || quote.clientCompany) {
-        const QString client =
-            QString(quote.clientCompany.value_or(QString()) + QLatin1Char(' ') + quote.clientName.value_or(QString())).trimmed();
-        column->addSpacing(6);
-        auto *l = quotesLabel(client, 12, AppColors::white(0.54), this);
-        l->setObjectName(QStringLiteral("quoteClient"));
-        column->addWidget(l);
-        m_texts << client;
-    }
-    if (quote.validUntil) {
-        const QString valid = QStringLiteral("Valid until: ") + quotes::dateText(*quote.validUntil);
-        column->addSpacing(4);
-        auto *l = quotesLabel(valid, 11, AppColors::white(0.54), this);
-        l->setObjectName(QStringLiteral("quoteValidUntil"));
-        column->addWidget(l);
-        m_texts << valid;
-    }
-}
-
-QStringList QuoteCard::texts() const { return m_texts; }
-
-void QuoteCard::mousePressEvent(QMouseEvent *event)
-{
-    m_pressed = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-void QuoteCard::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool wasPressed = m_pressed;
-    m_pressed = false;
-    event->accept();
-    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        Q_EMIT opened();
-}
 
 // ---- screen --------------------------------------------------------------------------------------
 
@@ -239,10 +163,7 @@ void QuotesScreen::styleChips()
 
 QString QuotesScreen::filterKey() const { return quoteListKey(m_status, m_query); }
 
-QList<QuoteCard *> QuotesScreen::cards() const
-{
-    return m_body ? m_body->findChildren<QuoteCard *>() : QList<QuoteCard *>();
-}
+QuoteCardList *QuotesScreen::cardList() const { return m_body ? m_body->findChild<QuoteCardList *>() : nullptr; }
 
 PullToRefresh *QuotesScreen::pullToRefresh() const { return qobject_cast<PullToRefresh *>(m_body.data()); }
 
@@ -295,28 +216,13 @@ void QuotesScreen::render()
 
 QWidget *QuotesScreen::buildList(const QuoteList &list)
 {
-    auto *scroll = new QScrollArea();
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    auto *content = new QWidget();
-    content->setObjectName(QStringLiteral("quotesContent"));
-    content->setStyleSheet(QStringLiteral("#quotesContent { background: transparent; }"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 5, 16, 100);
-    column->setSpacing(10);
-    for (const Quote &q : list) {
-        auto *card = new QuoteCard(q, content);
-        const Quote quote = q;
-        connect(card, &QuoteCard::opened, this, [this, id = q.id] { openDetail(id); });
-        connect(card, &QuoteCard::statusPressed, this, [this, quote] { changeStatus(quote); });
-        connect(card, &QuoteCard::deletePressed, this, [this, quote] { confirmDelete(quote); });
-        column->addWidget(card);
-    }
-    column->addStretch(1);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto *scroll = new QuoteCardList();
+    scroll->setQuotes(list);
+    // The cards carry their row: a quote is taken from the list at the moment of the press.
+    auto quoteAt = [scroll](int row) { return scroll->quotes().value(row); };
+    connect(scroll, &QuoteCardList::opened, this, [this, quoteAt](int row) { openDetail(quoteAt(row).id); });
+    connect(scroll, &QuoteCardList::statusPressed, this, [this, quoteAt](int row) { changeStatus(quoteAt(row)); });
+    connect(scroll, &QuoteCardList::deletePressed, this, [this, quoteAt](int row) { confirmDelete(quoteAt(row)); });
     auto *pull = new PullToRefresh(scroll);
     pull->setColor(AppColors::primary);
     pull->setBackgroundColor(AppColors::surface);

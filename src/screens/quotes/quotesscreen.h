@@ -1,6 +1,6 @@
 #pragma once
 // The staff screen of quotes at /quotes: a search field and "New" over a row of status chips, and
-// the quotes of the current key as cards. A card opens the quote editor pushed over the list; its
+// the quotes of the current key as painted cards. A card opens the quote editor pushed over the list; its
 // status chip changes the status, its bin deletes the quote after asking.
 #include "models/quote.h"
 #include "platform/state.h"
@@ -11,36 +11,8 @@
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
-class QuoteStatusChip;
+class QuoteCardList;
 class PullToRefresh;
-
-// One quote of the list: title, status chip and bin; the tags; the client line; the validity line.
-class QuoteCard : public QWidget {
-    Q_OBJECT
-public:
-    explicit QuoteCard(const Quote &quote, QWidget *parent = nullptr);
-    const Quote &quote() const { return m_quote; }
-    QuoteStatusChip *statusChip() const { return m_chip; }
-    QPushButton *deleteButton() const { return m_delete; }
-    // The shown texts in order: title, chip, tags..., client line, validity line (those shown).
-    QStringList texts() const;
-
-Q_SIGNALS:
-    void opened();
-    void statusPressed();
-    void deletePressed();
-
-protected:
-    void mousePressEvent(QMouseEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
-
-private:
-    Quote m_quote;
-    QuoteStatusChip *m_chip;
-    QPushButton *m_delete;
-    QStringList m_texts;
-    bool m_pressed = false;
-};
 
 class QuotesScreen : public QWidget {
     Q_OBJECT
@@ -55,7 +27,8 @@ public:
     QLineEdit *searchField() const { return m_search; }
     QPushButton *newButton() const { return m_new; }
     QList<QPushButton *> chips() const { return m_chips; }
-    QList<QuoteCard *> cards() const;
+    // The painted cards of the data state (null in the other states).
+    QuoteCardList *cardList() const;
     QWidget *body() const { return m_body; }
     PullToRefresh *pullToRefresh() const;
 

@@ -1,6 +1,11 @@
 #include "screens/quotes/quoteviews.h"
 
 #include "core/theme/appcolors.h"
+#include "core/theme/fonts.h"
+#include "core/theme/icons.h"
+#include "screens/quotes/quotecards.h"
+#include "widgets/recordcardlist.h"
+#include "widgets/rowlayout.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -47,24 +52,34 @@ QStringList QuoteTagsView::texts() const
     return out;
 }
 
-QList<QRect> QuoteTagsView::layoutFor(int width) const
+QList<QRect> quoteTagRects(const QList<QuoteTag> &tags, const QFont &font, int width, int hGap, int vGap)
 {
-    const QFontMetrics fm(quoteTagFont(font()));
+    const QFontMetrics fm(font);
     const int h = fm.height() + 4;
     QList<QRect> out;
     int x = 0;
     int y = 0;
-    for (const auto &t : m_tags) {
+    for (const auto &t : tags) {
         // A little slack over the advance: the painter's text may measure wider than the metrics.
-        const int w = std::min(fm.horizontalAdvance(t.text) + 16, std::max(16, width));
+        const int w = std::min(rowlayout::textWidth(t.text, font, std::max(16, width)) + 15, std::max(16, width));
         if (x > 0 && x + w > width) {
             x = 0;
-            y += h + m_vGap;
+            y += h + vGap;
         }
         out.append(QRect(x, y, w, h));
-        x += w + m_hGap;
+        x += w + hGap;
     }
     return out;
+}
+
+QString quoteTagShown(const QuoteTag &tag, const QFont &font, const QRect &rect)
+{
+    return rowlayout::elideLine(tag.text, font, rect.width() - 12);
+}
+
+QList<QRect> QuoteTagsView::layoutFor(int width) const
+{
+    return quoteTagRects(m_tags, quoteTagFont(font()), width, m_hGap, m_vGap);
 }
 
 int QuoteTagsView::heightForWidth(int width) const
@@ -86,15 +101,12 @@ void QuoteTagsView::paintEvent(QPaintEvent *)
     QPainter p(this);
     const QFont f = quoteTagFont(font());
     p.setFont(f);
-    const QFontMetrics fm(f);
     const auto rects = layoutFor(width());
     for (qsizetype i = 0; i < rects.size(); ++i) {
         const QuoteTag &t = m_tags[i];
         p.fillRect(rects[i], AppColors::withOpacity(t.color, 0.10));
         p.setPen(t.color);
-        const bool fits = fm.horizontalAdvance(t.text) + 16 <= rects[i].width();
-        p.drawText(rects[i], Qt::AlignCenter | Qt::TextSingleLine,
-                   fits ? t.text : fm.elidedText(t.text, Qt::ElideRight, rects[i].width() - 12));
+        p.drawText(rects[i], Qt::AlignCenter | Qt::TextSingleLine, quoteTagShown(t, f, rects[i]));
     }
 }
 
@@ -138,4 +150,295 @@ void QuoteStatusChip::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
     if (m_onPressed && rect().contains(event->position().toPoint()))
         m_onPressed();
+}
+
+namespace {
+
+constexpr int quoteCardBin = 18;
+
+QFont quoteCardTitleFont() { return AppFonts::pixelFont(14, QFont::DemiBold); }
+QFont quoteCardChipFont() { return AppFonts::pixelFont(11, QFont::DemiBold); }
+QFont quoteCardTagFont() { return AppFonts::pixelFont(10, QFont::Medium); }
+QFont quoteCardClientFont() { return AppFonts::pixelFont(12); }
+QFont quoteCardValidFont() { return AppFonts::pixelFont(11); }
+
+int quoteCardLineHeight(const QFont &font) { return QFontMetrics(font).height(); }
+
+QString quoteCardValidText(const Quote &q)
+{
+    return q.validUntil ? QStringLiteral("Valid until: ") + quotes::dateText(*q.validUntil) : QString();
+}
+
+// A see-through colour blended once onto the card's opaque surface.
+QColor quoteCardOnSurface(const QColor &top)
+{
+    const QColor base = AppColors::surface;
+    const double a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + base.redF() * (1 - a)), float(top.greenF() * a + base.greenF() * (1 - a)),
+                            float(top.blueF() * a + base.blueF() * (1 - a)));
+}
+
+bool quoteCardHasClient(const Quote &q) { return q.clientName || q.clientCompany; }
+
+} // namespace
+
+// ---- model ---------------------------------------------------------------------------------------
+
+int QuoteCardModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_quotes.size()) + 1; }
+
+QVariant QuoteCardModel::data(const QModelIndex &, int) const { return {}; }
+
+void QuoteCardModel::setQuotes(QuoteList quotes)
+{
+    beginResetModel();
+    m_quotes = std::move(quotes);
+    endResetModel();
+}
+
+// ---- list ----------------------------------------------------------------------------------------
+
+QuoteCardList::QuoteCardList(QWidget *parent) : QListView(parent), m_model(new QuoteCardModel(this))
+{
+    setObjectName(QStringLiteral("quoteCardList"));
+    setModel(m_model);
+    setItemDelegate(new QuoteCardDelegate(this));
+    dressCardList(this);
+    setUniformItemSizes(false);
+    setResizeMode(QListView::Adjust);
+    // Long lists are laid out a slice at a time, so the window keeps answering meanwhile.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(50);
+}
+
+void QuoteCardList::setQuotes(QuoteList quotes) { m_model->setQuotes(std::move(quotes)); }
+
+int QuoteCardList::rowOf(qint64 id) const
+{
+    const QuoteList &list = m_model->quotes();
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (list[i].id == id)
+            return int(i);
+    return -1;
+}
+
+QString QuoteCardList::clientText(const Quote &q)
+{
+    return QString(q.clientCompany.value_or(QString()) + QLatin1Char(' ') + q.clientName.value_or(QString())).trimmed();
+}
+
+QStringList QuoteCardList::texts(const Quote &q)
+{
+    QStringList out{q.title, quotes::statusLabel(q.status)};
+    for (const QuoteTag &t : quoteTags(q))
+        out << t.text;
+    if (quoteCardHasClient(q))
+        out << clientText(q);
+    if (q.validUntil)
+        out << quoteCardValidText(q);
+    return out;
+}
+
+QuoteCardLayout QuoteCardList::layoutIn(const Quote &q, const QRect &card)
+{
+    QuoteCardLayout l;
+    l.card = card;
+    const QRect inner = card.adjusted(padding, padding, -padding, -padding);
+    const QFont titleFont = quoteCardTitleFont();
+    const QFont chipFont = quoteCardChipFont();
+    const int chipH = quoteCardLineHeight(chipFont) + 6;
+    const int rowH = std::max({quoteCardLineHeight(titleFont), chipH, quoteCardBin});
+    l.chipText = quotes::statusLabel(q.status);
+    l.chipColor = quotes::statusColor(q.status);
+    // The bin first, then the chip (at most half the row), the title gets the rest.
+    const int chipW = std::min(rowlayout::textWidth(l.chipText, chipFont, inner.width()) + 16, std::max(0, inner.width() / 2));
+    QRect binRow;
+    QRect chipRow;
+    const QRect titleRow = rowlayout::placeRightToLeft(QRect(inner.left(), inner.top(), inner.width(), rowH),
+                                                       {{quoteCardBin, &binRow}, {chipW, &chipRow}}, 8);
+    l.bin = QRect(binRow.left(), inner.top(), binRow.width(), quoteCardBin);
+    l.chip = QRect(chipRow.left(), inner.top(), chipRow.width(), chipH);
+    l.title = QRect(titleRow.left(), inner.top(), titleRow.width(), quoteCardLineHeight(titleFont));
+    l.titleText = rowlayout::elideLine(q.title, titleFont, l.title.width());
+    l.chipText = rowlayout::elideLine(l.chipText, chipFont, l.chip.width() - 16);
+    int y = inner.top() + rowH + 4;
+
+    l.tags = quoteTags(q);
+    const QFont tagFont = quoteCardTagFont();
+    l.tagRects = quoteTagRects(l.tags, tagFont, inner.width(), 8, 8);
+    int tagsBottom = y;
+    for (QRect &r : l.tagRects) {
+        r.translate(inner.left(), y);
+        tagsBottom = std::max(tagsBottom, r.bottom() + 1);
+    }
+    for (qsizetype i = 0; i < l.tags.size(); ++i)
+        l.tagTexts << quoteTagShown(l.tags[i], tagFont, l.tagRects[i]);
+    y = tagsBottom;
+
+    if (quoteCardHasClient(q)) {
+        const QFont f = quoteCardClientFont();
+        y += 6;
+        l.client = QRect(inner.left(), y, inner.width(), quoteCardLineHeight(f));
+        l.clientText = rowlayout::elideLine(clientText(q), f, l.client.width());
+        y += l.client.height();
+    }
+    if (q.validUntil) {
+        const QFont f = quoteCardValidFont();
+        y += 4;
+        l.validUntil = QRect(inner.left(), y, inner.width(), quoteCardLineHeight(f));
+        l.validText = rowlayout::elideLine(quoteCardValidText(q), f, l.validUntil.width());
+    }
+    return l;
+}
+
+int QuoteCardList::cardHeight(const Quote &q, int width)
+{
+    // The height alone: the title row, the wrap of tags and the lines present; no text is cut.
+    const int inner = width - 2 * padding;
+    const int rowH = std::max({quoteCardLineHeight(quoteCardTitleFont()), quoteCardLineHeight(quoteCardChipFont()) + 6,
+                               quoteCardBin});
+    int h = padding + rowH + 4;
+    const QList<QRect> tags = quoteTagRects(quoteTags(q), quoteCardTagFont(), inner, 8, 8);
+    if (!tags.isEmpty())
+        h += tags.last().bottom() + 1;
+    if (quoteCardHasClient(q))
+        h += 6 + quoteCardLineHeight(quoteCardClientFont());
+    if (q.validUntil)
+        h += 4 + quoteCardLineHeight(quoteCardValidFont());
+    return h + padding;
+}
+
+void QuoteCardList::paintCard(QPainter &p, const QuoteCardLayout &l)
+{
+    p.fillRect(l.card, AppColors::surface);
+    p.setPen(QPen(AppColors::border, 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(l.card).adjusted(0.5, 0.5, -0.5, -0.5));
+
+    p.setFont(quoteCardTitleFont());
+    p.setPen(AppColors::white());
+    p.drawText(l.title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, l.titleText);
+    if (l.chip.width() > 0) {
+        p.fillRect(l.chip, quoteCardOnSurface(AppColors::withOpacity(l.chipColor, 0.12)));
+        p.setFont(quoteCardChipFont());
+        p.setPen(l.chipColor);
+        p.drawText(l.chip, Qt::AlignCenter | Qt::TextSingleLine, l.chipText);
+    }
+    if (l.bin.width() > 0)
+        Icons::paint(p, QRectF(l.bin), QStringLiteral("delete"), AppColors::redAccent());
+
+    p.setFont(quoteCardTagFont());
+    for (qsizetype i = 0; i < l.tagRects.size(); ++i) {
+        const QColor c = l.tags[i].color;
+        p.fillRect(l.tagRects[i], quoteCardOnSurface(AppColors::withOpacity(c, 0.10)));
+        p.setPen(c);
+        p.drawText(l.tagRects[i], Qt::AlignCenter | Qt::TextSingleLine, l.tagTexts[i]);
+    }
+    if (!l.client.isNull()) {
+        p.setFont(quoteCardClientFont());
+        p.setPen(AppColors::white(0.54));
+        p.drawText(l.client, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, l.clientText);
+    }
+    if (!l.validUntil.isNull()) {
+        p.setFont(quoteCardValidFont());
+        p.setPen(AppColors::white(0.54));
+        p.drawText(l.validUntil, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, l.validText);
+    }
+}
+
+QRect QuoteCardList::cardRect(int row) const
+{
+    return visualRect(m_model->index(row)).adjusted(sideMargin, gap, -sideMargin, -gap);
+}
+
+QuoteCardLayout QuoteCardList::layoutOf(int row) const
+{
+    if (row < 0 || row >= count())
+        return {};
+    return layoutIn(m_model->quotes()[row], cardRect(row));
+}
+
+QRect QuoteCardList::zoneRect(int row, Zone zone) const
+{
+    if (row < 0 || row >= count())
+        return {};
+    if (zone == Card)
+        return cardRect(row);
+    const QuoteCardLayout l = layoutOf(row);
+    return zone == Chip ? l.chip : l.bin;
+}
+
+int QuoteCardList::zoneAt(int row, const QPoint &pos) const
+{
+    if (row < 0 || row >= count())
+        return -1;
+    const QuoteCardLayout l = layoutOf(row);
+    if (l.bin.width() > 0 && l.bin.adjusted(-4, -4, 4, 4).contains(pos))
+        return Bin;
+    if (l.chip.width() > 0 && l.chip.contains(pos))
+        return Chip;
+    return l.card.contains(pos) ? Card : -1;
+}
+
+void QuoteCardList::mousePressEvent(QMouseEvent *event)
+{
+    m_pressRow = -1;
+    m_pressZone = -1;
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    if (event->button() == Qt::LeftButton && index.isValid() && !m_model->isFooter(index.row())) {
+        m_pressZone = zoneAt(index.row(), pos);
+        if (m_pressZone >= 0)
+            m_pressRow = index.row();
+    }
+    event->accept();
+}
+
+void QuoteCardList::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const int row = std::exchange(m_pressRow, -1);
+    const int zone = std::exchange(m_pressZone, -1);
+    event->accept();
+    if (row < 0 || row >= count() || zone < 0 || event->button() != Qt::LeftButton || zoneAt(row, pos) != zone)
+        return;
+    if (zone == Chip)
+        Q_EMIT statusPressed(row);
+    else if (zone == Bin)
+        Q_EMIT deletePressed(row);
+    else
+        Q_EMIT opened(row);
+}
+
+void QuoteCardList::mouseMoveEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const bool over = index.isValid() && !m_model->isFooter(index.row())
+                      && zoneAt(index.row(), event->position().toPoint()) >= 0;
+    viewport()->setCursor(over ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    event->accept();
+}
+
+// ---- delegate ------------------------------------------------------------------------------------
+
+QuoteCardDelegate::QuoteCardDelegate(QuoteCardList *list) : QStyledItemDelegate(list), m_list(list) {}
+
+QSize QuoteCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const int width = option.rect.width() > 0 ? option.rect.width() : m_list->viewport()->width();
+    if (index.row() >= m_list->count())
+        return {width, QuoteCardList::footerHeight};
+    const int cardWidth = width - 2 * QuoteCardList::sideMargin;
+    return {width, QuoteCardList::cardHeight(m_list->quotes()[index.row()], cardWidth) + 2 * QuoteCardList::gap};
+}
+
+void QuoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (index.row() >= m_list->count())
+        return;
+    const QRect box = option.rect.adjusted(QuoteCardList::sideMargin, QuoteCardList::gap, -QuoteCardList::sideMargin,
+                                           -QuoteCardList::gap);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    QuoteCardList::paintCard(*painter, QuoteCardList::layoutIn(m_list->quotes()[index.row()], box));
+    painter->restore();
 }

@@ -14,6 +14,7 @@
 #include "platform/async.h"
 #include "widgets/choicepopup.h"
 #include "widgets/confirmdialog.h"
+#include "widgets/rowlayout.h"
 #include "widgets/styledlabel.h"
 
 #include <QHBoxLayout>
@@ -356,8 +357,8 @@ void TicketRow::fill(const TenantLabels &labels)
     if (m_tenant) {
         const bool known = m_ticket.tenantId && labels.contains(*m_ticket.tenantId);
         const QString text = known ? labels.value(*m_ticket.tenantId) : QStringLiteral("-");
-        m_tenant->setText(QFontMetrics(m_tenant->font()).elidedText(text, Qt::ElideRight, tenantWidth - 12));
-        m_tenant->setToolTip(known ? text.toHtmlEscaped() : QString());
+        m_tenant->setText(rowlayout::elideLine(text, m_tenant->font(), tenantWidth - 12));
+        m_tenant->setToolTip(known ? rowlayout::cut(text, 2000).toHtmlEscaped() : QString());
         m_tenant->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
                                     .arg(AppColors::css(known ? AppColors::white(0.8) : AppColors::white(0.3))));
     }
@@ -486,11 +487,9 @@ TicketTable::TicketTable(const QList<Ticket> &tickets, const TicketFilter &filte
     m_body->setMinimumWidth(minimumInnerWidth(showTenant));
     m_body->installEventFilter(this);
     m_body->setAutoFillBackground(false);
-    m_column = new QVBoxLayout(m_body);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
-    m_column->addStretch(1);
     m_scroll->setWidget(m_body);
+    m_scroll->viewport()->installEventFilter(this);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeRows(); });
     m_scroll->viewport()->setAutoFillBackground(false);
     m_frame->addWidget(m_scroll, 1);
     connect(m_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeHeader(); });
@@ -508,6 +507,8 @@ bool TicketTable::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == m_body || watched == m_headerClip) && event->type() == QEvent::Resize)
         placeHeader();
+    if ((watched == m_body || watched == m_scroll->viewport()) && event->type() == QEvent::Resize)
+        placeRows();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -524,36 +525,90 @@ void TicketTable::build(const QList<Ticket> &tickets, const TicketFilter &filter
                         bool animate)
 {
     for (TicketRow *row : std::as_const(m_rows)) {
-        m_column->removeWidget(row);
         row->hide();
         row->deleteLater();
     }
     m_rows.clear();
-    for (int i = 0; i < tickets.size(); ++i) {
-        auto *row = new TicketRow(tickets[i], filter, m_showTenant, labels, i + 1 == tickets.size(), m_body);
-        m_column->insertWidget(i, row);
-        m_rows.append(row);
-        if (animate)
-            new FadeCover(row, AppColors::surface, 200, rowDelayMs(i), QEasingCurve::Linear);
+    m_first = 0;
+    m_tickets = tickets;
+    m_filter = filter;
+    m_labels = labels;
+    placeRows(animate);
+}
+
+void TicketTable::placeRows(bool animate)
+{
+    const int n = int(m_tickets.size());
+    if (m_rowHeight == 0 && n > 0) {
+        // Every row has the height of the first: one measure for the whole table.
+        TicketRow probe(m_tickets.first(), m_filter, m_showTenant, m_labels, false);
+        m_rowHeight = std::max(60, probe.sizeHint().height());
     }
+    const int h = std::max(1, m_rowHeight);
+    if (m_body->minimumHeight() != n * m_rowHeight)
+        m_body->setFixedHeight(n * m_rowHeight);
+    const int top = m_scroll->verticalScrollBar()->value();
+    const int shown = std::max(m_scroll->viewport()->height(), height());
+    // The rows in view and a few on either side, so that a small scroll finds them made.
+    const int first = std::clamp(top / h - 4, 0, std::max(0, n));
+    const int last = std::clamp((top + shown) / h + 4, first, n);
+    QList<TicketRow *> spare;
+    QList<TicketRow *> next;
+    next.reserve(last - first);
+    for (int i = 0; i < int(m_rows.size()); ++i) {
+        const int index = m_first + i;
+        if (index < first || index >= last)
+            spare.append(m_rows[i]);
+    }
+    for (int index = first; index < last; ++index) {
+        TicketRow *row = nullptr;
+        const bool isLast = index + 1 == n;
+        if (index >= m_first && index < m_first + int(m_rows.size())) {
+            row = m_rows[index - m_first];
+            if (row->isLast() != isLast)
+                row->setTicket(m_tickets[index], m_filter, m_labels, isLast);
+        } else if (!spare.isEmpty()) {
+            row = spare.takeLast();
+            row->setTicket(m_tickets[index], m_filter, m_labels, isLast);
+        } else {
+            row = new TicketRow(m_tickets[index], m_filter, m_showTenant, m_labels, isLast, m_body);
+            if (animate)
+                new FadeCover(row, AppColors::surface, 200, rowDelayMs(index), QEasingCurve::Linear);
+        }
+        row->setGeometry(0, index * m_rowHeight, m_body->width(), m_rowHeight);
+        row->show();
+        next.append(row);
+    }
+    for (TicketRow *row : std::as_const(spare)) {
+        row->hide();
+        row->deleteLater();
+    }
+    m_rows = next;
+    m_first = first;
 }
 
 void TicketTable::setTickets(const QList<Ticket> &tickets, const TicketFilter &filter, bool showTenant,
                              const TenantLabels &labels)
 {
-    if (showTenant != m_showTenant || tickets.size() != m_rows.size()) {
+    if (showTenant != m_showTenant || tickets.size() != m_tickets.size()) {
         m_showTenant = showTenant;
         auto *header = new TableHeader(showTenant, m_headerClip);
         m_header->hide();
         m_header->deleteLater();
         m_header = header;
         m_body->setMinimumWidth(minimumInnerWidth(showTenant));
+        m_rowHeight = 0;
         build(tickets, filter, labels, false);
         placeHeader();
         return;
     }
-    for (int i = 0; i < tickets.size(); ++i)
-        m_rows[i]->setTicket(tickets[i], filter, labels, i + 1 == tickets.size());
+    m_tickets = tickets;
+    m_filter = filter;
+    m_labels = labels;
+    for (int i = 0; i < int(m_rows.size()); ++i) {
+        const int index = m_first + i;
+        m_rows[i]->setTicket(tickets[index], filter, labels, index + 1 == tickets.size());
+    }
 }
 
 // ---- table placeholder ---------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "core/theme/appcolors.h"
 #include "core/theme/curves.h"
 #include "platform/async.h"
+#include "widgets/rowlayout.h"
 #include "widgets/styledlabel.h"
 #include "widgets/tenantfilter.h"
 #include "widgets/ticketcard.h"
@@ -165,8 +166,8 @@ QSize ElidedLabel::sizeHint() const
 {
     const QMargins m = contentsMargins();
     // One pixel more than the rounded advance, so that the whole text never counts as too long.
-    const int textWidth = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_full))) + 1 + 2 * margin() + m.left() +
-                          m.right();
+    // Measured on what a wide window could show of it: a whole document in a title costs nothing.
+    const int textWidth = rowlayout::textWidth(m_full, font(), 4096) + 2 * margin() + m.left() + m.right();
     return {textWidth, QLabel::sizeHint().height()};
 }
 
@@ -180,8 +181,7 @@ void ElidedLabel::resizeEvent(QResizeEvent *event)
 
 void ElidedLabel::elide()
 {
-    const QString shown =
-        width() > 0 ? fontMetrics().elidedText(m_full, Qt::ElideRight, contentsRect().width()) : m_full;
+    const QString shown = rowlayout::elideLine(m_full, font(), width() > 0 ? contentsRect().width() : 4096);
     if (text() != shown)
         setText(shown);
 }

@@ -31,7 +31,7 @@ constexpr int tenantWidth = 180;
 constexpr int deleteWidth = 44;
 // The least room the ticket column keeps; a table with less room than that and the fixed
 // columns scrolls sideways, heading and rows together.
-constexpr int ticketMinWidth = 240;
+constexpr int ticketMinWidth = 160;
 
 // Pushes the ticket's detail over the list.
 void openTicket(qint64 id);
@@ -312,7 +312,13 @@ public:
     // Shows `tickets` (as many as before) in the rows already there, without entry animation.
     void setTickets(const QList<Ticket> &tickets, const TicketFilter &filter, bool showTenant,
                     const TenantLabels &labels);
+    // The rows that exist: those in view and a few around them, in the order of the list. A row is
+    // made when it scrolls into view and handed to another ticket when it leaves it.
     QList<TicketRow *> rows() const { return m_rows; }
+    // The index in the list of the first of rows(), and the height of every row.
+    int firstRow() const { return m_first; }
+    int rowHeight() const { return m_rowHeight; }
+    int count() const { return int(m_tickets.size()); }
     bool showsTenant() const { return m_showTenant; }
     // The entry delay of row i.
     static int rowDelayMs(int index) { return index * 18; }
@@ -326,6 +332,8 @@ protected:
 
 private:
     void build(const QList<Ticket> &tickets, const TicketFilter &filter, const TenantLabels &labels, bool animate);
+    // Makes, reuses and places the rows of the part in view.
+    void placeRows(bool animate = false);
     // Keeps the heading as wide as the rows and moved with their sideways scroll.
     void placeHeader();
 
@@ -335,8 +343,12 @@ private:
     TableHeader *m_header = nullptr;
     QScrollArea *m_scroll;
     QWidget *m_body;
-    QVBoxLayout *m_column;
+    QList<Ticket> m_tickets;
+    TicketFilter m_filter;
+    TenantLabels m_labels;
     QList<TicketRow *> m_rows;
+    int m_first = 0;
+    int m_rowHeight = 0;
 };
 
 // The column of cards of a narrow window.

@@ -17,8 +17,10 @@
 #include "widgets/tenantfilter.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -466,6 +468,37 @@ private Q_SLOTS:
         QVERIFY(peer.waitForRequests(u"PATCH"_s, u"/api/customers/1"_s));
         QTest::qWait(500);
         QCOMPARE(gets().size(), 0);
+    }
+
+    // "Add contact" in a form taller than the window: each new row scrolls into view.
+    void addedContactScrollsIntoView_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::newRow("low window") << 500;
+        QTest::newRow("common window") << 800;
+    }
+    void addedContactScrollsIntoView()
+    {
+        QFETCH(int, height);
+        openScreen();
+        window->resize(1000, height);
+        screen->resize(1000, height);
+        QVERIFY(settled());
+        CustomerFormDialog *f = openEdit(rowOf(u"Acme S.r.l."_s));
+        ContactsEditor *contacts = f->contactsEditor();
+        QScrollArea *area = f->scrollArea();
+        for (int i = 0; i < 4; ++i) {
+            QTest::mouseClick(contacts->addButton(), Qt::LeftButton);
+            ContactRowView *row = contacts->rows().last();
+            const auto shown = [area, row] {
+                const QRect r(row->mapTo(area->viewport(), QPoint(0, 0)), row->size());
+                return area->viewport()->rect().contains(r) || (r.height() > area->viewport()->height() && r.top() <= 0);
+            };
+            QTRY_VERIFY2(shown(), qPrintable(u"row %1"_s.arg(contacts->rowCount())));
+        }
+        QDir dir(QDir::temp().filePath(u"velgrun-list-rows"_s));
+        QDir().mkpath(dir.path());
+        window->grab().save(dir.filePath(u"customer-form-contacts-%1.png"_s.arg(height)));
     }
 };
 

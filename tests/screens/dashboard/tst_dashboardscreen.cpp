@@ -7,6 +7,7 @@
 #include "core/theme/appcolors.h"
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
+#include "screens/dashboard/dashboardlists.h"
 #include "screens/dashboard/dashboardscreen.h"
 #include "platform/async.h"
 #include "support/await.h"
@@ -213,9 +214,11 @@ private Q_SLOTS:
         QVERIFY(settled());
         const testing::MarkupFindings found = testing::findMarkup(screen.get(), markup);
         QVERIFY2(found.wrong.isEmpty(), qPrintable(found.wrong.join(u'\n')));
-        QCOMPARE(found.shown, 2);
-        for (QLabel *chip : screen->findChildren<QLabel *>(u"reasonChip"_s))
-            QCOMPARE(chip->textFormat(), Qt::PlainText);
+        // The painted rows draw the title as the characters it is made of.
+        auto *attention = screen->body()->findChild<DashboardRowList *>(u"attentionList"_s);
+        auto *recent = screen->body()->findChild<DashboardRowList *>(u"recentList"_s);
+        QCOMPARE(attention->layoutOf(0).titleText, u"#5  "_s + markup);
+        QCOMPARE(recent->layoutOf(0).titleText, markup);
     }
 
     void sections()
@@ -232,14 +235,14 @@ private Q_SLOTS:
         QWidget *body = screen->body();
         QCOMPARE(texts(body, u"sectionHeading"_s), (QStringList{u"Needs Attention"_s, u"Recent Tickets"_s}));
         QCOMPARE(body->findChild<QLabel *>(u"attentionCount"_s)->text(), u"3"_s);
-        const auto rows = body->findChildren<QWidget *>(u"attentionRow"_s);
-        QCOMPARE(rows.size(), 3);
-        QCOMPARE(texts(rows[0], u"reasonChip"_s), (QStringList{u"HIGH"_s, u"STALE >7d"_s}));
-        QCOMPARE(texts(rows[1], u"reasonChip"_s), QStringList{});
-        QCOMPARE(texts(rows[2], u"reasonChip"_s), QStringList{u"UNASSIGNED"_s});
-        QLabel *status = body->findChild<QLabel *>(u"recentStatus"_s);
-        QCOMPARE(status->text(), u"IN PROGRESS"_s);
-        QVERIFY(status->styleSheet().contains(AppColors::css(AppColors::argb(0xFFF59E0Bu))));
+        auto *rows = body->findChild<DashboardRowList *>(u"attentionList"_s);
+        QCOMPARE(rows->count(), 3);
+        QCOMPARE(rows->layoutOf(0).chipTexts, (QStringList{u"HIGH"_s, u"STALE >7d"_s}));
+        QCOMPARE(rows->layoutOf(1).chipTexts, QStringList{});
+        QCOMPARE(rows->layoutOf(2).chipTexts, QStringList{u"UNASSIGNED"_s});
+        const DashboardRowList::RowLayout status = body->findChild<DashboardRowList *>(u"recentList"_s)->layoutOf(0);
+        QCOMPARE(status.statusText, u"IN PROGRESS"_s);
+        QCOMPARE(status.statusColor, AppColors::argb(0xFFF59E0Bu));
     }
 
     void failedLoadAndRetry_data()
@@ -298,14 +301,14 @@ private Q_SLOTS:
     {
         open();
         QVERIFY(settled());
-        QWidget *row = screen->body()->findChildren<QWidget *>(u"recentRow"_s).first();
-        QTest::mouseClick(row->findChild<QLabel *>(u"recentTitle"_s), Qt::LeftButton);
-        QTest::mouseClick(row, Qt::LeftButton);
+        auto *rows = screen->body()->findChild<DashboardRowList *>(u"recentList"_s);
+        const DashboardRowList::RowLayout row = rows->layoutOf(0);
+        QTest::mouseClick(rows, Qt::LeftButton, {}, row.title.center());
+        QTest::mouseClick(rows, Qt::LeftButton, {}, row.row.topLeft() + QPoint(4, 4));
         QTest::qWait(20);
         QCOMPARE(router->currentLocation().path(), u"/dashboard"_s);
-        auto *chevron = row->findChild<QToolButton *>();
-        const QString id = chevron->objectName().section(u'_', 1);
-        QTest::mouseClick(chevron, Qt::LeftButton);
+        const QString id = QString::number(rows->ticketId(0));
+        QTest::mouseClick(rows, Qt::LeftButton, {}, row.chevron.center());
         QTRY_COMPARE(router->currentLocation().path(), u"/tickets/"_s + id);
     }
 

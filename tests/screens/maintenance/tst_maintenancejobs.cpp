@@ -163,8 +163,8 @@ private Q_SLOTS:
             QCOMPARE(gets().size(), 0);
             return;
         }
-        QTRY_VERIFY(!gets().isEmpty());
-        QCOMPARE(gets().last().rawQuery, query);
+        // The chip and the asset each ask: wait for the request that carries both.
+        QTRY_COMPARE(gets().isEmpty() ? QString() : gets().last().rawQuery, query);
         if (!chipLabel.isEmpty())
             QVERIFY(chip(chipLabel)->property("selected").toBool());
         QCOMPARE(screen->statusFilter(), tab()->key().status);

@@ -5,6 +5,7 @@
 #include "core/theme/fonts.h"
 #include "screens/quotes/quotedetailscreen.h"
 #include "screens/quotes/quotefields.h"
+#include "screens/quotes/quotecards.h"
 #include "screens/quotes/quotesscreen.h"
 #include "screens/quotes/quoteviews.h"
 #include "support/screenfixture.h"
@@ -63,12 +64,11 @@ private Q_SLOTS:
             list.show();
             QTRY_COMPARE(list.stateName(), u"data"_s);
             save(&list, u"list-"_s + size);
-            list.cards().first()->statusChip()->setFocus();
-            list.changeStatus(list.cards().first()->quote());
+            list.changeStatus(list.cardList()->quotes().first());
             save(&list, u"status-"_s + size);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QTest::qWait(200);
-            list.confirmDelete(list.cards().first()->quote());
+            list.confirmDelete(list.cardList()->quotes().first());
             save(&list, u"delete-"_s + size);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QTest::qWait(200);

@@ -5,6 +5,7 @@
 #include "core/theme/appcolors.h"
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
+#include "screens/quotes/quotecards.h"
 #include "screens/quotes/quotedetailscreen.h"
 #include "screens/quotes/quotedialogs.h"
 #include "screens/quotes/quotefields.h"
@@ -32,12 +33,15 @@ QString queryText(const RecordedRequest &r)
     return parts.join(u'&');
 }
 
-QuoteCard *cardOf(QuotesScreen *s, qint64 id)
+// The row of the quote's card, or -1 when no card shows it.
+int cardOf(QuotesScreen *s, qint64 id) { return s->cardList() ? s->cardList()->rowOf(id) : -1; }
+
+// A press and release on one part of a card.
+void pressCard(QuotesScreen *s, qint64 id, QuoteCardList::Zone zone, QPoint offset = {})
 {
-    for (QuoteCard *c : s->cards())
-        if (c->quote().id == id)
-            return c;
-    return nullptr;
+    QuoteCardList *list = s->cardList();
+    const QRect r = list->zoneRect(cardOf(s, id), zone);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, zone == QuoteCardList::Card ? r.topLeft() + offset : r.center());
 }
 
 QByteArray listOf(const QByteArray &quotes) { return "{\"quotes\": " + quotes + "}"; }
@@ -144,7 +148,7 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->stateName(), u"data"_s);
         screen->searchField()->setText(u""_s);
         QCOMPARE(screen->stateName(), u"data"_s);
-        QCOMPARE(screen->cards().size(), 7);
+        QCOMPARE(screen->cardList()->count(), 7);
         // Pressing the chosen chip stores it again: same key, no request.
         pressChip(u"All"_s);
         QTest::qWait(100);
@@ -168,14 +172,19 @@ private Q_SLOTS:
                  u"Studio Legale Neri"_s}},
             {6, {u"Audit sicurezza"_s, u"Accepted"_s, u"Mixed"_s, u"IT"_s}},
         };
+        QuoteCardList *list = screen->cardList();
         for (const Row &r : rows) {
-            QuoteCard *c = cardOf(screen.get(), r.id);
-            QVERIFY2(c, qPrintable(QString::number(r.id)));
-            QCOMPARE(c->texts(), r.texts);
+            const int row = cardOf(screen.get(), r.id);
+            QVERIFY2(row >= 0, qPrintable(QString::number(r.id)));
+            QCOMPARE(QuoteCardList::texts(list->quotes()[row]), r.texts);
+            // At this width every text is shown whole.
+            const QuoteCardLayout shown = list->layoutOf(row);
+            QCOMPARE(shown.titleText, r.texts[0]);
+            QCOMPARE(shown.chipText, r.texts[1]);
         }
-        const auto tags = cardOf(screen.get(), 5)->findChild<QuoteTagsView *>();
-        QCOMPARE(tags->tags().last().color, AppColors::primary);
-        QCOMPARE(cardOf(screen.get(), 5)->statusChip()->color().rgba(), 0xFFF59E0Bu);
+        const QuoteCardLayout five = list->layoutOf(cardOf(screen.get(), 5));
+        QCOMPARE(five.tags.last().color, AppColors::primary);
+        QCOMPARE(five.chipColor.rgba(), 0xFFF59E0Bu);
     }
 
     void states_data()
@@ -216,9 +225,9 @@ private Q_SLOTS:
             QVERIFY2(shown.contains(text), qPrintable(shown.join(u" / "_s)));
         }
         if (state == u"data") {
-            QuoteCard *c = cardOf(screen.get(), 9);
-            QCOMPARE(c->statusChip()->text(), u"ARCHIVED"_s);
-            QCOMPARE(c->statusChip()->color().rgba(), 0x8AFFFFFFu);
+            const QuoteCardLayout c = screen->cardList()->layoutOf(cardOf(screen.get(), 9));
+            QCOMPARE(c.chipText, u"ARCHIVED"_s);
+            QCOMPARE(c.chipColor.rgba(), 0x8AFFFFFFu);
         }
     }
 
@@ -242,8 +251,7 @@ private Q_SLOTS:
             peer.script(testing::scripted(u"PATCH"_s, u"/api/quotes/5"_s, R"({"error": "nope"})", 409));
         open();
         QVERIFY(settled());
-        QuoteCard *card = cardOf(screen.get(), 5);
-        QTest::mouseClick(card->statusChip(), Qt::LeftButton);
+        pressCard(screen.get(), 5, QuoteCardList::Chip);
         StatusChoiceDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = OverlayDialog::currentOf<StatusChoiceDialog>(screen.get())));
         QCOMPARE(dialog->options().size(), 4);
@@ -271,7 +279,7 @@ private Q_SLOTS:
             QCOMPARE(MessageBar::current(screen.get())->text(), u"Error: ApiException(409): nope"_s);
         }
         if (reloaded)
-            QTRY_COMPARE(cardOf(screen.get(), 5)->statusChip()->text(), u"Accepted"_s);
+            QTRY_COMPARE(screen->cardList()->layoutOf(cardOf(screen.get(), 5)).chipText, u"Accepted"_s);
     }
 
     void deletion_data()
@@ -289,7 +297,7 @@ private Q_SLOTS:
             peer.script(testing::scripted(u"DELETE"_s, u"/api/quotes/7"_s, R"({"error": "locked"})", 423));
         open();
         QVERIFY(settled());
-        cardOf(screen.get(), 7)->deleteButton()->click();
+        pressCard(screen.get(), 7, QuoteCardList::Bin);
         ConfirmDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = ConfirmDialog::current(screen.get())));
         QCOMPARE(dialog->title(), u"Delete Quote"_s);
@@ -306,10 +314,10 @@ private Q_SLOTS:
         QCOMPARE(peer.requests(u"DELETE"_s, u"/api/quotes/7"_s).size(), sent ? 1 : 0);
         if (answer == u"yes") {
             QTRY_COMPARE(lists().size(), before + 1);
-            QTRY_VERIFY(!cardOf(screen.get(), 7));
+            QTRY_VERIFY(cardOf(screen.get(), 7) < 0);
         } else {
             QCOMPARE(lists().size(), before);
-            QVERIFY(cardOf(screen.get(), 7));
+            QVERIFY(cardOf(screen.get(), 7) >= 0);
         }
         if (answer == u"failure")
             QCOMPARE(MessageBar::current(screen.get())->text(), u"Error: ApiException(423): locked"_s);
@@ -398,7 +406,7 @@ private Q_SLOTS:
     {
         open();
         QVERIFY(settled());
-        QTest::mouseClick(cardOf(screen.get(), 3), Qt::LeftButton, {}, QPoint(20, 20));
+        pressCard(screen.get(), 3, QuoteCardList::Card, QPoint(20, 20));
         QuoteDetailScreen *detail = nullptr;
         QTRY_VERIFY((detail = qobject_cast<QuoteDetailScreen *>(appRouter().currentPage())));
         QCOMPARE(detail->quoteId(), 3);

@@ -1,0 +1,101 @@
+#pragma once
+// The painted cards of the quotes list: only the cards in view are drawn, each laid out from its
+// fixed parts (the bin, the status chip) inwards, so a long title or client line is cut with "…"
+// and never pushes the chip or the bin out of the card.
+#include "models/quote.h"
+#include "screens/quotes/quoteviews.h"
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QStyledItemDelegate>
+
+// Where the parts of one card lie and the texts it shows, as painted.
+struct QuoteCardLayout {
+    QRect card;
+    QRect title;
+    QRect chip;
+    QRect bin;
+    QList<QRect> tagRects;
+    QList<QuoteTag> tags;
+    QRect client;
+    QRect validUntil;
+    QString titleText;
+    QString chipText;
+    QColor chipColor;
+    QStringList tagTexts;
+    QString clientText;
+    QString validText;
+};
+
+class QuoteCardModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    void setQuotes(QuoteList quotes);
+    const QuoteList &quotes() const { return m_quotes; }
+    // The last row is the space under the last card.
+    bool isFooter(int row) const { return row == m_quotes.size(); }
+
+private:
+    QuoteList m_quotes;
+};
+
+class QuoteCardList : public QListView {
+    Q_OBJECT
+public:
+    enum Zone { Card = 0, Chip = 1, Bin = 2 };
+    static constexpr int sideMargin = 16;
+    static constexpr int gap = 5;
+    static constexpr int padding = 14;
+    static constexpr int footerHeight = 100;
+
+    explicit QuoteCardList(QWidget *parent = nullptr);
+    void setQuotes(QuoteList quotes);
+    const QuoteList &quotes() const { return m_model->quotes(); }
+    int count() const { return int(m_model->quotes().size()); }
+    // The row of the quote with `id`, or -1.
+    int rowOf(qint64 id) const;
+
+    // The card at `row` in viewport coordinates, one of its zones, and its whole layout.
+    QRect cardRect(int row) const;
+    QRect zoneRect(int row, Zone zone) const;
+    QuoteCardLayout layoutOf(int row) const;
+
+    // The full texts of a quote's card in order: title, chip, tags..., client line (when a client
+    // is known), validity line (when present).
+    static QStringList texts(const Quote &quote);
+    static QString clientText(const Quote &quote);
+    // A card's layout inside `card` and its height for a card `width` wide.
+    static QuoteCardLayout layoutIn(const Quote &quote, const QRect &card);
+    static int cardHeight(const Quote &quote, int width);
+    static void paintCard(QPainter &p, const QuoteCardLayout &layout);
+
+Q_SIGNALS:
+    void opened(int row);
+    void statusPressed(int row);
+    void deletePressed(int row);
+
+protected:
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
+
+private:
+    int zoneAt(int row, const QPoint &pos) const;
+    QuoteCardModel *m_model;
+    int m_pressRow = -1;
+    int m_pressZone = -1;
+};
+
+class QuoteCardDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit QuoteCardDelegate(QuoteCardList *list);
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    QuoteCardList *m_list;
+};
