@@ -1,15 +1,294 @@
 #include "widgets/dialogframe.h"
 
+#include "core/controls/focusring.h"
 #include "core/theme/appcolors.h"
 #include "platform/async.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QShortcutEvent>
+#include <QTextEdit>
 #include <algorithm>
+
+namespace {
+
+const char *const dkHoldProperty = "holdsKeyboard";
+
+bool dkIsInside(const QWidget *overlay, const QWidget *w) { return w && (w == overlay || overlay->isAncestorOf(w)); }
+
+bool dkFocusInside(const QWidget *overlay) { return dkIsInside(overlay, QApplication::focusWidget()); }
+
+// A text editor that takes Tab as text keeps it.
+bool dkTakesTab(const QWidget *w)
+{
+    if (auto *pe = qobject_cast<const QPlainTextEdit *>(w))
+        return !pe->tabChangesFocus() && !pe->isReadOnly();
+    if (auto *te = qobject_cast<const QTextEdit *>(w))
+        return !te->tabChangesFocus() && !te->isReadOnly();
+    return false;
+}
+
+void dkCollectStops(const QWidget *parent, QList<QWidget *> &out)
+{
+    for (QObject *child : parent->children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (!w || w->isWindow() || w->isHidden())
+            continue;
+        if (!w->focusProxy() && !qobject_cast<QScrollArea *>(w) && (w->focusPolicy() & Qt::TabFocus) &&
+            w->isEnabled() && w->isVisible())
+            out.append(w);
+        dkCollectStops(w, out);
+    }
+}
+
+// Kept by each overlay: who had the focus when it opened.
+class DialogKeyboardKeeper : public QObject {
+public:
+    explicit DialogKeyboardKeeper(QWidget *overlay) : QObject(overlay), m_overlay(overlay)
+    {
+        setObjectName(QStringLiteral("dialogKeyboardKeeper"));
+        overlay->installEventFilter(this);
+    }
+
+    QPointer<QWidget> opener;
+    bool openerHadRing = false;
+
+    Qt::FocusReason reason() const { return openerHadRing ? Qt::TabFocusReason : Qt::OtherFocusReason; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_overlay)
+            return false;
+        if (event->type() == QEvent::Show)
+            opened();
+        else if (event->type() == QEvent::Hide)
+            closed();
+        return false;
+    }
+
+private:
+    void opened();
+    void closed();
+
+    QWidget *m_overlay;
+};
+
+DialogKeyboardKeeper *dkKeeperOf(const QWidget *overlay)
+{
+    return overlay ? overlay->findChild<DialogKeyboardKeeper *>(QStringLiteral("dialogKeyboardKeeper"),
+                                                               Qt::FindDirectChildrenOnly)
+                   : nullptr;
+}
+
+// One filter for the application: keeps keys and focus away from whatever lies behind the
+// topmost overlay of a window.
+class DialogKeyboardGuard : public QObject {
+public:
+    static void ensureInstalled()
+    {
+        static DialogKeyboardGuard *guard = nullptr;
+        if (guard || !qApp)
+            return;
+        guard = new DialogKeyboardGuard(qApp);
+        qApp->installEventFilter(guard);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride &&
+            type != QEvent::Shortcut && type != QEvent::FocusIn)
+            return false;
+        QWidget *w = watched->isWidgetType() ? static_cast<QWidget *>(watched) : nullptr;
+        if (!w && type == QEvent::Shortcut)
+            w = qobject_cast<QWidget *>(watched->parent()); // the shortcut's widget
+        if (!w)
+            return false;
+        QWidget *overlay = dialogkeyboard::topmost(w->window());
+        if (!overlay)
+            return false;
+        const bool inside = dkIsInside(overlay, w);
+        const bool focusInside = dkFocusInside(overlay);
+        const bool keyEvent = type != QEvent::Shortcut && type != QEvent::FocusIn;
+        const auto *key = keyEvent ? static_cast<QKeyEvent *>(event) : nullptr;
+
+        switch (type) {
+        case QEvent::FocusIn:
+            if (!inside) {
+                const QPointer<QWidget> guarded(overlay);
+                QMetaObject::invokeMethod(
+                    overlay,
+                    [guarded] {
+                        if (guarded && guarded->isVisible())
+                            dialogkeyboard::focusInside(guarded);
+                    },
+                    Qt::QueuedConnection);
+            }
+            return false;
+        case QEvent::Shortcut:
+            if (inside)
+                return false;
+            if (static_cast<QShortcutEvent *>(event)->key() == QKeySequence(Qt::Key_Escape))
+                escape(overlay);
+            return true;
+        case QEvent::ShortcutOverride:
+            // Inside, Escape belongs to the overlay rather than to a shortcut of the window; a key
+            // sent to a control behind it is kept from the shortcuts and swallowed as a press.
+            if ((inside && key->key() == Qt::Key_Escape) || (!inside && !focusInside)) {
+                event->accept();
+                return true;
+            }
+            return false;
+        default:
+            break;
+        }
+        if (inside) {
+            // Tab goes round the overlay's controls (unless a text editor takes it as text).
+            const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+            if (type == QEvent::KeyPress && tab && w == QApplication::focusWidget() && !dkTakesTab(w) &&
+                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                dialogkeyboard::cycle(overlay, key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+                return true;
+            }
+            return false;
+        }
+        // Behind the overlay: a key left unhandled inside it stops here; a key sent to a control
+        // behind it brings the focus back (and Escape closes the overlay).
+        if (type == QEvent::KeyPress && !focusInside) {
+            dialogkeyboard::focusInside(overlay);
+            if (key->key() == Qt::Key_Escape)
+                escape(overlay);
+        }
+        return true;
+    }
+
+private:
+    explicit DialogKeyboardGuard(QObject *parent) : QObject(parent) {}
+
+    static void escape(QWidget *overlay)
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(overlay, &press);
+    }
+};
+
+void DialogKeyboardKeeper::opened()
+{
+    DialogKeyboardGuard::ensureInstalled();
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && !dkIsInside(m_overlay, focus)) {
+        opener = focus;
+        openerHadRing = FocusRing::target() == focus;
+    } else if (!focus) {
+        opener = nullptr;
+        openerHadRing = false;
+    }
+    dialogkeyboard::focusInside(m_overlay);
+}
+
+void DialogKeyboardKeeper::closed()
+{
+    QWidget *back = opener;
+    opener = nullptr;
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && !dkIsInside(m_overlay, focus) && focus != back)
+        return; // something else took the focus meanwhile
+    if (back && back->isVisible() && back->isEnabled() && back->window() == m_overlay->window()) {
+        back->setFocus(reason());
+        return;
+    }
+    if (QWidget *below = dialogkeyboard::topmost(m_overlay->window()); below && below != m_overlay)
+        dialogkeyboard::focusInside(below);
+    else if (focus && dkIsInside(m_overlay, focus))
+        focus->clearFocus(); // not to whatever follows in the window
+}
+
+} // namespace
+
+namespace dialogkeyboard {
+
+void hold(QWidget *overlay)
+{
+    if (!overlay || dkKeeperOf(overlay))
+        return;
+    overlay->setProperty(dkHoldProperty, true);
+    new DialogKeyboardKeeper(overlay);
+}
+
+QWidget *topmost(QWidget *window)
+{
+    if (!window)
+        return nullptr;
+    const QObjectList &children = window->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        // (A window deleting its children has emptied their places already.)
+        if (!*it || !(*it)->isWidgetType())
+            continue;
+        auto *w = static_cast<QWidget *>(*it);
+        if (w->isVisible() && w->property(dkHoldProperty).toBool())
+            return w;
+    }
+    return nullptr;
+}
+
+QList<QWidget *> tabStops(const QWidget *overlay)
+{
+    QList<QWidget *> out;
+    if (overlay)
+        dkCollectStops(overlay, out);
+    return out;
+}
+
+void focusInside(QWidget *overlay)
+{
+    if (!overlay)
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != overlay && dkIsInside(overlay, focus))
+        return;
+    const DialogKeyboardKeeper *keeper = dkKeeperOf(overlay);
+    const Qt::FocusReason reason = keeper ? keeper->reason() : Qt::OtherFocusReason;
+    const QList<QWidget *> stops = tabStops(overlay);
+    if (!stops.isEmpty())
+        stops.first()->setFocus(reason);
+    else
+        overlay->setFocus(reason);
+}
+
+void cycle(QWidget *overlay, bool next)
+{
+    const QList<QWidget *> stops = tabStops(overlay);
+    if (stops.isEmpty())
+        return;
+    QWidget *current = QApplication::focusWidget();
+    qsizetype at = stops.indexOf(current);
+    for (QWidget *w = current; at < 0 && w && w != overlay; w = w->parentWidget())
+        at = stops.indexOf(w);
+    const qsizetype n = stops.size();
+    const qsizetype to = at < 0 ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
+    QWidget *target = stops[to];
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    for (QWidget *p = target->parentWidget(); p && p != overlay; p = p->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(p))
+            area->ensureWidgetVisible(target, 8, 8);
+}
+
+QWidget *opener(const QWidget *overlay)
+{
+    const DialogKeyboardKeeper *keeper = dkKeeperOf(overlay);
+    return keeper ? keeper->opener.data() : nullptr;
+}
+
+} // namespace dialogkeyboard
 
 DialogFrame::DialogFrame(QWidget *anchor, bool dismissible)
     : QDialog(anchor ? anchor->window() : nullptr), m_host(anchor ? anchor->window() : nullptr),
@@ -20,6 +299,7 @@ DialogFrame::DialogFrame(QWidget *anchor, bool dismissible)
     setModal(true);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
+    dialogkeyboard::hold(this);
 
     m_box = new QWidget(this);
     m_box->setObjectName(QStringLiteral("dialogBox"));
@@ -42,6 +322,21 @@ QList<DialogFrame *> DialogFrame::shown(QWidget *anchor)
         if (f->isVisible())
             out.append(f);
     return out;
+}
+
+QList<QWidget *> DialogFrame::tabStops() const { return dialogkeyboard::tabStops(this); }
+
+void DialogFrame::focusInside() { dialogkeyboard::focusInside(this); }
+
+QWidget *DialogFrame::opener() const { return dialogkeyboard::opener(this); }
+
+bool DialogFrame::focusNextPrevChild(bool next)
+{
+    if (isVisible())
+        dialogkeyboard::cycle(this, next);
+    else if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->clearFocus(); // going away with the focus: not to whatever follows in the window
+    return true;
 }
 
 QSize DialogFrame::room() const

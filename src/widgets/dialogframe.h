@@ -5,11 +5,44 @@
 // press on the barrier outside the box, or Escape, closes a dismissible dialog without an answer.
 // Enter never presses a button of its own accord: no button of a dialog is a default one.
 //
+// The open dialog holds the keyboard (see dialogkeyboard below): when it opens the focus moves to
+// its first field, Tab and Shift+Tab go round its own controls only, no key reaches the window
+// behind it, and when it closes the focus goes back to the control that had it (its opener).
+//
 // The box is centred when the dialog opens; when its content grows later, its top edge stays where
 // it is and it grows downwards, moving up only as far as it must to stay inside the window.
 #include <QCoroTask>
 #include <QDialog>
+#include <QList>
 #include <QPointer>
+
+// The keyboard of an in-window dialog: a view laid over the whole of its window (the dialog frame
+// and the few overlays of their own make) holds the keys while it is shown.
+// - When it shows, the focus moves to its first control (unless it put the focus inside itself),
+//   and the control that had the focus is kept as its opener.
+// - Tab and Shift+Tab go round its own controls, in the order of its widget tree; containers
+//   (scroll areas) are no stops.
+// - No key reaches the window behind it: a key sent to a control there, and the window's
+//   shortcuts, are swallowed, and the focus goes back into the overlay; Escape there is handed
+//   to the overlay, which closes as for Escape inside it. A focus put behind it comes back.
+// - When it hides, the focus goes back to its opener (or into the overlay below, if any).
+// Pop-up windows (menus, drop-down lists) are windows of their own and keep their keys.
+namespace dialogkeyboard {
+
+// Makes `overlay`, a child of its window laid over all of it, hold the keyboard while shown.
+void hold(QWidget *overlay);
+// The topmost overlay holding the keyboard shown over `window`, if any.
+QWidget *topmost(QWidget *window);
+// The controls Tab visits inside `overlay`, in order.
+QList<QWidget *> tabStops(const QWidget *overlay);
+// Moves the focus to the first control of `overlay` unless it is inside already.
+void focusInside(QWidget *overlay);
+// Moves the focus to the next (or previous) control of `overlay`, going round.
+void cycle(QWidget *overlay, bool next);
+// The control that had the focus when `overlay` last opened.
+QWidget *opener(const QWidget *overlay);
+
+} // namespace dialogkeyboard
 
 class DialogFrame : public QDialog {
     Q_OBJECT
@@ -42,6 +75,12 @@ public:
 
     // Every dialog frame shown over the window of `anchor`, topmost last.
     static QList<DialogFrame *> shown(QWidget *anchor);
+    // The controls Tab visits inside the dialog, in order.
+    QList<QWidget *> tabStops() const;
+    // Moves the focus to the first control of the dialog unless the focus is inside it already.
+    void focusInside();
+    // The control that had the focus when the dialog opened; it gets it back when it closes.
+    QWidget *opener() const;
 
 protected:
     // The box's size for the room the window leaves; by default the box layout's wanted height for
@@ -56,6 +95,7 @@ protected:
     void paintEvent(QPaintEvent *) override;
     void mousePressEvent(QMouseEvent *) override;
     void keyPressEvent(QKeyEvent *) override;
+    bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent *) override;
     void hideEvent(QHideEvent *) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

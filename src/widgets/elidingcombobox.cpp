@@ -3,26 +3,49 @@
 #include "core/theme/appcolors.h"
 #include "core/theme/icons.h"
 
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QWheelEvent>
+#include <cstdlib>
 
 ElidingComboBox::ElidingComboBox(QWidget *parent) : QComboBox(parent)
 {
+    // Tab and a click focus it; the wheel passing over it does not.
+    setFocusPolicy(Qt::StrongFocus);
+    setMaxVisibleItems(visibleRows);
     // A styled delegate, so that the list takes the item rules below instead of drawing menu items.
     setItemDelegate(new QStyledItemDelegate(this));
+    dress(QColor(Qt::white), AppColors::surface);
+}
+
+void ElidingComboBox::dress(const QColor &text, const QColor &menu, const QString &extraRules)
+{
+    // combobox-popup 0: a list below the field, as tall as its entries (up to maxVisibleItems),
+    // rather than a menu laid over the field with scroll arrows.
     setStyleSheet(QStringLiteral(
-                      "QComboBox { color: #ffffff; }"
+                      "QComboBox { color: %4; combobox-popup: 0; }"
                       " QComboBox::drop-down { border: none; width: 24px; }"
                       " QComboBox::down-arrow { image: none; width: 0px; height: 0px; }"
                       " QComboBox QAbstractItemView { background-color: %1; color: #ffffff; border: 1px solid %2;"
-                      " selection-background-color: %3; selection-color: #ffffff; outline: none; }"
+                      " selection-background-color: %3; selection-color: #ffffff; outline: none; padding: 0px; }"
                       " QComboBox QAbstractItemView::item { min-height: 34px; padding-left: 12px; padding-right: 12px;"
-                      " background-color: %1; color: #ffffff; }"
+                      " background-color: %1; }"
                       " QComboBox QAbstractItemView::item:selected { min-height: 34px; padding-left: 12px;"
-                      " padding-right: 12px; background-color: %3; color: #ffffff; }")
-                      .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border),
-                           AppColors::css(AppColors::surfaceHover)));
+                      " padding-right: 12px; background-color: %3; }")
+                      .arg(AppColors::css(menu), AppColors::css(AppColors::border),
+                           AppColors::css(AppColors::surfaceHover), AppColors::css(text)) +
+                  extraRules);
+}
+
+void ElidingComboBox::setArrowColor(const QColor &color)
+{
+    m_arrow = color;
+    update();
 }
 
 QString ElidingComboBox::shownText() const
@@ -42,6 +65,59 @@ void ElidingComboBox::paintEvent(QPaintEvent *)
     opt.currentText = shownText();
     p.drawControl(QStyle::CE_ComboBoxLabel, opt);
     const int iconSize = 20;
+    QColor arrow = m_arrow.isValid() ? m_arrow : AppColors::white(0.54);
+    if (!isEnabled())
+        arrow.setAlphaF(arrow.alphaF() * 0.55);
     Icons::paint(p, QRectF(width() - iconSize + 2, (height() - iconSize) / 2.0, iconSize, iconSize),
-                 QStringLiteral("expand_more"), AppColors::white(isEnabled() ? 0.6 : 0.3));
+                 QStringLiteral("expand_more"), arrow);
+}
+
+void ElidingComboBox::showPopup()
+{
+    QComboBox::showPopup();
+    QAbstractItemView *list = view();
+    QWidget *popup = list ? list->window() : nullptr;
+    if (!popup || popup == window() || count() == 0)
+        return;
+    // Qt's own sizing can leave the list a row short of its entries (and give it a scroll bar);
+    // the pop-up grows by what is missing, staying on the screen.
+    int wanted = 0;
+    const int rows = std::min(count(), maxVisibleItems());
+    for (int i = 0; i < rows; ++i)
+        wanted += list->sizeHintForRow(i);
+    const int missing = wanted - list->viewport()->height();
+    if (missing <= 0)
+        return;
+    QRect geometry = popup->geometry();
+    geometry.setHeight(geometry.height() + missing);
+    if (const QScreen *screen = popup->screen()) {
+        const QRect room = screen->availableGeometry();
+        if (geometry.bottom() > room.bottom())
+            geometry.moveBottom(room.bottom());
+    }
+    popup->setGeometry(geometry);
+}
+
+void ElidingComboBox::wheelEvent(QWheelEvent *event)
+{
+    // Handed to the nearest scroll area around the field that can move that way (the form's
+    // column, the dialog's content, the page), never to the drop-down itself.
+    const bool vertical = std::abs(event->angleDelta().y()) >= std::abs(event->angleDelta().x());
+    for (QWidget *p = parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        auto *area = qobject_cast<QAbstractScrollArea *>(p);
+        if (!area)
+            continue;
+        const QScrollBar *bar = vertical ? area->verticalScrollBar() : area->horizontalScrollBar();
+        if (!bar || bar->maximum() <= bar->minimum())
+            continue;
+        QWidget *viewport = area->viewport();
+        const QPointF global = event->globalPosition();
+        QWheelEvent forwarded(viewport->mapFromGlobal(global), global, event->pixelDelta(), event->angleDelta(),
+                              event->buttons(), event->modifiers(), event->phase(), event->inverted(),
+                              event->source());
+        QCoreApplication::sendEvent(viewport, &forwarded);
+        break;
+    }
+    // Taken either way, so that it reaches no other parent a second time.
+    event->accept();
 }

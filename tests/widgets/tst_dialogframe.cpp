@@ -1,12 +1,17 @@
 // The shared dialog frame and the views built on it: the overlay in the window, answers by button,
 // press outside and Escape, the box keeping its place while its content grows, Enter pressing no
-// button, the deletion question's look, the record-form frame's saving flag, and the list states.
+// button, the deletion question's look, the record-form frame's saving flag, the keyboard held by
+// an open dialog (focus inside, Tab going round, Escape, focus given back), and the list states.
 #include "core/controls/progressring.h"
 #include "core/theme/appcolors.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/floatinglabelfield.h"
 #include "widgets/liststateviews.h"
 #include "widgets/recordformdialog.h"
+#include "widgets/statuschoicedialog.h"
+
+#include <QApplication>
+#include <QShortcut>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -37,7 +42,11 @@ public:
     int submits = 0;
 };
 
+enum class DialogKind { Form, Question, Picker };
+
 } // namespace
+
+Q_DECLARE_METATYPE(DialogKind)
 
 class TestDialogFrame : public QObject {
     Q_OBJECT
@@ -223,6 +232,119 @@ private Q_SLOTS:
         one.lineEdit()->setFocus();
         QTRY_VERIFY(one.hasInputFocus());
         QCOMPARE(one.currentBorderColor(), AppColors::borderFocus);
+    }
+
+    void keyboardStaysInTheDialog_data()
+    {
+        QTest::addColumn<DialogKind>("kind");
+        QTest::addColumn<int>("stops");
+        QTest::newRow("form") << DialogKind::Form << 3; // the field, "Cancel", "Create"
+        QTest::newRow("question") << DialogKind::Question << 2;
+        QTest::newRow("picker") << DialogKind::Picker << 2;
+    }
+    void keyboardStaysInTheDialog()
+    {
+        QFETCH(DialogKind, kind);
+        QFETCH(int, stops);
+        // A window with controls behind the dialog: the one that opens it, a list entry that
+        // reacts to Enter and Space, and a window shortcut.
+        auto *column = new QVBoxLayout(m_window.get());
+        auto *opener = new QPushButton(u"New"_s, m_window.get());
+        auto *behind = new QPushButton(u"Dashboard"_s, m_window.get());
+        column->addWidget(opener);
+        column->addWidget(behind);
+        int behindPresses = 0;
+        connect(behind, &QPushButton::clicked, this, [&behindPresses] { ++behindPresses; });
+        int shortcuts = 0;
+        auto *shortcut = new QShortcut(QKeySequence(Qt::Key_F5), m_window.get());
+        connect(shortcut, &QShortcut::activated, this, [&shortcuts] { ++shortcuts; });
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        opener->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), opener);
+
+        DialogFrame *dialog = nullptr;
+        switch (kind) {
+        case DialogKind::Form:
+            dialog = new ProbeForm(m_window.get());
+            break;
+        case DialogKind::Question:
+            dialog = new ConfirmDialog(m_window.get(), DeleteConfirmDialog::options(u"Delete"_s, u"Sure?"_s));
+            break;
+        case DialogKind::Picker:
+            dialog = new StatusChoiceDialog(m_window.get(), {{u"OPEN"_s, u"Open"_s}, {u"CLOSED"_s, u"Closed"_s}},
+                                            u"OPEN"_s);
+            break;
+        }
+        dialog->open();
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->opener(), opener);
+
+        // The focus is on the dialog's first control.
+        const QList<QWidget *> inside = dialog->tabStops();
+        QCOMPARE(int(inside.size()), stops);
+        QTRY_COMPARE(QApplication::focusWidget(), inside.first());
+        if (kind == DialogKind::Form)
+            QCOMPARE(QApplication::focusWidget(), static_cast<ProbeForm *>(dialog)->field->editor());
+
+        // Tab goes round the dialog's controls and back to the first; Shift+Tab the other way.
+        for (int i = 1; i <= stops; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), inside[i % stops]);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), inside.last());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), inside.first());
+
+        // Nothing behind reacts: no shortcut, no key to a control there; focus put there comes back.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        QCOMPARE(shortcuts, 0);
+        QTest::keyClick(behind, Qt::Key_Space);
+        QTest::keyClick(behind, Qt::Key_Return);
+        QCOMPARE(behindPresses, 0);
+        behind->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(dialog->isVisible());
+
+        // Escape closes it without an answer, and the focus goes back to the opener.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->result(), int(DialogFrame::NoAnswer));
+        QTRY_COMPARE(QApplication::focusWidget(), opener);
+        // The window's keys work again.
+        QTest::keyClick(opener, Qt::Key_F5);
+        QCOMPARE(shortcuts, 1);
+        delete dialog;
+    }
+
+    // A dialog closed by a press outside also gives the focus back; so does one opened over a
+    // dialog, to the control of the dialog under it.
+    void focusComesBackFromNestedDialogs()
+    {
+        auto *column = new QVBoxLayout(m_window.get());
+        auto *opener = new QPushButton(u"New"_s, m_window.get());
+        column->addWidget(opener);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        opener->setFocus(Qt::OtherFocusReason);
+        ProbeForm form(m_window.get());
+        QTRY_COMPARE(QApplication::focusWidget(), opener);
+        form.open();
+        QCOMPARE(form.opener(), opener);
+        QTRY_COMPARE(QApplication::focusWidget(), form.field->editor());
+        form.confirmButton()->setFocus(Qt::TabFocusReason);
+        ConfirmDialog question(m_window.get(), DeleteConfirmDialog::options(u"Discard"_s, u"Sure?"_s));
+        question.open();
+        QTRY_COMPARE(QApplication::focusWidget(), question.cancelButton());
+        QTest::mouseClick(&question, Qt::LeftButton, {}, QPoint(3, 3));
+        QVERIFY(!question.isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), form.confirmButton());
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.opener(), opener);
+        QTest::keyClick(form.confirmButton(), Qt::Key_Escape);
+        QVERIFY(!form.isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), opener);
     }
 
     void errorViewText_data()

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTextEdit>
 
 namespace {
@@ -42,11 +43,19 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setPen(QPen(AppColors::primaryLight, 2.0));
         p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(AppColors::primaryLight, 2.0));
         p.drawRect(QRectF(rect()).adjusted(1.0, 1.0, -1.0, -1.0));
+        // A dark line inside the light one, so that the outline also shows on a control filled
+        // with the accent (the white primary buttons).
+        p.setPen(QPen(AppColors::background, 1.0));
+        p.drawRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5));
     }
 };
+
+// Views that hold other controls (a page, the sidebar's column, a table's rows) are not Tab stops
+// and never show the outline; a click still gives them the focus, so the keys scroll them.
+bool isFocusContainer(const QWidget *w) { return qobject_cast<const QScrollArea *>(w) != nullptr; }
 
 bool drawsItsOwnFocus(const QWidget *w)
 {
@@ -70,10 +79,15 @@ QWidget *FocusRing::target() { return g_focusRing ? g_focusRing->m_target.data()
 bool FocusRing::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Polish:
+        if (auto *w = qobject_cast<QWidget *>(watched); w && isFocusContainer(w) && (w->focusPolicy() & Qt::TabFocus))
+            w->setFocusPolicy(Qt::ClickFocus);
+        break;
     case QEvent::FocusIn: {
         auto *w = qobject_cast<QWidget *>(watched);
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (w && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && !drawsItsOwnFocus(w))
+        if (w && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && !drawsItsOwnFocus(w) &&
+            !isFocusContainer(w))
             show(w);
         else if (w)
             hide();

@@ -2,7 +2,8 @@
 // The keyboard focus outline of the client. A control that Tab (or Backtab) moves the focus to
 // gets a 2-pixel outline in the accent's light tone; focus that arrives any other way (a click,
 // a closed dialog giving the focus back, a screen focusing its field) shows none. Text inputs
-// are left out: their frame already shows the focus.
+// are left out: their frame already shows the focus. Containers (scroll areas: pages, the
+// sidebar's column, tables) are no Tab stops and show no outline.
 #include <QObject>
 #include <QPointer>
 

@@ -6,9 +6,10 @@
 #include "core/theme/appcolors.h"
 #include "platform/async.h"
 #include "screens/activity/activityviews.h"
+#include "widgets/dialogframe.h"
+#include "widgets/elidingcombobox.h"
 #include "widgets/plaintooltip.h"
 
-#include <QComboBox>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -38,6 +39,7 @@ AssignDialog::AssignDialog(QWidget *anchor, QList<Opt> tenants, QList<Opt> proje
     setAttribute(Qt::WA_NoSystemBackground);
     setStyleSheet(QStringLiteral("activity--AssignDialog { background: transparent; border: none; }"));
     setFocusPolicy(Qt::StrongFocus);
+    dialogkeyboard::hold(this);
 
     m_type = !m_tenants.isEmpty() ? QStringLiteral("tenant")
         : !m_tickets.isEmpty()    ? QStringLiteral("ticket")
@@ -77,7 +79,7 @@ AssignDialog::AssignDialog(QWidget *anchor, QList<Opt> tenants, QList<Opt> proje
     chips->addStretch(1);
     column->addLayout(chips);
 
-    m_targets = new QComboBox(m_box);
+    m_targets = new ElidingComboBox(m_box);
     m_targets->setObjectName(QStringLiteral("targetChoice"));
     m_targets->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_targets->setMinimumContentsLength(10);
@@ -85,10 +87,9 @@ AssignDialog::AssignDialog(QWidget *anchor, QList<Opt> tenants, QList<Opt> proje
     list->setTextElideMode(Qt::ElideRight);
     list->setUniformItemSizes(true);
     m_targets->setView(list);
-    m_targets->setStyleSheet(QStringLiteral("QComboBox { background-color: %1; color: #ffffff; %2 padding: 7px 10px; }"
-                                            "QComboBox QAbstractItemView { background-color: %3; color: #ffffff; }")
-                                 .arg(AppColors::css(AppColors::inputFill), border(AppColors::border),
-                                      AppColors::css(AppColors::surfaceAlt)));
+    m_targets->dress(QColor(Qt::white), AppColors::surfaceAlt,
+                     QStringLiteral(" QComboBox { background-color: %1; %2 padding: 7px 10px; }")
+                         .arg(AppColors::css(AppColors::inputFill), border(AppColors::border)));
     connect(m_targets, &QComboBox::activated, this, [this](int index) { setTargetIndex(index); });
     column->addWidget(m_targets);
 

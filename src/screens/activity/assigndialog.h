@@ -3,13 +3,13 @@
 // whole window of its anchor; a press outside its box, Escape or "Annulla" closes it without a
 // result.
 #include "screens/activity/activityentries.h"
+#include "widgets/elidingcombobox.h"
 
 #include <QCoroTask>
 #include <QDialog>
 #include <QPointer>
 #include <optional>
 
-class QComboBox;
 class QLineEdit;
 class QPushButton;
 
@@ -40,7 +40,7 @@ public:
 
     QLineEdit *keywordField() const { return m_field; }
     QPushButton *chip(const QString &type) const;
-    QComboBox *targets() const { return m_targets; }
+    ElidingComboBox *targets() const { return m_targets; }
     QPushButton *linkButton() const { return m_link; }
     QPushButton *cancelButton() const { return m_cancel; }
     QWidget *box() const { return m_box; }
@@ -69,7 +69,7 @@ private:
     QWidget *m_box;
     QLineEdit *m_field;
     QList<QPushButton *> m_chips;
-    QComboBox *m_targets;
+    ElidingComboBox *m_targets;
     QPushButton *m_link;
     QPushButton *m_cancel;
 };

@@ -15,9 +15,9 @@
 #include "platform/async.h"
 #include "widgets/liststateviews.h"
 #include "widgets/rowlayout.h"
+#include "widgets/elidingcombobox.h"
 #include "widgets/styledlabel.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -442,11 +442,9 @@ QWidget *NotificationsScreen::buildForm()
     if (!m_options->templates.isEmpty()) {
         mcol->addWidget(new AppLabel(u"EMAIL TEMPLATE"_s, message));
         mcol->addSpacing(6);
-        m_templateBox = new QComboBox();
+        m_templateBox = new ElidingComboBox();
         m_templateBox->setObjectName(u"templateBox"_s);
-        m_templateBox->setStyleSheet(u"QComboBox { color: #ffffff; font-size: 14px; }"
-                                     u" QComboBox QAbstractItemView { background: %1; color: #ffffff; }"_s.arg(
-                                         AppColors::css(AppColors::surface)));
+        m_templateBox->dress(QColor(Qt::white), AppColors::surface, u" QComboBox { font-size: 14px; }"_s);
         m_templateBox->addItem(u"No template (plain)"_s);
         for (const NotificationEmailTemplate &t : m_options->templates)
             m_templateBox->addItem(t.label(), t.id);

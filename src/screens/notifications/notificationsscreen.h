@@ -8,6 +8,7 @@
 #include "widgets/paintedrowlist.h"
 
 #include <QSet>
+#include "widgets/elidingcombobox.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -15,7 +16,6 @@
 
 class AppPrimaryButton;
 class AppTextField;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -112,7 +112,7 @@ public:
     AppTextField *addressField() const { return m_address; }
     AppTextField *subjectField() const { return m_subject; }
     AppTextField *messageField() const { return m_message; }
-    QComboBox *templateBox() const { return m_templateBox; }
+    ElidingComboBox *templateBox() const { return m_templateBox; }
     QPushButton *pickerButton() const { return m_pickerButton; }
     AppPrimaryButton *sendButton() const { return m_send; }
     QLabel *selectionLabel() const { return m_selection; }
@@ -147,7 +147,7 @@ private:
     AppTextField *m_address = nullptr;
     AppTextField *m_subject = nullptr;
     AppTextField *m_message = nullptr;
-    QComboBox *m_templateBox = nullptr;
+    ElidingComboBox *m_templateBox = nullptr;
     QPushButton *m_pickerButton = nullptr;
     AppPrimaryButton *m_send = nullptr;
     QLabel *m_selection = nullptr;

@@ -41,15 +41,7 @@ RecordChoiceDropdown::RecordChoiceDropdown(Look look, QWidget *parent) : QWidget
     QFont f;
     f.setPixelSize(13);
     m_combo->setFont(f);
-    m_combo->setItemDelegate(new QStyledItemDelegate(m_combo));
-    m_combo->setStyleSheet(u"QComboBox { color: %4; }"
-                           u" QComboBox::drop-down { border: none; width: 24px; }"
-                           u" QComboBox::down-arrow { image: none; width: 0px; height: 0px; }"
-                           u" QComboBox QAbstractItemView { background-color: %1; color: %4; border: 1px solid %2;"
-                           u" selection-background-color: %3; selection-color: #ffffff; outline: none; }"
-                           u" QComboBox QAbstractItemView::item { min-height: 34px; padding-left: 12px; padding-right: 12px; }"_s
-                               .arg(AppColors::css(AppColors::inputFill), AppColors::css(AppColors::border),
-                                    AppColors::css(AppColors::surfaceHover), AppColors::css(AppColors::white(0.87))));
+    m_combo->dress(AppColors::white(0.87), AppColors::inputFill);
     m_frame = new InputFrame(m_combo, appInputDecoration(m_look.hint), this);
 
     column->addWidget(m_loading);

@@ -5,9 +5,9 @@
 #include "core/theme/appcolors.h"
 #include "platform/async.h"
 #include "widgets/calendardialog.h"
+#include "widgets/elidingcombobox.h"
 #include "widgets/floatinglabelfield.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,7 +70,7 @@ QuoteDropdown::QuoteDropdown(const QString &caption, QList<QuoteChoice> choices,
     : QWidget(parent), m_choices(std::move(choices))
 {
     m_caption = quoteFieldCaption(caption, this);
-    m_combo = new QComboBox();
+    m_combo = new ElidingComboBox();
     m_combo->setObjectName(QStringLiteral("quoteDropdown"));
     QFont f = m_combo->font();
     f.setPixelSize(13);
@@ -84,16 +84,15 @@ QuoteDropdown::QuoteDropdown(const QString &caption, QList<QuoteChoice> choices,
         m_caption->setContentsMargins(2, 0, 0, 0);
         column->addWidget(m_caption);
         auto *frame = new InputFrame(m_combo, appInputDecoration(), this);
-        m_combo->setStyleSheet(QStringLiteral("QComboBox { color: %1; }").arg(AppColors::css(AppColors::white(0.62))));
+        m_combo->dress(AppColors::white(0.62), AppColors::inputFill);
         column->addWidget(frame);
     } else {
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
         row->addWidget(m_caption);
-        m_combo->setStyleSheet(QStringLiteral("QComboBox { color: #ffffff; background: transparent; border: none; }"
-                                              "QComboBox QAbstractItemView { background-color: %1; }")
-                                   .arg(AppColors::css(AppColors::surfaceAlt)));
+        m_combo->dress(QColor(Qt::white), AppColors::surfaceAlt,
+                       QStringLiteral(" QComboBox { background: transparent; border: none; }"));
         row->addWidget(m_combo);
     }
     if (!m_choices.isEmpty())

@@ -3,6 +3,7 @@
 // digits, "." and ",", a drop-down over fixed choices that stores only what the user picks, and the
 // valid-until field with its calendar.
 #include "models/quote.h"
+#include "widgets/elidingcombobox.h"
 
 #include <QDate>
 #include <QValidator>
@@ -11,7 +12,6 @@
 
 class RecordTextField;
 class IconView;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 
@@ -51,7 +51,7 @@ public:
                   QWidget *parent = nullptr);
     QString value() const { return m_value; }
     void setValue(const QString &value);
-    QComboBox *combo() const { return m_combo; }
+    ElidingComboBox *combo() const { return m_combo; }
     QString caption() const;
 
 Q_SIGNALS:
@@ -61,7 +61,7 @@ private:
     QList<QuoteChoice> m_choices;
     QString m_value;
     QLabel *m_caption;
-    QComboBox *m_combo;
+    ElidingComboBox *m_combo;
 };
 
 // The valid-until value of the editor: none, the date as loaded (written back as it came), or a

@@ -11,13 +11,12 @@
 #include "screens/suppliers/supplierform.h"
 #include "screens/suppliers/suppliers_data.h"
 #include "widgets/confirmdialog.h"
+#include "widgets/elidingcombobox.h"
 #include "widgets/recordaction.h"
 #include "widgets/recordlistarea.h"
 #include "core/providers/ticket_providers.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
-#include <QStyledItemDelegate>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -88,21 +87,15 @@ SuppliersScreen::SuppliersScreen(QWidget *parent) : QWidget(parent), m_container
     m_filterLine->setObjectName(QStringLiteral("suppliersFilterLine"));
     auto *filterRow = new QHBoxLayout(m_filterLine);
     filterRow->setContentsMargins(0, 10, 0, 0);
-    m_filter = new QComboBox(m_filterLine);
+    m_filter = new ElidingComboBox(m_filterLine);
     m_filter->setObjectName(QStringLiteral("suppliersTenantFilter"));
     QFont ff;
     ff.setPixelSize(13);
     m_filter->setFont(ff);
-    m_filter->setItemDelegate(new QStyledItemDelegate(m_filter));
     m_filter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    m_filter->setStyleSheet(QStringLiteral(
-                                "QComboBox { color: #ffffff; background-color: %1; border: 1px solid %2; padding: 6px 10px; }"
-                                " QComboBox::drop-down { border: none; width: 20px; }"
-                                " QComboBox QAbstractItemView { background-color: %3; color: #ffffff; border: 1px solid %2;"
-                                " selection-background-color: %4; outline: none; }"
-                                " QComboBox QAbstractItemView::item { min-height: 30px; padding-left: 10px; color: #ffffff; }")
-                                .arg(AppColors::css(AppColors::inputFill), AppColors::css(AppColors::border),
-                                     AppColors::css(AppColors::surface), AppColors::css(AppColors::surfaceHover)));
+    m_filter->dress(QColor(Qt::white), AppColors::surface,
+                    QStringLiteral(" QComboBox { background-color: %1; border: 1px solid %2; padding: 6px 10px; }")
+                        .arg(AppColors::css(AppColors::inputFill), AppColors::css(AppColors::border)));
     filterRow->addWidget(m_filter, 0, Qt::AlignLeft);
     filterRow->addStretch(1);
     headerColumn->addWidget(m_filterLine);

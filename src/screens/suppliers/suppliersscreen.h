@@ -5,6 +5,7 @@
 #include "models/supplier.h"
 #include "models/tenantoption.h"
 #include "platform/state.h"
+#include "widgets/elidingcombobox.h"
 
 #include <QWidget>
 #include <optional>
@@ -12,7 +13,6 @@
 class QLineEdit;
 class QPushButton;
 class RecordListArea;
-class QComboBox;
 
 class SuppliersScreen : public QWidget {
     Q_OBJECT
@@ -23,7 +23,7 @@ public:
     std::optional<qint64> tenantId() const { return m_tenantId; }
     QLineEdit *searchField() const { return m_search; }
     // The header's tenant filter and its line (hidden while the choices load or failed).
-    QComboBox *tenantFilter() const { return m_filter; }
+    ElidingComboBox *tenantFilter() const { return m_filter; }
     QWidget *tenantFilterLine() const { return m_filterLine; }
     QPushButton *addButton() const { return m_add; }
     RecordListArea *listArea() const { return m_area; }
@@ -51,7 +51,7 @@ private:
     state::Subscription m_sub;
     SupplierList m_suppliers;
     QLineEdit *m_search;
-    QComboBox *m_filter;
+    ElidingComboBox *m_filter;
     QWidget *m_filterLine;
     TenantOptionList m_tenantChoices;
     QPushButton *m_add;

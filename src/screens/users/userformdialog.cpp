@@ -10,9 +10,9 @@
 #include "core/theme/appcolors.h"
 #include "platform/async.h"
 #include "widgets/segmentedcontrol.h"
+#include "widgets/elidingcombobox.h"
 #include "widgets/styledlabel.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -198,10 +198,9 @@ void UserFormDialog::showTenants(const state::AsyncValue<TenantOptionList> &valu
     m_tenantError = nullptr;
     m_tenantBox = nullptr;
     if (value.hasData() && !value.isRefreshing()) {
-        auto *combo = new QComboBox();
+        auto *combo = new ElidingComboBox();
         combo->setObjectName(u"tenantBox"_s);
-        combo->setStyleSheet(u"QComboBox { color: %1; font-size: 13px; } QComboBox QAbstractItemView { background: %2; color: %1; }"_s.arg(
-            AppColors::css(AppColors::white(0.62)), AppColors::css(AppColors::inputFill)));
+        combo->dress(AppColors::white(0.62), AppColors::inputFill, u" QComboBox { font-size: 13px; }"_s);
         combo->addItem(u"No tenant"_s);
         combo->setItemData(0, AppColors::white(0.54), Qt::ForegroundRole);
         int shown = 0;

@@ -15,7 +15,9 @@
 #include "widgets/choicepopup.h"
 #include "widgets/confirmdialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPainter>
@@ -54,6 +56,12 @@ class AdminShots : public QObject, private testing::ScreenFixture {
         for (auto *popup : m_window->findChildren<ChoicePopup *>()) {
             if (popup->isVisible())
                 p.drawPixmap(m_window->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
+        }
+        // Open drop-down lists are windows of their own.
+        for (auto *combo : m_window->findChildren<QComboBox *>()) {
+            QWidget *list = combo->view() ? combo->view()->window() : nullptr;
+            if (list && list != m_window.get() && list->isVisible())
+                p.drawPixmap(m_window->mapFromGlobal(list->mapToGlobal(QPoint(0, 0))), list->grab());
         }
         p.end();
         const QString path = QDir(m_dir).filePath(u"admin-%1.png"_s.arg(name));
@@ -107,6 +115,13 @@ private slots:
         screen->openCreate();
         QTest::qWait(400);
         save(u"users-create-"_s + w);
+        // The tenant list, open: as tall as its entries.
+        if (auto *form = m_window->findChild<UserFormDialog *>(); form && form->tenantBox()) {
+            form->tenantBox()->showPopup();
+            QTest::qWait(200);
+            save(u"users-create-tenants-"_s + w);
+            form->tenantBox()->hidePopup();
+        }
         closeDialogs();
         peer.script(testing::scripted(u"PATCH"_s, u"/api/users"_s, R"({"error":"Email already in use"})", 409));
         screen->openEdit(User::fromJson(json::parse(QByteArray(

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 using namespace createticket;
@@ -502,6 +503,76 @@ private Q_SLOTS:
         chooseTenant(dialog, 1);
         QVERIFY(opener->isEnabled());
         QVERIFY(assignee->isEnabled());
+    }
+
+    // The open dialog holds the keyboard: the focus starts on its first field, Tab goes round its
+    // own controls, nothing behind reacts to keys, the user picker does the same over it and gives
+    // the focus back to its box, and Escape closes the dialog and gives it back to "New ticket".
+    void keyboardStaysInTheDialog()
+    {
+        signIn(staffEmail);
+        auto *column = new QVBoxLayout(m_window.get());
+        auto *newTicket = new QPushButton(u"New ticket"_s, m_window.get());
+        auto *dashboard = new QPushButton(u"Dashboard"_s, m_window.get());
+        column->addWidget(newTicket);
+        column->addWidget(dashboard);
+        int navigations = 0;
+        connect(dashboard, &QPushButton::clicked, this, [&navigations] { ++navigations; });
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        newTicket->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), newTicket);
+
+        CreateTicketDialog *dialog = openDialog(true);
+        QCOMPARE(dialog->opener(), newTicket);
+        QComboBox *tenant = child<QComboBox>(dialog, u"tenantCombo"_s);
+        // The first field shown when it opened (the tenant choice comes in with the tenants).
+        QTRY_VERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(dialog->tabStops().contains(QApplication::focusWidget()));
+        chooseTenant(dialog, 3);
+
+        const QList<QWidget *> stops = dialog->tabStops();
+        QVERIFY(stops.contains(tenant));
+        QVERIFY(stops.contains(dialog->titleField()->lineEdit()));
+        QVERIFY(stops.contains(dialog->createButton()));
+        QVERIFY(!stops.contains(newTicket) && !stops.contains(dashboard));
+        QWidget *start = QApplication::focusWidget();
+        for (int i = 0; i < stops.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
+        }
+        QCOMPARE(QApplication::focusWidget(), start);
+
+        // Enter and Space on the sidebar entry behind do nothing; a key sent there brings the focus back.
+        QTest::keyClick(dashboard, Qt::Key_Return);
+        QTest::keyClick(dashboard, Qt::Key_Space);
+        QCOMPARE(navigations, 0);
+        QTRY_VERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
+
+        // The user picker, opened from its box by the keyboard.
+        auto *openerBox = child<PickerBox>(dialog, u"openerPicker"_s);
+        openerBox->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(openerBox, Qt::Key_Space);
+        UserSearchDialog *picker = nullptr;
+        QTRY_VERIFY((picker = m_window->findChild<UserSearchDialog *>()) && picker->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), picker->searchField());
+        const QList<QWidget *> pickerStops = picker->tabStops();
+        QVERIFY(!pickerStops.isEmpty());
+        for (int i = 0; i < pickerStops.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(picker->isAncestorOf(QApplication::focusWidget()));
+        }
+        QCOMPARE(QApplication::focusWidget(), picker->searchField());
+        QTest::keyClick(picker->searchField(), Qt::Key_Escape);
+        QTRY_VERIFY(!m_window->findChild<UserSearchDialog *>());
+        QTRY_COMPARE(QApplication::focusWidget(), openerBox);
+        QVERIFY(dialog->isVisible());
+
+        // Escape closes the dialog without an answer; "New ticket" has the focus again.
+        QTest::keyClick(openerBox, Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->isVisible());
+        QVERIFY(!dialog->answer().has_value());
+        QTRY_COMPARE(QApplication::focusWidget(), newTicket);
     }
 
     void pickerListsCandidatesAndSearches()

@@ -10,9 +10,9 @@
 #include "screens/tickets/ticketdetail/attachments.h"
 #include "screens/tickets/ticketdetail/detailwidgets.h"
 #include "widgets/combopopup.h"
+#include "widgets/elidingcombobox.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -60,15 +60,6 @@ QWidget *box(QWidget *parent, const QMargins &padding, QVBoxLayout **layout)
     col->setContentsMargins(padding);
     *layout = col;
     return w;
-}
-
-QString ccPopupSheet()
-{
-    return QStringLiteral("QComboBox { color: #ffffff; }"
-                          "QComboBox QAbstractItemView { background-color: %1; color: #ffffff; border: 1px solid %2;"
-                          " selection-background-color: %3; }")
-        .arg(AppColors::css(AppColors::inputFill), AppColors::css(AppColors::border),
-             AppColors::css(AppColors::surfaceHover));
 }
 
 // The round avatar with the author's initial.
@@ -177,7 +168,7 @@ void CcAddDropdown::render(const state::AsyncValue<UserList> &users)
         return;
     }
     const QString hint = QStringLiteral("Add user to CC…");
-    auto *combo = new QComboBox;
+    auto *combo = new ElidingComboBox;
     combo->setObjectName(QStringLiteral("ccCombo"));
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(4);
@@ -190,8 +181,8 @@ void CcAddDropdown::render(const state::AsyncValue<UserList> &users)
     QFont f = combo->font();
     f.setPixelSize(13);
     combo->setFont(f);
-    combo->setStyleSheet(ccPopupSheet() + QStringLiteral("QComboBox { color: %1; }").arg(AppColors::css(dimmed())));
-    addChevron(combo, dimmed());
+    combo->dress(dimmed(), AppColors::inputFill);
+    combo->setArrowColor(dimmed());
     InputDecoration d = appInputDecoration();
     d.padding = QMargins(12, 8, 8, 8);
     auto *frame = new InputFrame(combo, d, this);

@@ -6,6 +6,7 @@
 #include "platform/async.h"
 #include "screens/tickets/ticketdetail/detailcommon.h"
 #include "screens/tickets/ticketdetail/detailwidgets.h"
+#include "widgets/dialogframe.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -31,6 +32,7 @@ ModalSheet::ModalSheet(QWidget *context, const QString &objectName, bool dismiss
 {
     setObjectName(objectName);
     setFocusPolicy(Qt::StrongFocus);
+    dialogkeyboard::hold(this);
     if (parentWidget())
         parentWidget()->installEventFilter(this);
 

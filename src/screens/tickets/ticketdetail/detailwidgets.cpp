@@ -1,12 +1,10 @@
 #include "screens/tickets/ticketdetail/detailwidgets.h"
 
 #include "core/controls/apptextfield.h"
-#include "core/controls/iconview.h"
 #include "core/theme/appcolors.h"
 #include "core/theme/icons.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QComboBox>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMenu>
@@ -248,35 +246,6 @@ private:
 };
 
 } // namespace
-
-namespace {
-class ChevronPlacer : public QObject {
-public:
-    ChevronPlacer(QComboBox *combo, IconView *icon) : QObject(combo), m_icon(icon) { combo->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
-            auto *w = static_cast<QWidget *>(watched);
-            const QSize s = m_icon->sizeHint();
-            m_icon->setGeometry(w->width() - s.width(), (w->height() - s.height()) / 2, s.width(), s.height());
-        }
-        return false;
-    }
-
-private:
-    IconView *m_icon;
-};
-} // namespace
-
-void addChevron(QComboBox *combo, const QColor &color)
-{
-    auto *icon = new IconView(QStringLiteral("expand_more"), color, 18, combo);
-    icon->setObjectName(QStringLiteral("chevron"));
-    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    new ChevronPlacer(combo, icon);
-}
 
 void popUnder(QMenu *menu, QWidget *anchor)
 {

@@ -11,7 +11,6 @@
 #include <functional>
 
 class AppTextField;
-class QComboBox;
 class QMenu;
 class QVariantAnimation;
 
@@ -111,9 +110,6 @@ struct MenuEntry {
 // actions named after their values (findChild<QAction *>("delete")).
 QMenu *makeMenu(QWidget *anchor, const QString &objectName, const QList<MenuEntry> &entries,
                 std::function<void(const QString &value)> onChoose);
-
-// Draws a chevron at the right end of a combo box (whose own arrow the style sheet hides).
-void addChevron(QComboBox *combo, const QColor &color);
 
 // Opens `menu` below the left edge of `anchor`.
 void popUnder(QMenu *menu, QWidget *anchor);

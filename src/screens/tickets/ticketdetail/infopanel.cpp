@@ -7,8 +7,8 @@
 #include "core/theme/icons.h"
 #include "screens/tickets/ticketdetail/detailwidgets.h"
 #include "widgets/combopopup.h"
+#include "widgets/elidingcombobox.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -21,14 +21,6 @@ const QStringList statusValues{QStringLiteral("OPEN"), QStringLiteral("IN_PROGRE
                                QStringLiteral("CLOSED")};
 const QStringList priorityValues{QStringLiteral("LOW"), QStringLiteral("MEDIUM"), QStringLiteral("HIGH")};
 
-QString choicePopupSheet()
-{
-    return QStringLiteral("QComboBox QAbstractItemView { background-color: %1; color: #ffffff; border: 1px solid %2;"
-                          " selection-background-color: %3; }")
-        .arg(AppColors::css(AppColors::inputFill), AppColors::css(AppColors::border),
-             AppColors::css(AppColors::surfaceHover));
-}
-
 InputDecoration tinted(const QColor &c)
 {
     InputDecoration d = appInputDecoration();
@@ -39,9 +31,9 @@ InputDecoration tinted(const QColor &c)
     return d;
 }
 
-QComboBox *makeCombo()
+ElidingComboBox *makeCombo()
 {
-    auto *combo = new QComboBox;
+    auto *combo = new ElidingComboBox;
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(4);
     combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -79,8 +71,8 @@ ColorDropdown::ColorDropdown(const QString &current, const QStringList &values,
     f.setPixelSize(13);
     f.setBold(true);
     m_combo->setFont(f);
-    m_combo->setStyleSheet(QStringLiteral("QComboBox { color: %1; }").arg(AppColors::css(m_tint)) + choicePopupSheet());
-    addChevron(m_combo, m_tint);
+    static_cast<ElidingComboBox *>(m_combo)->dress(m_tint, AppColors::inputFill);
+    static_cast<ElidingComboBox *>(m_combo)->setArrowColor(m_tint);
     dressComboPopup(m_combo, this);
     // The shown value follows the ticket: it changes only when the reloaded ticket says so.
     connect(m_combo, &QComboBox::activated, this, [this, bound, onChanged](int index) {
@@ -137,7 +129,7 @@ void AssigneePicker::render(const state::AsyncValue<UserList> &users)
     if (const UserList *list = users.valueOrNull(); list && users.hasData()) {
         const UserList candidates = assigneeCandidates(*list);
         const std::optional<qint64> selected = assigneeSelection(m_assigneeId, candidates);
-        QComboBox *combo = makeCombo();
+        ElidingComboBox *combo = makeCombo();
         combo->setObjectName(QStringLiteral("assigneeCombo"));
         combo->addItem(QStringLiteral("Unassigned"), QVariant());
         combo->setItemData(0, dimmed(), Qt::ForegroundRole);
@@ -152,8 +144,8 @@ void AssigneePicker::render(const state::AsyncValue<UserList> &users)
         f.setPixelSize(13);
         combo->setFont(f);
         const QColor text = current == 0 ? dimmed() : QColor(Qt::white);
-        combo->setStyleSheet(QStringLiteral("QComboBox { color: %1; }").arg(AppColors::css(text)) + choicePopupSheet());
-        addChevron(combo, dimmed());
+        combo->dress(text, AppColors::inputFill);
+        combo->setArrowColor(dimmed());
         InputDecoration d = appInputDecoration();
         d.padding = QMargins(12, 8, 8, 8);
         auto *frame = new InputFrame(combo, d, this);
