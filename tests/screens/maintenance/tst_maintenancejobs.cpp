@@ -163,8 +163,7 @@ private Q_SLOTS:
             QCOMPARE(gets().size(), 0);
             return;
         }
-        QTRY_VERIFY(!gets().isEmpty());
-        QCOMPARE(gets().last().rawQuery, query);
+        QVERIFY(peer.waitForQuery(u"GET"_s, mjPath, query));
         if (!chipLabel.isEmpty())
             QVERIFY(chip(chipLabel)->property("selected").toBool());
         QCOMPARE(screen->statusFilter(), tab()->key().status);

@@ -152,8 +152,7 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->state(), SaState::Cards);
         peer.clearRequests();
         screen->pull()->refresh();
-        QVERIFY(peer.waitForRequests(u"GET"_s, saPath));
-        QCOMPARE(gets().last().query, (SaQuery{{u"page"_s, u"1"_s}, {u"limit"_s, u"30"_s}}));
+        QVERIFY(peer.waitForRequest(u"GET"_s, saPath, {{u"page"_s, u"1"_s}, {u"limit"_s, u"30"_s}}, 5000, true));
     }
 
     void keystrokesAndTheCache()
