@@ -313,14 +313,6 @@ std::optional<RecordedRequest> BackendPeer::waitForRequest(
         what, timeoutMs);
 }
 
-std::optional<RecordedRequest> BackendPeer::waitForQuery(const QString& method, const QString& path,
-                                                         const QString& rawQuery, int timeoutMs) const
-{
-    return waitForRequest(
-        [&](const RecordedRequest& r) { return r.method == method && r.path == path && r.rawQuery == rawQuery; },
-        method + u' ' + path + u'?' + rawQuery, timeoutMs);
-}
-
 QString BackendPeer::loginCode(const QString& email) const
 {
     return hook("GET", u"login-code?email="_s + QString::fromLatin1(QUrl::toPercentEncoding(email)))

@@ -87,9 +87,6 @@ public:
                                                   const QList<QPair<QString, QString>>& query = {},
                                                   int timeoutMs = 5000,
                                                   bool exactQuery = false) const;
-    // The same for a request whose query is exactly `rawQuery` as it was sent ("" for none).
-    std::optional<RecordedRequest> waitForQuery(const QString& method, const QString& path,
-                                                const QString& rawQuery, int timeoutMs = 5000) const;
     // The same for any condition; `what` names it in the failure report.
     std::optional<RecordedRequest> waitForRequest(
         const std::function<bool(const RecordedRequest&)>& match, const QString& what,
