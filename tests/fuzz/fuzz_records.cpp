@@ -62,7 +62,8 @@ void notificationCountOf(const Json &value)
 
 void siteTextOf(const Json &value)
 {
-    (void)marketingrecords::textOf(value, "title");
+    if (value.is_object())
+        (void)marketingrecords::textOf(value, "title");
     (void)marketingrecords::wholeNumber(value);
 }
 
