@@ -15,14 +15,6 @@
 #include <QUrl>
 #include <QUtf8StringView>
 
-std::function<void()> ApiClient::onUnauthorized;
-
-ApiException::ApiException(int status, QString msg)
-    : AppError(QStringLiteral("ApiException(%1): %2").arg(status).arg(msg)), statusCode(status),
-      message(std::move(msg))
-{
-}
-
 ApiClient::ApiClient(QNetworkAccessManager &network, QString baseUrl, Storage &storage)
     : m_network(network), m_baseUrl(std::move(baseUrl)), m_storage(storage)
 {
@@ -170,85 +162,6 @@ QByteArray apiWithoutBom(const QByteArray &body)
 
 } // namespace
 
-QString ApiClient::decodeBody(const QByteArray &body, const QString &contentType)
-{
-    const QStringList parts = contentType.split(QLatin1Char(';'));
-    const QString mime = parts.value(0).trimmed().toLower();
-    QString charset;
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QString p = parts[i].trimmed();
-        if (p.startsWith(QLatin1String("charset="), Qt::CaseInsensitive)) {
-            charset = p.mid(8).trimmed();
-            if (charset.size() >= 2 && charset.startsWith(QLatin1Char('"')) && charset.endsWith(QLatin1Char('"')))
-                charset = charset.mid(1, charset.size() - 2);
-        }
-    }
-    std::optional<QStringDecoder> decoder;
-    if (!charset.isEmpty()) {
-        QStringDecoder d(charset.toLatin1().constData(), QStringDecoder::Flag::Stateless);
-        if (d.isValid())
-            decoder.emplace(std::move(d));
-    }
-    if (!decoder) {
-        if (charset.isEmpty() && mime == QLatin1String("application/json"))
-            decoder.emplace(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        else
-            decoder.emplace(QStringDecoder::Latin1, QStringDecoder::Flag::Stateless);
-    }
-    QString text = decoder->decode(body);
-    if (decoder->hasError())
-        throw FormatError(QStringLiteral("Invalid %1 in the reply body").arg(charset.isEmpty() ? QStringLiteral("UTF-8") : charset));
-    return text;
-}
-
-void ApiClient::maybeUnauthorized(int status, const QString &errorText)
-{
-    if (status == 401 || errorText.toLower() == QLatin1String("unauthorized")) {
-        if (onUnauthorized)
-            onUnauthorized();
-    }
-}
-
-void ApiClient::fail(int status, const Json &decoded)
-{
-    QString text = QStringLiteral("Unknown error");
-    if (decoded.is_object()) {
-        auto it = decoded.find("error");
-        if (it != decoded.end() && !it->is_null())
-            text = json::textForm(*it);
-    }
-    maybeUnauthorized(status, text);
-    throw ApiException(status, text);
-}
-
-Json ApiClient::asMap(int status, Json decoded)
-{
-    if (status >= 400)
-        fail(status, decoded);
-    if (decoded.is_object())
-        return decoded;
-    Json wrapped = Json::object();
-    wrapped["data"] = std::move(decoded);
-    return wrapped;
-}
-
-Json ApiClient::asList(int status, Json decoded)
-{
-    if (status >= 400)
-        fail(status, decoded);
-    return decoded.is_array() ? std::move(decoded) : Json::array();
-}
-
-Json ApiClient::parse(const Reply &reply)
-{
-    return asMap(reply.status, json::parse(decodeBody(reply.body, reply.contentType)));
-}
-
-Json ApiClient::parseList(const Reply &reply)
-{
-    return asList(reply.status, json::parse(decodeBody(reply.body, reply.contentType)));
-}
-
 QCoro::Task<Json> ApiClient::decodeJson(Reply reply)
 {
     if (reply.body.size() <= offThreadBodyBytes)
@@ -275,12 +188,6 @@ QCoro::Task<Json> ApiClient::decodeJson(Reply reply)
     if (out.error)
         std::rethrow_exception(out.error);
     co_return std::move(*out.value);
-}
-
-Json ApiClient::under(const Json &map, const char *key)
-{
-    const Json *l = json::optList(map, key);
-    return l ? *l : Json::array();
 }
 
 QCoro::Task<Json> ApiClient::map(QByteArray method, QString path, std::optional<Query> query,

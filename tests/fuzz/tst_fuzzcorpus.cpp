@@ -2,6 +2,7 @@
 // beside it), through the same function the fuzzer calls, so that a fixed crash cannot return.
 #include "fuzz/fuzz_iso8601.cpp"
 #include "fuzz/fuzz_json.cpp"
+#include "fuzz/fuzz_records.cpp"
 #include "fuzz/fuzz_reply.cpp"
 #include "fuzz/fuzz_sse.cpp"
 
@@ -24,6 +25,7 @@ private Q_SLOTS:
         QTest::newRow("event stream") << QStringLiteral("sse") << Harness(&fuzzing::sse);
         QTest::newRow("json and records") << QStringLiteral("json") << Harness(&fuzzing::jsonRecords);
         QTest::newRow("iso-8601") << QStringLiteral("iso8601") << Harness(&fuzzing::isoInstants);
+        QTest::newRow("record readers") << QStringLiteral("records") << Harness(&fuzzing::records);
         QTest::newRow("replies") << QStringLiteral("reply") << Harness(&fuzzing::replies);
     }
     void corpus()

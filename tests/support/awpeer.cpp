@@ -12,7 +12,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int startTimeoutMs = 10000;
+// Only a bound for a peer that never comes up: a busy machine can take many seconds to start
+// Python, and the wait ends as soon as the peer says it listens.
+constexpr int startTimeoutMs = 60000;
 constexpr int hookTimeoutMs = 10000;
 
 void report(const QString& what)
@@ -54,7 +56,7 @@ AwPeer::AwPeer(bool sample) : m_process(std::make_unique<QProcess>())
     if (line.startsWith("LISTENING "))
         m_port = line.mid(10).toInt();
     if (m_port <= 0)
-        report(u"the peer did not say LISTENING within 10 s (got \""_s
+        report(u"the peer did not say LISTENING within 60 s (got \""_s
                + QString::fromUtf8(line) + u"\")"_s);
 }
 

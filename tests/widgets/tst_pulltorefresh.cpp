@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -55,6 +56,12 @@ struct Fixture {
     }
 
     QWidget *viewport() const { return area->viewport(); }
+    // A wheel or touchpad gesture ends when the view's pause timer (its one timer) runs out.
+    bool gestureEnded() const
+    {
+        const auto *idle = pull->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+        return idle && !idle->isActive();
+    }
     void scrollTo(int value) { area->verticalScrollBar()->setValue(value); }
     int scrollValue() const { return area->verticalScrollBar()->value(); }
 
@@ -136,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(f.scrollValue(), 0);
         QCOMPARE(f.refreshes, 0);
         QCOMPARE(f.pull->pullDistance(), 0.0);
-        QTest::qWait(400); // a pause ends the burst; a new one starts at the top
+        QTRY_VERIFY(f.gestureEnded()); // a pause ends the burst; a new one starts at the top
         f.notches(2);
         QCOMPARE(f.refreshes, 1);
     }
@@ -256,7 +263,7 @@ private Q_SLOTS:
         QCOMPARE(f.refreshes, 1);
         QVERIFY(f.pull->isRefreshing());
         QVERIFY(f.pull->isIndicatorShown());
-        QTest::qWait(350);
+        QTRY_VERIFY(f.gestureEnded());
         // A second pull while refreshing does nothing.
         f.notches(3);
         f.drag(f.buttons[0], {40, 80});

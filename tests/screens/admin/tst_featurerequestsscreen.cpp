@@ -156,9 +156,9 @@ private Q_SLOTS:
 
         // Blanks are a search text, sent as typed.
         screen->searchField()->setText(u"  "_s);
-        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/feature-requests"_s, 2));
-        QCOMPARE(featureLists(peer).last().queryValue(u"q"_s), u"  "_s);
-        QVERIFY(featureLists(peer).last().query.contains(qMakePair(u"q"_s, u"  "_s)));
+        const auto typed = peer.waitForRequest(u"GET"_s, u"/api/feature-requests"_s, {{u"q"_s, u"  "_s}});
+        QVERIFY(typed);
+        QCOMPARE(typed->queryValue(u"q"_s), u"  "_s);
 
         screen->searchField()->setText(QString());
         ChoicePopup *menu = screen->openFilterMenu();

@@ -116,8 +116,8 @@ private Q_SLOTS:
             QVERIFY(peer.waitForRequests(u"GET"_s, csPath));
             peer.clearRequests();
             screen->listArea()->pull()->refresh();
-            QVERIFY(peer.waitForRequests(u"GET"_s, csPath));
-            QCOMPARE(gets().last().query, (CsQuery{{u"page"_s, u"1"_s}, {u"limit"_s, u"30"_s}, {u"tenantId"_s, u"5"_s}}));
+            QVERIFY(peer.waitForRequest(u"GET"_s, csPath,
+                                        {{u"page"_s, u"1"_s}, {u"limit"_s, u"30"_s}, {u"tenantId"_s, u"5"_s}}, 5000, true));
             return;
         }
         // A tenant and a text make two keys, each with its request, and the two may arrive in

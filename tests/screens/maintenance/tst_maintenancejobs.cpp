@@ -163,8 +163,10 @@ private Q_SLOTS:
             QCOMPARE(gets().size(), 0);
             return;
         }
-        // The chip and the asset each ask: wait for the request that carries both.
-        QTRY_COMPARE(gets().isEmpty() ? QString() : gets().last().rawQuery, query);
+        // Both filters change: the request with both is the one to wait for, whichever came first.
+        QVERIFY(peer.waitForRequest(
+            [&](const RecordedRequest &r) { return r.method == u"GET"_s && r.path == mjPath && r.rawQuery == query; },
+            u"GET "_s + mjPath + u'?' + query));
         if (!chipLabel.isEmpty())
             QVERIFY(chip(chipLabel)->property("selected").toBool());
         QCOMPARE(screen->statusFilter(), tab()->key().status);

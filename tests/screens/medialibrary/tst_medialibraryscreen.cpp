@@ -149,7 +149,7 @@ private Q_SLOTS:
         // The refresh of the header reloads the current key only.
         screen->refreshButton()->click();
         QVERIFY(peer.waitForRequests(u"GET"_s, mlPath, 3));
-        QCOMPARE(gets().constLast().hasQuery, false);
+        QCOMPARE(gets().at(2).hasQuery, false);
     }
 
     void cardsOfTheSample()
@@ -270,8 +270,7 @@ private Q_SLOTS:
         // While a new key loads for the first time the filter is not there (checked before the
         // reply can come in).
         QVERIFY(!f->isVisible());
-        QVERIFY(peer.waitForRequests(u"GET"_s, mlPath, 3));
-        QCOMPARE(gets().constLast().queryValue(u"category"_s), u"Foto"_s);
+        QVERIFY(peer.waitForRequest(u"GET"_s, mlPath, {{u"category"_s, u"Foto"_s}}));
         QTRY_COMPARE(screen->stateName(), u"data"_s);
         QCOMPARE(f->faceText(), u"Foto"_s);
 
@@ -284,7 +283,7 @@ private Q_SLOTS:
         QVERIFY(f->showsHint());
         QCOMPARE(f->faceText(), u"All categories"_s);
         QCOMPARE(screen->category(), std::optional<QString>(u"Foto"_s));
-        QCOMPARE(gets().constLast().queryValue(u"category"_s), u"Foto"_s);
+        QVERIFY(peer.waitForRequest(u"GET"_s, mlPath, {{u"q"_s, u"x"_s}, {u"category"_s, u"Foto"_s}}));
 
         // "All categories" clears the filter.
         f->choose(0);

@@ -6,6 +6,7 @@
 #include "core/providers/router_provider.h"
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
+#include "screens/security_audits/securityaudits_data.h"
 #include "screens/security_audits/securityauditdetail.h"
 #include "screens/security_audits/securityauditsscreen.h"
 #include "support/screenfixture.h"
@@ -152,8 +153,7 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->state(), SaState::Cards);
         peer.clearRequests();
         screen->pull()->refresh();
-        QVERIFY(peer.waitForRequests(u"GET"_s, saPath));
-        QCOMPARE(gets().last().query, (SaQuery{{u"page"_s, u"1"_s}, {u"limit"_s, u"30"_s}}));
+        QVERIFY(peer.waitForRequest(u"GET"_s, saPath, {{u"page"_s, u"1"_s}, {u"limit"_s, u"30"_s}}, 5000, true));
     }
 
     void keystrokesAndTheCache()
@@ -170,6 +170,8 @@ private Q_SLOTS:
         QCOMPARE(asked, (QStringList{u"d"_s, u"da"_s}));
         QTRY_COMPARE(screen->state(), SaState::Cards);
         QTRY_VERIFY(rowOf(u"Data vuota"_s) >= 0);
+        // The two replies may land in either order: the first key's must be in before going back.
+        QTRY_VERIFY(container().read(securityAuditsProvider(SecurityAuditsKey{u"d"_s, std::nullopt})).hasData());
         QTest::keyClick(search, Qt::Key_Backspace);
         QCOMPARE(screen->state(), SaState::Cards);
         QTest::qWait(100);

@@ -87,8 +87,7 @@ private Q_SLOTS:
         filter->setCurrentIndex(1);
         Q_EMIT filter->activated(1);
         QCOMPARE(screen->tenantId(), std::optional<qint64>(1));
-        QVERIFY(peer.waitForRequests(u"GET"_s, ssPath));
-        QCOMPARE(peer.requests(u"GET"_s, ssPath).last().queryValue(u"tenantId"_s), u"1"_s);
+        QVERIFY(peer.waitForRequest(u"GET"_s, ssPath, {{u"tenantId"_s, u"1"_s}}));
         QTRY_VERIFY(rowOf(u"DomainHub"_s) >= 0);
         QCOMPARE(screen->suppliers().size(), 1);
         // "All tenants" clears the filter again.

@@ -1,0 +1,132 @@
+// Every record reader of the back end's and the site's replies. The first byte picks the reader,
+// the rest is read as JSON: any value gives a record or one of the readers' own errors, read from
+// the value as it is and from every member of an object or list; what a screen writes of a record
+// (a quote's one-shot total, a duration, a count) is written without a crash as well.
+#include "fuzz/fuzzcheck.h"
+#include "models/activity_summary.h"
+#include "models/app_breakdown.h"
+#include "models/blogpost.h"
+#include "models/contactperson.h"
+#include "models/customer.h"
+#include "models/featurerequest.h"
+#include "models/maintenance_asset.h"
+#include "models/maintenance_job.h"
+#include "models/medialibraryitem.h"
+#include "models/notificationoptions.h"
+#include "models/project.h"
+#include "models/quote.h"
+#include "models/security_audit.h"
+#include "models/supplier.h"
+#include "models/tenant.h"
+#include "models/user.h"
+#include "models/worklog_suggestion.h"
+#include "models/workreport.h"
+#include "platform/json.h"
+
+#include <array>
+
+namespace fuzzing {
+
+namespace {
+
+template<class Record>
+void recordOf(const Json &value)
+{
+    (void)Record::fromJson(value);
+}
+
+void quoteOf(const Json &value)
+{
+    const Quote quote = Quote::fromJson(value);
+    const ExactDecimal total = computeOneShotTotal(quote);
+    (void)quotes::amountText(total, quote.currency);
+    (void)quotes::amountText(quote.oneShotTotal, quote.currency);
+}
+
+void activityOf(const Json &value)
+{
+    const ActivitySummary summary = ActivitySummary::fromJson(value);
+    for (const qint64 seconds : {summary.trackedSec, summary.activeSec, summary.idleSec})
+        (void)formatDuration(seconds);
+    for (const ActivityDay &day : summary.byDay)
+        (void)formatDuration(day.seconds);
+}
+
+void auditListOf(const Json &value) { (void)SecurityAudit::listFromReply(value); }
+
+void notificationCountOf(const Json &value)
+{
+    (void)notificationCount(value, "count");
+    (void)notificationCount(value, "total");
+}
+
+void siteTextOf(const Json &value)
+{
+    if (value.is_object())
+        (void)marketingrecords::textOf(value, "title");
+    (void)marketingrecords::wholeNumber(value);
+}
+
+// The GDPR export is shown as it came, pretty printed, with its "exportedAt" as text.
+void gdprExportOf(const Json &value)
+{
+    (void)json::pretty(value);
+    if (value.is_object())
+        if (const auto it = value.find("exportedAt"); it != value.end() && !it->is_null())
+            (void)json::textForm(*it);
+}
+
+using Reader = void (*)(const Json &);
+constexpr std::array<Reader, 35> fuzzRecordReaders{
+    &recordOf<Customer>,         &recordOf<CustomerContact>,   &recordOf<Supplier>,
+    &recordOf<SupplierContact>,  &recordOf<Tenant>,            &recordOf<TenantCounts>,
+    &quoteOf,                    &recordOf<QuoteItem>,         &recordOf<QuoteRef>,
+    &recordOf<QuoteUserRef>,     &recordOf<MaintenanceAsset>,  &recordOf<MaTenantRef>,
+    &recordOf<MaintenanceJob>,   &recordOf<MaJobAssetRef>,     &recordOf<MaJobUserRef>,
+    &recordOf<Project>,          &recordOf<ProjectUser>,       &recordOf<ProjectMember>,
+    &recordOf<ProjectWorkLog>,   &recordOf<WorkReport>,        &recordOf<WorkReportCreatedBy>,
+    &recordOf<WorkReportCustomer>, &recordOf<WorkReportTenant>, &activityOf,
+    &recordOf<AppBreakdown>,     &recordOf<WorklogSuggestion>, &recordOf<User>,
+    &gdprExportOf,               &recordOf<FeatureRequest>,    &recordOf<NotificationOptions>,
+    &notificationCountOf,        &auditListOf,                 &recordOf<MediaLibraryItem>,
+    &recordOf<BlogPost>,         &recordOf<MarketingCustomer>,
+};
+// Readers that take a member rather than a record; the harness gives them every member too.
+constexpr std::array<Reader, 4> fuzzRecordExtras{
+    &recordOf<FeatureRequestRef>, &recordOf<FeatureRequestUser>, &recordOf<NotificationRecipient>,
+    &siteTextOf,
+};
+
+void readWith(Reader reader, const Json &value)
+{
+    try {
+        reader(value);
+    } catch (const AppError &) {
+    }
+}
+
+} // namespace
+
+void records(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return;
+    const size_t pick = data[0] % (fuzzRecordReaders.size() + fuzzRecordExtras.size());
+    const Reader reader = pick < fuzzRecordReaders.size() ? fuzzRecordReaders[pick]
+                                                          : fuzzRecordExtras[pick - fuzzRecordReaders.size()];
+    const QByteArray text(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    Json value;
+    try {
+        value = json::parse(text);
+    } catch (const FormatError &) {
+        return;
+    }
+    readWith(reader, value);
+    if (value.is_structured())
+        for (const Json &member : value)
+            readWith(reader, member);
+}
+
+} // namespace fuzzing
+
+VELGRUN_FUZZ_ENTRY(fuzzing::records)
