@@ -239,7 +239,11 @@ int main(int argc, char **argv)
         else if (args[i] == QLatin1String("--frames"))
             frames = args[++i].toInt();
     }
-    AppFonts::registerAll();
-    AppTheme::apply(app, QStringLiteral("space_grotesk"));
-    return run(args.value(1), rows, frames);
+    // The client's lists in the client's look; the bare lists in plain Qt, as in the media bench.
+    const QString mode = args.value(1);
+    if (!mode.endsWith(QLatin1String("-baseline"))) {
+        AppFonts::registerAll();
+        AppTheme::apply(app, QStringLiteral("space_grotesk"));
+    }
+    return run(mode, rows, frames);
 }

@@ -232,15 +232,21 @@ void LogoMarquee::paintEvent(QPaintEvent *)
 {
     ensurePictures();
     QPainter p(this);
-    p.drawPixmap(0, 0, m_ground);
     const int pass = setWidth();
+    int covered = 0; // the row's right end: the card shows beyond it
     if (pass > 0 && !m_pass.isNull()) {
-        // The row holds two passes; beyond its end the card shows, as before.
+        // The row holds two passes.
         for (int copy = 0; copy < 2; ++copy) {
             const int x = copy * pass - m_shift;
             if (x < width() && x + pass > 0)
                 p.drawPixmap(x, 0, m_pass);
         }
+        covered = std::max(0, 2 * pass - m_shift);
+    }
+    if (covered < width()) {
+        const qreal dpr = m_ground.devicePixelRatio();
+        p.drawPixmap(QRectF(covered, 0, width() - covered, height()), m_ground,
+                     QRectF(covered * dpr, 0, (width() - covered) * dpr, m_ground.height()));
     }
     p.drawPixmap(0, 0, m_fadeLeft);
     p.drawPixmap(width() - marqueeFadeWidth, 0, m_fadeRight);
