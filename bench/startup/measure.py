@@ -48,6 +48,7 @@ def main():
             ms, mib = run_once(p)
             results[p][0].append(ms)
             results[p][1].append(mib)
+    print(f"runs {runs}")
     base_ms = statistics.median(results[programs[0]][0])
     base_mib = statistics.median(results[programs[0]][1])
     print(f"{'program':<24}{'first window (ms)':>20}{'peak memory (MiB)':>20}{'time ratio':>12}{'memory ratio':>14}")

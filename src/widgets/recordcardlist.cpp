@@ -1,6 +1,7 @@
 #include "widgets/recordcardlist.h"
 
 #include "core/theme/appcolors.h"
+#include "core/theme/blend.h"
 #include "core/theme/fonts.h"
 #include "core/theme/icons.h"
 
@@ -35,6 +36,19 @@ void RecordCardModel::setCards(QList<RecordCardData> cards)
     beginResetModel();
     m_cards = std::move(cards);
     endResetModel();
+}
+
+void fillOutlined(QPainter *p, const QRect &box, const QColor &fill, const QColor &outline)
+{
+    if (box.width() <= 2 || box.height() <= 2) {
+        p->fillRect(box, outline);
+        return;
+    }
+    p->fillRect(box.adjusted(1, 1, -1, -1), fill);
+    p->fillRect(QRect(box.left(), box.top(), box.width(), 1), outline);
+    p->fillRect(QRect(box.left(), box.bottom(), box.width(), 1), outline);
+    p->fillRect(QRect(box.left(), box.top() + 1, 1, box.height() - 2), outline);
+    p->fillRect(QRect(box.right(), box.top() + 1, 1, box.height() - 2), outline);
 }
 
 void dressCardList(QListView *view)
@@ -159,19 +173,19 @@ void RecordCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
         return;
     const RecordCardData &card = model->cards()[index.row()];
     p->save();
+    // Everything lies on the card's opaque surface: the see-through tokens are laid onto it once
+    // and drawn opaque.
+    const QColor surface = AppColors::surface;
     const QRect box = cardIn(option.rect);
-    p->fillRect(box, AppColors::surface);
-    p->setPen(QPen(AppColors::border, 1.0));
-    p->setBrush(Qt::NoBrush);
-    p->drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
+    fillOutlined(p, box, surface, blend::over(AppColors::border, surface));
 
     const QRect avatar(box.left() + recordCardPadding, box.center().y() - recordCardAvatar / 2 + 1, recordCardAvatar,
                        recordCardAvatar);
-    p->fillRect(avatar, m_list->avatarFill());
+    p->fillRect(avatar, blend::over(m_list->avatarFill(), surface));
     const QString letter = RecordCardList::avatarText(card.name);
     if (!letter.isEmpty()) {
         p->setFont(AppFonts::pixelFont(16, QFont::Bold));
-        p->setPen(AppColors::primaryLight);
+        p->setPen(blend::over(AppColors::primaryLight, blend::over(m_list->avatarFill(), surface)));
         p->drawText(avatar, Qt::AlignCenter, letter);
     }
 
@@ -190,7 +204,8 @@ void RecordCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
                 QFontMetrics(nameFont).elidedText(card.name, Qt::ElideRight, textWidth));
     y += nameHeight;
     p->setFont(lineFont);
-    p->setPen(AppColors::white(0.54));
+    const QColor dim = blend::over(AppColors::white(0.54), surface);
+    p->setPen(dim);
     for (const QString &line : card.lines) {
         y += 2;
         p->drawText(QRect(textLeft, y, textWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
@@ -202,7 +217,7 @@ void RecordCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
     auto iconRect = [icon](const QRect &b) {
         return QRectF(b.center().x() - icon / 2.0 + 0.5, b.center().y() - icon / 2.0 + 0.5, icon, icon);
     };
-    Icons::paint(*p, iconRect(edit), QStringLiteral("edit"), AppColors::white(0.54));
-    Icons::paint(*p, iconRect(deleteIn(box)), QStringLiteral("delete"), AppColors::redAccent());
+    Icons::paint(*p, iconRect(edit), QStringLiteral("edit"), dim);
+    Icons::paint(*p, iconRect(deleteIn(box)), QStringLiteral("delete"), blend::over(AppColors::redAccent(), surface));
     p->restore();
 }

@@ -35,6 +35,10 @@ private:
 // sideways scroll bar, hover tracked, on the page's own background.
 void dressCardList(QListView *view);
 
+// Fills `box` with `fill` inside a one-pixel outline of `outline`, both opaque: the card and its
+// outline drawn as plain copies of pixels.
+void fillOutlined(QPainter *painter, const QRect &box, const QColor &fill, const QColor &outline);
+
 class RecordCardList : public QListView {
     Q_OBJECT
 public:

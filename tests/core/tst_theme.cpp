@@ -4,6 +4,7 @@
 #include "core/theme/appcolors.h"
 #include "core/theme/apptheme.h"
 #include "core/theme/assets.h"
+#include "core/theme/blend.h"
 #include "core/theme/fonts.h"
 #include "core/theme/icons.h"
 #include "core/theme/splashview.h"
@@ -17,6 +18,7 @@
 #include <QCoroTask>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -305,6 +307,67 @@ private Q_SLOTS:
         QVERIFY(!icon.isNull());
         QCOMPARE(icon.actualSize(QSize()), QSize(18, 18));
         QVERIFY(Icons::icon(u"no_such_icon"_s, c(0xFFFFFFFFu)).isNull());
+    }
+
+    // Icons drawn again in another colour or at another pixel ratio are not served from the first.
+    void paintedIconsFollowColourAndRatio()
+    {
+        const auto paintedColour = [](quint32 argb, qreal dpr) {
+            QImage img(QSize(48, 48) * dpr, QImage::Format_ARGB32_Premultiplied);
+            img.setDevicePixelRatio(dpr);
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            Icons::paint(p, QRectF(0, 0, 48, 48), u"delete"_s, c(argb));
+            p.end();
+            QSet<QRgb> solid;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (qAlpha(img.pixel(x, y)) == 255)
+                        solid.insert(img.pixel(x, y) & 0xFFFFFFu);
+            return std::make_pair(solid, img.size());
+        };
+        for (int round = 0; round < 2; ++round) {
+            const auto red = paintedColour(0xFFEF4444u, 1.0);
+            QCOMPARE(red.first, QSet<QRgb>{0xEF4444u});
+            const auto blue = paintedColour(0xFF3B82F6u, 1.0);
+            QCOMPARE(blue.first, QSet<QRgb>{0x3B82F6u});
+            const auto sharp = paintedColour(0xFFEF4444u, 2.0);
+            QCOMPARE(sharp.first, QSet<QRgb>{0xEF4444u});
+            QCOMPARE(sharp.second, QSize(96, 96));
+        }
+    }
+
+    void blendOver_data()
+    {
+        QTest::addColumn<quint32>("top");
+        QTest::addColumn<quint32>("ground");
+        QTest::newRow("border on surface") << 0x1AFFFFFFu << 0xFF0B0F14u;
+        QTest::newRow("dim text on hover") << 0x8AFFFFFFu << 0xFF12171Du;
+        QTest::newRow("accent 12 % on surface") << 0x1F6366F1u << 0xFF0B0F14u;
+        QTest::newRow("opaque stays itself") << 0xFFFF5252u << 0xFF0B0F14u;
+        QTest::newRow("clear gives the ground") << 0x00FFFFFFu << 0xFF20304Fu;
+        QTest::newRow("ground's alpha ignored") << 0x80000000u << 0x40FFFFFFu;
+    }
+    // The opaque colour paints what the see-through one paints over the same opaque ground.
+    void blendOver()
+    {
+        QFETCH(quint32, top);
+        QFETCH(quint32, ground);
+        QImage img(4, 4, QImage::Format_ARGB32_Premultiplied);
+        img.fill(QColor::fromRgb(QColor::fromRgba(ground).rgb()));
+        QPainter p(&img);
+        p.fillRect(img.rect(), c(top));
+        p.end();
+        const QRgb painted = img.pixel(1, 1);
+        const QColor opaque = blend::over(c(top), c(ground));
+        QCOMPARE(opaque.alpha(), 255);
+        QVERIFY2(std::abs(qRed(painted) - opaque.red()) <= 1 && std::abs(qGreen(painted) - opaque.green()) <= 1 &&
+                     std::abs(qBlue(painted) - opaque.blue()) <= 1,
+                 qPrintable(u"painted %1, blended %2"_s.arg(painted, 8, 16).arg(opaque.rgba(), 8, 16)));
+        if (qAlpha(top) == 255)
+            QCOMPARE(opaque.rgba(), top);
+        if (qAlpha(top) == 0)
+            QCOMPARE(opaque.rgb(), QColor::fromRgba(ground).rgb());
     }
 
     void splash()

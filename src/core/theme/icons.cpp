@@ -48,6 +48,38 @@ QImage tinted(QSvgRenderer *r, const QSize &pixels, const QColor &color)
     return img;
 }
 
+// Tinted drawings by file, device-pixel size and colour: lists and grids paint the same few icons on
+// every row of every frame, and an SVG render costs far more than a copy. The set of names, sizes
+// and colours a window uses is small; the cache starts over should it ever grow past a few hundred.
+struct IconsCacheKey {
+    QString path;
+    int width;
+    int height;
+    QRgb color;
+    qreal dpr;
+    bool operator==(const IconsCacheKey &o) const
+    {
+        return width == o.width && height == o.height && color == o.color && dpr == o.dpr && path == o.path;
+    }
+};
+
+size_t qHash(const IconsCacheKey &k, size_t seed = 0) { return qHashMulti(seed, k.path, k.width, k.height, k.color, k.dpr); }
+
+QPixmap iconsCachedTinted(const QString &path, const QSize &pixels, const QColor &color, qreal dpr)
+{
+    static QHash<IconsCacheKey, QPixmap> cache;
+    static constexpr qsizetype iconsCacheLimit = 512;
+    const IconsCacheKey key{path, pixels.width(), pixels.height(), color.rgba(), dpr};
+    if (auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    QPixmap pm = QPixmap::fromImage(tinted(renderer(path), pixels, color));
+    pm.setDevicePixelRatio(dpr);
+    if (cache.size() >= iconsCacheLimit)
+        cache.clear();
+    cache.insert(key, pm);
+    return pm;
+}
+
 class TintedIconEngine : public QIconEngine {
 public:
     TintedIconEngine(QString name, QColor color, int size) : m_name(std::move(name)), m_color(color), m_size(size) {}
@@ -65,9 +97,7 @@ public:
     QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State, qreal scale) override
     {
         const QSize pixels(qRound(size.width() * scale), qRound(size.height() * scale));
-        QPixmap pm = QPixmap::fromImage(tinted(renderer(assets::icon(m_name)), pixels, colorFor(mode)));
-        pm.setDevicePixelRatio(scale);
-        return pm;
+        return iconsCachedTinted(assets::icon(m_name), pixels, colorFor(mode), scale);
     }
 
     QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
@@ -104,21 +134,17 @@ QIcon Icons::icon(const QString &name, const QColor &color, int size)
 QPixmap Icons::pixmap(const QString &name, const QColor &color, int size, qreal devicePixelRatio)
 {
     const int pixels = int(std::ceil(size * devicePixelRatio));
-    QPixmap pm = QPixmap::fromImage(tinted(renderer(assets::icon(name)), QSize(pixels, pixels), color));
-    pm.setDevicePixelRatio(devicePixelRatio);
-    return pm;
+    return iconsCachedTinted(assets::icon(name), QSize(pixels, pixels), color, devicePixelRatio);
 }
 
 void Icons::paint(QPainter &painter, const QRectF &rect, const QString &name, const QColor &color)
 {
-    QSvgRenderer *r = renderer(assets::icon(name));
-    if (!r || rect.isEmpty())
+    const QString path = assets::icon(name);
+    if (!renderer(path) || rect.isEmpty())
         return;
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QSize pixels(int(std::ceil(rect.width() * dpr)), int(std::ceil(rect.height() * dpr)));
-    QImage img = tinted(r, pixels, color);
-    img.setDevicePixelRatio(dpr);
-    painter.drawImage(rect, img);
+    painter.drawPixmap(rect, iconsCachedTinted(path, pixels, color, dpr), QRectF(QPointF(0, 0), QSizeF(pixels)));
 }
 
 bool Icons::exists(const QString &name) { return renderer(assets::icon(name)) != nullptr; }

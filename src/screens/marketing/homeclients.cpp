@@ -8,7 +8,10 @@
 #include "screens/marketing/marketingparts.h"
 #include "widgets/marketingimage.h"
 
+#include <QEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -62,28 +65,6 @@ private:
     QString m_initial;
 };
 
-// A strip that fades the band into the card at one edge; presses pass through it.
-class EdgeFade : public QWidget {
-public:
-    EdgeFade(bool left, QWidget *parent) : QWidget(parent), m_left(left)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        QLinearGradient g(m_left ? QPointF(0, 0) : QPointF(width(), 0), m_left ? QPointF(width(), 0) : QPointF(0, 0));
-        g.setColorAt(0, AppColors::surfaceAlt);
-        g.setColorAt(1, AppColors::withOpacity(AppColors::surfaceAlt, 0.0));
-        p.fillRect(rect(), g);
-    }
-
-private:
-    bool m_left;
-};
-
 // The card: rounded, a vertical gradient from surface to surfaceAlt, an outline.
 class ClientsCard : public QWidget {
 public:
@@ -110,16 +91,21 @@ LogoMarquee::LogoMarquee(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("logoMarquee"));
     setFixedHeight(marqueeTileHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The strip paints every one of its pixels opaque, the card's own paint beneath included.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The tiles stand just below the strip: shown (so that their logos load) but never painted on
+    // screen; they are drawn into the strip's picture instead.
     m_row = new QWidget(this);
     m_row->setObjectName(QStringLiteral("marqueeRow"));
-    m_fadeLeft = new EdgeFade(true, this);
-    m_fadeRight = new EdgeFade(false, this);
+    m_row->move(0, marqueeTileHeight);
     m_anim = new QVariantAnimation(this);
     m_anim->setStartValue(0.0);
     m_anim->setEndValue(1.0);
     m_anim->setEasingCurve(QEasingCurve::Linear);
     m_anim->setLoopCount(-1);
     connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { place(v.toReal()); });
+    if (parent)
+        parent->installEventFilter(this);
 }
 
 LogoMarquee::~LogoMarquee() { m_anim->stop(); }
@@ -142,7 +128,7 @@ QString LogoMarquee::initialOf(const QString &name)
 int LogoMarquee::periodMs() const { return periodFor(m_count); }
 int LogoMarquee::tileCount() const { return int(m_row->children().size()); }
 bool LogoMarquee::isRunning() const { return m_anim->state() == QAbstractAnimation::Running; }
-qreal LogoMarquee::shift() const { return -m_row->x(); }
+qreal LogoMarquee::shift() const { return m_shift; }
 
 void LogoMarquee::setClients(const MarketingCustomerList &clients)
 {
@@ -155,7 +141,10 @@ void LogoMarquee::setClients(const MarketingCustomerList &clients)
             auto *tile = new BrandTile(shown[i], m_row);
             tile->move(int((copy * shown.size() + i) * (marqueeTileWidth + marqueeGap)), 0);
             tile->show();
+            for (MarketingImage *logo : tile->findChildren<MarketingImage *>())
+                connect(logo, &MarketingImage::statusChanged, this, [this] { invalidate(); });
         }
+    invalidate();
     m_row->resize(int(2 * shown.size() * (marqueeTileWidth + marqueeGap)), marqueeTileHeight);
     if (int(shown.size()) != m_count) {
         // A new count: one pass and its period belong to it, else the loop would jump.
@@ -173,7 +162,130 @@ void LogoMarquee::setClients(const MarketingCustomerList &clients)
     syncRunning();
 }
 
-void LogoMarquee::place(qreal value) { m_row->move(-int(std::lround(value * setWidth())), 0); }
+void LogoMarquee::place(qreal value)
+{
+    const int shift = int(std::lround(value * setWidth()));
+    if (shift == m_shift)
+        return;
+    m_shift = shift;
+    update();
+}
+
+void LogoMarquee::invalidate()
+{
+    m_ground = QPixmap();
+    m_pass = QPixmap();
+    update();
+}
+
+void LogoMarquee::ensurePictures()
+{
+    const QList<QRgb> colours{AppColors::background.rgba(), AppColors::surface.rgba(), AppColors::surfaceAlt.rgba(),
+                              AppColors::border.rgba(), AppColors::borderSubtle.rgba(), mutedText().rgba()};
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = size() * dpr;
+    if (colours != m_picturedColours || m_ground.size() != pixels || m_ground.devicePixelRatio() != dpr) {
+        m_ground = QPixmap();
+        m_pass = QPixmap();
+    }
+    m_picturedColours = colours;
+    if (pixels.isEmpty())
+        return;
+    if (m_ground.isNull()) {
+        // What the card paints beneath the strip, its children left out.
+        m_ground = QPixmap(pixels);
+        m_ground.setDevicePixelRatio(dpr);
+        m_ground.fill(AppColors::background);
+        if (QWidget *card = parentWidget())
+            card->render(&m_ground, QPoint(), QRegion(geometry()), QWidget::RenderFlags());
+
+        // The edges fade the moving band into the card.
+        for (const bool left : {true, false}) {
+            QPixmap fade(QSize(marqueeFadeWidth, height()) * dpr);
+            fade.setDevicePixelRatio(dpr);
+            fade.fill(Qt::transparent);
+            QPainter fp(&fade);
+            QLinearGradient g(left ? QPointF(0, 0) : QPointF(marqueeFadeWidth, 0),
+                              left ? QPointF(marqueeFadeWidth, 0) : QPointF(0, 0));
+            g.setColorAt(0, AppColors::surfaceAlt);
+            g.setColorAt(1, AppColors::withOpacity(AppColors::surfaceAlt, 0.0));
+            fp.fillRect(QRect(0, 0, marqueeFadeWidth, height()), g);
+            fp.end();
+            (left ? m_fadeLeft : m_fadeRight) = fade;
+        }
+    }
+    const int pass = setWidth();
+    if (m_pass.isNull() && pass > 0) {
+        // One pass of tiles on the band of the card: the band is the same at every column but the
+        // card's outline at the ends, so its middle column is stretched under the tiles.
+        m_pass = QPixmap(QSize(pass, height()) * dpr);
+        m_pass.setDevicePixelRatio(dpr);
+        QPainter pp(&m_pass);
+        const int middle = int(m_ground.width() / 2);
+        pp.drawPixmap(QRectF(0, 0, pass, height()), m_ground, QRectF(middle, 0, 1, m_ground.height()));
+        pp.end();
+        m_row->render(&m_pass, QPoint(), QRegion(0, 0, pass, height()), QWidget::DrawChildren);
+    }
+}
+
+void LogoMarquee::paintEvent(QPaintEvent *)
+{
+    ensurePictures();
+    QPainter p(this);
+    const int pass = setWidth();
+    int covered = 0; // the row's right end: the card shows beyond it
+    if (pass > 0 && !m_pass.isNull()) {
+        // The row holds two passes.
+        for (int copy = 0; copy < 2; ++copy) {
+            const int x = copy * pass - m_shift;
+            if (x < width() && x + pass > 0)
+                p.drawPixmap(x, 0, m_pass);
+        }
+        covered = std::max(0, 2 * pass - m_shift);
+    }
+    if (covered < width()) {
+        const qreal dpr = m_ground.devicePixelRatio();
+        p.drawPixmap(QRectF(covered, 0, width() - covered, height()), m_ground,
+                     QRectF(covered * dpr, 0, (width() - covered) * dpr, m_ground.height()));
+    }
+    p.drawPixmap(0, 0, m_fadeLeft);
+    p.drawPixmap(width() - marqueeFadeWidth, 0, m_fadeRight);
+}
+
+QWidget *LogoMarquee::tileAt(const QPoint &pos) const
+{
+    const int pitch = marqueeTileWidth + marqueeGap;
+    const int x = pos.x() + m_shift;
+    if (x < 0 || pos.y() < 0 || pos.y() >= marqueeTileHeight || x % pitch >= marqueeTileWidth)
+        return nullptr;
+    const QList<QWidget *> tiles = m_row->findChildren<QWidget *>(QStringLiteral("brandTile"), Qt::FindDirectChildrenOnly);
+    const int index = x / pitch;
+    return index < tiles.size() ? tiles[index] : nullptr;
+}
+
+bool LogoMarquee::event(QEvent *e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(e);
+        const QWidget *tile = tileAt(help->pos());
+        if (tile && !tile->toolTip().isEmpty())
+            QToolTip::showText(help->globalPos(), tile->toolTip(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+bool LogoMarquee::eventFilter(QObject *watched, QEvent *e)
+{
+    // The card's gradient follows its height: a new size paints a new ground.
+    if (watched == parentWidget() && e->type() == QEvent::Resize)
+        invalidate();
+    return QWidget::eventFilter(watched, e);
+}
+
+void LogoMarquee::moveEvent(QMoveEvent *) { invalidate(); }
 
 void LogoMarquee::syncRunning()
 {
@@ -193,13 +305,7 @@ void LogoMarquee::syncRunning()
 void LogoMarquee::showEvent(QShowEvent *) { syncRunning(); }
 void LogoMarquee::hideEvent(QHideEvent *) { syncRunning(); }
 
-void LogoMarquee::resizeEvent(QResizeEvent *)
-{
-    m_fadeLeft->setGeometry(0, 0, marqueeFadeWidth, height());
-    m_fadeRight->setGeometry(width() - marqueeFadeWidth, 0, marqueeFadeWidth, height());
-    m_fadeLeft->raise();
-    m_fadeRight->raise();
-}
+void LogoMarquee::resizeEvent(QResizeEvent *) { invalidate(); }
 
 ClientsShowoff::ClientsShowoff(QWidget *parent) : QWidget(parent)
 {

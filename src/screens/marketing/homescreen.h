@@ -4,6 +4,7 @@
 #include "models/blogpost.h"
 #include "platform/state.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -58,7 +59,9 @@ private:
     state::Subscription m_clients;
 };
 
-// The endless strip of client tiles: 2n tiles in one row, moved left by one animation.
+// The endless strip of client tiles: 2n tiles in one row, moved left by one animation. The tiles
+// are kept as widgets (their logos load themselves) out of sight; the strip paints one cached,
+// opaque picture of a pass of them and only moves its offset on each tick.
 class LogoMarquee : public QWidget {
     Q_OBJECT
 public:
@@ -83,19 +86,33 @@ public:
     static QString initialOf(const QString &name);
 
 protected:
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+    void paintEvent(QPaintEvent *) override;
     void showEvent(QShowEvent *) override;
     void hideEvent(QHideEvent *) override;
     void resizeEvent(QResizeEvent *) override;
+    void moveEvent(QMoveEvent *) override;
 
 private:
     void place(qreal value);
     void syncRunning();
+    // The tile under a point of the strip, or null.
+    QWidget *tileAt(const QPoint &pos) const;
+    // Drops the cached pictures; they are made again at the next paint.
+    void invalidate();
+    void ensurePictures();
 
     QWidget *m_row;
-    QWidget *m_fadeLeft;
-    QWidget *m_fadeRight;
     QVariantAnimation *m_anim;
     int m_count = 0;
+    int m_shift = 0;
+    // The card's paint beneath the strip, one pass of tiles laid on it, and the two edge fades.
+    QPixmap m_ground;
+    QPixmap m_pass;
+    QPixmap m_fadeLeft;
+    QPixmap m_fadeRight;
+    QList<QRgb> m_picturedColours;
 };
 
 // The contact form: four fields, one error line, the send button; replaced by a notice once sent.

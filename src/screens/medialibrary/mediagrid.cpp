@@ -1,6 +1,7 @@
 #include "screens/medialibrary/mediagrid.h"
 
 #include "core/theme/appcolors.h"
+#include "core/theme/blend.h"
 #include "core/theme/icons.h"
 #include "widgets/imageviewer.h"
 #include "widgets/networkimage.h"
@@ -58,6 +59,8 @@ MediaCard::MediaCard(const MediaLibraryItem &item, OnCopy onCopy, QWidget *paren
 {
     setObjectName(QStringLiteral("mediaCard"));
     setMouseTracking(true);
+    // Every pixel is painted opaque: nothing beneath needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setItem(item);
 }
 
@@ -175,15 +178,20 @@ bool MediaCard::eventFilter(QObject *watched, QEvent *event)
 
 void MediaCard::paintEvent(QPaintEvent *)
 {
+    // The card is opaque: the see-through tokens are laid onto its surface once and drawn opaque
+    // (the outline lies on the surface too: the preview starts one pixel in).
     QPainter p(this);
-    p.fillRect(rect(), AppColors::surface);
+    const QColor surface = AppColors::surface;
+    const QColor dim = blend::over(AppColors::white(0.54), surface);
     const QRect preview = previewRect();
+    p.fillRect(rect(), surface);
     p.fillRect(preview, AppColors::surfaceHover);
     const qreal dpr = devicePixelRatioF();
     if (!m_image) {
         const int s = 30;
         p.drawPixmap(QPointF(preview.center().x() + 1 - s / 2.0, preview.center().y() + 1 - s / 2.0),
-                     mediaIcon(QStringLiteral("insert_drive_file"), s, AppColors::white(0.54), dpr));
+                     mediaIcon(QStringLiteral("insert_drive_file"), s,
+                               blend::over(AppColors::white(0.54), AppColors::surfaceHover), dpr));
     }
 
     const int textLeft = mediaCardSide;
@@ -199,10 +207,11 @@ void MediaCard::paintEvent(QPaintEvent *)
     int x = textLeft;
     if (m_item.category) {
         const QRect chip = chipRect();
-        p.fillRect(chip, AppColors::withOpacity(AppColors::primary, 0.12));
+        const QColor chipFill = blend::over(AppColors::withOpacity(AppColors::primary, 0.12), surface);
+        p.fillRect(chip, chipFill);
         const QFont chipFont = mediaFont(font(), 9, QFont::Normal);
         p.setFont(chipFont);
-        p.setPen(AppColors::primaryLight);
+        p.setPen(blend::over(AppColors::primaryLight, chipFill));
         const QRect inner = chip.adjusted(6, 0, -6, 0);
         p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    QFontMetrics(chipFont).elidedText(*m_item.category, Qt::ElideRight, std::max(0, inner.width())));
@@ -211,20 +220,19 @@ void MediaCard::paintEvent(QPaintEvent *)
     const QString size = m_item.sizeLabel();
     if (!size.isEmpty()) {
         p.setFont(mediaFont(font(), 10, QFont::Normal));
-        p.setPen(AppColors::white(0.54));
+        p.setPen(dim);
         p.drawText(QRect(x, rowTop, std::max(0, copyRect().x() - x), mediaCardCopy),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, size);
     }
     const QRect copyBox = copyRect();
+    const QColor copyGround = m_copyHover ? AppColors::surfaceHover : surface;
     if (m_copyHover)
-        p.fillRect(copyBox, AppColors::surfaceHover);
+        p.fillRect(copyBox, copyGround);
     p.drawPixmap(QPointF(copyBox.left() + (copyBox.width() - 14) / 2.0, copyBox.top() + (copyBox.height() - 14) / 2.0),
-                 mediaIcon(QStringLiteral("content_copy"), 14, AppColors::white(0.54), dpr));
+                 mediaIcon(QStringLiteral("content_copy"), 14, blend::over(AppColors::white(0.54), copyGround), dpr));
 
     // The outline over everything, the image's edge included.
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::NoBrush);
-    const QColor border = AppColors::border;
+    const QColor border = blend::over(AppColors::border, surface);
     p.fillRect(QRect(0, 0, width(), 1), border);
     p.fillRect(QRect(0, height() - 1, width(), 1), border);
     p.fillRect(QRect(0, 1, 1, height() - 2), border);

@@ -7,6 +7,7 @@
 #include "core/controls/pageheader.h"
 #include "core/services.h"
 #include "core/theme/appcolors.h"
+#include "core/theme/blend.h"
 #include "core/theme/icons.h"
 #include "platform/async.h"
 #include "screens/projects/recordforms.h"
@@ -15,6 +16,7 @@
 #include "widgets/confirmdialog.h"
 #include "widgets/recordaction.h"
 #include "widgets/pulltorefresh.h"
+#include "widgets/recordcardlist.h"
 #include "widgets/tenantfilter.h"
 
 #include <QHBoxLayout>
@@ -96,13 +98,15 @@ void WorkReportDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
     const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
     const QRect row = recordforms::rowRect(option);
     const bool hover = option.state & QStyle::State_MouseOver;
-    p->fillRect(row, hover ? AppColors::surfaceHover : AppColors::surface);
-    p->setPen(QPen(AppColors::border, 1));
-    p->drawRect(recordviews::snapped(QRectF(row).adjusted(0.5, 0.5, -0.5, -0.5), dpr));
+    // The row's fill is opaque and known: every see-through token is laid onto it once and the row
+    // is drawn in opaque colours.
+    const QColor ground = hover ? AppColors::surfaceHover : AppColors::surface;
+    fillOutlined(p, row, ground, blend::over(AppColors::border, ground));
 
     const QRectF square(row.left() + 14, row.center().y() - 20, 40, 40);
-    p->fillRect(recordviews::snapped(square, dpr), AppColors::withOpacity(AppColors::primary, 0.12));
-    Icons::paint(*p, square.adjusted(10, 10, -10, -10), u"assignment"_s, AppColors::primaryLight);
+    const QColor squareFill = blend::over(AppColors::withOpacity(AppColors::primary, 0.12), ground);
+    p->fillRect(recordviews::snapped(square, dpr), squareFill);
+    Icons::paint(*p, square.adjusted(10, 10, -10, -10), u"assignment"_s, blend::over(AppColors::primaryLight, squareFill));
 
     const int left = int(square.right()) + 14;
     const int width = std::max(0, editRect(row).left() - 12 - left);
@@ -122,11 +126,11 @@ void WorkReportDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
     p->setFont(sf);
     const QFontMetrics sm(sf);
     if (!client.isEmpty()) {
-        p->setPen(AppColors::white(0.7));
+        p->setPen(blend::over(AppColors::white(0.7), ground));
         p->drawText(QRect(left, y, width, 16), Qt::AlignLeft | Qt::AlignVCenter, sm.elidedText(client, Qt::ElideRight, width));
         y += 18;
     }
-    const QColor dim = AppColors::white(0.54);
+    const QColor dim = blend::over(AppColors::white(0.54), ground);
     p->setPen(dim);
     int x = left;
     Icons::paint(*p, QRectF(x, y + 1, 14, 14), u"calendar_today"_s, dim);
@@ -140,8 +144,8 @@ void WorkReportDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
     p->drawText(QRect(x, y, std::max(0, left + width - x), 16), Qt::AlignLeft | Qt::AlignVCenter,
                 sm.elidedText(hours, Qt::ElideRight, std::max(0, left + width - x)));
 
-    Icons::paint(*p, QRectF(editRect(row)).adjusted(6, 6, -6, -6), u"edit"_s, AppColors::white(0.7));
-    Icons::paint(*p, QRectF(deleteRect(row)).adjusted(6, 6, -6, -6), u"delete"_s, AppColors::redAccent());
+    Icons::paint(*p, QRectF(editRect(row)).adjusted(6, 6, -6, -6), u"edit"_s, blend::over(AppColors::white(0.7), ground));
+    Icons::paint(*p, QRectF(deleteRect(row)).adjusted(6, 6, -6, -6), u"delete"_s, blend::over(AppColors::redAccent(), ground));
     p->restore();
 }
 

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs every benchmark beside its baseline in the same run (pairs in turn, medians) and prints one
+# table: bench, client, baseline, ratio (client / baseline, or baseline / client where more is
+# better), pairs, goal. The load average is printed before and after: the figures of a loaded
+# machine move.
+#
+#   bench/run_all.sh [pairs]      (default 3; BUILD_DIR and JOBS may be set; SKIP="sse startup" leaves
+#                                  benches out: cards media marquee startup sync colorpicker sse)
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+export BUILD_DIR=${BUILD_DIR:-$ROOT/build-bench-release}
+PAIRS=${1:-3}
+JOBS=${JOBS:-3}
+SKIP=" ${SKIP:-} "
+OUT=$(mktemp -d)
+trap 'rm -rf "$OUT"' EXIT
+
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELGRUN_BUILD_BENCH=ON \
+      -DVELGRUN_BUILD_TESTS=OFF > /dev/null
+cmake --build "$BUILD_DIR" -j "$JOBS" > /dev/null
+export NO_BUILD=1 JOBS
+
+run() {
+    local name=$1
+    shift
+    case "$SKIP" in *" $name "*) return 0 ;; esac
+    echo "== $name" >&2
+    "$@" > "$OUT/$name.txt" 2> "$OUT/$name.err" || { echo "$name failed:" >&2; tail -n 20 "$OUT/$name.err" >&2; }
+}
+run cards "$ROOT/bench/run_cards.sh" "$PAIRS"
+run media "$ROOT/bench/run_media.sh" "$PAIRS"
+run marquee "$ROOT/bench/run_marquee.sh" "$PAIRS"
+run startup "$ROOT/bench/run_startup.sh" "$((PAIRS * 3))"
+run sync "$ROOT/bench/run_activity.sh" "$PAIRS"
+run colorpicker "$ROOT/bench/run_colorpicker.sh" 300 "$PAIRS"
+run sse env RUNS="$PAIRS" BUILD_DIR="$BUILD_DIR" "$ROOT/bench/run_sse.sh" 100
+
+python3 "$ROOT/bench/table.py" "$OUT"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Reads the outputs of the benchmark scripts (one file per bench in the folder given) and prints
+the table of bench, client, baseline, ratio, pairs and goal. A bench whose output is missing or
+unreadable prints its row with "-"."""
+import json
+import os
+import re
+import statistics
+import sys
+
+folder = sys.argv[1]
+rows = []
+
+
+def text(name):
+    path = os.path.join(folder, name + ".txt")
+    return open(path, errors="replace").read() if os.path.exists(path) else ""
+
+
+def results(name):
+    return [json.loads(l[len("RESULT "):]) for l in text(name).splitlines() if l.startswith("RESULT ")]
+
+
+def add(bench, client, baseline, unit, pairs, goal, higher_better=False, ratio=None):
+    if client is None or baseline is None:
+        rows.append((bench, "-", "-", "-", "-", goal))
+        return
+    if ratio is None:
+        ratio = baseline / client if higher_better else client / baseline
+    rows.append((bench, f"{client:.3g} {unit}", f"{baseline:.3g} {unit}", f"{ratio:.2f}x", str(pairs), goal))
+
+
+med = statistics.median
+
+for r in results("cards"):
+    label = {"customers": "customers list, scroll frame p50", "workreports": "work reports, scroll frame p50"}[r["bench"]]
+    add(label, med(r["client"]), med(r["baseline"]), "ms", len(r["client"]), "<= 1.5x")
+    if r["bench"] == "workreports":
+        add("work reports, open", med(r["clientOpen"]), med(r["baselineOpen"]), "ms", len(r["clientOpen"]), "<= 1.5x")
+if not results("cards"):
+    add("customers list, scroll frame p50", None, None, "", 0, "<= 1.5x")
+
+media = text("media")
+g = re.search(r"media library grid\s*: .*?median frame ([\d.]+) ms", media)
+b = re.search(r"baseline \(QListView icon mode\): .*?median frame ([\d.]+) ms", media)
+runs = re.search(r", (\d+) runs per mode", media)
+add("media grid, median frame", float(g.group(1)) if g else None, float(b.group(1)) if b else None, "ms",
+    runs.group(1) if runs else 0, "<= 1.5x")
+
+for r in results("marquee"):
+    add("clients strip, CPU while visible", 100 * med(r["client"]), 100 * med(r["baseline"]), "% core",
+        len(r["client"]), "<= 1.2x")
+
+# The activity screen's opening has no bench of its own yet: its row stays empty.
+add("activity screen open", None, None, "", 0, "<= 2x")
+
+startup = text("startup")
+bare = re.search(r"^bench_bare_window\s+([\d.]+)\s+([\d.]+)", startup, re.M)
+app = re.search(r"^velgrun\s+([\d.]+)\s+([\d.]+)", startup, re.M)
+spairs = re.search(r"^runs (\d+)", startup, re.M)
+spairs = spairs.group(1) if spairs else "?"
+add("start-up peak memory", float(app.group(2)) if app else None, float(bare.group(2)) if bare else None, "MiB",
+    spairs, "<= 1.3x")
+add("start-up to first painted window", float(app.group(1)) if app else None, float(bare.group(1)) if bare else None,
+    "ms", spairs, "<= 1.2x")
+
+sync = text("sync")
+p = re.search(r"^pass [^:]*: wall median ([\d.]+) ms \[([^\]]*)\], cpu ([\d.]+) ms", sync, re.M)
+t = re.search(r"^same requests, plain client\s*: wall median ([\d.]+) ms \[[^\]]*\], cpu ([\d.]+) ms", sync, re.M)
+n = len(p.group(2).split(",")) if p else 0
+add("sync pass, wall", float(p.group(1)) if p else None, float(t.group(1)) if t else None, "ms", n, "<= 1.2x")
+add("sync pass, CPU", float(p.group(3)) if p else None, float(t.group(2)) if t else None, "ms", n, "<= 1.2x")
+
+picks = [json.loads(l) for l in text("colorpicker").splitlines() if l.startswith("{")]
+add("colour picker, hue drag", med(x["hueMedianUs"] for x in picks) if picks else None,
+    med(x["bareMedianUs"] for x in picks) if picks else None, "us", len(picks), "<= 1.5x")
+
+sse = text("sse")
+m = re.search(r"^http \(MB/s\).*?\n(?:.*\n)*?\s+median\s+([\d.]+)\s+([\d.]+)", sse, re.M)
+sruns = len(re.findall(r"^run \d+ of", sse, re.M))
+add("event stream over HTTP, rate ours / Node", float(m.group(1)) if m else None, float(m.group(2)) if m else None,
+    "MB/s", sruns, ">= 8x", higher_better=False, ratio=(float(m.group(1)) / float(m.group(2))) if m else None)
+
+widths = [max(len(str(r[i])) for r in rows + [("bench", "client", "baseline", "ratio", "pairs", "goal")]) for i in range(6)]
+header = ("bench", "client", "baseline", "ratio", "pairs", "goal")
+print("| " + " | ".join(h.ljust(w) for h, w in zip(header, widths)) + " |")
+print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+for r in rows:
+    print("| " + " | ".join(str(c).ljust(w) for c, w in zip(r, widths)) + " |")
