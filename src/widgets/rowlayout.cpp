@@ -158,11 +158,4 @@ int textWidth(const QString &text, const QFont &font, int maxWidth)
     return std::min(maxWidth, int(std::ceil(QFontMetricsF(font).horizontalAdvance(shown))) + 1);
 }
 
-QColor opaque(const QColor &over, const QColor &under)
-{
-    const qreal a = over.alphaF();
-    return QColor::fromRgbF(float(over.redF() * a + under.redF() * (1 - a)), float(over.greenF() * a + under.greenF() * (1 - a)),
-                            float(over.blueF() * a + under.blueF() * (1 - a)), 1.0f);
-}
-
 } // namespace rowlayout

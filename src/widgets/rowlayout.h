@@ -52,8 +52,4 @@ QString cut(const QString &text, qsizetype limit = 1000);
 // far as `maxWidth` could show.
 int textWidth(const QString &text, const QFont &font, int maxWidth = 100000);
 
-// `over` (see-through) blended once onto the opaque `under`: the colour to fill with where the
-// background is known.
-QColor opaque(const QColor &over, const QColor &under);
-
 } // namespace rowlayout

@@ -1,5 +1,6 @@
 #include "screens/featurerequests/featurecards.h"
 
+#include "core/theme/blend.h"
 #include "core/theme/appcolors.h"
 #include "core/theme/fonts.h"
 #include "core/theme/icons.h"
@@ -185,8 +186,8 @@ void FeatureCardList::paintRow(QPainter &p, const QRect &box, int row, bool) con
     p.setPen(Qt::white);
     p.drawText(at.title, Qt::AlignLeft | Qt::AlignVCenter, at.titleText);
 
-    p.fillRect(at.chip, rowlayout::opaque(AppColors::withOpacity(at.color, 0.14), surface));
-    p.setPen(QPen(rowlayout::opaque(AppColors::withOpacity(at.color, 0.4), surface), 1));
+    p.fillRect(at.chip, blend::over(AppColors::withOpacity(at.color, 0.14), surface));
+    p.setPen(QPen(blend::over(AppColors::withOpacity(at.color, 0.4), surface), 1));
     p.drawRect(QRectF(at.chip).adjusted(0.5, 0.5, -0.5, -0.5));
     p.setFont(AppFonts::pixelFont(11, QFont::DemiBold));
     p.setPen(at.color);

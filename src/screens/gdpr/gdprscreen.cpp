@@ -1,5 +1,6 @@
 #include "screens/gdpr/gdprscreen.h"
 
+#include "core/theme/blend.h"
 #include "core/apiclient.h"
 #include "core/controls/iconview.h"
 #include "core/controls/inputdecoration.h"
@@ -146,10 +147,10 @@ void GdprResultsList::paintRow(QPainter &p, const QRect &box, int row, bool hove
     const bool selected = m_selected && *m_selected == user.id;
     // The panel's own fill lies beneath: the tints are blended onto it once.
     const QColor panel = AppColors::surfaceAlt;
-    const QColor fill = selected ? rowlayout::opaque(AppColors::withOpacity(AppColors::primary, 0.08), panel)
+    const QColor fill = selected ? blend::over(AppColors::withOpacity(AppColors::primary, 0.08), panel)
                                  : (hovered ? AppColors::surfaceHover : AppColors::surface);
-    const QColor border = selected ? rowlayout::opaque(AppColors::withOpacity(AppColors::primary, 0.3), panel)
-                                   : rowlayout::opaque(AppColors::borderSubtle, panel);
+    const QColor border = selected ? blend::over(AppColors::withOpacity(AppColors::primary, 0.3), panel)
+                                   : blend::over(AppColors::borderSubtle, panel);
     p.fillRect(box, fill);
     p.setPen(QPen(border, 1));
     p.setBrush(Qt::NoBrush);

@@ -1,5 +1,6 @@
 #include "screens/notifications/notificationsscreen.h"
 
+#include "core/theme/blend.h"
 #include "core/apiclient.h"
 #include "core/controls/applabel.h"
 #include "core/controls/appprimarybutton.h"
@@ -204,7 +205,7 @@ void RecipientPickList::paintRow(QPainter &p, const QRect &box, int row, bool ho
         p.fillRect(at.box, AppColors::primary);
         Icons::paint(p, QRectF(at.box).adjusted(1, 1, -1, -1), u"check"_s, Qt::white);
     } else {
-        p.setPen(QPen(rowlayout::opaque(AppColors::white(0.54), ground), 2));
+        p.setPen(QPen(blend::over(AppColors::white(0.54), ground), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(at.box).adjusted(1, 1, -1, -1));
     }

@@ -1,5 +1,6 @@
 #include "screens/users/usersscreen.h"
 
+#include "core/theme/blend.h"
 #include "core/controls/iconview.h"
 #include "core/controls/inputdecoration.h"
 #include "core/controls/messagebar.h"
@@ -111,7 +112,7 @@ void UsersList::paintRow(QPainter &p, const QRect &box, int row, bool hovered) c
     const User &user = m_users[row];
     const QColor surface = hovered ? AppColors::surfaceHover : AppColors::surface;
     p.fillRect(box, surface);
-    p.setPen(QPen(rowlayout::opaque(AppColors::borderSubtle, AppColors::background), 1));
+    p.setPen(QPen(blend::over(AppColors::borderSubtle, AppColors::background), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
     const Parts at = parts(box, user);
@@ -119,7 +120,7 @@ void UsersList::paintRow(QPainter &p, const QRect &box, int row, bool hovered) c
     const bool admin = user.isAdmin();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(rowlayout::opaque(admin ? AppColors::withOpacity(AppColors::primary, 0.2) : AppColors::argb(0x1FFFFFFFu),
+    p.setBrush(blend::over(admin ? AppColors::withOpacity(AppColors::primary, 0.2) : AppColors::argb(0x1FFFFFFFu),
                                  surface));
     p.drawEllipse(QRectF(at.avatar));
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -135,7 +136,7 @@ void UsersList::paintRow(QPainter &p, const QRect &box, int row, bool hovered) c
     p.drawText(at.email, Qt::AlignLeft | Qt::AlignVCenter, at.emailText);
 
     if (!at.badgeText.isEmpty()) {
-        p.fillRect(at.badge, rowlayout::opaque(admin ? AppColors::withOpacity(AppColors::primary, 0.15)
+        p.fillRect(at.badge, blend::over(admin ? AppColors::withOpacity(AppColors::primary, 0.15)
                                                      : AppColors::argb(0x1FFFFFFFu),
                                                surface));
         p.setFont(AppFonts::pixelFont(11, QFont::Bold));
