@@ -320,7 +320,11 @@ private Q_SLOTS:
         QTest::newRow("share with backslashes") << uR"(<p><img src="\\%3\media\share.png"></p>)"_s << false << false;
         QTest::newRow("custom scheme") << uR"(<p><img src="velgrun:/assets/tray/tray_icon.png"></p>)"_s << false << false;
         QTest::newRow("bare path of the file") << uR"(<p><img src="%1"></p>)"_s << false << true;
-        QTest::newRow("style sheet from a file") << uR"(<link rel="stylesheet" href="file://%1.css"><p>Testo</p>)"_s << true << false;
+        QTest::newRow("style sheet from a file")
+            << uR"(<html><head><link rel="stylesheet" type="text/css" href="file://%1.css"></head><body><p>Testo</p></body></html>)"_s
+            << true << false;
+        QTest::newRow("style sheet imported from a file")
+            << uR"(<style>@import url("file://%1.css");</style><p>Testo</p>)"_s << true << false;
         QTest::newRow("background from a file")
             << uR"(<table background="file://%1" width="200" height="80"><tr><td>Testo</td></tr></table>)"_s << true << false;
     }
@@ -357,13 +361,14 @@ private Q_SLOTS:
         QTRY_COMPARE(sync.body->loadedImages().size(), 1);
 
         marketing::ArticleBody *body = hostile.body;
-        QCOMPARE(body->document()->documentLayout()->handlerForObject(QTextFormat::ImageObject),
-                 static_cast<QTextObjectInterface *>(body));
-        QVERIFY(body->loadedImages().isEmpty());
-        QCOMPARE(body->requestedImages().isEmpty(), !siteMaySee);
         QVERIFY2(showsOnlyGrey(hostile.page.grab().toImage(), text), "something of the source shows");
         for (const RecordedRequest &r : site.otherRequests())
             QVERIFY2(r.path == u"/media/sync.png" || (siteMaySee && r.path == picture), qPrintable(r.rawPath));
+        QCOMPARE(body->requestedImages().isEmpty(), !siteMaySee);
+        QVERIFY(body->loadedImages().isEmpty());
+        // The body draws every image of its document itself.
+        QCOMPARE(body->document()->documentLayout()->handlerForObject(QTextFormat::ImageObject),
+                 static_cast<QTextObjectInterface *>(body));
     }
 
     // Web images of the body load from the site, absolute or relative, and show.
