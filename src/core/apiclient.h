@@ -14,7 +14,30 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
 class Storage;
+
+// The one way a request leaves the program for the back end or the public site.
+//
+// Qt's HTTP layer sends a request again, on a fresh connection, when the connection it used closes
+// before any answer came. For a GET that is harmless. For anything else it is not: the server may
+// well have done the work before the connection broke, and a second ticket, work log, e-mail or
+// contact message would follow. So every request that is not a GET carries its body (an empty one
+// included) in a stream that cannot be rewound, and Qt, unable to send the body again, fails the
+// request instead; that failure is reported as the dropped connection it is.
+namespace http {
+
+// Starts `method` for `request`. A GET goes out as Qt sends it; any other method sends `body`
+// (with its exact Content-Length) at most once. The body stream belongs to the reply.
+QNetworkReply *sendOnce(QNetworkAccessManager &network, QNetworkRequest request, const QByteArray &method,
+                        const QByteArray &body);
+
+// The transport failure of a reply that got no answer: a connection that closed before the answer
+// (and so could not carry the request again) is the dropped connection it is; anything else is
+// the HTTP client's own error and text.
+NetworkError transportFailure(const QNetworkReply *reply);
+
+} // namespace http
 
 // A failed back-end call: the reply's status and its error text.
 class ApiException : public AppError {
@@ -146,9 +169,11 @@ public:
         QByteArray body;
         QString contentType;
     };
-    // Sends one request; no retry, no cache. A transport failure throws NetworkError, and so does
-    // a redirection (never followed: the token would go along to wherever it points); a body
-    // above maxBodyBytes throws FormatError.
+    // Sends one request; no retry, no cache. Anything but a GET goes out at most once: a
+    // connection that closes before the answer fails the call rather than carry the change a
+    // second time. A transport failure throws NetworkError, and so does a redirection (never
+    // followed: the token would go along to wherever it points); a body above maxBodyBytes throws
+    // FormatError.
     QCoro::Task<Reply> send(QByteArray method, QString path, std::optional<Query> query = {},
                             std::optional<Json> body = {}, bool auth = true, int timeoutMs = 0);
     // The reply read as an object (a non-object comes wrapped under "data"); throws ApiException

@@ -54,6 +54,7 @@ namespace {
 QWidget *makeMessagePage(const QString &text)
 {
     auto *page = new QLabel(text);
+    page->setTextFormat(Qt::PlainText); // the text names a location, never markup
     page->setObjectName(QStringLiteral("routerMessagePage"));
     page->setAlignment(Qt::AlignCenter);
     return page;

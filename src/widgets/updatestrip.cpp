@@ -33,6 +33,7 @@ UpdateBanner::UpdateBanner(QWidget *parent)
 {
     setObjectName(QStringLiteral("updateBanner"));
     m_text->setObjectName(QStringLiteral("updateBannerText"));
+    m_text->setTextFormat(Qt::PlainText); // the version comes from the update server
     m_text->setFont(stripFont(12.5, QFont::DemiBold));
     m_text->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
     m_text->setWordWrap(false);

@@ -9,6 +9,7 @@
 #include "support/smallstack.h"
 
 #include <QJsonArray>
+#include <QNetworkReply>
 #include <QtTest>
 
 using testing::await;
@@ -321,6 +322,97 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(NetworkError, await(api().syncActivityEvents(Json::array(), str("pc"), 300)));
         QVERIFY(t.elapsed() < 5000);
         QCOMPARE(unauthorizedCalls, 0);
+    }
+
+    // ---- a change goes out once ----
+    // The peer closes the connection, already used by a GET, right after reading the request; it
+    // would do the same to any further try. The call fails as a dropped connection and the peer
+    // saw the request exactly once, on the kept-alive connection.
+    void changesGoOutOnce_data()
+    {
+        QTest::addColumn<int>("op");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("sign-in code") << 0 << str("POST") << str("/api/login");
+        QTest::newRow("new ticket") << 1 << str("POST") << str("/api/tickets");
+        QTest::newRow("comment edit") << 2 << str("PATCH") << str("/api/tickets/1/comments/2");
+        QTest::newRow("ticket delete, no body") << 3 << str("DELETE") << str("/api/tickets/1");
+        QTest::newRow("work log") << 4 << str("POST") << str("/api/projects/1/worklogs");
+        QTest::newRow("record update") << 5 << str("PATCH") << str("/api/customers/1");
+        QTest::newRow("user update") << 6 << str("PATCH") << str("/api/users");
+        QTest::newRow("GDPR erase") << 7 << str("DELETE") << str("/api/gdpr");
+        QTest::newRow("notification e-mail") << 8 << str("POST") << str("/api/notifications");
+        QTest::newRow("activity upload") << 9 << str("POST") << str("/api/activity/events");
+        QTest::newRow("recategorize, empty POST") << 10 << str("POST") << str("/api/activity/recategorize");
+    }
+    void changesGoOutOnce()
+    {
+        QFETCH(int, op);
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        await(api().getDashboard());
+        const int keptAlive = last().connection;
+        QVERIFY(keptAlive > 0);
+        peer->clearRequests();
+        peer->script({.method = method, .path = path, .drop = true, .times = 0});
+        Json events = Json::array();
+        events.push_back(json::parse(QByteArray(R"({"bucket":"window","app":"code","durationSec":5})")));
+        auto run = [&]() -> QCoro::Task<void> {
+            switch (op) {
+            case 0: co_await api().requestLoginCode(str("admin@velgrun.test")); break;
+            case 1: co_await api().createTicket(str("T"), str("D"), str("HIGH"), {}, {}, {}); break;
+            case 2: co_await api().updateComment(1, 2, str("edited")); break;
+            case 3: co_await api().deleteTicket(1); break;
+            case 4: co_await api().addProjectWorklog(1, json::parse(QByteArray(R"({"hours":2,"note":"n"})"))); break;
+            case 5: co_await api().updateCustomer(1, json::parse(QByteArray(R"({"name":"N"})"))); break;
+            case 6: co_await api().updateUser(3, json::parse(QByteArray(R"({"name":"N"})"))); break;
+            case 7: co_await api().gdprErase(5); break;
+            case 8: co_await api().sendNotification(json::parse(QByteArray(R"({"subject":"S","body":"B"})"))); break;
+            case 9: co_await api().syncActivityEvents(events, str("pc"), 5000); break;
+            case 10: co_await api().recategorizeActivity(); break;
+            }
+        };
+        try {
+            await(run());
+            QFAIL("a call whose connection dropped succeeded");
+        } catch (const NetworkError &e) {
+            QCOMPARE(e.text(), str("NetworkException: Connection closed"));
+            QCOMPARE(e.code(), int(QNetworkReply::RemoteHostClosedError));
+        }
+        const QList<RecordedRequest> sent = peer->requests(method, path);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().connection, keptAlive);
+        QCOMPARE(peer->requests().size(), 1);
+        QCOMPARE(unauthorizedCalls, 0);
+        // The client goes on working on a fresh connection.
+        await(api().getDashboard());
+    }
+
+    // A read may be sent again when its kept-alive connection closes unanswered: a GET changes
+    // nothing, and a connection the server closed while idle would otherwise fail it.
+    void readsAreTriedAgain()
+    {
+        await(api().getDashboard());
+        peer->clearRequests();
+        peer->script({.method = str("GET"), .path = str("/api/dashboard"), .drop = true});
+        const Json dashboard = await(api().getDashboard());
+        QVERIFY(dashboard.is_object());
+        QCOMPARE(peer->requests(str("GET"), str("/api/dashboard")).size(), 2);
+    }
+
+    // A body of many chunks streams out whole, its length announced up front.
+    void largeBodiesGoOutWhole()
+    {
+        peer->script({.method = str("POST"), .path = str("/api/projects"), .body = QByteArray(R"({"id":9})")});
+        const QString note(3 * 1024 * 1024 + 7, QLatin1Char('x'));
+        Json fields = Json::object();
+        fields["name"] = json::str(str("P"));
+        fields["description"] = json::str(note);
+        const Json created = await(api().createProject(fields));
+        QVERIFY(created.is_object());
+        const RecordedRequest sent = peer->requests(str("POST"), str("/api/projects")).value(0);
+        QCOMPARE(sent.bodyBytes.size(), qsizetype(fields.dump().size()));
+        QCOMPARE(sent.header(str("Content-Length")), QString::number(sent.bodyBytes.size()));
     }
 
     void liveSignInRoundTrip()

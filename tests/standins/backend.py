@@ -17,8 +17,10 @@ and out):
                                  "delayMs","hang","drop","times","trickleMs"}  queue a reply (FIFO per route;
                                  times 0 answers until reset)
   GET  /__test/scripts          the replies still queued
-  GET  /__test/requests         every /api/ request so far, oldest first
-  DELETE /__test/requests       forget them
+  GET  /__test/requests         every /api/ request so far, oldest first, each with the serial
+                                number of the connection it came on ("connection")
+  GET  /__test/other-requests   the same for every other path (media files and anything else)
+  DELETE /__test/requests       forget both
   GET  /__test/login-code?email=...   {"code"}
   POST /__test/token            {"email"} -> {"token"}
   POST /__test/stream/send      {"event","data","id"?}  one event to every open stream
@@ -42,6 +44,7 @@ import base64
 import datetime
 import functools
 import hashlib
+import itertools
 import json
 import os
 import queue
@@ -127,6 +130,7 @@ class State:
         self.sample, self.quiet = sample, quiet
         self.data = backend_data.fresh(sample)
         self.requests: list[dict] = []
+        self.other_requests: list[dict] = []  # outside /api/: media files and any other path
         self.scripts: dict[tuple[str, str], list[dict]] = {}
         self.codes: dict[str, dict] = {}
         self.last_codes: dict[str, str] = {}
@@ -209,6 +213,7 @@ class State:
             self.sample = bool(sample)
         self.data = backend_data.fresh(self.sample)
         self.requests.clear()
+        self.other_requests.clear()
         self.scripts.clear()
         self.codes.clear()
         self.last_codes.clear()
@@ -252,6 +257,9 @@ class State:
         return None
 
 
+_CONNECTION_SERIALS = itertools.count(1)
+
+
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "VelgrunBackendPeer/1.0"
@@ -259,6 +267,11 @@ class Handler(BaseHTTPRequestHandler):
 
     def version_string(self) -> str:
         return self.server_version
+
+    def setup(self) -> None:
+        super().setup()
+        # Which connection a request came on: a test tells a kept-alive connection from a fresh one.
+        self.connection_serial = next(_CONNECTION_SERIALS)
 
     @property
     def state(self) -> State:
@@ -355,15 +368,17 @@ class Handler(BaseHTTPRequestHandler):
         if path.startswith("/__test/"):
             return self._hook(path[len("/__test/"):], pairs, body)
         with st.lock:
-            if path.startswith("/api/"):
-                st.requests.append({
-                    "method": self.command, "path": path, "rawPath": raw_path, "rawQuery": raw_query,
-                    "hasQuery": bool(has_query), "query": pairs,
-                    "headers": [[k, v] for k, v in self.headers.items()],
-                    "body": body.decode("utf-8", errors="replace"),
-                    "bodyBase64": base64.b64encode(body).decode("ascii"),
-                    "receivedAt": iso(datetime.datetime.now(datetime.timezone.utc))})
-                del st.requests[:-MAX_RECORDED]
+            record = {
+                "method": self.command, "path": path, "rawPath": raw_path, "rawQuery": raw_query,
+                "hasQuery": bool(has_query), "query": pairs,
+                "headers": [[k, v] for k, v in self.headers.items()],
+                "body": body.decode("utf-8", errors="replace"),
+                "bodyBase64": base64.b64encode(body).decode("ascii"),
+                "connection": self.connection_serial,
+                "receivedAt": iso(datetime.datetime.now(datetime.timezone.utc))}
+            recorded = st.requests if path.startswith("/api/") else st.other_requests
+            recorded.append(record)
+            del recorded[:-MAX_RECORDED]
             script = st.take_script(self.command, path, raw_path)
         if script is not None:
             return self._scripted(script)
@@ -550,8 +565,11 @@ class Handler(BaseHTTPRequestHandler):
                          bodyBase64=base64.b64encode(s["body"]).decode()) for q in st.scripts.values() for s in q]
         if key == ("GET", "requests"):
             return st.requests
+        if key == ("GET", "other-requests"):
+            return st.other_requests
         if key == ("DELETE", "requests"):
             st.requests.clear()
+            st.other_requests.clear()
             return {"ok": True}
         if key == ("GET", "login-code"):
             code = st.last_codes.get((query.get("email") or "").strip().lower())

@@ -66,6 +66,7 @@ RecordedRequest recorded(const QJsonObject& o)
     r.headers = pairs(o.value(u"headers"_s));
     r.body = o.value(u"body"_s).toString();
     r.bodyBytes = QByteArray::fromBase64(o.value(u"bodyBase64"_s).toString().toLatin1());
+    r.connection = o.value(u"connection"_s).toInt();
     return r;
 }
 
@@ -239,6 +240,14 @@ QList<RecordedRequest> BackendPeer::requests() const
 {
     QList<RecordedRequest> out;
     for (const QJsonValue& entry : hook("GET", u"requests"_s).array())
+        out.append(recorded(entry.toObject()));
+    return out;
+}
+
+QList<RecordedRequest> BackendPeer::otherRequests() const
+{
+    QList<RecordedRequest> out;
+    for (const QJsonValue& entry : hook("GET", u"other-requests"_s).array())
         out.append(recorded(entry.toObject()));
     return out;
 }

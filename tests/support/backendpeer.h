@@ -25,6 +25,7 @@ struct RecordedRequest {
     QList<QPair<QString, QString>> headers;  // in the order received
     QString body;         // the body as UTF-8 text
     QByteArray bodyBytes;  // the body's bytes
+    int connection = 0;    // serial number of the connection it came on (1, 2, ... per peer run)
 
     QString header(const QString& name) const;  // case-insensitive; empty when absent
     bool hasHeader(const QString& name) const;
@@ -41,8 +42,9 @@ struct ScriptedReply {
     QString contentType = QStringLiteral("application/json");  // "" sends no Content-Type
     int delayMs = 0;
     bool hang = false;  // accept the request, never answer (until reset() or the peer stops)
-    // Close the connection without any reply. Qt sends a request once more when its
-    // connection closes unanswered, so a client sees the failure only with times >= 2.
+    // Close the connection without any reply. The client's requests that change data are never
+    // sent again, so one drop fails them; Qt still sends a GET once more when its connection
+    // closes unanswered, so a GET fails only when every try is dropped (times >= 3 covers it).
     bool drop = false;
     int times = 1;      // 0: every matching request until reset()
     int trickleMs = 0;  // > 0: the body goes out one byte at a time, this far apart
@@ -73,6 +75,8 @@ public:
     void script(const ScriptedReply& reply);
     QList<RecordedRequest> requests() const;
     QList<RecordedRequest> requests(const QString& method, const QString& path) const;
+    // The requests outside /api/ (media files and any other path), oldest first.
+    QList<RecordedRequest> otherRequests() const;
     void clearRequests();
     // Spins the event loop until `count` requests of method and path arrived.
     bool waitForRequests(const QString& method, const QString& path, int count = 1,

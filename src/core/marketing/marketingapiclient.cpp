@@ -68,7 +68,8 @@ QCoro::Task<MarketingApiClient::Answer> MarketingApiClient::send(QByteArray meth
     req.setRawHeader("Accept", "application/json");
     if (method == "POST")
         req.setRawHeader("Content-Type", "application/json");
-    QNetworkReply *reply = method == "POST" ? m_network.post(req, body) : m_network.get(req);
+    // The contact message goes out at most once: a connection that breaks before the answer fails it.
+    QNetworkReply *reply = http::sendOnce(m_network, req, method, body);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
 
     // A whole-reply deadline: a transfer time-out only fires after a silence, so a site that
@@ -98,7 +99,7 @@ QCoro::Task<MarketingApiClient::Answer> MarketingApiClient::send(QByteArray meth
         throw FormatError(QStringLiteral("The reply is larger than %1 MiB").arg(marketingMaxReplyBytes / (1024 * 1024)));
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusAttr.isValid())
-        throw NetworkError(int(reply->error()), reply->errorString());
+        throw http::transportFailure(reply);
     Answer a;
     a.status = statusAttr.toInt();
     a.body = reply->readAll();

@@ -26,6 +26,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -256,8 +257,12 @@ ArticleBody::ArticleBody(const QString &html, const QUrl &site, QWidget *parent)
     document()->setDefaultFont(f);
     document()->setDefaultStyleSheet(QStringLiteral("body { color: #ffffff; line-height: 165%; } p { line-height: 165%; }"));
     document()->setBaseUrl(site);
+    // The body draws its images itself: Qt's own image drawing would read any file or resource
+    // the markup names when the network gives nothing.
+    document()->documentLayout()->registerHandler(QTextFormat::ImageObject, this);
     setHtml(html);
     styleLinks();
+    requestImages();
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) {
         const QUrl target = allowedLink(m_site, link.toString());
         if (target.isValid())
@@ -300,22 +305,107 @@ void ArticleBody::styleLinks()
     }
 }
 
-QVariant ArticleBody::loadResource(int type, const QUrl &name)
+QUrl ArticleBody::allowedImage(const QUrl &site, const QString &source)
 {
-    if (type != QTextDocument::ImageResource)
-        return {}; // style sheets and pages of the body are never loaded
-    const QUrl resolved = name.isRelative() ? m_site.resolved(name) : name;
-    if (!NetworkImage::isNetworkAddress(resolved.toString()))
-        return {}; // file:, qrc:, UNC and other addresses load nothing
-    const QString key = name.toString();
-    if (!m_requested.contains(key)) {
-        m_requested.append(key);
-        fetchImage(resolved, key);
+    const QString text = source.trimmed();
+    // A resource of the program (":/..."), a share or a scheme-relative address ("//host/...",
+    // "\\host\...") never turns into a request, whatever the site's address.
+    if (text.isEmpty() || text.startsWith(QLatin1Char(':')) || text.startsWith(QLatin1String("//"))
+        || text.contains(QLatin1Char('\\')))
+        return {};
+    const QUrl raw(text);
+    if (!raw.isValid())
+        return {};
+    QUrl resolved = raw;
+    if (raw.isRelative()) {
+        if (!NetworkImage::isNetworkAddress(site.toString()))
+            return {};
+        resolved = site.resolved(raw);
     }
-    return {};
+    if (!NetworkImage::isNetworkAddress(resolved.toString()))
+        return {}; // file:, qrc:, data:, UNC and any other scheme load nothing
+    return resolved;
 }
 
-void ArticleBody::fetchImage(const QUrl &url, const QString &name)
+QVariant ArticleBody::loadResource(int type, const QUrl &)
+{
+    // An empty answer, never a null one: on a null answer the document reads the address itself
+    // (files, resources of the program, data: addresses). Style sheets and pages of the body are
+    // never loaded; a background image stays empty.
+    switch (type) {
+    case QTextDocument::ImageResource: {
+        QImage nothing(1, 1, QImage::Format_ARGB32_Premultiplied);
+        nothing.fill(Qt::transparent);
+        return nothing;
+    }
+    case QTextDocument::HtmlResource:
+    case QTextDocument::StyleSheetResource:
+    case QTextDocument::MarkdownResource:
+        return QString();
+    default:
+        return QByteArray();
+    }
+}
+
+void ArticleBody::requestImages()
+{
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || !fragment.charFormat().isImageFormat())
+                continue;
+            const QUrl url = allowedImage(m_site, fragment.charFormat().toImageFormat().name());
+            if (url.isValid() && !m_requested.contains(url.toString())) {
+                m_requested.append(url.toString());
+                fetchImage(url);
+            }
+        }
+    }
+}
+
+QSizeF ArticleBody::intrinsicSize(QTextDocument *doc, int, const QTextFormat &format)
+{
+    const QTextImageFormat f = format.toImageFormat();
+    const QUrl url = allowedImage(m_site, f.name());
+    if (!url.isValid())
+        return {}; // a refused image takes no room
+    const QImage image = m_images.value(url.toString());
+    const bool hasWidth = f.hasProperty(QTextFormat::ImageWidth) && f.width() > 0;
+    const bool hasHeight = f.hasProperty(QTextFormat::ImageHeight) && f.height() > 0;
+    QSizeF size;
+    if (hasWidth && hasHeight) {
+        size = QSizeF(f.width(), f.height());
+    } else if (!image.isNull()) {
+        const QSizeF natural = image.deviceIndependentSize();
+        if (hasWidth)
+            size = QSizeF(f.width(), f.width() * natural.height() / natural.width());
+        else if (hasHeight)
+            size = QSizeF(f.height() * natural.width() / natural.height(), f.height());
+        else
+            size = natural;
+    }
+    // Never wider than the column.
+    const qreal column = doc->textWidth();
+    if (column > 0 && size.width() > column)
+        size = QSizeF(column, size.height() * column / size.width());
+    return size;
+}
+
+void ArticleBody::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int, const QTextFormat &format)
+{
+    const QUrl url = allowedImage(m_site, format.toImageFormat().name());
+    if (!url.isValid())
+        return;
+    const QImage image = m_images.value(url.toString());
+    if (image.isNull() || rect.isEmpty())
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(rect, image);
+    painter->restore();
+}
+
+void ArticleBody::fetchImage(const QUrl &url)
 {
     if (!Services::hasInstance())
         return;
@@ -327,17 +417,19 @@ void ArticleBody::fetchImage(const QUrl &url, const QString &name)
             reply->abort();
     });
     QPointer<ArticleBody> self(this);
-    connect(reply, &QNetworkReply::finished, this, [self, reply, name] {
+    const QString key = url.toString();
+    connect(reply, &QNetworkReply::finished, this, [self, reply, key] {
         reply->deleteLater();
         if (!self || reply->error() != QNetworkReply::NoError)
             return;
         const QImage image = QImage::fromData(reply->readAll());
         if (image.isNull())
             return;
-        self->document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
+        self->m_images.insert(key, image);
         // Lay the document out again so the image takes its place.
         self->document()->markContentsDirty(0, self->document()->characterCount());
         self->fitHeight();
+        self->viewport()->update();
     });
 }
 

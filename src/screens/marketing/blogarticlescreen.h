@@ -4,7 +4,10 @@
 #include "models/blogpost.h"
 #include "platform/state.h"
 
+#include <QHash>
+#include <QImage>
 #include <QTextBrowser>
+#include <QTextObjectInterface>
 #include <QWidget>
 
 class QNetworkAccessManager;
@@ -15,32 +18,48 @@ namespace marketing {
 
 // The article's body: the post's HTML in a read-only browser that never navigates by itself.
 // Links open outside the program only for http, https and mailto (relative ones resolved against
-// the site); images load asynchronously over http and https only, through a bounded disk cache.
-class ArticleBody : public QTextBrowser {
+// the site). Images load asynchronously over http and https only, through a bounded disk cache;
+// the body draws them itself, so no other source (a file, a resource of the program, a data:
+// address, a share) is ever read or shown.
+class ArticleBody : public QTextBrowser, public QTextObjectInterface {
     Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
 public:
     ArticleBody(const QString &html, const QUrl &site, QWidget *parent = nullptr);
 
     // Where a link of the body leads, or an invalid address when it must not be opened.
     static QUrl allowedLink(const QUrl &site, const QString &href);
-    // The image addresses the body asked for, and those actually requested.
+    // Where an image of the body is fetched from, or an invalid address when it must not load.
+    static QUrl allowedImage(const QUrl &site, const QString &source);
+    // The web addresses of the body's images, in the order they were requested.
     const QStringList &requestedImages() const { return m_requested; }
+    // The images that arrived, by their web address.
+    const QHash<QString, QImage> &loadedImages() const { return m_images; }
 
+    // Never lets the document read an address by itself: every kind of resource gets an empty
+    // answer (images come through the body's own drawing).
     QVariant loadResource(int type, const QUrl &name) override;
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+
+    // The body's images as the document lays them out and paints them.
+    QSizeF intrinsicSize(QTextDocument *doc, int posInDocument, const QTextFormat &format) override;
+    void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *doc, int posInDocument,
+                    const QTextFormat &format) override;
 
 protected:
     void resizeEvent(QResizeEvent *) override;
 
 private:
     void styleLinks();
-    void fetchImage(const QUrl &url, const QString &name);
+    void requestImages();
+    void fetchImage(const QUrl &url);
     void fitHeight();
 
     QUrl m_site;
     QStringList m_requested;
+    QHash<QString, QImage> m_images;
 };
 
 } // namespace marketing

@@ -29,6 +29,7 @@ QColor redAccent() { return AppColors::argb(0xFFFF5252u); }
 QLabel *makeErrorLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText); // the back end's error text, never markup
     label->setWordWrap(true);
     QFont f;
     f.setPixelSize(13);

@@ -46,13 +46,12 @@ ScriptedReply loginReply(int status, const QByteArray &body, const QString &cont
     return r;
 }
 
-// The connection closes without a reply. Qt sends the request once more when that happens, so the
-// second close is the one the client sees.
+// The connection closes without a reply. A sign-in request is never sent a second time, so this
+// one close is the failure the screen shows.
 ScriptedReply dropped()
 {
     ScriptedReply r = loginReply(200, {});
     r.drop = true;
-    r.times = 2;
     return r;
 }
 

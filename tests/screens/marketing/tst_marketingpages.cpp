@@ -21,6 +21,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QImage>
+#include <QTextObjectInterface>
+#include <QVBoxLayout>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -57,6 +62,42 @@ QWidget *placeholder(const QString &name)
     auto *w = new QWidget();
     w->setObjectName(name);
     return w;
+}
+
+// An article body on a black page, shown.
+struct ShownBody {
+    QWidget page;
+    marketing::ArticleBody *body;
+    ShownBody(const QString &html, const QUrl &site)
+    {
+        QPalette pal = page.palette();
+        pal.setColor(QPalette::Window, Qt::black);
+        page.setPalette(pal);
+        page.setAutoFillBackground(true);
+        auto *column = new QVBoxLayout(&page);
+        body = new marketing::ArticleBody(html, site, &page);
+        column->addWidget(body);
+        column->addStretch(1);
+        page.resize(360, 240);
+        page.show();
+    }
+};
+
+// Whether nothing but black shows, or (with text) nothing but the body's white text on black.
+bool showsOnlyGrey(const QImage &shot, bool text)
+{
+    const QImage img = shot.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const int r = qRed(line[x]), g = qGreen(line[x]), b = qBlue(line[x]);
+            if (!text && (r | g | b) != 0)
+                return false;
+            if (std::abs(r - g) > 12 || std::abs(g - b) > 12 || std::abs(r - b) > 12)
+                return false;
+        }
+    }
+    return true;
 }
 } // namespace
 
@@ -257,6 +298,96 @@ private Q_SLOTS:
         // The article was opened directly over the home page: back goes to it.
         article->back();
         QVERIFY(QTest::qWaitFor([&] { return router->currentLocation().path() == u"/marketing"_s; }));
+    }
+
+    // ---- what an article body may load ----
+    // Sources that must show nothing and read nothing. %1 is a real picture on the disk (pure red),
+    // %2 the same picture as a data: address, %3 the site peer's host and port (so that a source
+    // wrongly taken for a web address would reach the peer).
+    void bodyReadsNothingLocal_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<bool>("text");         // the body holds text besides the source
+        QTest::addColumn<bool>("siteMaySee");   // a path of the site's own, asked of the site
+        QTest::newRow("file URL") << uR"(<p><img src="file://%1"></p>)"_s << false << false;
+        QTest::newRow("FILE in capitals") << uR"(<p><img src="FILE://%1"></p>)"_s << false << false;
+        QTest::newRow("file URL with a size") << uR"(<p><img src="file://%1" width="40" height="40"></p>)"_s << false << false;
+        QTest::newRow("qrc URL") << uR"(<p><img src="qrc:/assets/tray/tray_icon.png"></p>)"_s << false << false;
+        QTest::newRow("resource path") << uR"(<p><img src=":/assets/tray/tray_icon.png"></p>)"_s << false << false;
+        QTest::newRow("data URL") << uR"(<p><img src="%2"></p>)"_s << false << false;
+        QTest::newRow("share") << uR"(<p><img src="//%3/media/share.png"></p>)"_s << false << false;
+        QTest::newRow("file URL of a share") << uR"(<p><img src="file://%3/media/share.png"></p>)"_s << false << false;
+        QTest::newRow("share with backslashes") << uR"(<p><img src="\\%3\media\share.png"></p>)"_s << false << false;
+        QTest::newRow("custom scheme") << uR"(<p><img src="velgrun:/assets/tray/tray_icon.png"></p>)"_s << false << false;
+        QTest::newRow("bare path of the file") << uR"(<p><img src="%1"></p>)"_s << false << true;
+        QTest::newRow("style sheet from a file")
+            << uR"(<html><head><link rel="stylesheet" type="text/css" href="file://%1.css"></head><body><p>Testo</p></body></html>)"_s
+            << true << false;
+        QTest::newRow("style sheet imported from a file")
+            << uR"(<style>@import url("file://%1.css");</style><p>Testo</p>)"_s << true << false;
+        QTest::newRow("background from a file")
+            << uR"(<table background="file://%1" width="200" height="80"><tr><td>Testo</td></tr></table>)"_s << true << false;
+    }
+    void bodyReadsNothingLocal()
+    {
+        QFETCH(QString, html);
+        QFETCH(bool, text);
+        QFETCH(bool, siteMaySee);
+        // Sources that would load if the rule failed.
+        QTemporaryDir disk;
+        const QString picture = disk.filePath(u"red.png"_s);
+        QImage red(24, 24, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(picture));
+        QFile sheet(picture + u".css"_s);
+        QVERIFY(sheet.open(QIODevice::WriteOnly));
+        sheet.write("p, td { color: #ff0000; background-color: #ff0000; }");
+        sheet.close();
+        QVERIFY(!QImage(u":/assets/tray/tray_icon.png"_s).isNull());
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "PNG");
+        const QString dataUrl = u"data:image/png;base64,"_s + QString::fromLatin1(png.toBase64());
+        const QUrl siteUrl(site.baseUrl() + u'/');
+        const QString hostPort = siteUrl.host() + u':' + QString::number(siteUrl.port());
+
+        QString source = html;
+        source.replace(u"%1"_s, picture).replace(u"%2"_s, dataUrl).replace(u"%3"_s, hostPort);
+        ShownBody hostile(source, siteUrl);
+        QVERIFY(QTest::qWaitForWindowExposed(&hostile.page));
+        // A web image of a second body: once it is in, anything the first asked for has come too.
+        ShownBody sync(uR"(<p><img src="/media/sync.png?w=20&h=20"></p>)"_s, siteUrl);
+        QTRY_COMPARE(sync.body->loadedImages().size(), 1);
+
+        marketing::ArticleBody *body = hostile.body;
+        QVERIFY2(showsOnlyGrey(hostile.page.grab().toImage(), text), "something of the source shows");
+        for (const RecordedRequest &r : site.otherRequests())
+            QVERIFY2(r.path == u"/media/sync.png" || (siteMaySee && r.path == picture), qPrintable(r.rawPath));
+        QCOMPARE(body->requestedImages().isEmpty(), !siteMaySee);
+        QVERIFY(body->loadedImages().isEmpty());
+        // The body draws every image of its document itself.
+        QCOMPARE(body->document()->documentLayout()->handlerForObject(QTextFormat::ImageObject),
+                 static_cast<QTextObjectInterface *>(body));
+    }
+
+    // Web images of the body load from the site, absolute or relative, and show.
+    void bodyLoadsWebImages()
+    {
+        const QUrl siteUrl(site.baseUrl() + u'/');
+        ShownBody shown(uR"(<p><img src="%1/media/a.png?w=30&h=20"></p><p><img src="media/b.png?w=30&h=20"></p>)"_s
+                            .arg(site.baseUrl()),
+                        siteUrl);
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.page));
+        QTRY_COMPARE(shown.body->loadedImages().size(), 2);
+        QCOMPARE(shown.body->requestedImages(),
+                 (QStringList{site.baseUrl() + u"/media/a.png?w=30&h=20"_s, site.baseUrl() + u"/media/b.png?w=30&h=20"_s}));
+        QTRY_VERIFY(!showsOnlyGrey(shown.page.grab().toImage(), true));
+        QStringList paths;
+        for (const RecordedRequest &r : site.otherRequests())
+            paths << r.path;
+        paths.sort();
+        QCOMPARE(paths, (QStringList{u"/media/a.png"_s, u"/media/b.png"_s}));
     }
 
     void articleErrorAndRetry()
