@@ -12,6 +12,31 @@ QDateTime Instant::toDateTime() const
     return isUtc ? utc : utc.toLocalTime();
 }
 
+namespace {
+// The instant of a local wall-clock time, in milliseconds since the epoch. A wall time that the
+// local clock skips (the hour lost when daylight-saving time begins) is read with the offset in
+// force before the skip, so it lands as far past the skip as it lay inside it: 02:30 on a day
+// whose clocks go from 02:00 to 03:00 is 03:30. nullopt for a day Qt cannot place.
+std::optional<qint64> isoLocalMsecs(const QDate &day, const QTime &clock)
+{
+    const QDateTime local(day, clock, Qt::LocalTime);
+    if (local.isValid())
+        return local.toMSecsSinceEpoch();
+    const QDateTime wall(day, clock, Qt::UTC);
+    if (!wall.isValid())
+        return std::nullopt;
+    const qint64 wallMs = wall.toMSecsSinceEpoch();
+    constexpr qint64 dayMs = 86400000;
+    const QDateTime dayBefore = QDateTime::fromMSecsSinceEpoch(wallMs - dayMs, Qt::LocalTime);
+    if (!dayBefore.isValid())
+        return std::nullopt;
+    const qint64 moved = wallMs - qint64(dayBefore.offsetFromUtc()) * 1000;
+    if (!QDateTime::fromMSecsSinceEpoch(moved, Qt::LocalTime).isValid())
+        return std::nullopt;
+    return moved;
+}
+} // namespace
+
 std::optional<Instant> parse(const QString &text)
 {
     static const QRegularExpression re(QStringLiteral(
@@ -30,8 +55,6 @@ std::optional<Instant> parse(const QString &text)
     int hour = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
     const int minute = m.captured(5).isEmpty() ? 0 : m.captured(5).toInt();
     const int second = m.captured(6).isEmpty() ? 0 : m.captured(6).toInt();
-    if (hour > 24 || minute > 59 || second > 59 || (hour == 24 && (minute || second)))
-        return std::nullopt;
     qint64 usecFraction = 0;
     if (!m.captured(7).isEmpty()) {
         QString frac = m.captured(7).left(6);
@@ -39,18 +62,22 @@ std::optional<Instant> parse(const QString &text)
             frac.append(QLatin1Char('0'));
         usecFraction = frac.toLongLong();
     }
+    // 24:00 (with zero seconds and fraction, if any) is the end of the day: the next day's 00:00.
+    const bool endOfDay = hour == 24;
+    if (hour > 24 || minute > 59 || second > 59 || (endOfDay && (minute || second || m.captured(7).toLongLong())))
+        return std::nullopt;
     const QString tz = m.captured(8);
     const qint64 clockUsec = (qint64(hour) * 3600 + minute * 60 + second) * 1000000LL + usecFraction;
     Instant out;
     if (tz.isEmpty()) {
-        // Local wall time: let Qt resolve the zone for that date.
-        const QTime clock(hour == 24 ? 0 : hour, minute, second, int(usecFraction / 1000));
-        QDateTime local(date, clock, Qt::LocalTime);
-        if (hour == 24)
-            local = local.addDays(1);
+        // Local wall time, placed by the local zone's rules for that day (a skipped time moves on
+        // past the skip, see isoLocalMsecs).
+        const QDate day = endOfDay ? date.addDays(1) : date;
+        const QTime clock(endOfDay ? 0 : hour, minute, second, int(usecFraction / 1000));
+        const std::optional<qint64> ms = isoLocalMsecs(day, clock);
         // Years whose microseconds do not fit are not instants this client can hold.
         qint64 usec = 0;
-        if (!local.isValid() || __builtin_mul_overflow(local.toMSecsSinceEpoch(), qint64(1000), &usec)
+        if (!ms || __builtin_mul_overflow(*ms, qint64(1000), &usec)
             || __builtin_add_overflow(usec, usecFraction % 1000, &usec))
             return std::nullopt;
         out.usecSinceEpoch = usec;

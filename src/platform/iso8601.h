@@ -16,7 +16,9 @@ struct Instant {
 
 // Reads "YYYY-MM-DD", "YYYY-MM-DDTHH:MM[:SS[.fraction]]" (also with a space for the "T"), with an
 // optional "Z" or offset (+HH:MM, +HHMM, +HH). A "Z" or an offset gives UTC; no designator gives
-// local time. Anything else gives nullopt.
+// local time. "24:00" (seconds and fraction zero) ends the day: it is the next day's 00:00. A local
+// time that the clocks skip when daylight-saving time begins moves on by the length of the skip
+// (02:30 on a day whose clocks go from 02:00 to 03:00 reads as 03:30). Anything else gives nullopt.
 std::optional<Instant> parse(const QString &text);
 std::optional<QDateTime> parseDateTime(const QString &text);
 

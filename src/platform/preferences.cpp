@@ -211,6 +211,7 @@ void PreferenceStore::remove(const QString &key)
 
 void PreferenceStore::clear()
 {
+    ++m_clears;
     refreshFromDisk();
     auto before = m_values;
     m_values.clear();

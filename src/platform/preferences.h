@@ -44,6 +44,9 @@ public:
     void setBool(const QString &key, bool value);
     void remove(const QString &key);
     void clear();
+    // How often clear() was called: work that began before a clear (a sign-out) can tell that the
+    // store it meant to write to is gone.
+    quint64 clearCount() const { return m_clears; }
 
 private:
     struct Value {
@@ -60,6 +63,7 @@ private:
 
     QString m_path;
     bool m_loaded = false;
+    quint64 m_clears = 0;
     std::optional<QByteArray> m_disk; // the file as last read or written; nullopt: no file
     QList<QPair<QString, Value>> m_values; // in insertion order
 };

@@ -2,7 +2,6 @@
 #include "platform/async.h"
 
 #include <QCoroSignal>
-#include <QPointer>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
@@ -30,17 +29,33 @@ KeychainSecretStore::KeychainSecretStore(QString service, int timeoutMs)
 {
 }
 
-namespace {
-// Runs a job and waits for its answer, at most timeoutMs. True when the store answered (a missing
-// entry counts as an answer).
-QCoro::Task<bool> runJob(QKeychain::Job *job, int timeoutMs)
+// What coroutine frames hold has a name outside the file's anonymous namespace.
+namespace secretstore_detail {
+// What a job answered, taken when it finished.
+struct KeychainAnswer {
+    bool answered = false; // the store answered in time (a missing entry counts as an answer)
+    QKeychain::Error error = QKeychain::NoError;
+    QString text;          // what a read found
+};
+
+// Runs a job and waits for its answer, at most timeoutMs.
+//
+// The job is never deleted while its call is under way: the credential store's library calls back
+// into it whenever the answer comes (a prompt can stay open for minutes, and a cancelled prompt
+// answers with an error), also after this wait gave up. So the job deletes itself once it has
+// finished, and an answer that comes after the time-out reaches nobody.
+QCoro::Task<KeychainAnswer> runJob(QKeychain::Job *job, int timeoutMs)
 {
-    QPointer<QKeychain::Job> guard(job);
-    job->setAutoDelete(false);
+    job->setAutoDelete(true);
     Trigger done;
+    KeychainAnswer answer;
     bool finished = false;
-    QObject::connect(job, &QKeychain::Job::finished, &done, [&finished, &done] {
+    // The connection ends with `done`, that is with this frame: a late answer is not delivered.
+    QObject::connect(job, &QKeychain::Job::finished, &done, [&](QKeychain::Job *j) {
         finished = true;
+        answer.error = j->error();
+        if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(j))
+            answer.text = read->textData();
         done.fire();
     });
     QTimer timer;
@@ -51,15 +66,11 @@ QCoro::Task<bool> runJob(QKeychain::Job *job, int timeoutMs)
         timer.start(timeoutMs);
         co_await qCoro(&done, &Trigger::fired);
     }
-    const bool ok = guard && finished
-        && (guard->error() == QKeychain::NoError || guard->error() == QKeychain::EntryNotFound);
-    if (guard) {
-        QObject::disconnect(guard, nullptr, &done, nullptr);
-        guard->deleteLater();
-    }
-    co_return ok;
+    answer.answered = finished
+        && (answer.error == QKeychain::NoError || answer.error == QKeychain::EntryNotFound);
+    co_return answer;
 }
-} // namespace
+} // namespace secretstore_detail
 
 QCoro::Task<std::optional<QString>> KeychainSecretStore::read(QString key)
 {
@@ -68,13 +79,15 @@ QCoro::Task<std::optional<QString>> KeychainSecretStore::read(QString key)
     auto *job = new QKeychain::ReadPasswordJob(m_service);
     job->setInsecureFallback(false);
     job->setKey(key);
-    QPointer<QKeychain::ReadPasswordJob> guard(job);
-    m_reached = co_await runJob(job, m_timeoutMs);
-    if (!m_reached || !guard || guard->error() != QKeychain::NoError)
+    const secretstore_detail::KeychainAnswer answer = co_await secretstore_detail::runJob(job, m_timeoutMs);
+    m_reached = answer.answered;
+    if (!answer.answered || answer.error != QKeychain::NoError)
         co_return std::nullopt;
-    const QString value = guard->textData();
-    m_memory.insert(key, value);
-    co_return value;
+    // A write or removal made while the read was under way is newer than what the store had.
+    if (m_memory.contains(key))
+        co_return m_memory.value(key);
+    m_memory.insert(key, answer.text);
+    co_return answer.text;
 }
 
 QCoro::Task<void> KeychainSecretStore::write(QString key, QString value)
@@ -84,7 +97,8 @@ QCoro::Task<void> KeychainSecretStore::write(QString key, QString value)
     job->setInsecureFallback(false);
     job->setKey(key);
     job->setTextData(value);
-    m_reached = co_await runJob(job, m_timeoutMs);
+    const secretstore_detail::KeychainAnswer answer = co_await secretstore_detail::runJob(job, m_timeoutMs);
+    m_reached = answer.answered;
 }
 
 QCoro::Task<void> KeychainSecretStore::remove(QString key)
@@ -93,5 +107,6 @@ QCoro::Task<void> KeychainSecretStore::remove(QString key)
     auto *job = new QKeychain::DeletePasswordJob(m_service);
     job->setInsecureFallback(false);
     job->setKey(key);
-    m_reached = co_await runJob(job, m_timeoutMs);
+    const secretstore_detail::KeychainAnswer answer = co_await secretstore_detail::runJob(job, m_timeoutMs);
+    m_reached = answer.answered;
 }

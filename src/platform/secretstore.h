@@ -25,8 +25,9 @@ private:
 };
 
 // The OS credential store through QtKeychain (Credential Manager on Windows, Secret Service on
-// Linux). When the store does not answer, a secret is kept in memory for this run only; it never
-// falls back to a file in clear.
+// Linux). When the store does not answer within the time-out, a secret is kept in memory for this
+// run only; it never falls back to a file in clear. An answer that comes after the time-out (a
+// prompt answered or cancelled late) is dropped.
 class KeychainSecretStore : public SecretStore {
 public:
     explicit KeychainSecretStore(QString service, int timeoutMs = 5000);

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -11,22 +12,32 @@
 
 namespace {
 constexpr int singleInstanceAskMs = 3000;
+// A local socket's path must fit the address of a Unix socket (108 bytes with its terminator).
+constexpr int singleInstanceSocketPathMax = 100;
 const char singleInstanceMessage[] = "raise\n";
 } // namespace
 
 SingleInstance::SingleInstance(const QString &profile, QObject *parent) : QObject(parent)
 {
+    // The lock lies beside the profile's file, so every copy that would write that file meets it,
+    // whatever its environment says about runtime or temporary folders.
+    const QString file = QFileInfo(QDir::cleanPath(profile)).absoluteFilePath();
+    m_lockPath = file + QStringLiteral(".lock");
     const QString tag = QString::fromLatin1(
-        QCryptographicHash::hash(QDir::cleanPath(profile).toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+        QCryptographicHash::hash(file.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+#ifdef Q_OS_WIN
+    // Named pipes live in a namespace of their own, per session.
+    m_socketNames = {QStringLiteral("velgrun-") + tag};
+#else
+    // The socket too lies beside the profile when its path fits a socket address; else (and where
+    // that folder takes no socket) in the runtime folder.
+    const QString beside = file + QStringLiteral(".sock");
+    if (beside.toLocal8Bit().size() < singleInstanceSocketPathMax)
+        m_socketNames.append(beside);
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath();
-    m_lockPath = folder + QStringLiteral("/velgrun-") + tag + QStringLiteral(".lock");
-#ifdef Q_OS_WIN
-    // Named pipes live in a namespace of their own, per session.
-    m_socketName = QStringLiteral("velgrun-") + tag;
-#else
-    m_socketName = folder + QStringLiteral("/velgrun-") + tag + QStringLiteral(".socket");
+    m_socketNames.append(folder + QStringLiteral("/velgrun-") + tag + QStringLiteral(".socket"));
 #endif
 }
 
@@ -38,19 +49,31 @@ SingleInstance::~SingleInstance()
 
 bool SingleInstance::claim()
 {
+    QDir().mkpath(QFileInfo(m_lockPath).absolutePath());
     m_lock = std::make_unique<QLockFile>(m_lockPath);
     m_lock->setStaleLockTime(0); // only a lock whose process is gone is stale
     if (!m_lock->tryLock(0)) {
+        if (m_lock->error() != QLockFile::LockFailedError) {
+            // Not another copy: the profile's folder takes no lock (it cannot take the preference
+            // file either). Refusing to start would leave the user without any window.
+            qWarning("Single instance: cannot create %s", qPrintable(m_lockPath));
+            m_lock.reset();
+            return true;
+        }
         m_lock.reset();
         askRunningCopy();
         return false;
     }
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(m_socketName); // left by a copy that died; the lock is ours
-    if (!m_server->listen(m_socketName))
-        qWarning("Single instance: cannot listen on %s: %s", qPrintable(m_socketName),
-                 qPrintable(m_server->errorString()));
+    for (const QString &name : std::as_const(m_socketNames)) {
+        QLocalServer::removeServer(name); // left by a copy that died; the lock is ours
+        if (m_server->listen(name)) {
+            m_socketName = name;
+            break;
+        }
+        qWarning("Single instance: cannot listen on %s: %s", qPrintable(name), qPrintable(m_server->errorString()));
+    }
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -74,15 +97,17 @@ bool SingleInstance::askRunningCopy()
 {
     const QDeadlineTimer deadline(singleInstanceAskMs);
     while (!deadline.hasExpired()) {
-        QLocalSocket socket;
-        socket.connectToServer(m_socketName);
-        if (socket.waitForConnected(500)) {
-            socket.write(singleInstanceMessage);
-            socket.waitForBytesWritten(500);
-            socket.disconnectFromServer();
-            if (socket.state() != QLocalSocket::UnconnectedState)
-                socket.waitForDisconnected(500);
-            return true;
+        for (const QString &name : std::as_const(m_socketNames)) {
+            QLocalSocket socket;
+            socket.connectToServer(name);
+            if (socket.waitForConnected(500)) {
+                socket.write(singleInstanceMessage);
+                socket.waitForBytesWritten(500);
+                socket.disconnectFromServer();
+                if (socket.state() != QLocalSocket::UnconnectedState)
+                    socket.waitForDisconnected(500);
+                return true;
+            }
         }
         QThread::msleep(50);
     }

@@ -1,10 +1,11 @@
 #pragma once
-// One running copy per profile. The first start takes a lock in the user's runtime folder and
-// listens on a local socket beside it; a later start finds the lock taken, asks the running copy
-// to bring its window to the front and exits, as tray programs do. A lock left by a copy that
-// died is taken over.
+// One running copy per profile. The first start takes a lock beside the profile's preference file
+// and listens on a local socket (beside the lock where its path allows, else in the runtime
+// folder); a later start finds the lock taken, asks the running copy to bring its window to the
+// front and exits, as tray programs do. A lock left by a copy that died is taken over.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QLocalServer;
@@ -22,6 +23,7 @@ public:
     bool claim();
 
     QString lockPath() const { return m_lockPath; }
+    // Where this copy listens (empty before claim(), or when it could listen nowhere).
     QString socketName() const { return m_socketName; }
 
 Q_SIGNALS:
@@ -33,6 +35,7 @@ private:
 
     QString m_lockPath;
     QString m_socketName;
+    QStringList m_socketNames; // where to listen, and where to look for the running copy, in order
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
 };

@@ -46,6 +46,9 @@ ImageLightbox::ImageLightbox(QStringList urls, int initialIndex, QWidget *parent
     look.ringColor = Qt::white;
     look.errorIconSize = 48;
     look.errorIconColor = AppColors::white(0.38);
+    // Decoded for the page's size at the deepest zoom, never larger than the image.
+    look.decodeAtViewSize = true;
+    look.decodeZoom = maxScale;
     for (const QString &url : std::as_const(m_urls)) {
         auto *page = new NetworkImage(url, look, this);
         page->setObjectName(QStringLiteral("lightboxPage"));

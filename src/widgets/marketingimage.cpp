@@ -13,7 +13,6 @@
 #include <QSvgRenderer>
 
 namespace {
-constexpr qint64 marketingImageMaxBytes = 16LL * 1024 * 1024;
 constexpr int marketingRingSize = 20;
 constexpr int marketingFailIcon = 24;
 } // namespace
@@ -32,6 +31,8 @@ MarketingImage::MarketingImage(const QString &url, Fit fit, QWidget *parent)
 
 MarketingImage::~MarketingImage()
 {
+    if (m_decoding)
+        m_decoding->future().cancel();
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();
@@ -76,20 +77,17 @@ void MarketingImage::start()
     setStatus(Status::Loading);
     QNetworkReply *reply = Services::instance().network().get(NetworkImage::requestFor(m_url));
     m_reply = reply;
-    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64 total) {
-        if (received > marketingImageMaxBytes || total > marketingImageMaxBytes)
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+    const std::shared_ptr<NetworkImage::Body> body = NetworkImage::readBody(reply);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, body] { finish(reply, *body); });
 }
 
-void MarketingImage::finish(QNetworkReply *reply)
+void MarketingImage::finish(QNetworkReply *reply, NetworkImage::Body &body)
 {
     reply->deleteLater();
     if (reply != m_reply)
         return;
     m_reply = nullptr;
-    const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    const QByteArray bytes = reply->error() == QNetworkReply::NoError ? body.take(reply) : QByteArray();
     if (m_svg) {
         auto renderer = std::make_unique<QSvgRenderer>();
         if (!bytes.isEmpty() && renderer->load(bytes) && renderer->isValid()) {
@@ -99,14 +97,30 @@ void MarketingImage::finish(QNetworkReply *reply)
         // A vector image that failed keeps its loading placeholder.
         return;
     }
-    const QImage image = bytes.isEmpty() ? QImage() : QImage::fromData(bytes);
-    if (image.isNull()) {
+    if (bytes.isEmpty()) {
         setStatus(Status::Failed);
         return;
     }
-    m_image = image;
-    NetworkImage::cacheImage(m_url, image);
-    setStatus(Status::Ready);
+    // Decoded on a worker thread, at full size (it is shared through the cache with the other
+    // views of the address).
+    m_decoding = new QFutureWatcher<QImage>(this);
+    QFutureWatcher<QImage> *watcher = m_decoding;
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        if (watcher != m_decoding)
+            return;
+        m_decoding = nullptr;
+        const QFuture<QImage> future = watcher->future();
+        const QImage image = future.resultCount() > 0 ? future.result() : QImage();
+        if (image.isNull()) {
+            setStatus(Status::Failed);
+            return;
+        }
+        m_image = image;
+        NetworkImage::cacheImage(m_url, image);
+        setStatus(Status::Ready);
+    });
+    watcher->setFuture(NetworkImage::decodeInBackground(bytes, QSize(), NetworkImage::Fit::Contain));
 }
 
 void MarketingImage::setStatus(Status status)

@@ -3,7 +3,11 @@
 // vector (SVG) or raster, fitted to cover or to be contained, with a loading placeholder (a ring)
 // and, for raster images, a failure placeholder (an image icon). An SVG that fails keeps its
 // loading placeholder. Only http and https addresses are fetched, without any token; any other
-// address shows the failure placeholder (SVG: loading) with no request.
+// address shows the failure placeholder (SVG: loading) with no request. Bodies and raster images
+// have the limits of NetworkImage, and raster images decode on a worker thread.
+#include "widgets/networkimage.h"
+
+#include <QFutureWatcher>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -45,7 +49,7 @@ protected:
 
 private:
     void start();
-    void finish(QNetworkReply *reply);
+    void finish(QNetworkReply *reply, NetworkImage::Body &body);
     void setStatus(Status status);
     QRectF fitted(const QSizeF &natural) const;
 
@@ -58,5 +62,6 @@ private:
     QImage m_image;
     std::unique_ptr<QSvgRenderer> m_renderer;
     QPointer<QNetworkReply> m_reply;
+    QFutureWatcher<QImage> *m_decoding = nullptr; // the decode under way
     ProgressRing *m_ring = nullptr;
 };

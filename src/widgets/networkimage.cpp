@@ -7,16 +7,20 @@
 
 #include <QBuffer>
 #include <QCache>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPainter>
+#include <QPromise>
+#include <QThreadPool>
 #include <QUrl>
 
 namespace {
 
 constexpr int transferTimeoutMs = 30000;
+constexpr qint64 imageReadChunkBytes = 256 * 1024;
 
 // Cost in KiB; about 64 MiB of decoded images.
 QCache<QString, QImage> &imageCache()
@@ -26,6 +30,20 @@ QCache<QString, QImage> &imageCache()
 }
 
 int costOf(const QImage &image) { return std::max<int>(1, int(image.sizeInBytes() / 1024)); }
+
+// The threads that decode images: two, so that a page of large images holds at most two of them
+// decoded at full size at a time, and the shared pool stays free for other work. Owned by the
+// application, which waits for them when it ends.
+QThreadPool &imageDecoders()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(2);
+        pool->setObjectName(QStringLiteral("imageDecoders"));
+    }
+    return *pool;
+}
 
 } // namespace
 
@@ -43,6 +61,8 @@ NetworkImage::NetworkImage(const QString &url, const Look &look, QWidget *parent
 
 NetworkImage::~NetworkImage()
 {
+    if (m_decoding)
+        m_decoding->future().cancel();
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();
@@ -109,29 +129,89 @@ QString NetworkImage::cacheKey() const
         return m_url;
     // Full-size entries are keyed by the bare address; sized ones carry the size after a blank,
     // which no address holds.
-    return m_url + QStringLiteral(" @%1x%2").arg(m_decodeTarget.width()).arg(m_decodeTarget.height());
+    return m_url
+        + QStringLiteral(" @%1x%2%3")
+              .arg(m_decodeTarget.width())
+              .arg(m_decodeTarget.height())
+              .arg(m_look.fit == Fit::Contain ? QStringLiteral(" contain") : QString());
 }
 
-QImage NetworkImage::decode(const QByteArray &bytes) const
+QByteArray NetworkImage::Body::take(QNetworkReply *reply)
 {
-    if (m_decodeTarget.isEmpty())
-        return QImage::fromData(bytes);
+    pieces.append(reply->readAll());
+    QByteArray whole = pieces.join();
+    pieces.clear();
+    size = 0;
+    return whole;
+}
+
+std::shared_ptr<NetworkImage::Body> NetworkImage::readBody(QNetworkReply *reply)
+{
+    auto body = std::make_shared<Body>();
+    // A small read buffer makes the transfer wait until what arrived was taken in, so a body above
+    // the limit never piles up in memory before it is found out.
+    reply->setReadBufferSize(imageReadChunkBytes);
+    const auto refuse = [reply, body] {
+        body->pieces.clear();
+        body->size = 0;
+        if (reply->isRunning())
+            reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuse] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxBodyBytes)
+            refuse();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body, refuse] {
+        const QByteArray piece = reply->readAll();
+        body->size += piece.size();
+        body->pieces.append(piece);
+        if (body->size > maxBodyBytes)
+            refuse();
+    });
+    return body;
+}
+
+QImage NetworkImage::decodeBody(const QByteArray &bytes, const QSize &target, Fit fit)
+{
+    if (bytes.isEmpty() || bytes.size() > maxBodyBytes)
+        return {};
     QByteArray data = bytes;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    const QSize wanted = decodeSizeFor(reader.size(), m_decodeTarget, m_look.fit);
-    if (!wanted.isEmpty())
+    // A format that does not tell its size up front still cannot take more than the pixel bound.
+    reader.setAllocationLimit(int(maxPixels * 4 / (1024 * 1024)) + 1);
+    const QSize source = reader.size();
+    if (source.isValid() && qint64(source.width()) * source.height() > maxPixels)
+        return {};
+    const QSize wanted = decodeSizeFor(source, target, fit);
+    if (!wanted.isEmpty() && wanted != source)
         reader.setScaledSize(wanted);
     QImage image = reader.read();
-    if (!image.isNull() && wanted.isEmpty()) {
+    if (image.isNull() || qint64(image.width()) * image.height() > maxPixels)
+        return {};
+    if (!target.isEmpty() && wanted.isEmpty()) {
         // A format that does not tell its size up front: scale after decoding.
-        const QSize after = decodeSizeFor(image.size(), m_decodeTarget, m_look.fit);
+        const QSize after = decodeSizeFor(image.size(), target, fit);
         if (after != image.size())
             image = image.scaled(after, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     return image;
+}
+
+QFuture<QImage> NetworkImage::decodeInBackground(QByteArray bytes, QSize target, Fit fit)
+{
+    auto promise = std::make_shared<QPromise<QImage>>();
+    QFuture<QImage> future = promise->future();
+    promise->start();
+    imageDecoders().start([promise, bytes = std::move(bytes), target, fit] {
+        if (!promise->isCanceled())
+            promise->addResult(decodeBody(bytes, target, fit));
+        promise->finish();
+    });
+    return future;
 }
 
 void NetworkImage::start()
@@ -141,7 +221,8 @@ void NetworkImage::start()
         return;
     }
     if (m_look.decodeAtViewSize) {
-        m_decodeTarget = (QSizeF(size()) * devicePixelRatioF()).toSize();
+        // A view that zooms needs the pixels of its deepest zoom.
+        m_decodeTarget = (QSizeF(size()) * devicePixelRatioF() * std::max<qreal>(1.0, m_look.decodeZoom)).toSize();
         if (const QImage *cached = imageCache().object(cacheKey())) {
             m_image = *cached;
             setStatus(Status::Ready);
@@ -151,18 +232,35 @@ void NetworkImage::start()
     setStatus(Status::Loading);
     m_reply = Services::instance().network().get(requestFor(m_url));
     QNetworkReply *reply = m_reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+    const std::shared_ptr<Body> body = readBody(reply);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, body] { finish(reply, *body); });
 }
 
-void NetworkImage::finish(QNetworkReply *reply)
+void NetworkImage::finish(QNetworkReply *reply, Body &body)
 {
     reply->deleteLater();
     if (reply != m_reply)
         return;
     m_reply = nullptr;
-    QImage image;
-    if (reply->error() == QNetworkReply::NoError)
-        image = decode(reply->readAll());
+    if (reply->error() != QNetworkReply::NoError) {
+        setStatus(Status::Failed);
+        return;
+    }
+    m_decoding = new QFutureWatcher<QImage>(this);
+    QFutureWatcher<QImage> *watcher = m_decoding;
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        if (watcher != m_decoding)
+            return;
+        m_decoding = nullptr;
+        const QFuture<QImage> future = watcher->future();
+        decoded(future.resultCount() > 0 ? future.result() : QImage());
+    });
+    watcher->setFuture(decodeInBackground(body.take(reply), m_decodeTarget, m_look.fit));
+}
+
+void NetworkImage::decoded(const QImage &image)
+{
     if (image.isNull()) {
         setStatus(Status::Failed);
         return;

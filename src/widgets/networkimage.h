@@ -6,13 +6,19 @@
 // a small process-wide cache, so that a view rebuilt with the same address shows it at once.
 // A view that only ever shows the image small (a thumbnail in a grid) can ask for it to be
 // decoded at its own size in device pixels, which keeps a grid of large photographs cheap.
+// Image bodies are read up to maxBodyBytes and decoded on a worker thread, never on the window's;
+// an image of more than maxPixels pixels is refused. Both show the error state.
+#include <QByteArrayList>
 #include <QColor>
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QPixmap>
 #include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class QNetworkReply;
@@ -37,7 +43,16 @@ public:
         // than the image itself) instead of at full size. The size is the one the view has when
         // loading starts; such images are cached apart from the full-size ones.
         bool decodeAtViewSize = false;
+        // With decodeAtViewSize: the deepest zoom the view offers, so that a zoomed image keeps
+        // its detail (the decode size is the view's size times this, never larger than the image).
+        qreal decodeZoom = 1.0;
     };
+
+    // The most an image body may hold: a transfer stops as soon as its announced or received size
+    // passes it. The one limit of every image the client loads from the network.
+    static constexpr qint64 maxBodyBytes = 16LL * 1024 * 1024;
+    // The most pixels an image may have (about 160 MB once decoded); larger ones are refused.
+    static constexpr qint64 maxPixels = 40LL * 1000 * 1000;
 
     explicit NetworkImage(const QString &url, const Look &look, QWidget *parent = nullptr);
     explicit NetworkImage(const QString &url, QWidget *parent = nullptr) : NetworkImage(url, Look{}, parent) {}
@@ -69,6 +84,24 @@ public:
     // The size a decode at view size asks for: `source` scaled to cover (or fit inside) `target`,
     // never larger than `source`. Empty when either is empty.
     static QSize decodeSizeFor(const QSize &source, const QSize &target, Fit fit);
+    // An image body taken in as it arrives, in the pieces it came in (so that it is never copied
+    // while it grows).
+    struct Body {
+        QByteArrayList pieces;
+        qint64 size = 0;
+        // The whole body: the pieces, then what is still to be read from the reply. Empties them.
+        QByteArray take(QNetworkReply *reply);
+    };
+    // Takes the reply's body in as it arrives, into the body handed back. Once the body is known
+    // to be larger than maxBodyBytes, what came is dropped and the reply aborted: it then ends
+    // with an error.
+    static std::shared_ptr<Body> readBody(QNetworkReply *reply);
+    // An image body decoded at `target` device pixels as the fit needs (empty target: full size).
+    // Null for bytes that are no image and for an image of more than maxPixels. Any thread.
+    static QImage decodeBody(const QByteArray &bytes, const QSize &target, Fit fit);
+    // decodeBody on a worker thread of the image views (two at most, which bounds the memory a
+    // page of large images takes). Cancelling the future before it starts skips the work.
+    static QFuture<QImage> decodeInBackground(QByteArray bytes, QSize target, Fit fit);
 
     QSize sizeHint() const override { return {72, 72}; }
 
@@ -82,17 +115,18 @@ protected:
 
 private:
     void start();
-    void finish(QNetworkReply *reply);
+    void finish(QNetworkReply *reply, Body &body);
+    void decoded(const QImage &image);
     void setStatus(Status status);
     void placeRing();
     QString cacheKey() const;
-    QImage decode(const QByteArray &bytes) const;
 
     QString m_url;
     Look m_look;
     Status m_status = Status::Idle;
     QImage m_image;
     QPointer<QNetworkReply> m_reply;
+    QFutureWatcher<QImage> *m_decoding = nullptr; // the decode under way
     ProgressRing *m_ring = nullptr;
     qreal m_scale = 1.0;
     QPointF m_pan;

@@ -1,6 +1,9 @@
 // One synchronisation pass (ActivitySync) against the local ActivityWatch and back-end peers.
 #include "activitytestsupport.h"
 #include "core/activity/activitytime.h"
+#include "core/apiclient.h"
+#include "platform/async.h"
+#include "support/await.h"
 #include "platform/iso8601.h"
 
 #include <QElapsedTimer>
@@ -505,6 +508,64 @@ private slots:
         QCOMPARE(m_env->pass(), (ActivitySyncResult{true, 0, std::nullopt}));
         QCOMPARE(QCoro::waitFor(std::move(first)), (ActivitySyncResult{true, 3, std::nullopt}));
         QCOMPARE(uploads(*m_backend).size(), 1);
+    }
+
+    // The session ends while the pass reads ActivityWatch: signed out, signed out by the root after
+    // the back end refused the session at start, or replaced by another one. Nothing more goes to
+    // the back end, and no mark lands in the store that the sign-out cleared.
+    void sessionEndingDuringThePassStopsItsUploads_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("signed out") << u"signed out"_s;
+        QTest::newRow("refused at start") << u"refused"_s;
+        QTest::newRow("another session") << u"another"_s;
+    }
+    void sessionEndingDuringThePassStopsItsUploads()
+    {
+        QFETCH(QString, how);
+        // The events come late, but well within the pass's time-out: the session ends meanwhile.
+        ActivitySync::Options options = fastOptions();
+        options.eventsTimeoutMs = 10000;
+        Env env(m_aw->baseUrl(), *m_backend, options);
+        m_aw->createBucket(windowId, u"currentwindow"_s);
+        m_aw->generate(windowId, 3, t0, 2, 1, u"window"_s);
+        m_aw->delay(u"/api/0/buckets/"_s + windowId + u"/events"_s, 2000);
+        const auto previousHook = ApiClient::onUnauthorized;
+        const auto restoreHook = qScopeGuard([&previousHook] { ApiClient::onUnauthorized = previousHook; });
+        Storage &storage = env.services->storage();
+        QObject hookContext;
+        // As the root's hook does: the sign-out runs after the refused call has returned.
+        ApiClient::onUnauthorized = [&storage, &hookContext] {
+            async::later(&hookContext, [&storage] { async::spawn([&storage] { return storage.clear(); }); });
+        };
+
+        QCoro::Task<ActivitySyncResult> pass = env.sync->syncOnce();
+        QTRY_VERIFY(!eventRequests(*m_aw, windowId).isEmpty()); // the pass waits for the events
+        if (how == u"signed out") {
+            QCoro::waitFor(storage.clear());
+        } else if (how == u"refused") {
+            m_backend->script({.method = u"GET"_s, .path = u"/api/dashboard"_s, .status = 401,
+                               .body = QByteArray(R"({"error":"Unauthorized"})")});
+            QVERIFY_THROWS_EXCEPTION(ApiException, testing::await(env.services->api().getDashboard()));
+            QTRY_VERIFY(!QCoro::waitFor(storage.getToken()).has_value());
+        } else {
+            QCoro::waitFor(storage.saveToken(m_backend->issueToken(u"marco@velgrun.test"_s)));
+        }
+        QCOMPARE(QCoro::waitFor(std::move(pass)), (ActivitySyncResult{true, 0, std::nullopt}));
+        QCOMPARE(m_backend->requests(u"POST"_s, u"/api/activity/events"_s).size(), 0);
+        QVERIFY(!env.prefs().contains(ActivitySync::markKey(windowId)));
+
+        // Signed out, a pass uploads nothing at all; signed in again, it uploads from the start.
+        if (how != u"another") {
+            QCOMPARE(env.pass(), (ActivitySyncResult{true, 0, std::nullopt}));
+            QCOMPARE(m_backend->requests(u"POST"_s, u"/api/activity/events"_s).size(), 0);
+            const QString token = m_backend->issueToken(u"admin@velgrun.test"_s);
+            QCoro::waitFor(storage.saveToken(token));
+        }
+        QCOMPARE(env.pass(), (ActivitySyncResult{true, 3, std::nullopt}));
+        const auto sent = m_backend->requests(u"POST"_s, u"/api/activity/events"_s);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].header(u"Authorization"_s), u"Bearer "_s + QCoro::waitFor(storage.getToken()).value());
     }
 
     void bucketIdIsOnePathSegment()

@@ -22,6 +22,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QFile>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -318,7 +320,7 @@ private slots:
         QCOMPARE(n.body, u"Anna: Perché & come?"_s);
         QCOMPARE(n.payload, std::optional<QString>(u"42"_s));
         QCOMPARE(ctl().state(), 1);
-        QCOMPARE(since(), std::optional<QString>(u"2030-01-02T03:04:05.000Z"_s));
+        QTRY_COMPARE(since(), std::optional<QString>(u"2030-01-02T03:04:05.000Z"_s));
 
         QVERIFY(memory().click(n.id));
         QCOMPARE(opened, QList<qint64>{42});
@@ -419,7 +421,7 @@ private slots:
         for (int i = 0; i < count; ++i)
             QCOMPARE(memory().shown[i].payload, std::optional<QString>(QString::number(i + 1)));
         QCOMPARE(ctl().state(), count);
-        QCOMPARE(since(), std::optional<QString>(u"C1000"_s));
+        QTRY_COMPARE(since(), std::optional<QString>(u"C1000"_s));
         QCOMPARE(m_connects.size(), 1);
     }
 
@@ -435,6 +437,105 @@ private slots:
         QTRY_COMPARE(since(), std::optional<QString>(u"C2"_s));
         QCOMPARE(memory().shown.size(), 0);
         QCOMPARE(ctl().state(), 0);
+    }
+
+    // A stream that moves its cursor many times a second rewrites the preference file at most once
+    // a second, and the last cursor is the one that stays.
+    void cursorWritesAreCoalesced()
+    {
+        g_timing.secondMs = 1000;
+        signIn();
+        ctl().start();
+        QVERIFY(m_peer->waitForStreamOpen());
+        QTRY_VERIFY(since().has_value()); // the "ready" cursor, within about a second
+
+        // Every version of the file, as often as the event loop allows.
+        const QString path = prefs().filePath();
+        QList<QPair<qint64, QByteArray>> versions;
+        QTimer sampler;
+        connect(&sampler, &QTimer::timeout, this, [&] {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                return;
+            const QByteArray bytes = f.readAll();
+            if (versions.isEmpty() || versions.last().second != bytes)
+                versions.append({m_clock.elapsed(), bytes});
+        });
+        sampler.start(2);
+        QTRY_VERIFY(!versions.isEmpty());
+        const int count = 60;
+        for (int i = 1; i <= count; ++i) {
+            m_peer->streamSend(u"cursor"_s, u"{\"now\":\"C%1\"}"_s.arg(i));
+            QTest::qWait(20);
+        }
+        QTRY_COMPARE(since(), std::optional<QString>(u"C%1"_s.arg(count)));
+        sampler.stop();
+        // The first version is the one before the burst; each later one is a write.
+        const int writes = int(versions.size()) - 1;
+        QVERIFY2(writes >= 1 && writes <= 4, qPrintable(QString::number(writes)));
+        for (qsizetype i = 2; i < versions.size(); ++i)
+            QVERIFY2(versions[i].first - versions[i - 1].first >= 900,
+                     qPrintable(u"writes %1 ms apart"_s.arg(versions[i].first - versions[i - 1].first)));
+        QCOMPARE(PreferenceStore(path).getString(CommentStreamController::sinceKey),
+                 std::optional<QString>(u"C%1"_s.arg(count)));
+    }
+
+    // The cursor not yet written goes to the file when the stream stops and when the controller
+    // goes (the program ends), and a reconnection sends it even before it is written.
+    void lastCursorIsNeverLost_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("stop") << u"stop"_s;
+        QTest::newRow("program ends") << u"dispose"_s;
+        QTest::newRow("reconnection") << u"reconnect"_s;
+    }
+    void lastCursorIsNeverLost()
+    {
+        QFETCH(QString, end);
+        g_timing.secondMs = 5000; // no write on the clock while the test runs
+        signIn();
+        ctl().start();
+        QVERIFY(m_peer->waitForStreamOpen());
+        m_peer->streamSend(u"cursor"_s, u"{\"now\":\"C1\"}"_s);
+        m_peer->streamSend(u"comment"_s, u"{\"ticketId\":1,\"createdAt\":\"C-LAST\"}"_s);
+        QTRY_COMPARE(memory().shown.size(), 1); // both were handled, in order
+        QCOMPARE(since(), std::nullopt);        // and are not written yet
+        const QString path = prefs().filePath();
+        if (end == u"stop") {
+            ctl().stop();
+            QCOMPARE(since(), std::optional<QString>(u"C-LAST"_s));
+        } else if (end == u"dispose") {
+            m_env->services.reset(); // the container, and the controller in it, go with the services
+            QCOMPARE(PreferenceStore(path).getString(CommentStreamController::sinceKey),
+                     std::optional<QString>(u"C-LAST"_s));
+        } else {
+            m_peer->streamEnd();
+            QTRY_COMPARE(m_connects.size(), 2);
+            QVERIFY(m_peer->waitForStreamOpen());
+            QCOMPARE(m_peer->streamConnections()[u"lastSince"_s].toString(), u"C-LAST"_s);
+        }
+    }
+
+    // The sign-out clears the preferences before the stream stops: the cursor that session had not
+    // written yet stays out of them, and the next session's first connection carries no cursor.
+    void cursorOfASignedOutSessionIsDropped()
+    {
+        g_timing.secondMs = 5000;
+        signIn();
+        ctl().start();
+        QVERIFY(m_peer->waitForStreamOpen());
+        m_peer->streamSend(u"comment"_s, u"{\"ticketId\":1,\"createdAt\":\"C-OLD\"}"_s);
+        QTRY_COMPARE(memory().shown.size(), 1);
+        prefs().clear();
+        ctl().stop();
+        QCOMPARE(since(), std::nullopt);
+        g_timing.secondMs = 10;
+        signIn();
+        ctl().start();
+        QTRY_COMPARE(m_connects.size(), 2);
+        QTRY_COMPARE(m_peer->streamConnections()[u"total"_s].toInt(), 2);
+        QCOMPARE(m_peer->streamConnections()[u"lastHadSince"_s].toBool(), false);
+        QVERIFY(since() != u"C-OLD"_s);
     }
 
     void notificationThatFailsKeepsTheCursor()
@@ -453,7 +554,7 @@ private slots:
         QCOMPARE(since(), std::optional<QString>(before));
         m_peer->streamSend(u"comment"_s, u"{\"ticketId\":3,\"createdAt\":\"2030-01-01T00:00:01.000Z\"}"_s);
         QTRY_COMPARE(memory().shown.size(), 2);
-        QCOMPARE(since(), std::optional<QString>(u"2030-01-01T00:00:01.000Z"_s));
+        QTRY_COMPARE(since(), std::optional<QString>(u"2030-01-01T00:00:01.000Z"_s));
     }
 
     // A comment written by another user reaches the stream; the reconnection asks only for what
@@ -508,8 +609,8 @@ private slots:
             m_peer->streamRefuse(500, 1);
         ctl().start();
         if (wait == u"ready") {
+            // The stream's first event is its "ready", read before the end that follows it.
             QVERIFY(m_peer->waitForStreamOpen());
-            QTRY_VERIFY(since().has_value());
             m_peer->streamEnd();
         }
         QTRY_COMPARE(m_waits, QList<int>{waitMs});

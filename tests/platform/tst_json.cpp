@@ -188,6 +188,16 @@ private Q_SLOTS:
         QTest::newRow("local year beyond the range") << "300000-01-01T00:00:00" << false << false << "";
         QTest::newRow("negative year beyond the range") << "-300000-01-01Z" << false << false << "";
         QTest::newRow("last year in range") << "292000-12-31T23:59:59Z" << true << true << "292000-12-31T23:59:59.000Z";
+        // 24:00 ends the day: it is the next day's midnight, also across a month and a year.
+        QTest::newRow("end of day") << "2026-01-02T24:00Z" << true << true << "2026-01-03T00:00:00.000Z";
+        QTest::newRow("end of day, seconds") << "2026-12-31T24:00:00.000Z" << true << true << "2027-01-01T00:00:00.000Z";
+        QTest::newRow("end of day, offset") << "2026-02-28T24:00:00+01:00" << true << true << "2026-02-28T23:00:00.000Z";
+        QTest::newRow("past the end of day, minutes") << "2026-01-02T24:01Z" << false << false << "";
+        QTest::newRow("past the end of day, seconds") << "2026-01-02T24:00:01Z" << false << false << "";
+        QTest::newRow("past the end of day, fraction") << "2026-01-02T24:00:00.5Z" << false << false << "";
+        QTest::newRow("past the end of day, micro") << "2026-01-02T24:00:00.0000001Z" << false << false << "";
+        QTest::newRow("hour 25") << "2026-01-02T25:00Z" << false << false << "";
+        QTest::newRow("local end of day") << "2026-01-02T24:00" << true << false << "";
     }
     void isoReading()
     {
@@ -212,6 +222,59 @@ private Q_SLOTS:
         QVERIFY(i);
         const QDateTime local(QDate(2026, 7, 1), QTime(12, 30), Qt::LocalTime);
         QCOMPARE(i->usecSinceEpoch, local.toMSecsSinceEpoch() * 1000);
+    }
+
+    // Local texts in the local zone's rules: 24:00 is the next local midnight, and a time the clocks
+    // skip moves on by the length of the skip.
+    void localTimesAroundClockChanges_data()
+    {
+        using namespace Qt::StringLiterals;
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("asUtc");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Rome, end of day") << QByteArray("Europe/Rome") << u"2026-01-02T24:00:00"_s
+                                          << u"2026-01-02T23:00:00.000Z"_s << u"2026-01-03T00:00:00.000"_s;
+        QTest::newRow("Rome, in the skipped hour") << QByteArray("Europe/Rome") << u"2026-03-29T02:30:00"_s
+                                                   << u"2026-03-29T01:30:00.000Z"_s << u"2026-03-29T03:30:00.000"_s;
+        QTest::newRow("Rome, start of the skipped hour") << QByteArray("Europe/Rome") << u"2026-03-29T02:00:00.250"_s
+                                                         << u"2026-03-29T01:00:00.250Z"_s << u"2026-03-29T03:00:00.250"_s;
+        QTest::newRow("Rome, just before the skip") << QByteArray("Europe/Rome") << u"2026-03-29T01:59:59"_s
+                                                    << u"2026-03-29T00:59:59.000Z"_s << u"2026-03-29T01:59:59.000"_s;
+        QTest::newRow("Rome, after the skip") << QByteArray("Europe/Rome") << u"2026-03-29T03:00:00"_s
+                                              << u"2026-03-29T01:00:00.000Z"_s << u"2026-03-29T03:00:00.000"_s;
+        QTest::newRow("Santiago, skipped midnight") << QByteArray("America/Santiago") << u"2024-09-08T00:30:00"_s
+                                                    << u"2024-09-08T04:30:00.000Z"_s << u"2024-09-08T01:30:00.000"_s;
+        QTest::newRow("Santiago, date alone on a skipped midnight")
+            << QByteArray("America/Santiago") << u"2024-09-08"_s << u"2024-09-08T04:00:00.000Z"_s
+            << u"2024-09-08T01:00:00.000"_s;
+        QTest::newRow("Santiago, end of the day before") << QByteArray("America/Santiago") << u"2024-09-07T24:00"_s
+                                                         << u"2024-09-08T04:00:00.000Z"_s << u"2024-09-08T01:00:00.000"_s;
+    }
+    void localTimesAroundClockChanges()
+    {
+        using namespace Qt::StringLiterals;
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, text);
+        QFETCH(QString, asUtc);
+        QFETCH(QString, stored);
+        const QByteArray oldTz = qgetenv("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        const auto restore = qScopeGuard([&oldTz] {
+            if (oldTz.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", oldTz);
+            tzset();
+        });
+        const auto i = iso8601::parse(text);
+        QVERIFY(i);
+        QVERIFY(!i->isUtc);
+        QCOMPARE(iso8601::toUtcString(i->usecSinceEpoch), asUtc);
+        QCOMPARE(iso8601::toStoredString(*i), stored);
+        QVERIFY(i->toDateTime().isValid());
+        QCOMPARE(iso8601::parseDateTime(text)->toMSecsSinceEpoch() * 1000, i->usecSinceEpoch);
     }
 
     void writingConvertsToUtc()

@@ -4,7 +4,10 @@
 #include "platform/singleinstance.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
@@ -30,11 +33,13 @@ class TestSingleInstance : public QObject {
     QString profile(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
     // Starts the second copy and, while it runs, keeps the event loop turning so the first can
     // answer it.
-    int startAgain(const QString &profile)
+    int startAgain(const QString &profile, const QHash<QString, QString> &extraEnv = {})
     {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VELGRUN_SINGLE_INSTANCE_CHILD"), profile);
+        for (auto it = extraEnv.cbegin(); it != extraEnv.cend(); ++it)
+            env.insert(it.key(), it.value());
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {});
         if (!child.waitForStarted(5000))
@@ -75,6 +80,7 @@ private Q_SLOTS:
     void leftoversOfADeadCopyAreTakenOver()
     {
         SingleInstance probe(profile("d/preferences.json"));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("d"))));
         {
             QFile lock(probe.lockPath());
             QVERIFY(lock.open(QIODevice::WriteOnly));
@@ -84,6 +90,45 @@ private Q_SLOTS:
         QVERIFY(probe.claim());
         QSignalSpy raised(&probe, &SingleInstance::raiseRequested);
         QCOMPARE(startAgain(profile("d/preferences.json")), 0);
+        QTRY_COMPARE(raised.size(), 1);
+    }
+
+    // The lock lies beside the preference file: a copy started with other runtime and temporary
+    // folders still finds the running one, and brings it to the front.
+    void theLockFollowsTheProfileNotTheRuntimeFolder()
+    {
+        const QString prefs = profile("f/preferences.json");
+        SingleInstance first(prefs);
+        QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+        QVERIFY(first.claim());
+        QCOMPARE(QFileInfo(first.lockPath()).absolutePath(), QFileInfo(prefs).absolutePath());
+        QVERIFY(QFileInfo::exists(first.lockPath()));
+
+        QTemporaryDir otherRuntime;
+        QFile::setPermissions(otherRuntime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QHash<QString, QString> elsewhere{{QStringLiteral("XDG_RUNTIME_DIR"), otherRuntime.path()},
+                                                {QStringLiteral("TMPDIR"), otherRuntime.path()}};
+        QCOMPARE(startAgain(prefs, elsewhere), 0);
+        QTRY_COMPARE(raised.size(), 1);
+        // The same profile reached through another spelling of its path is the same profile.
+        QCOMPARE(startAgain(profile("f/../f/./preferences.json"), elsewhere), 0);
+        QTRY_COMPARE(raised.size(), 2);
+        // Another profile, in the same runtime folder, runs a copy of its own.
+        QCOMPARE(startAgain(profile("g/preferences.json"), elsewhere), childRuns);
+        QCOMPARE(raised.size(), 2);
+    }
+
+    // A profile whose path is too long for a socket address keeps its lock beside it and listens in
+    // the runtime folder.
+    void longProfilePathListensInTheRuntimeFolder()
+    {
+        const QString prefs = profile("h/") + QString(120, QLatin1Char('x')) + QStringLiteral("/preferences.json");
+        SingleInstance first(prefs);
+        QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+        QVERIFY(first.claim());
+        QCOMPARE(QFileInfo(first.lockPath()).absolutePath(), QFileInfo(prefs).absolutePath());
+        QVERIFY(!first.socketName().startsWith(QFileInfo(prefs).absolutePath()));
+        QCOMPARE(startAgain(prefs), 0);
         QTRY_COMPARE(raised.size(), 1);
     }
 

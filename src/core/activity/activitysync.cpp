@@ -3,6 +3,7 @@
 #include "core/activity/activitytime.h"
 #include "core/apiclient.h"
 #include "core/services.h"
+#include "core/storage.h"
 #include "platform/iso8601.h"
 #include "platform/preferences.h"
 
@@ -42,6 +43,13 @@ struct HttpAnswer {
 struct ReplyDeleter {
     void operator()(QNetworkReply *r) const { r->deleteLater(); }
 };
+
+// Whether the stored token is still the one the pass began with.
+QCoro::Task<bool> sameSession(Storage &storage, QString token)
+{
+    const std::optional<QString> now = co_await storage.getToken();
+    co_return now && *now == token;
+}
 
 // Clears the busy flag however the pass ends.
 struct BusyGuard {
@@ -429,6 +437,21 @@ QCoro::Task<ActivitySyncResult> ActivitySync::syncOnce()
     m_busy = true;
     const activitysync_detail::BusyGuard guard{m_busy};
 
+    // The session the pass uploads for. It can end while the pass reads ActivityWatch (a sign-out,
+    // or a session the back end refused at start and the root signed out): from then on nothing is
+    // uploaded, without the token or with another session's, and no mark is moved, since the
+    // sign-out cleared the marks for the next session. The check and the upload's own reading of
+    // the token run in one go (the store keeps the token in memory), so no sign-out comes between.
+    Storage &storage = Services::instance().storage();
+    std::optional<QString> passToken;
+    try {
+        passToken = co_await storage.getToken();
+    } catch (...) {
+        passToken.reset();
+    }
+    if (!passToken || passToken->isEmpty())
+        co_return ActivitySyncResult{true, 0, std::nullopt};
+
     const std::optional<Json> buckets = co_await fetchBuckets();
     if (!buckets)
         co_return ActivitySyncResult{false, 0, unreachableText + baseUrl()};
@@ -483,9 +506,15 @@ QCoro::Task<ActivitySyncResult> ActivitySync::syncOnce()
                 Json batch = Json::array();
                 for (std::size_t i = from; i < to; ++i)
                     batch.push_back(std::move(records[i]));
+                const bool signedIn = co_await activitysync_detail::sameSession(storage, *passToken);
+                if (!signedIn)
+                    co_return ActivitySyncResult{true, total, std::nullopt};
                 co_await api.syncActivityEvents(std::move(batch), host, m_options.uploadTimeoutMs);
                 total += int(to - from);
             }
+            const bool stillSignedIn = co_await activitysync_detail::sameSession(storage, *passToken);
+            if (!stillSignedIn)
+                co_return ActivitySyncResult{true, total, std::nullopt};
             prefs.setString(key, iso8601::toUtcString(newMark));
         }
         co_return ActivitySyncResult{true, total, std::nullopt};

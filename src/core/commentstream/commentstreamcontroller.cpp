@@ -116,9 +116,14 @@ CommentStreamController::CommentStreamController(state::Container &container)
 CommentStreamController::CommentStreamController(state::Container &container, Timing timing)
     : QObject(nullptr), Notifier(container), m_timing(timing)
 {
+    m_cursorTimer = new QTimer(this);
+    m_cursorTimer->setSingleShot(true);
+    m_cursorTimer->setInterval(m_timing.secondMs);
+    connect(m_cursorTimer, &QTimer::timeout, this, [this] { writeCursor(); });
 }
 
-// Disposing the entry stops the stream; a loop still waiting sees the controller gone and ends.
+// Disposing the entry stops the stream (writing the last cursor); a loop still waiting sees the
+// controller gone and ends.
 CommentStreamController::~CommentStreamController()
 {
     stop();
@@ -156,6 +161,7 @@ void CommentStreamController::stop()
 {
     m_running = false;
     ++m_session;
+    writeCursor();
     if (QNetworkReply *reply = m_client.data()) {
         m_client = nullptr;
         if (!reply->isFinished())
@@ -245,10 +251,44 @@ QCoro::Task<void> CommentStreamController::runLoop()
     }
 }
 
+void CommentStreamController::storeCursor(PreferenceStore &preferences, const QString &cursor)
+{
+    m_pendingCursor = PendingCursor{cursor, &preferences, m_connectionClears};
+    if (!m_cursorTimer->isActive())
+        m_cursorTimer->start();
+}
+
+void CommentStreamController::writeCursor()
+{
+    m_cursorTimer->stop();
+    if (!m_pendingCursor)
+        return;
+    const PendingCursor pending = *std::exchange(m_pendingCursor, std::nullopt);
+    // Cleared since its connection began (a sign-out): that session's cursor is dropped.
+    if (!pending.store || pending.store->clearCount() != pending.clears)
+        return;
+    try {
+        pending.store->setString(sinceKey, pending.value);
+    } catch (const PreferenceError &e) {
+        // Kept for the next try (the next cursor, a stop); a reconnection still sends it.
+        qWarning("Comment stream: the cursor could not be stored: %s", e.what());
+        if (!m_pendingCursor)
+            m_pendingCursor = pending;
+    }
+}
+
+std::optional<QString> CommentStreamController::cursorFor(PreferenceStore &preferences)
+{
+    if (m_pendingCursor && m_pendingCursor->store == &preferences
+        && m_pendingCursor->clears == preferences.clearCount())
+        return m_pendingCursor->value;
+    return preferences.getString(sinceKey);
+}
+
 QNetworkReply *CommentStreamController::openStream(const QString &token, PreferenceStore &preferences)
 {
     QByteArray url = Services::instance().config().apiBaseUrl.toUtf8() + streamPath.toUtf8();
-    if (const std::optional<QString> since = preferences.getString(sinceKey))
+    if (const std::optional<QString> since = cursorFor(preferences))
         url += "?since=" + QUrl::toPercentEncoding(*since);
     QNetworkRequest request(QUrl::fromEncoded(url, QUrl::StrictMode));
     // A redirection is an answer other than 200 like any other: it is not followed (nor is the
@@ -271,6 +311,7 @@ QCoro::Task<bool> CommentStreamController::connectOnce(QString token)
     const quint64 session = m_session;
     // The connection the wake-up of a start asked for is being made now.
     m_wakePending = false;
+    m_connectionClears = preferences.clearCount();
     Wakeup wake;
     const QPointer<QNetworkReply> reply = openStream(token, preferences);
     m_client = reply;
@@ -348,7 +389,7 @@ QCoro::Task<bool> CommentStreamController::handle(QString event, QString data, P
         if (value.is_object()) {
             const auto now = value.find("now");
             if (now != value.end() && now->is_string())
-                preferences.setString(sinceKey, QString::fromStdString(now->get<std::string>()));
+                storeCursor(preferences, QString::fromStdString(now->get<std::string>()));
         }
         co_return event == u"ready";
     }
@@ -403,6 +444,6 @@ QCoro::Task<bool> CommentStreamController::handleComment(QString data, Preferenc
     // A stop while the notification was on its way may have been a sign-out that cleared the
     // preferences: the cursor of that session must not land in the next one.
     if (createdAt && current(session))
-        preferences.setString(sinceKey, *createdAt);
+        storeCursor(preferences, *createdAt);
     co_return true;
 }

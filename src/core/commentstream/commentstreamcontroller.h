@@ -12,6 +12,7 @@
 #include <optional>
 
 class QNetworkReply;
+class QTimer;
 class PreferenceStore;
 class Wakeup;
 
@@ -65,6 +66,12 @@ private:
     // Ends the current wait when no connection is open.
     void kick();
     QNetworkReply *openStream(const QString &token, PreferenceStore &preferences);
+    // The cursor the stream moved to is kept here and written at most once a stream second, and
+    // when the loop stops or the controller goes: a busy stream must not rewrite the preference
+    // file for every event. The latest value always wins.
+    void storeCursor(PreferenceStore &preferences, const QString &cursor);
+    void writeCursor();
+    std::optional<QString> cursorFor(PreferenceStore &preferences);
 
     Timing m_timing;
     bool m_running = false;
@@ -74,6 +81,17 @@ private:
     QPointer<QNetworkReply> m_client;   // the connection that is open or being opened
     Wakeup *m_wake = nullptr;          // ends the wait in progress; lives in the waiting frame
     std::unique_ptr<QObject> m_lifecycle; // bounds the foreground listener
+    // The cursor not written yet, the store it goes to and that store's clear count when the
+    // connection that brought it began: a sign-out clears the store, and that connection's cursor
+    // must not land in the next session.
+    struct PendingCursor {
+        QString value;
+        QPointer<PreferenceStore> store;
+        quint64 clears = 0;
+    };
+    std::optional<PendingCursor> m_pendingCursor;
+    quint64 m_connectionClears = 0;
+    QTimer *m_cursorTimer = nullptr;
 };
 
 // The comment stream's entry; made at first use, lives as long as the container.

@@ -33,7 +33,6 @@
 namespace marketing {
 namespace {
 
-constexpr qint64 articleImageMaxBytes = 16LL * 1024 * 1024;
 constexpr qint64 articleDiskCacheBytes = 32LL * 1024 * 1024;
 
 // The network access of article images: the process's manager with a bounded disk cache of its
@@ -412,17 +411,14 @@ void ArticleBody::fetchImage(const QUrl &url)
     QNetworkRequest request = NetworkImage::requestFor(url.toString());
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     QNetworkReply *reply = articleImageNetwork().get(request);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > articleImageMaxBytes || total > articleImageMaxBytes)
-            reply->abort();
-    });
+    const std::shared_ptr<NetworkImage::Body> body = NetworkImage::readBody(reply);
     QPointer<ArticleBody> self(this);
     const QString key = url.toString();
-    connect(reply, &QNetworkReply::finished, this, [self, reply, key] {
+    connect(reply, &QNetworkReply::finished, this, [self, reply, key, body] {
         reply->deleteLater();
         if (!self || reply->error() != QNetworkReply::NoError)
             return;
-        const QImage image = QImage::fromData(reply->readAll());
+        const QImage image = QImage::fromData(body->take(reply));
         if (image.isNull())
             return;
         self->m_images.insert(key, image);
