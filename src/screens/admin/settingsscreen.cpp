@@ -122,9 +122,9 @@ SettingsScreen::SettingsScreen(QWidget *parent) : QWidget(parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
     // Centred by the two stretches; the column itself takes all the width up to its maximum.
-    centre->addStretch(1);
-    centre->addWidget(columnBox, 1000);
-    centre->addStretch(1);
+    centre->addStretch(0);
+    centre->addWidget(columnBox, 1);
+    centre->addStretch(0);
     centre->setAlignment(columnBox, Qt::AlignTop);
 
     m_preview = new SettingsPreview;
