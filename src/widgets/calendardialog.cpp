@@ -33,9 +33,23 @@ CalendarDialog::CalendarDialog(QWidget *anchor, std::optional<QDate> initial, QD
                        "QCalendarWidget QToolButton { background: transparent; color: #ffffff; border: none; padding: 4px;"
                        " font-weight: 600; }"
                        "QCalendarWidget QToolButton::menu-indicator { image: none; width: 0px; }"
-                       "QCalendarWidget QSpinBox { background: transparent; color: #ffffff; border: none; }")
+                       "QCalendarWidget QSpinBox { background: transparent; color: #ffffff; border: none; }"
+                       // The month and year bar: its own fill would be the accent (white by default)
+                       // under white text.
+                       "QCalendarWidget QWidget#qt_calendar_navigationbar { background-color: %5; }"
+                       "QCalendarWidget QToolButton#qt_calendar_monthbutton, QCalendarWidget QToolButton#qt_calendar_yearbutton"
+                       " { color: #ffffff; font-size: 15px; font-weight: 600; padding: 4px 6px; }"
+                       "QCalendarWidget QToolButton:hover { background-color: %6; }")
             .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::primary),
-                 AppColors::css(AppColors::onPrimary), AppColors::css(AppColors::white(0.32))));
+                 AppColors::css(AppColors::onPrimary), AppColors::css(AppColors::white(0.32)),
+                 AppColors::css(AppColors::surfaceAlt), AppColors::css(AppColors::surfaceHover)));
+    if (QWidget *bar = m_calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_navigationbar"))) {
+        QPalette pal = bar->palette();
+        pal.setColor(QPalette::Highlight, AppColors::surfaceAlt);
+        pal.setColor(QPalette::HighlightedText, QColor(Qt::white));
+        pal.setColor(QPalette::ButtonText, QColor(Qt::white));
+        bar->setPalette(pal);
+    }
     // Weekends read like the other days and the weekday names are quieter; the month arrows are the
     // client's own chevrons rather than the style's.
     QTextCharFormat weekend;

@@ -6,6 +6,7 @@
 #include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
@@ -20,6 +21,38 @@ QString confirmDialogTextButtonCss(const QColor &color, bool semiBold)
         .arg(AppColors::css(color), AppColors::css(AppColors::withOpacity(color, 0.08)),
              semiBold ? QStringLiteral("600") : QStringLiteral("500"));
 }
+// A see-through colour laid once onto the known ground under it.
+QColor confirmDialogBlend(const QColor &over, const QColor &under)
+{
+    const double a = over.alphaF();
+    return QColor::fromRgbF(float(over.redF() * a + under.redF() * (1 - a)),
+                            float(over.greenF() * a + under.greenF() * (1 - a)),
+                            float(over.blueF() * a + under.blueF() * (1 - a)));
+}
+
+// The square red box of a warning, painted opaque on the dialog's fill.
+class ConfirmWarningBox : public QWidget {
+public:
+    ConfirmWarningBox(const QColor &ground, QWidget *parent) : QWidget(parent)
+    {
+        const QColor red = AppColors::argb(0xFFF44336u);
+        m_fill = confirmDialogBlend(AppColors::withOpacity(red, 0.10), ground);
+        m_line = confirmDialogBlend(AppColors::withOpacity(red, 0.30), ground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), m_line);
+        p.fillRect(rect().adjusted(1, 1, -1, -1), m_fill);
+    }
+
+private:
+    QColor m_fill;
+    QColor m_line;
+};
+
 } // namespace
 
 ConfirmDialog::ConfirmDialog(QWidget *anchor, Options options) : DialogFrame(anchor, true)
@@ -27,6 +60,10 @@ ConfirmDialog::ConfirmDialog(QWidget *anchor, Options options) : DialogFrame(anc
     setObjectName(QStringLiteral("confirmDialog"));
     box()->setObjectName(QStringLiteral("dialogBox"));
     setPreferredBoxWidth(420);
+    m_boxColor = options.boxColor.isValid() ? options.boxColor : AppColors::surface;
+    if (options.boxColor.isValid())
+        box()->setStyleSheet(QStringLiteral("#dialogBox { background-color: %1; border: 1px solid %2; }")
+                                 .arg(AppColors::css(options.boxColor), AppColors::css(AppColors::border)));
     auto *column = new QVBoxLayout(box());
     column->setContentsMargins(24, 22, 24, 18);
     column->setSpacing(0);
@@ -53,6 +90,36 @@ ConfirmDialog::ConfirmDialog(QWidget *anchor, Options options) : DialogFrame(anc
     m_text->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
                               .arg(AppColors::css(AppColors::white(0.62))));
     column->addWidget(m_text);
+    if (!options.emphasis.isEmpty()) {
+        column->addSpacing(6);
+        m_emphasis = new QLabel(options.emphasis, box());
+        m_emphasis->setObjectName(QStringLiteral("confirmEmphasis"));
+        m_emphasis->setWordWrap(true);
+        m_emphasis->setTextFormat(Qt::PlainText);
+        QFont ef = bf;
+        ef.setWeight(QFont::Bold);
+        m_emphasis->setFont(ef);
+        m_emphasis->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent; border: none;"));
+        column->addWidget(m_emphasis);
+    }
+    if (!options.warning.isEmpty()) {
+        column->addSpacing(14);
+        auto *warningBox = new ConfirmWarningBox(m_boxColor, box());
+        warningBox->setObjectName(QStringLiteral("confirmWarningBox"));
+        auto *inside = new QVBoxLayout(warningBox);
+        inside->setContentsMargins(12, 12, 12, 12);
+        m_warning = new QLabel(options.warning, warningBox);
+        m_warning->setObjectName(QStringLiteral("confirmWarning"));
+        m_warning->setWordWrap(true);
+        m_warning->setTextFormat(Qt::PlainText);
+        QFont wf = bf;
+        wf.setPixelSize(12);
+        m_warning->setFont(wf);
+        m_warning->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
+                                     .arg(AppColors::css(AppColors::redAccent())));
+        inside->addWidget(m_warning);
+        column->addWidget(warningBox);
+    }
     column->addSpacing(22);
 
     auto *buttons = new QHBoxLayout();
@@ -71,12 +138,14 @@ ConfirmDialog::ConfirmDialog(QWidget *anchor, Options options) : DialogFrame(anc
         m_confirm->setProperty("variant", QStringLiteral("text"));
         m_confirm->setStyleSheet(confirmDialogTextButtonCss(c, false));
     } else if (options.destructive) {
-        const QColor red = AppColors::argb(0xFFEF4444u);
+        const QColor red = options.confirmColor.isValid() ? options.confirmColor : AppColors::argb(0xFFEF4444u);
         m_confirm->setStyleSheet(
             QStringLiteral("QPushButton { background-color: %1; color: #ffffff; border: none; padding: 8px 18px; }"
                            "QPushButton:hover { background-color: %2; }")
                 .arg(AppColors::css(red), AppColors::css(red.lighter(110))));
     }
+    if (options.cancelColor.isValid() && !options.textButtons)
+        m_cancel->setStyleSheet(confirmDialogTextButtonCss(options.cancelColor, false));
     for (QPushButton *b : {m_cancel, m_confirm}) {
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -90,7 +159,15 @@ ConfirmDialog::ConfirmDialog(QWidget *anchor, Options options) : DialogFrame(anc
 }
 
 QString ConfirmDialog::title() const { return m_title->text(); }
-QString ConfirmDialog::text() const { return m_text->text(); }
+QString ConfirmDialog::text() const
+{
+    QString all = m_text->text();
+    if (m_emphasis)
+        all += u'\n' + m_emphasis->text();
+    if (m_warning)
+        all += QStringLiteral("\n\n") + m_warning->text();
+    return all;
+}
 
 std::optional<bool> ConfirmDialog::answer() const
 {

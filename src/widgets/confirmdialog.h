@@ -22,9 +22,19 @@ public:
         // The confirm button is a red filled button (deletions).
         bool destructive = false;
         // Both buttons are text buttons; the confirm button's text is drawn in `confirmColor`
-        // (the accent's light tone when invalid).
+        // (the accent's light tone when invalid). A destructive confirm button is filled with
+        // `confirmColor` when it is valid.
         bool textButtons = false;
         QColor confirmColor = QColor();
+        // The cancel button's text colour (the style's when invalid).
+        QColor cancelColor = QColor();
+        // The box's fill (`AppColors.surface` when invalid).
+        QColor boxColor = QColor();
+        // A line under the text in white bold: what the question is about (an e-mail).
+        QString emphasis = QString();
+        // A warning under that, in a square red box (0xFFF44336 at 10 % fill, 30 % outline) in
+        // red accent 12-pixel text.
+        QString warning = QString();
     };
 
     ConfirmDialog(QWidget *anchor, Options options);
@@ -39,13 +49,22 @@ public:
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *confirmButton() const { return m_confirm; }
     QString title() const;
+    // The whole text: the text, then the emphasis on its own line and the warning after a blank
+    // line, when given.
     QString text() const;
+    QLabel *emphasisLabel() const { return m_emphasis; }
+    QLabel *warningLabel() const { return m_warning; }
+    // The box's fill.
+    QColor boxColor() const { return m_boxColor; }
 
     void open() override;
 
 private:
     QLabel *m_title;
     QLabel *m_text;
+    QLabel *m_emphasis = nullptr;
+    QLabel *m_warning = nullptr;
+    QColor m_boxColor;
     QPushButton *m_cancel;
     QPushButton *m_confirm;
 };

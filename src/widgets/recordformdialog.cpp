@@ -1,5 +1,6 @@
 #include "widgets/recordformdialog.h"
 
+#include "core/controls/focusring.h"
 #include "core/controls/messagebar.h"
 #include "core/controls/progressring.h"
 #include "core/theme/appcolors.h"
@@ -67,7 +68,7 @@ RecordFormDialog::RecordFormDialog(QWidget *anchor, const QString &title, const 
 void RecordFormDialog::setSaving(bool saving)
 {
     m_saving = saving;
-    m_confirm->setEnabled(!saving);
+    focuskeep::setEnabled(m_confirm, !saving);
     m_confirm->setText(saving ? QString() : m_confirmLabel);
     if (saving) {
         const QSize s = m_confirm->size();

@@ -14,6 +14,8 @@
 #include "core/tray/recordingtrayhost.h"
 #include "platform/preferences.h"
 #include "platform/secretstore.h"
+#include "screens/admin/settingsscreen.h"
+#include "screens/admin/settingsviews.h"
 #include "screens/shell/appshell.h"
 #include "screens/shell/sidebar.h"
 #include "support/await.h"
@@ -166,6 +168,21 @@ private slots:
                 save(u"screen%1-%2"_s.arg(QString(path).replace(u'/', u'-')).arg(width));
             }
         }
+    }
+
+    // The appearance screen right after a save: the whole window in the new look at once.
+    void appearanceSaved()
+    {
+        startApp(u"admin@velgrun.test"_s);
+        go(u"/admin/settings"_s, 1280);
+        auto *settings = m_window->findChild<SettingsScreen *>();
+        QVERIFY(settings);
+        settings->accentSwatches()[2]->press();
+        settings->backgroundSwatches()[3]->press();
+        settings->save();
+        QTRY_VERIFY(!settings->isSaving());
+        settle(400);
+        save(u"appearance-saved-1280"_s);
     }
 
     void detailError()

@@ -2,6 +2,7 @@
 // press outside and Escape, the box keeping its place while its content grows, Enter pressing no
 // button, the deletion question's look, the record-form frame's saving flag, the keyboard held by
 // an open dialog (focus inside, Tab going round, Escape, focus given back), and the list states.
+#include "core/controls/messagebar.h"
 #include "core/controls/progressring.h"
 #include "core/theme/appcolors.h"
 #include "widgets/confirmdialog.h"
@@ -65,6 +66,38 @@ private Q_SLOTS:
     {
         m_window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A message shown while a form is open never covers the form's buttons, whatever room the
+    // window leaves under the form; it follows the form when the form grows.
+    void messageClearsTheDialogButtons_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("growth");
+        QTest::newRow("room under the form") << 700 << 0;
+        QTest::newRow("form reaching the bottom") << 300 << 0;
+        QTest::newRow("form growing while shown") << 520 << 200;
+    }
+    void messageClearsTheDialogButtons()
+    {
+        QFETCH(int, height);
+        QFETCH(int, growth);
+        m_window->resize(1000, height);
+        auto *form = new ProbeForm(m_window.get());
+        form->open();
+        QTRY_VERIFY(form->isVisible());
+        MessageBar *bar = MessageBar::show(form, u"Error: ApiException(500): the back end could not save this record"_s);
+        QVERIFY(bar);
+        if (growth) {
+            form->growing->setFixedHeight(20 + growth);
+            form->fitToContent();
+        }
+        auto inWindow = [this](QWidget *w) { return QRect(w->mapTo(m_window.get(), QPoint(0, 0)), w->size()); };
+        QTRY_VERIFY(!inWindow(bar).intersects(inWindow(form->confirmButton())));
+        QVERIFY(!inWindow(bar).intersects(inWindow(form->cancelButton())));
+        QVERIFY(m_window->rect().contains(inWindow(bar)));
+        form->done(QDialog::Rejected);
+        delete form;
     }
 
     void confirmAnswers_data()

@@ -3,6 +3,7 @@
 #include "core/controls/progressring.h"
 #include "core/theme/appcolors.h"
 #include "core/theme/curves.h"
+#include "core/theme/icons.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -95,10 +96,39 @@ void AppPrimaryButton::setOnPressed(Action onPressed)
     updateFill(true);
 }
 
+void AppPrimaryButton::setIcon(const QString &name, int size)
+{
+    m_icon = name;
+    m_iconSize = size;
+    updateGeometry();
+    update();
+}
+
+void AppPrimaryButton::setLabelWhileLoading(bool keep)
+{
+    m_labelWhileLoading = keep;
+    updateGeometry();
+    update();
+}
+
+void AppPrimaryButton::setRingColor(const QColor &color)
+{
+    m_ringColor = color;
+    update();
+}
+
+QColor AppPrimaryButton::ringColor() const { return m_ringColor.isValid() ? m_ringColor : AppColors::onPrimary; }
+
 QSize AppPrimaryButton::sizeHint() const
 {
     const QFontMetrics fm(labelFont(font()));
-    const int content = m_loading ? ringSize : fm.horizontalAdvance(m_label);
+    int content = fm.horizontalAdvance(m_label);
+    if (m_loading && !m_labelWhileLoading)
+        content = ringSize;
+    else if (m_loading)
+        content += 16 + 8;
+    else if (!m_icon.isEmpty())
+        content += m_iconSize + 8;
     return {content + 2 * padding, boxHeight};
 }
 
@@ -106,6 +136,9 @@ void AppPrimaryButton::changeEvent(QEvent *e)
 {
     if (e->type() == QEvent::FontChange)
         updateGeometry();
+    // A new application look: the fill follows the accent of the moment.
+    if (e->type() == QEvent::StyleChange || e->type() == QEvent::PaletteChange)
+        updateFill(false);
     QWidget::changeEvent(e);
 }
 
@@ -186,13 +219,32 @@ void AppPrimaryButton::paintEvent(QPaintEvent *)
     p.translate(-centre);
 
     p.fillRect(rect(), m_fill);
-    if (m_loading) {
+    if (m_loading && !m_labelWhileLoading) {
         const QRectF ring(centre.x() - ringSize / 2.0, centre.y() - ringSize / 2.0, ringSize, ringSize);
-        ProgressRing::paintRing(p, ring, 2.0, AppColors::onPrimary, m_ring->phase());
+        ProgressRing::paintRing(p, ring, 2.0, ringColor(), m_ring->phase());
         return;
     }
-    p.setFont(labelFont(font()));
+    const QFont f = labelFont(font());
+    p.setFont(f);
+    const QFontMetrics fm(f);
+    const QRect area = rect().adjusted(padding, 0, -padding, 0);
+    const int lead = m_loading ? 16 : (m_icon.isEmpty() ? 0 : m_iconSize);
+    if (lead == 0) {
+        p.setPen(AppColors::onPrimary);
+        p.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, m_label);
+        return;
+    }
+    // The icon (or the ring) and the label, centred together.
+    const int textWidth = std::min(fm.horizontalAdvance(m_label), std::max(0, area.width() - lead - 8));
+    const int total = lead + 8 + textWidth;
+    const int left = area.left() + std::max(0, (area.width() - total) / 2);
+    const QRectF leadRect(left, std::round(centre.y() - lead / 2.0), lead, lead);
+    if (m_loading)
+        ProgressRing::paintRing(p, leadRect, 2.0, m_ringColor.isValid() ? m_ringColor : QColor(Qt::white),
+                                m_ring->phase());
+    else
+        Icons::paint(p, leadRect, m_icon, AppColors::onPrimary);
     p.setPen(AppColors::onPrimary);
-    p.drawText(rect().adjusted(padding, 0, -padding, 0), Qt::AlignCenter | Qt::TextSingleLine,
-               m_label);
+    p.drawText(QRect(left + lead + 8, 0, textWidth, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+               fm.elidedText(m_label, Qt::ElideRight, textWidth));
 }

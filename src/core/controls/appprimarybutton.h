@@ -22,6 +22,14 @@ public:
     bool isLoading() const { return m_loading; }
     void setLoading(bool loading);
     void setOnPressed(Action onPressed);
+    // An icon (by name, `size` pixels, in the on-accent colour) before the label, 8 pixels apart.
+    void setIcon(const QString &name, int size = 18);
+    QString iconName() const { return m_icon; }
+    // While loading, a white 16-pixel ring stands before the label instead of replacing it.
+    void setLabelWhileLoading(bool keep);
+    // The loading ring's colour (the on-accent colour when invalid).
+    void setRingColor(const QColor &color);
+    QColor ringColor() const;
     bool hasAction() const { return bool(m_onPressed); }
     // onPressed is given and the button is not loading.
     bool isActive() const { return m_onPressed && !m_loading; }
@@ -49,6 +57,10 @@ private:
     void cancelTap();
 
     QString m_label;
+    QString m_icon;
+    int m_iconSize = 18;
+    bool m_labelWhileLoading = false;
+    QColor m_ringColor;
     Action m_onPressed;
     bool m_loading;
     bool m_tracking = false; // a tap is in progress

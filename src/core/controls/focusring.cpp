@@ -7,6 +7,9 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -123,3 +126,59 @@ void FocusRing::hide()
     m_overlay = nullptr;
     m_target = nullptr;
 }
+
+namespace {
+constexpr const char *focusRingParkedProperty = "focusKeeperParkedOn";
+}
+
+namespace focuskeep {
+
+QWidget *park(QWidget *leaving)
+{
+    if (!leaving)
+        return nullptr;
+    // The window's own focus child: Qt moves it also while the window is not the active one.
+    QWidget *focused = leaving->window()->focusWidget();
+    if (!focused || (focused != leaving && !leaving->isAncestorOf(focused)))
+        return nullptr;
+    QWidget *holder = leaving->parentWidget();
+    while (holder && !(holder->focusPolicy() != Qt::NoFocus && holder->isEnabled() && holder->isVisible())) {
+        if (holder->isWindow())
+            break;
+        holder = holder->parentWidget();
+    }
+    if (!holder)
+        holder = leaving->window();
+    if (holder == leaving)
+        return nullptr;
+    holder->setFocus(Qt::OtherFocusReason);
+    return holder;
+}
+
+void handBack(QWidget *parked, QWidget *control)
+{
+    if (!parked || !control || parked->window()->focusWidget() != parked)
+        return;
+    if (control->isEnabled() && control->isVisible() && control->focusPolicy() != Qt::NoFocus)
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+void setEnabled(QWidget *control, bool enabled)
+{
+    if (!control)
+        return;
+    if (!enabled) {
+        if (QWidget *holder = park(control))
+            control->setProperty(focusRingParkedProperty, QVariant::fromValue(QPointer<QWidget>(holder)));
+        control->setEnabled(false);
+        return;
+    }
+    control->setEnabled(true);
+    const QVariant v = control->property(focusRingParkedProperty);
+    if (!v.isValid())
+        return;
+    control->setProperty(focusRingParkedProperty, QVariant());
+    handBack(v.value<QPointer<QWidget>>(), control);
+}
+
+} // namespace focuskeep

@@ -1,5 +1,5 @@
 #pragma once
-// The keyboard focus outline of the client. A control that Tab (or Backtab) moves the focus to
+// The keyboard focus outline of the client, and the keeping of the focus where it is. A control that Tab (or Backtab) moves the focus to
 // gets a 2-pixel outline in the accent's light tone; focus that arrives any other way (a click,
 // a closed dialog giving the focus back, a screen focusing its field) shows none. Text inputs
 // are left out: their frame already shows the focus. Containers (scroll areas: pages, the
@@ -29,3 +29,26 @@ private:
     QPointer<QWidget> m_overlay;
     QPointer<QWidget> m_target;
 };
+
+// Keeps the keyboard focus where it is when a control goes out of use. Qt hands the focus of a
+// control that is disabled, hidden or deleted to the next control in the tab chain: a pressed
+// "Save" would give it to the form's first field with all its text selected, and a button inside
+// a scrolling page would scroll the page to wherever that next control stands. Instead the focus
+// waits on the nearest enclosing view that can hold it (a dialog, a scrolling area, the window)
+// and goes back to the control when it is usable again.
+
+namespace focuskeep {
+
+// Enables or disables `control` as QWidget::setEnabled does, without moving the focus to
+// another control.
+void setEnabled(QWidget *control, bool enabled);
+
+// When the focus is on `leaving` or inside it, moves it to the nearest enclosing view that can
+// hold it, outside `leaving`, and returns that view; otherwise returns nullptr. Call before
+// `leaving` is disabled, hidden or deleted.
+QWidget *park(QWidget *leaving);
+
+// Gives the focus to `control` when it still waits on `parked` and `control` can take it.
+void handBack(QWidget *parked, QWidget *control);
+
+} // namespace focuskeep

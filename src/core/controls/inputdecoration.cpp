@@ -28,6 +28,12 @@ InputFrame::InputFrame(QWidget *input, InputDecoration decoration, QWidget *pare
 {
     setAttribute(Qt::WA_Hover);
     setFocusProxy(m_input);
+    if (m_decoration.fill == AppColors::inputFill)
+        m_tokenColors |= 1;
+    if (m_decoration.border == AppColors::border)
+        m_tokenColors |= 2;
+    if (m_decoration.focusBorder == AppColors::borderFocus)
+        m_tokenColors |= 4;
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     auto *row = new QHBoxLayout(this);
@@ -63,6 +69,20 @@ InputFrame::InputFrame(QWidget *input, InputDecoration decoration, QWidget *pare
     m_hint->setFont(f);
     m_hint->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::css(m_decoration.hintColor)));
     refreshHint();
+}
+
+void InputFrame::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) {
+        if (m_tokenColors & 1)
+            m_decoration.fill = AppColors::inputFill;
+        if (m_tokenColors & 2)
+            m_decoration.border = AppColors::border;
+        if (m_tokenColors & 4)
+            m_decoration.focusBorder = AppColors::borderFocus;
+        update();
+    }
+    QWidget::changeEvent(event);
 }
 
 void InputFrame::setHint(const QString &hint)

@@ -53,6 +53,8 @@ protected:
     void resizeEvent(QResizeEvent *) override;
     void mousePressEvent(QMouseEvent *) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A new application look: the colours taken from the tokens follow them.
+    void changeEvent(QEvent *) override;
     // Tells the frame that the input's emptiness may have changed.
     void refreshHint();
 
@@ -64,4 +66,6 @@ private:
     InputDecoration m_decoration;
     QColor m_alert;
     QLabel *m_hint;
+    // Which of fill, border and focus border were the tokens' colours when the frame was made.
+    quint8 m_tokenColors = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "core/theme/appcolors.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -75,13 +76,37 @@ void MessageBar::place()
     const int width = std::min(maxWidth, std::max(0, window->width() - 2 * margin));
     setFixedWidth(width);
     adjustSize();
-    move((window->width() - width) / 2, window->height() - height() - margin);
+    int y = window->height() - height() - margin;
+    // A dialog over the window keeps its buttons, along the bottom of its box, clear of the bar:
+    // the bar goes under the box when there is room, else above it, else to the top.
+    const QList<QDialog *> dialogs = window->findChildren<QDialog *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QDialog *dialog : dialogs) {
+        if (!dialog->isVisible())
+            continue;
+        QWidget *box = dialog->findChild<QWidget *>(QStringLiteral("dialogBox"), Qt::FindDirectChildrenOnly);
+        if (!box)
+            continue;
+        box->installEventFilter(this);
+        const QRect r(box->mapTo(window, QPoint(0, 0)), box->size());
+        if (y > r.bottom() || y + height() <= r.top())
+            continue;
+        const int gap = margin / 2;
+        if (r.bottom() + 1 + gap + height() <= window->height())
+            y = r.bottom() + 1 + gap;
+        else if (r.top() - gap - height() >= 0)
+            y = r.top() - gap - height();
+        else
+            y = gap;
+    }
+    move((window->width() - width) / 2, y);
 }
 
 bool MessageBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         place();
+    else if (watched != parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        place(); // a dialog's box under which the bar was placed
     return QWidget::eventFilter(watched, event);
 }
 

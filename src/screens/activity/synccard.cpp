@@ -1,5 +1,6 @@
 #include "screens/activity/synccard.h"
 
+#include "core/controls/focusring.h"
 #include "core/controls/iconview.h"
 #include "core/controls/messagebar.h"
 #include "core/providers/activity_sync_provider.h"
@@ -92,6 +93,20 @@ SyncCard::SyncCard(QWidget *parent) : QWidget(parent)
 void SyncCard::render(const ActivitySyncState &state)
 {
     m_look = syncCardLook(state, Services::instance().config().activityWatchUrl);
+    // A pressed button is replaced by the row of the new state: the focus waits on the card
+    // rather than jumping to the next control of the page (which would scroll it there), and goes
+    // back to the button in the same place once that one is usable.
+    for (QPointer<QWidget> *old : {&m_row, &m_hint}) {
+        if (*old) {
+            const QList<QPushButton *> buttons = (*old)->findChildren<QPushButton *>(QStringLiteral("syncButton"));
+            const QWidget *focused = window()->focusWidget();
+            for (qsizetype i = 0; i < buttons.size(); ++i)
+                if (buttons[i] == focused)
+                    m_focusSlot = int(i);
+            if (QWidget *holder = focuskeep::park(*old))
+                m_parkedOn = holder;
+        }
+    }
     for (QPointer<QWidget> *old : {&m_row, &m_hint}) {
         if (*old) {
             // Out of the card at once (a pressed button of it may still be emitting).
@@ -131,6 +146,18 @@ void SyncCard::render(const ActivitySyncState &state)
     if (m_look.installHint) {
         m_hint = installHint();
         m_column->addWidget(m_hint);
+    }
+    if (m_parkedOn && m_parkedOn->window()->focusWidget() == m_parkedOn) {
+        const QList<QPushButton *> buttons = row->findChildren<QPushButton *>(QStringLiteral("syncButton"));
+        if (m_focusSlot >= 0 && m_focusSlot < buttons.size() && buttons[m_focusSlot]->isEnabled()) {
+            row->show();
+            focuskeep::handBack(m_parkedOn, buttons[m_focusSlot]);
+            m_parkedOn = nullptr;
+            m_focusSlot = -1;
+        }
+    } else {
+        m_parkedOn = nullptr;
+        m_focusSlot = -1;
     }
 }
 

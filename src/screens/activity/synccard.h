@@ -53,6 +53,10 @@ private:
     QVBoxLayout *m_column;
     QPointer<QWidget> m_row;
     QPointer<QWidget> m_hint;
+    // While a pressed button of the card is replaced: where the focus waits and which button
+    // of the row had it.
+    QPointer<QWidget> m_parkedOn;
+    int m_focusSlot = -1;
 };
 
 } // namespace activity

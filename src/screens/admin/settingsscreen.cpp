@@ -32,6 +32,20 @@ QWidget *settingsFlow(const QList<QWidget *> &items)
     return box;
 }
 
+// The scrolling page under the column, in the page background of the moment: a saved background
+// shows at once.
+class SettingsPageGround : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), AppColors::background);
+    }
+};
+
 } // namespace
 
 const QList<quint32> &SettingsScreen::accentChoices()
@@ -95,23 +109,23 @@ SettingsScreen::SettingsScreen(QWidget *parent) : QWidget(parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *inner = new QWidget;
+    auto *inner = new SettingsPageGround;
     inner->setObjectName(QStringLiteral("settingsInner"));
-    inner->setAttribute(Qt::WA_StyledBackground);
-    inner->setStyleSheet(QStringLiteral("#settingsInner { background-color: %1; }").arg(AppColors::css(AppColors::background)));
     auto *centre = new QHBoxLayout(inner);
     centre->setContentsMargins(32, 32, 32, 32);
     centre->setSpacing(0);
     auto *columnBox = new QWidget(inner);
+    columnBox->setObjectName(QStringLiteral("settingsColumn"));
     columnBox->setMaximumWidth(680);
     columnBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(columnBox);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
+    // Centred by the two stretches; the column itself takes all the width up to its maximum.
     centre->addStretch(0);
     centre->addWidget(columnBox, 1);
     centre->addStretch(0);
-    centre->setAlignment(columnBox, Qt::AlignHCenter | Qt::AlignTop);
+    centre->setAlignment(columnBox, Qt::AlignTop);
 
     m_preview = new SettingsPreview;
     column->addWidget(new SettingsCard(QStringLiteral("Preview"), {}, m_preview));

@@ -1,6 +1,7 @@
 #include "screens/gdpr/gdprscreen.h"
 
 #include "core/theme/blend.h"
+#include "core/controls/focusring.h"
 #include "core/apiclient.h"
 #include "core/controls/iconview.h"
 #include "core/controls/inputdecoration.h"
@@ -25,7 +26,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -390,11 +393,15 @@ QCoro::Task<> GdprScreen::runErase(QPointer<GdprScreen> self, User user)
 {
     ConfirmDialog::Options options;
     options.title = u"Erase user data"_s;
-    options.text = u"You are about to permanently erase:\n"_s + rowlayout::cut(user.email, 300) +
-                   u"\n\nThis action is irreversible. The account will be anonymised and all comments deleted."_s;
+    options.text = u"You are about to permanently erase:"_s;
+    options.emphasis = rowlayout::cut(user.email, 300);
+    options.warning = u"This action is irreversible. The account will be anonymised and all comments deleted."_s;
     options.cancelLabel = u"Cancel"_s;
+    options.cancelColor = AppColors::white(0.54);
     options.confirmLabel = u"Erase permanently"_s;
     options.destructive = true;
+    options.confirmColor = AppColors::redAccent();
+    options.boxColor = AppColors::inputFill;
     const std::optional<bool> answer = co_await ConfirmDialog::ask(self, options);
     if (!self || answer != true)
         co_return;
@@ -435,7 +442,7 @@ void GdprScreen::copyExport()
 
 void GdprScreen::renderPanel()
 {
-    m_searchButton->setEnabled(!m_searching);
+    focuskeep::setEnabled(m_searchButton, !m_searching);
     m_progress->setVisible(m_searching);
     m_errorLabel->setText(m_searchError.value_or(QString()));
     m_errorLabel->setVisible(m_searchError.has_value());
@@ -505,18 +512,26 @@ void GdprScreen::renderPane()
         barRow->addWidget(copy, 0, Qt::AlignVCenter);
         column->addWidget(bar);
 
-        auto *text = new QPlainTextEdit(view);
+        // A rich-text view only for its line height (1.6 of the font); the text goes in as plain text.
+        auto *text = new QTextEdit(view);
         text->setObjectName(u"exportText"_s);
         text->setReadOnly(true);
-        text->setLineWrapMode(QPlainTextEdit::NoWrap);
+        text->setAcceptRichText(false);
+        text->setLineWrapMode(QTextEdit::NoWrap);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         text->setFrameShape(QFrame::NoFrame);
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         mono.setPixelSize(12);
         text->setFont(mono);
-        text->setStyleSheet(u"QPlainTextEdit { color: %1; background: transparent; padding: 20px; }"_s.arg(
+        text->setStyleSheet(u"QTextEdit { color: %1; background: transparent; padding: 20px; }"_s.arg(
             AppColors::css(AppColors::white(0.62))));
         text->setPlainText(m_exportText);
+        QTextCursor all(text->document());
+        all.select(QTextCursor::Document);
+        QTextBlockFormat spaced;
+        spaced.setLineHeight(160, QTextBlockFormat::ProportionalHeight);
+        all.mergeBlockFormat(spaced);
+        text->document()->setModified(false);
         column->addWidget(text, 1);
     }
     if (m_pane) {

@@ -70,6 +70,8 @@ ContactForm::ContactForm(QWidget *parent) : QWidget(parent)
 
     m_send = new AppPrimaryButton(Mk::fSend(), [this] { submit(); }, false, m_formBox);
     m_send->setObjectName(QStringLiteral("contactSend"));
+    // As wide as the form's column, like the fields above it.
+    m_send->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column->addWidget(m_send);
     outer->addWidget(m_formBox);
 }

@@ -265,8 +265,9 @@ QWidget *makeFooter(QWidget *parent)
     column->addWidget(logo);
     column->addWidget(mkLabel(QStringLiteral("Refactoring your future."), AppColors::primary, 15, QFont::Bold, footer));
 
+    // Two equal halves, each column starting at the left of its half, aligned to the top.
     auto *columns = new QGridLayout();
-    columns->setHorizontalSpacing(16);
+    columns->setHorizontalSpacing(0);
     columns->setVerticalSpacing(6);
     auto heading = [footer](const QString &text) {
         return mkLabel(text.toUpper(), mutedText(), 10.5, QFont::Bold, footer, 120);
@@ -284,7 +285,13 @@ QWidget *makeFooter(QWidget *parent)
     columns->addWidget(footerLink(QStringLiteral("LinkedIn"), [linkedin] { openUrl(linkedin); }, footer), 2, 1);
     columns->setColumnStretch(0, 1);
     columns->setColumnStretch(1, 1);
-    column->addLayout(columns);
+    for (int i = 0; i < columns->count(); ++i)
+        columns->itemAt(i)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto *halves = new QWidget(footer);
+    halves->setObjectName(QStringLiteral("footerColumns"));
+    halves->setLayout(columns);
+    columns->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(halves);
 
     auto *badges = new QWidget(footer);
     auto *flow = new FlowLayout(badges, 6, 6);

@@ -68,7 +68,7 @@ ProjectDetailScreen::ProjectDetailScreen(qint64 id, QWidget *parent) : QWidget(p
     row->setContentsMargins(8, 0, 12, 0);
     row->setSpacing(6);
     m_back = projectDetailButton(u"arrow_back"_s, u"Back"_s, u"backButton"_s);
-    connect(m_back, &QToolButton::clicked, this, [] {
+    connect(m_back, &QToolButton::clicked, this, [this] {
         Router &r = appRouter();
         if (r.canPop())
             r.pop();
@@ -116,8 +116,27 @@ ProjectDetailScreen::ProjectDetailScreen(qint64 id, QWidget *parent) : QWidget(p
     m_body = new RecordListBody;
     page->addWidget(m_body, 1);
 
+    // The page is built before the router lays it on its stack: whether there is a page to go
+    // back to is known only then, and changes with the stack.
+    connect(&appRouter(), &Router::stackChanged, this, [this] { updateBack(); });
+    updateBack();
     m_sub = Services::instance().container().watch(projectDetailProvider(m_id), this,
                                                    [this](const state::AsyncValue<Project> &v) { render(v); });
+}
+
+void ProjectDetailScreen::updateBack()
+{
+    const Router &r = appRouter();
+    const qsizetype at = r.pages().indexOf(this);
+    m_back->setVisible(at > 0 || (at < 0 && r.canPop()));
+}
+
+bool ProjectDetailScreen::hasBackControl() const { return !m_back->isHidden(); }
+
+void ProjectDetailScreen::showEvent(QShowEvent *e)
+{
+    updateBack();
+    QWidget::showEvent(e);
 }
 
 ProjectDetailScreen::~ProjectDetailScreen() { m_sub.cancel(); }
@@ -126,7 +145,6 @@ QString ProjectDetailScreen::title() const { return m_title->text(); }
 
 void ProjectDetailScreen::render(const state::AsyncValue<Project> &value)
 {
-    m_back->setVisible(appRouter().canPop());
     if (value.isRefreshing())
         return; // the former value stays until the new one arrives
     if (value.isLoading() || value.hasError()) {

@@ -35,13 +35,17 @@ public:
     void showEditDialog();
     void confirmDelete();
     void setTab(int index);
+    // The back control shows while the router has a page below this one.
+    bool hasBackControl() const;
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void showEvent(QShowEvent *) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void render(const state::AsyncValue<Project> &value);
+    void updateBack();
 
     qint64 m_id;
     std::optional<Project> m_project;

@@ -10,6 +10,7 @@
 #include "platform/decimal.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -45,7 +46,20 @@ ProjectFormDialog::ProjectFormDialog(state::Container &container, std::optional<
     m_budget->setObjectName(u"budgetField"_s);
     column->addWidget(recordforms::floating(m_name));
     column->addWidget(recordforms::floating(m_desc));
-    column->addWidget(recordforms::floating(m_budget));
+    // A budget that does not read as a number is refused: its field in red and the reason under it.
+    auto *budgetBox = new QWidget;
+    auto *budgetColumn = new QVBoxLayout(budgetBox);
+    budgetColumn->setContentsMargins(0, 0, 0, 0);
+    budgetColumn->setSpacing(4);
+    budgetColumn->addWidget(recordforms::floating(m_budget));
+    m_budgetError = createticket::makeErrorLabel(u"Budget must be a number"_s, budgetBox);
+    m_budgetError->setObjectName(u"budgetError"_s);
+    QFont ef = m_budgetError->font();
+    ef.setPixelSize(12);
+    m_budgetError->setFont(ef);
+    m_budgetError->hide();
+    budgetColumn->addWidget(m_budgetError);
+    column->addWidget(budgetBox);
 
     const RecordChoiceDropdown::Look tenantLook{u"Select tenant"_s, u"Failed to load tenants"_s, QString(), false};
     m_tenants = RecordChoiceDropdown::tenants(container, tenantLook);
@@ -74,7 +88,7 @@ ProjectFormDialog::ProjectFormDialog(state::Container &container, std::optional<
         if (isVisible())
             fitToContent();
     });
-    connect(m_budget, &AppTextField::textChanged, this, [this] { m_budget->setAlertBorder(QColor()); });
+    connect(m_budget, &AppTextField::textChanged, this, [this] { showBudgetRefused(false); });
 
     auto *footer = new QWidget;
     auto *actions = new QHBoxLayout(footer);
@@ -92,6 +106,7 @@ ProjectFormDialog::ProjectFormDialog(state::Container &container, std::optional<
     });
     m_save = new AppPrimaryButton(isEdit() ? u"Save"_s : u"Create"_s, [this] { submit(); });
     m_save->setObjectName(u"saveButton"_s);
+    m_save->setRingColor(Qt::white);
     actions->addWidget(m_cancel);
     actions->addWidget(m_save);
     setFooter(footer);
@@ -139,7 +154,7 @@ void ProjectFormDialog::submit()
     if (m_saving)
         return;
     if (!projectform::readBudget(m_budget->text()).ok)
-        m_budget->setAlertBorder(AppColors::redAccent());
+        showBudgetRefused(true);
     std::optional<Json> b = body();
     if (!b)
         return;
@@ -175,6 +190,16 @@ QCoro::Task<> ProjectFormDialog::runSubmit(Json body)
     if (!m_answer)
         MessageBar::showError(parentWidget() ? parentWidget() : this, u"Error: "_s + *failure);
     setSaving(false);
+}
+
+void ProjectFormDialog::showBudgetRefused(bool refused)
+{
+    m_budget->setAlertBorder(refused ? AppColors::redAccent() : QColor());
+    if (m_budgetError->isHidden() != refused)
+        return;
+    m_budgetError->setVisible(refused);
+    if (isVisible())
+        fitToContent();
 }
 
 void ProjectFormDialog::setSaving(bool saving)

@@ -1,7 +1,7 @@
 #pragma once
 // The project form: "New Project" creates a project, "Edit Project" changes one. Name and tenant
 // are required; a budget text that does not read as a number is refused (its field outlined in
-// red) rather than sent as null, and an empty budget field removes the budget.
+// red, "Budget must be a number" under it) rather than sent as null, and an empty budget field removes the budget.
 #include "models/project.h"
 #include "platform/json.h"
 #include "platform/state.h"
@@ -12,6 +12,7 @@
 
 class AppPrimaryButton;
 class AppTextField;
+class QLabel;
 class QPushButton;
 
 class ProjectFormDialog : public SizedDialog {
@@ -38,6 +39,8 @@ public:
     AppTextField *nameField() const { return m_name; }
     AppTextField *descriptionField() const { return m_desc; }
     AppTextField *budgetField() const { return m_budget; }
+    // "Budget must be a number", shown while a refused budget stands in the field.
+    QLabel *budgetError() const { return m_budgetError; }
     RecordChoiceDropdown *tenantDropdown() const { return m_tenants; }
     RecordChoiceDropdown *managerDropdown() const { return m_managers; }
     AppPrimaryButton *saveButton() const { return m_save; }
@@ -46,6 +49,7 @@ public:
 private:
     QCoro::Task<> runSubmit(Json body);
     void setSaving(bool saving);
+    void showBudgetRefused(bool refused);
 
     std::optional<Project> m_project;
     std::optional<qint64> m_tenantId;
@@ -55,6 +59,7 @@ private:
     AppTextField *m_name;
     AppTextField *m_desc;
     AppTextField *m_budget;
+    QLabel *m_budgetError;
     RecordChoiceDropdown *m_tenants;
     RecordChoiceDropdown *m_managers;
     AppPrimaryButton *m_save;

@@ -288,7 +288,7 @@ QRect DateFieldButton::clearRect() const
 {
     if (!m_clearable || m_text.isEmpty())
         return {};
-    return QRect(width() - 64, (height() - 24) / 2, 24, 24);
+    return QRect(m_iconLeading ? width() - 38 : width() - 64, (height() - 24) / 2, 24, 24);
 }
 
 void DateFieldButton::paintEvent(QPaintEvent *)
@@ -302,22 +302,35 @@ void DateFieldButton::paintEvent(QPaintEvent *)
     cf.setPixelSize(11);
     QFont vf = font();
     vf.setPixelSize(14);
-    const int right = clearRect().isNull() ? width() - 40 : clearRect().left() - 4;
+    const int left = m_iconLeading ? 14 + 20 + 10 : 14;
+    const int right = !clearRect().isNull() ? clearRect().left() - 4 : m_iconLeading ? width() - 14 : width() - 40;
     if (m_text.isEmpty()) {
         p.setFont(QFont(vf));
         p.setPen(AppColors::white(0.54));
-        p.drawText(QRect(14, 0, right - 14, height()), Qt::AlignLeft | Qt::AlignVCenter, m_caption);
+        p.drawText(QRect(left, 0, right - left, height()), Qt::AlignLeft | Qt::AlignVCenter, m_caption);
     } else {
         p.setFont(cf);
         p.setPen(AppColors::white(0.54));
-        p.drawText(QRect(14, 6, right - 14, 16), Qt::AlignLeft | Qt::AlignVCenter, m_caption);
+        p.drawText(QRect(left, 6, right - left, 16), Qt::AlignLeft | Qt::AlignVCenter, m_caption);
         p.setFont(vf);
         p.setPen(Qt::white);
-        p.drawText(QRect(14, 22, right - 14, 22), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+        p.drawText(QRect(left, 22, right - left, 22), Qt::AlignLeft | Qt::AlignVCenter, m_text);
     }
     if (!clearRect().isNull())
         Icons::paint(p, QRectF(clearRect()).adjusted(3, 3, -3, -3), u"close"_s, AppColors::white(0.6));
-    Icons::paint(p, QRectF(width() - 34, (height() - 20) / 2.0, 20, 20), u"calendar_today"_s, AppColors::white(0.6));
+    Icons::paint(p, iconRect(), u"calendar_today"_s, AppColors::white(0.6));
+}
+
+void DateFieldButton::setIconLeading(bool leading)
+{
+    m_iconLeading = leading;
+    update();
+}
+
+QRectF DateFieldButton::iconRect() const
+{
+    const qreal top = std::round((height() - 20) / 2.0);
+    return m_iconLeading ? QRectF(14, top, 20, 20) : QRectF(width() - 34, top, 20, 20);
 }
 
 void DateFieldButton::mouseReleaseEvent(QMouseEvent *e)

@@ -87,6 +87,11 @@ public:
     QSize sizeHint() const override { return {300, 52}; }
     // The clear mark's area (empty when not shown).
     QRect clearRect() const;
+    // The calendar icon in front of the texts rather than at the end.
+    void setIconLeading(bool leading);
+    bool isIconLeading() const { return m_iconLeading; }
+    // Where the calendar icon stands.
+    QRectF iconRect() const;
 
 Q_SIGNALS:
     void pressed();
@@ -100,6 +105,7 @@ private:
     QString m_caption;
     QString m_text;
     bool m_clearable;
+    bool m_iconLeading = false;
 };
 
 namespace recordforms {

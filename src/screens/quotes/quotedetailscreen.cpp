@@ -1,5 +1,6 @@
 #include "screens/quotes/quotedetailscreen.h"
 
+#include "core/controls/focusring.h"
 #include "core/apiclient.h"
 #include "core/controls/appprimarybutton.h"
 #include "core/controls/messagebar.h"
@@ -292,6 +293,9 @@ QWidget *QuoteDetailScreen::buildForm()
     m_save = new AppPrimaryButton(QStringLiteral("Save Changes"), [this] { save(); }, false, content);
     m_save->setObjectName(QStringLiteral("quoteSave"));
     m_save->setFixedHeight(46);
+    m_save->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_save->setIcon(QStringLiteral("save"), 18);
+    m_save->setLabelWhileLoading(true);
     col->addWidget(m_save);
     col->addStretch(1);
     m_scroll->setWidget(content);
@@ -326,7 +330,7 @@ void QuoteDetailScreen::showState(const QString &name)
 void QuoteDetailScreen::setSaving(bool saving)
 {
     m_saving = saving;
-    m_reload->setEnabled(!saving);
+    focuskeep::setEnabled(m_reload, !saving);
     m_save->setLoading(saving);
     m_save->setLabel(saving ? QStringLiteral("Saving…") : QStringLiteral("Save Changes"));
 }

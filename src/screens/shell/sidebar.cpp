@@ -105,12 +105,17 @@ void NavItem::restyle(bool animate)
 
 bool NavItem::event(QEvent *event)
 {
+    // A new application look: the entry's colours follow the accent of the moment.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+        restyle(false);
     if (event->type() == QEvent::ToolTip) {
         if (!toolTip().isEmpty()) {
             // Above the entry rather than under the pointer: a tip laid over the pointer takes
             // the entry's hover away and closes again at once. It closes when the pointer
-            // leaves the entry.
-            QToolTip::showText(mapToGlobal(QPoint(4, -30)), toolTip(), this, rect());
+            // leaves the entry. Qt first places a tip below and right of the point it is given,
+            // by the height of the pointer's picture: given a point beside the entry, no first
+            // placement can cover the pointer, wherever it rests on the entry.
+            QToolTip::showText(mapToGlobal(QPoint(width() + 8, -30)), toolTip(), this, rect());
             const QPoint top = mapToGlobal(QPoint(4, 0));
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (w->inherits("QTipLabel") && w->isVisible())

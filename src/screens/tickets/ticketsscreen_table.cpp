@@ -111,6 +111,8 @@ void InlineSelect::open()
         QWidget *row = popup->addEntry(m_badge(option), 38);
         row->setObjectName(QStringLiteral("option_") + option);
     }
+    // The current value is marked as in every other chooser: a tinted row with a check.
+    popup->setMarked(int(m_options.indexOf(m_value)));
     const QStringList options = m_options;
     QPointer<InlineSelect> self(this);
     popup->setOnChosen([self, options](int index) {

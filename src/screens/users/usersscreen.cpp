@@ -329,8 +329,11 @@ void UsersScreen::confirmDelete(const User &user)
         options.title = u"Delete user"_s;
         options.text = u"Delete "_s + rowlayout::cut(user.email, 300) + u"? This cannot be undone."_s;
         options.cancelLabel = u"Cancel"_s;
+        options.cancelColor = AppColors::white(0.54);
         options.confirmLabel = u"Delete"_s;
         options.destructive = true;
+        options.confirmColor = AppColors::redAccent();
+        options.boxColor = AppColors::inputFill;
         const std::optional<bool> answer = co_await ConfirmDialog::ask(self, options);
         if (!rowShown() || answer != true)
             co_return;

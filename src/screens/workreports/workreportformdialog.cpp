@@ -38,6 +38,7 @@ WorkReportFormDialog::WorkReportFormDialog(state::Container &container, std::opt
     add(u"Total hours"_s, 1, InputKind::Number, workreport::hoursFieldText(r.totalHours));
 
     m_dateField = new DateFieldButton(u"Report date"_s, true);
+    m_dateField->setIconLeading(true);
     m_dateField->setObjectName(u"reportDateField"_s);
     connect(m_dateField, &DateFieldButton::pressed, this, [this] { pickDate(); });
     connect(m_dateField, &DateFieldButton::cleared, this, [this] { setReportDate(std::nullopt); });
@@ -82,6 +83,7 @@ WorkReportFormDialog::WorkReportFormDialog(state::Container &container, std::opt
     });
     m_save = new AppPrimaryButton(m_report ? u"Save"_s : u"Create"_s, [this] { submit(); });
     m_save->setObjectName(u"saveButton"_s);
+    m_save->setRingColor(Qt::white);
     actions->addWidget(m_cancel);
     actions->addWidget(m_save);
     setFooter(footer);

@@ -447,6 +447,56 @@ private Q_SLOTS:
         QCOMPARE(card.findChildren<QPushButton *>(u"syncButton"_s).size(), buttons.size());
     }
 
+    // A pressed card button that turns into a disabled one ("Sync..." or "Avvio...") and back keeps
+    // the focus where it was and the page where it stood; the focus goes back to the button.
+    void pressedCardButtonKeepsFocusAndScroll_data()
+    {
+        QTest::addColumn<bool>("available");
+        QTest::addColumn<int>("slot");
+        QTest::newRow("Sync ora fails") << true << 1;
+        QTest::newRow("Avvia ActivityWatch") << false << 0;
+    }
+    void pressedCardButtonKeepsFocusAndScroll()
+    {
+        QFETCH(bool, available);
+        QFETCH(int, slot);
+        open(1280);
+        screen->resize(1280, 420);
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QVERIFY(summarySettled());
+        ActivitySyncState rest;
+        rest.available = available;
+        SyncCard *card = screen->syncCard();
+        card->render(rest);
+        QScrollBar *bar = screen->scrollArea()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        screen->scrollArea()->ensureWidgetVisible(card);
+        const int at = bar->value();
+        QList<QPushButton *> buttons = card->findChildren<QPushButton *>(u"syncButton"_s);
+        QTRY_VERIFY(buttons.value(slot) && buttons[slot]->isVisible());
+        buttons[slot]->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(QApplication::focusWidget(), buttons[slot]);
+        ActivitySyncState busy = rest;
+        if (available)
+            busy.syncing = true;
+        else
+            busy.launching = true;
+        card->render(busy);
+        QApplication::processEvents();
+        QCOMPARE(bar->value(), at);
+        QVERIFY(!qobject_cast<QPushButton *>(QApplication::focusWidget()));
+        ActivitySyncState after = rest;
+        after.lastError = u"ApiException(500): x"_s;
+        card->render(after);
+        QApplication::processEvents();
+        QCOMPARE(bar->value(), at);
+        buttons = card->findChildren<QPushButton *>(u"syncButton"_s);
+        QTRY_COMPARE(QApplication::focusWidget(), buttons.value(slot));
+        QTest::qWait(50);
+        QCOMPARE(bar->value(), at);
+    }
+
     void copyInstallCommand()
     {
         open();

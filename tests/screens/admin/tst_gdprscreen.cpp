@@ -1,6 +1,7 @@
 // The personal-data tools against the local back-end peer: search, export view and copy, the
 // forms of exportedAt, overlapping replies, and the erase question.
 #include "core/controls/messagebar.h"
+#include "core/theme/appcolors.h"
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
 #include "screens/gdpr/gdprscreen.h"
@@ -12,7 +13,9 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -39,7 +42,7 @@ class TestGdprScreen : public QObject, private testing::ScreenFixture {
     }
     QString shownText() const
     {
-        auto *edit = screen->pane()->findChild<QPlainTextEdit *>(u"exportText"_s);
+        auto *edit = screen->pane()->findChild<QTextEdit *>(u"exportText"_s);
         return edit ? edit->toPlainText() : QString();
     }
     QString paneLabel(const QString &name) const
@@ -204,6 +207,12 @@ private Q_SLOTS:
         QVERIFY(text.indexOf(u"\"user\""_s) < text.indexOf(u"\"tickets\""_s));
         QVERIFY(text.contains(u"customer@acme.test"_s));
         QCOMPARE(screen->exportText(), text);
+        // Every line 1.6 times the font's height.
+        auto *edit = screen->pane()->findChild<QTextEdit *>(u"exportText"_s);
+        for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next()) {
+            QCOMPARE(b.blockFormat().lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
+            QCOMPARE(b.blockFormat().lineHeight(), 160.0);
+        }
     }
 
     void latestExportWins()
@@ -274,6 +283,30 @@ private Q_SLOTS:
             u"This action is irreversible. The account will be anonymised and all comments deleted."_s));
         QCOMPARE(dialog->cancelButton()->text(), u"Cancel"_s);
         QCOMPARE(dialog->confirmButton()->text(), u"Erase permanently"_s);
+        // The e-mail in white bold, the warning in red accent 12-pixel text in its red box, on
+        // the input fill.
+        QCOMPARE(dialog->boxColor(), AppColors::inputFill);
+        QVERIFY(dialog->emphasisLabel() && dialog->warningLabel());
+        QCOMPARE(dialog->emphasisLabel()->text(), u"bob@acme.test"_s);
+        QVERIFY(dialog->emphasisLabel()->font().bold());
+        QCOMPARE(dialog->warningLabel()->font().pixelSize(), 12);
+        QVERIFY(dialog->warningLabel()->styleSheet().contains(AppColors::css(AppColors::redAccent())));
+        {
+            QWidget *warningBox = dialog->warningLabel()->parentWidget();
+            QTRY_VERIFY(warningBox->isVisible() && warningBox->width() > 0);
+            const QImage shot = warningBox->grab().toImage();
+            const QColor red = AppColors::argb(0xFFF44336u);
+            auto over = [](const QColor &c, double a, const QColor &g) {
+                return QColor::fromRgbF(float(c.redF() * a + g.redF() * (1 - a)), float(c.greenF() * a + g.greenF() * (1 - a)),
+                                        float(c.blueF() * a + g.blueF() * (1 - a)));
+            };
+            auto near = [](QColor a, QColor b) {
+                return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2
+                    && std::abs(a.blue() - b.blue()) <= 2;
+            };
+            QVERIFY(near(QColor(shot.pixel(0, shot.height() / 2)), over(red, 0.3, AppColors::inputFill)));
+            QVERIFY(near(QColor(shot.pixel(4, 4)), over(red, 0.1, AppColors::inputFill)));
+        }
         if (answer == u"cancel")
             QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
         else

@@ -16,6 +16,7 @@
 #include "support/screenfixture.h"
 #include "widgets/colorpicker.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -262,6 +263,50 @@ private Q_SLOTS:
         QCOMPARE(AppColors::primary.rgba(), 0xFF4ED8F0u);
         QCOMPARE(AppColors::background.rgba(), 0xFF08080Au);
         QCOMPARE(themeTitle(container().read(themeSettingsProvider)), u"Acme"_s);
+    }
+
+    // After a save the open screen takes the new look at once: the page background and the input
+    // fill of the moment, as the application root applies the new theme.
+    void savedLookShowsAtOnce()
+    {
+        open();
+        QTRY_VERIFY(screen->isVisible());
+        auto *inner = screen->findChild<QWidget *>(u"settingsInner"_s);
+        QVERIFY(inner);
+        QTest::mouseClick(screen->backgroundSwatches()[5], Qt::LeftButton);
+        screen->save();
+        QTRY_VERIFY(!screen->isSaving());
+        QCOMPARE(AppColors::background.rgba(), 0xFF111111u);
+        AppTheme::apply(*qApp, u"space_grotesk"_s);
+        QApplication::processEvents();
+        const QImage page = inner->grab().toImage();
+        QCOMPARE(QColor(page.pixel(4, 4)).rgb(), AppColors::background.rgb());
+        AppTextField *field = screen->companyField();
+        const QImage box = field->grab().toImage();
+        QCOMPARE(QColor(box.pixel(box.width() - 6, 4)).rgb(), AppColors::inputFill.rgb());
+        AppColors::apply({QColor(Qt::white), QColor(Qt::black)});
+        AppTheme::apply(*qApp, u"space_grotesk"_s);
+    }
+
+    // The column is as wide as the page allows, up to 680 pixels, and centred.
+    void columnWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 600;
+    }
+    void columnWidth()
+    {
+        QFETCH(int, width);
+        open();
+        screen->resize(width, 800);
+        auto *box = screen->findChild<QWidget *>(u"settingsColumn"_s);
+        auto *inner = screen->findChild<QWidget *>(u"settingsInner"_s);
+        QVERIFY(box && inner);
+        QTRY_COMPARE(box->width(), std::min(680, inner->width() - 64));
+        const int left = box->x();
+        const int right = inner->width() - box->geometry().right() - 1;
+        QVERIFY2(std::abs(left - right) <= 1, qPrintable(u"%1 %2"_s.arg(left).arg(right)));
     }
 
     void refusedWriteKeepsTheEdits()

@@ -4,6 +4,7 @@
 #include "core/controls/apptextfield.h"
 #include "core/controls/messagebar.h"
 #include "core/providers/user_providers.h"
+#include "core/theme/appcolors.h"
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
 #include "screens/users/userformdialog.h"
@@ -413,6 +414,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return (dialog = ConfirmDialog::current(screen.get())) != nullptr; }));
         QCOMPARE(dialog->title(), u"Delete user"_s);
         QCOMPARE(dialog->text(), u"Delete bob@acme.test? This cannot be undone."_s);
+        QCOMPARE(dialog->boxColor(), AppColors::inputFill);
+        QTRY_VERIFY(dialog->box()->isVisible());
+        QCOMPARE(QColor(dialog->box()->grab().toImage().pixel(dialog->box()->width() / 2, 3)).rgb(),
+                 AppColors::inputFill.rgb());
         QCOMPARE(dialog->cancelButton()->text(), u"Cancel"_s);
         QCOMPARE(dialog->confirmButton()->text(), u"Delete"_s);
         if (answer == u"cancel")

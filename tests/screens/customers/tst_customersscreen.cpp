@@ -17,6 +17,7 @@
 #include "widgets/tenantfilter.h"
 
 #include <QComboBox>
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -450,6 +451,28 @@ private Q_SLOTS:
         QVERIFY(f->confirmButton()->isEnabled());
         QCOMPARE(f->vatField()->text(), u"IT-NEW"_s);
         QCOMPARE(f->contactsEditor()->rowCount(), 2);
+    }
+
+    // A failed save leaves the focus where it was: the pressed "Save" gets it back, no field takes
+    // it with all its text selected (the next key would replace the name).
+    void failedSaveKeepsTheFocus()
+    {
+        openScreen();
+        QVERIFY(settled());
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        ScriptedReply refused = testing::scripted(u"PATCH"_s, u"/api/customers/1"_s, R"({"error": "Exception: bad"})", 422);
+        refused.delayMs = 300;
+        peer.script(refused);
+        CustomerFormDialog *f = openEdit(rowOf(u"Acme S.r.l."_s));
+        QTest::mouseClick(f->confirmButton(), Qt::LeftButton);
+        QVERIFY(f->isSaving());
+        QVERIFY(f->nameField()->lineEdit() != QApplication::focusWidget());
+        QTRY_VERIFY(MessageBar::current(screen));
+        QTRY_VERIFY(!f->isSaving());
+        QCOMPARE(QApplication::focusWidget(), f->confirmButton());
+        QVERIFY(f->nameField()->lineEdit()->selectedText().isEmpty());
+        QCOMPARE(f->nameField()->text(), u"Acme S.r.l."_s);
     }
 
     void cancelWhileSavingDoesNotReload()

@@ -438,6 +438,40 @@ private Q_SLOTS:
         QCOMPARE(site.requests(u"POST"_s, u"/api/contact"_s).size(), 2);
     }
 
+    // The footer's two link columns start at the left of their equal halves; the contact form's
+    // send button is as wide as the form's column.
+    void footerHalvesAndSendWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 500;
+    }
+    void footerHalvesAndSendWidth()
+    {
+        QFETCH(int, width);
+        open(u"/marketing"_s);
+        view->resize(width, 800);
+        QVERIFY(feedIs(u"posts"_s));
+        auto *halves = home()->findChild<QWidget *>(u"footerColumns"_s);
+        QVERIFY(halves);
+        QTRY_VERIFY(halves->width() > 0);
+        QTest::qWait(50);
+        QHash<QString, int> left;
+        for (QWidget *link : home()->findChildren<QWidget *>(u"footerLink"_s))
+            left.insert(link->property("text").toString(), link->mapTo(halves, QPoint(0, 0)).x());
+        const int half = halves->width() / 2;
+        QCOMPARE(left.value(u"Reserved area"_s, -1), 0);
+        QCOMPARE(left.value(u"velgrun.test"_s, -1), 0);
+        QVERIFY(std::abs(left.value(u"Instagram"_s, -1) - half) <= 1);
+        QVERIFY(std::abs(left.value(u"LinkedIn"_s, -1) - half) <= 1);
+        marketing::ContactForm *form = home()->contactForm();
+        auto *send = form->findChild<QWidget *>(u"contactSend"_s);
+        QVERIFY(send);
+        QWidget *field = form->email();
+        QCOMPARE(send->width(), field->width());
+        QCOMPARE(send->mapTo(form, QPoint(0, 0)).x(), field->mapTo(form, QPoint(0, 0)).x());
+    }
+
     void entryButtonAndOpenings()
     {
         open(u"/marketing"_s);

@@ -2,6 +2,7 @@
 // VELGRUN_SHOTS_DIR names a folder (otherwise every case is skipped): appearance with the
 // defaults, changed and with the colour picker open; the media grid, its filter open, empty and
 // failed; wide and narrow.
+#include "core/theme/appcolors.h"
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
 #include "screens/admin/settingsscreen.h"
@@ -15,6 +16,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QPainter>
 #include <QTest>
@@ -90,6 +92,18 @@ private Q_SLOTS:
         s->accentRow()->press();
         QTest::qWait(400);
         save(u"appearance-picker-"_s + tag);
+        if (auto *picker = s->window()->findChild<QDialog *>()) {
+            picker->reject();
+            QTest::qWait(300);
+        }
+        // Saved: the whole screen in the new look at once, as the application root applies it.
+        s->save();
+        QTRY_VERIFY(!s->isSaving());
+        AppTheme::apply(*qApp, u"system"_s);
+        QTest::qWait(300);
+        save(u"appearance-saved-"_s + tag);
+        AppColors::apply({QColor(Qt::white), QColor(Qt::black)});
+        AppTheme::apply(*qApp, u"space_grotesk"_s);
     }
 
     void media_data()

@@ -228,6 +228,51 @@ private Q_SLOTS:
                  uR"({"name":"Orfano","description":null,"budgetHours":null,"tenantId":99,"managerId":5})"_s);
     }
 
+    // The back control follows the router's stack, whether the project is already cached, still
+    // loading, or opened by its location with the list laid under it.
+    void backControlShowsWithAPageBelow_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("cached, pushed over the list") << u"cached"_s;
+        QTest::newRow("loading, pushed over the list") << u"loading"_s;
+        QTest::newRow("opened by its location") << u"go"_s;
+    }
+    void backControlShowsWithAPageBelow()
+    {
+        QFETCH(QString, how);
+        std::vector<Route> routes;
+        Route list{u"/projects"_s, [](const RouteMatch &) -> QWidget * { return new QWidget(); }, {}, {}};
+        list.children.push_back(Route{u":id"_s, [](const RouteMatch &m) -> QWidget * {
+                                          return new ProjectDetailScreen(m.intParam(u"id"_s));
+                                      }, {}, {}});
+        routes.push_back(list);
+        route(std::move(routes), u"/projects"_s);
+        if (how == u"cached") {
+            open(3); // loaded once before
+            QCOMPARE(screen->body()->state(), RecordListBody::State::Data);
+            screen.reset();
+        } else if (how == u"loading") {
+            ScriptedReply slow = testing::scripted(u"GET"_s, u"/api/projects/3"_s, R"({"id": 3})");
+            slow.delayMs = 800;
+            peer.script(slow);
+        }
+        if (how == u"go")
+            router->go(Location(u"/projects/3"_s));
+        else
+            async::spawn([]() -> QCoro::Task<> { co_await appRouter().push(Location(u"/projects/3"_s)); });
+        auto *page = [this]() -> ProjectDetailScreen * {
+            ProjectDetailScreen *d = nullptr;
+            (void)QTest::qWaitFor([&] { return (d = qobject_cast<ProjectDetailScreen *>(router->currentPage())); });
+            return d;
+        }();
+        QVERIFY(page);
+        if (how == u"loading")
+            QCOMPARE(page->body()->state(), RecordListBody::State::Loading);
+        QTRY_VERIFY(page->hasBackControl());
+        router->go(Location(u"/projects"_s));
+        QTRY_VERIFY(!router->canPop());
+    }
+
     void deleteAsksAndGoesBackOnlyWithAPageBelow_data()
     {
         QTest::addColumn<bool>("pushed");

@@ -87,6 +87,11 @@ private Q_SLOTS:
         list->newButton()->click();
         auto *form = dialog<ProjectFormDialog>();
         save(form, u"projects-new-"_s + w);
+        projecttest::setText(form->nameField(), u"Sito"_s);
+        projecttest::setText(form->budgetField(), u"45,5"_s);
+        form->submit();
+        QTest::qWait(300);
+        save(form, u"projects-new-budget-refused-"_s + w);
         form->cancelButton()->click();
         projecttest::setText(list->searchField(), u"zzz"_s);
         QTest::qWait(500);
@@ -131,6 +136,12 @@ private Q_SLOTS:
         save(nf, u"workreports-new-"_s + w);
         nf->scrollArea()->verticalScrollBar()->setValue(nf->scrollArea()->verticalScrollBar()->maximum());
         save(nf, u"workreports-new-bottom-"_s + w);
+        nf->scrollArea()->verticalScrollBar()->setValue(0);
+        nf->setReportDate(iso8601::parse(u"2024-03-05T00:00:00.000"_s));
+        projecttest::setText(nf->field(u"Title *"_s), u"Sopralluogo"_s);
+        nf->submit();
+        QTest::qWait(150);
+        save(nf, u"workreports-new-saving-"_s + w);
         nf->cancelButton()->click();
         reports->showForm(reports->model()->reports().first());
         auto *ef = dialog<WorkReportFormDialog>();

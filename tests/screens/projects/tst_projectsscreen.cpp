@@ -5,10 +5,12 @@
 #include "core/controls/appprimarybutton.h"
 #include "core/controls/messagebar.h"
 #include "core/providers/project_providers.h"
+#include "core/theme/appcolors.h"
 #include "screens/projects/projectformdialog.h"
 #include "screens/projects/projectsscreen.h"
 #include "widgets/pulltorefresh.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -215,6 +217,16 @@ private Q_SLOTS:
             QCOMPARE(peer.requests(u"POST"_s, u"/api/projects"_s).size(), 0);
             QVERIFY(ProjectFormDialog::current(screen.get()));
             QCOMPARE(d->budgetField()->hasAlertBorder(), !budget.isEmpty());
+            // The refusal says why, in the form's red error text; a new keystroke takes it away.
+            QCOMPARE(d->budgetError()->isVisible(), !budget.isEmpty());
+            QCOMPARE(d->budgetError()->text(), u"Budget must be a number"_s);
+            if (!budget.isEmpty()) {
+                QVERIFY(d->budgetError()->styleSheet().contains(AppColors::css(AppColors::redAccent())));
+                QCOMPARE(d->budgetError()->font().pixelSize(), 12);
+                projecttest::setText(d->budgetField(), u"45.5"_s);
+                QVERIFY(!d->budgetError()->isVisible());
+                QVERIFY(!d->budgetField()->hasAlertBorder());
+            }
             d->cancelButton()->click();
             return;
         }

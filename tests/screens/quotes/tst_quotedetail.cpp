@@ -221,6 +221,12 @@ private Q_SLOTS:
         QVERIFY(!screen->reloadButton()->isEnabled());
         QVERIFY(screen->saveButton()->isLoading());
         QCOMPARE(screen->saveButton()->label(), u"Saving…"_s);
+        // Full width of the form's column, 46 high, with the 18-pixel save icon.
+        QCOMPARE(screen->saveButton()->height(), 46);
+        QCOMPARE(screen->saveButton()->width(), screen->saveButton()->parentWidget()->contentsRect().width()
+                                                    - screen->saveButton()->parentWidget()->layout()->contentsMargins().left()
+                                                    - screen->saveButton()->parentWidget()->layout()->contentsMargins().right());
+        QCOMPARE(screen->saveButton()->iconName(), u"save"_s);
         screen->save();
         screen->reload();
         QTRY_VERIFY(!screen->isSaving());

@@ -540,6 +540,53 @@ private Q_SLOTS:
         QToolTip::hideText();
     }
 
+    // Wherever the pointer rests on a collapsed entry, the tip never lies over it, not even where
+    // Qt first places it: a tip under the pointer would take the entry's hover and close at once.
+    void collapsedTipClearsThePointer_data()
+    {
+        QTest::addColumn<int>("row"); // 0 top, 1 middle, 2 bottom of the entry
+        QTest::newRow("top") << 0;
+        QTest::newRow("middle") << 1;
+        QTest::newRow("bottom") << 2;
+    }
+    void collapsedTipClearsThePointer()
+    {
+        QFETCH(int, row);
+        signIn(true);
+        Routed r = routedAt(u"/dashboard"_s, 1280);
+        QTRY_VERIFY(r.shell());
+        r.shell()->setCollapsed(true);
+        QTRY_VERIFY(r.shell()->sidebar()->isCollapsed());
+        NavItem *item = byLabel(r.shell()->sidebar()->items(), u"Customers"_s);
+        QVERIFY(item);
+        QTRY_VERIFY(item->width() <= 64);
+        const int y = row == 0 ? 1 : row == 1 ? item->height() / 2 : item->height() - 2;
+        const QPoint local(item->width() / 2, y);
+        const QPoint pointer = item->mapToGlobal(local);
+        // Every place the tip takes, from its first showing on.
+        struct TipPlaces : QObject {
+            QList<QRect> places;
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                if ((e->type() == QEvent::Show || e->type() == QEvent::Move) && o->inherits("QTipLabel"))
+                    places << static_cast<QWidget *>(o)->geometry();
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
+        QHelpEvent help(QEvent::ToolTip, local, pointer);
+        QApplication::sendEvent(item, &help);
+        QTRY_COMPARE(QToolTip::text(), u"Customers"_s);
+        qApp->removeEventFilter(&watch);
+        QVERIFY(!watch.places.isEmpty());
+        for (const QRect &place : std::as_const(watch.places))
+            QVERIFY2(!place.contains(pointer), qPrintable(u"%1,%2 %3x%4"_s.arg(place.x()).arg(place.y())
+                                                             .arg(place.width()).arg(place.height())));
+        QTest::qWait(300);
+        QVERIFY(QToolTip::isVisible());
+        QToolTip::hideText();
+    }
+
     // Escape closes the drawer wherever the focus is.
     void escapeClosesTheDrawer()
     {

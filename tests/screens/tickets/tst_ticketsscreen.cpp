@@ -389,6 +389,32 @@ private Q_SLOTS:
             QCOMPARE(table()->rows()[i], shownRows[i].data());
     }
 
+    // The inline menus mark the ticket's current value, as the detail's choosers do.
+    void inlineMenuMarksTheCurrentValue_data()
+    {
+        QTest::addColumn<bool>("status");
+        QTest::newRow("status") << true;
+        QTest::newRow("priority") << false;
+    }
+    void inlineMenuMarksTheCurrentValue()
+    {
+        QFETCH(bool, status);
+        open();
+        QVERIFY(waitForData());
+        TicketRow *row = rowOf(1);
+        QVERIFY(row);
+        ChangeCell *cell = status ? static_cast<ChangeCell *>(row->statusCell()) : row->priorityCell();
+        const QString current = status ? row->ticket().status : row->ticket().priority;
+        cell->select()->open();
+        auto *popup = cell->select()->findChild<ChoicePopup *>(u"inlineSelectMenu"_s);
+        QVERIFY(popup);
+        QCOMPARE(popup->count(), cell->select()->options().size());
+        QCOMPARE(popup->marked(), int(cell->select()->options().indexOf(current)));
+        QVERIFY(popup->marked() >= 0);
+        QTest::keyClick(popup, Qt::Key_Escape);
+        QTRY_VERIFY(!cell->select()->findChild<ChoicePopup *>(u"inlineSelectMenu"_s));
+    }
+
     void failedChangeShowsItsMessage_data()
     {
         QTest::addColumn<bool>("status");

@@ -157,6 +157,10 @@ private Q_SLOTS:
         WorkReportFormDialog *d = form();
         QVERIFY(d);
         QCOMPARE(d->saveButton()->label(), u"Create"_s);
+        // The calendar icon stands in front of "Report date"; the saving ring is white.
+        QVERIFY(d->dateField()->isIconLeading());
+        QVERIFY(d->dateField()->iconRect().right() < 40);
+        QCOMPARE(d->saveButton()->ringColor(), QColor(Qt::white));
         d->submit();
         QTRY_VERIFY(MessageBar::current(screen.get()));
         QCOMPARE(MessageBar::current(screen.get())->text(), u"Title is required"_s);

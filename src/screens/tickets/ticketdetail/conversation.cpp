@@ -1,5 +1,6 @@
 #include "screens/tickets/ticketdetail/conversation.h"
 
+#include "core/controls/focusring.h"
 #include "core/controls/apptextfield.h"
 #include "core/controls/progressring.h"
 #include "core/providers/ticket_providers.h"
@@ -398,7 +399,7 @@ void CommentInput::setCompact(bool compact)
 void CommentInput::setSending(bool sending)
 {
     m_sending = sending;
-    m_send->setEnabled(!sending);
+    focuskeep::setEnabled(m_send, !sending);
     m_send->setIcon(sending ? QIcon() : Icons::icon(QStringLiteral("send"), AppColors::background, 20));
     m_ring->setVisible(sending);
 }
