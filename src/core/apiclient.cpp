@@ -1,4 +1,5 @@
 #include "core/apiclient.h"
+#include "core/replycontenttype.h"
 
 #include "core/services.h"
 #include "core/storage.h"
@@ -196,21 +197,11 @@ namespace {
 // naming UTF-8.
 bool apiBodyIsUtf8(const QString &contentType)
 {
-    const QStringList parts = contentType.split(QLatin1Char(';'));
-    const QString mime = parts.value(0).trimmed().toLower();
-    QString charset;
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QString p = parts[i].trimmed();
-        if (p.startsWith(QLatin1String("charset="), Qt::CaseInsensitive)) {
-            charset = p.mid(8).trimmed();
-            if (charset.size() >= 2 && charset.startsWith(QLatin1Char('"')) && charset.endsWith(QLatin1Char('"')))
-                charset = charset.mid(1, charset.size() - 2);
-        }
-    }
-    if (charset.isEmpty())
-        return mime == QLatin1String("application/json");
-    return charset.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0 ||
-           charset.compare(QLatin1String("utf8"), Qt::CaseInsensitive) == 0;
+    const ReplyContentType type = ReplyContentType::read(contentType);
+    if (type.charset.isEmpty())
+        return type.mime == QLatin1String("application/json");
+    return type.charset.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0 ||
+           type.charset.compare(QLatin1String("utf8"), Qt::CaseInsensitive) == 0;
 }
 
 // The body without a leading byte-order mark, as the text decoder drops it.

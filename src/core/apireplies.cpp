@@ -1,6 +1,7 @@
 // Reply decoding: a reply's body as text, the value it holds, and the client's errors for a
 // failed status. Apart from the rest of the client, which sends and receives.
 #include "core/apiclient.h"
+#include "core/replycontenttype.h"
 
 #include <QStringDecoder>
 
@@ -14,17 +15,9 @@ ApiException::ApiException(int status, QString msg)
 
 QString ApiClient::decodeBody(const QByteArray &body, const QString &contentType)
 {
-    const QStringList parts = contentType.split(QLatin1Char(';'));
-    const QString mime = parts.value(0).trimmed().toLower();
-    QString charset;
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QString p = parts[i].trimmed();
-        if (p.startsWith(QLatin1String("charset="), Qt::CaseInsensitive)) {
-            charset = p.mid(8).trimmed();
-            if (charset.size() >= 2 && charset.startsWith(QLatin1Char('"')) && charset.endsWith(QLatin1Char('"')))
-                charset = charset.mid(1, charset.size() - 2);
-        }
-    }
+    const ReplyContentType type = ReplyContentType::read(contentType);
+    const QString &mime = type.mime;
+    const QString &charset = type.charset;
     std::optional<QStringDecoder> decoder;
     if (!charset.isEmpty()) {
         QStringDecoder d(charset.toLatin1().constData(), QStringDecoder::Flag::Stateless);

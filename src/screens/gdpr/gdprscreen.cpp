@@ -15,6 +15,7 @@
 #include "core/theme/icons.h"
 #include "platform/async.h"
 #include "widgets/confirmdialog.h"
+#include "widgets/plaintooltip.h"
 #include "widgets/rowlayout.h"
 #include "widgets/styledlabel.h"
 
@@ -69,7 +70,7 @@ public:
     GdprElidedLabel(const QString &text, QWidget *parent) : QLabel(parent), m_full(text)
     {
         setProperty("fullText", text);
-        setToolTip(rowlayout::cut(text, 300).toHtmlEscaped());
+        setToolTip(plainToolTip(rowlayout::cut(text, 300)));
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setTextFormat(Qt::PlainText);
     }

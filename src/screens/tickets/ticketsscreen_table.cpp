@@ -14,6 +14,7 @@
 #include "platform/async.h"
 #include "widgets/choicepopup.h"
 #include "widgets/confirmdialog.h"
+#include "widgets/plaintooltip.h"
 #include "widgets/rowlayout.h"
 #include "widgets/styledlabel.h"
 
@@ -360,7 +361,7 @@ void TicketRow::fill(const TenantLabels &labels)
         const bool known = m_ticket.tenantId && labels.contains(*m_ticket.tenantId);
         const QString text = known ? labels.value(*m_ticket.tenantId) : QStringLiteral("-");
         m_tenant->setText(rowlayout::elideLine(text, m_tenant->font(), tenantWidth - 12));
-        m_tenant->setToolTip(known ? rowlayout::cut(text, 2000).toHtmlEscaped() : QString());
+        m_tenant->setToolTip(known ? plainToolTip(rowlayout::cut(text, 2000)) : QString());
         m_tenant->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
                                     .arg(AppColors::css(known ? AppColors::white(0.8) : AppColors::white(0.3))));
     }
