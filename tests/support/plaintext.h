@@ -8,6 +8,13 @@
 
 namespace testing {
 
+// A tooltip as Qt shows it: rich text read as its plain text, anything else as it stands.
+inline QString shownToolTip(const QWidget *w)
+{
+    const QString tip = w->toolTip();
+    return Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+}
+
 struct MarkupFindings {
     int shown = 0;      // labels and tooltips that show the markup as the text it is
     QStringList wrong;  // those that would render it (object name and text)
@@ -30,7 +37,7 @@ inline MarkupFindings findMarkup(QWidget *root, const QString &markup)
         const QString tip = w->toolTip();
         if (tip.isEmpty())
             continue;
-        const QString read = Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+        const QString read = shownToolTip(w);
         if (read.contains(markup))
             ++out.shown;
         else if (tip.contains(markup))

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <cmath>
+#include "widgets/plaintooltip.h"
 
 namespace marketing {
 namespace {
@@ -33,7 +34,7 @@ public:
     {
         setObjectName(QStringLiteral("brandTile"));
         setFixedSize(marqueeTileWidth, marqueeTileHeight);
-        setToolTip(client.name.toHtmlEscaped());
+        setToolTip(plainToolTip(client.name));
         if (client.logoUrl) {
             auto *logo = new MarketingImage(*client.logoUrl, MarketingImage::Fit::Contain, this);
             logo->setPlaceholderFill(false);

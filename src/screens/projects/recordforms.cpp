@@ -17,6 +17,7 @@
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include "widgets/plaintooltip.h"
 
 using namespace Qt::StringLiterals;
 
@@ -143,7 +144,7 @@ void RecordChoiceDropdown::sync()
     pal.setColor(QPalette::Text, index == 0 ? AppColors::white(0.54) : AppColors::white(0.87));
     pal.setColor(QPalette::ButtonText, index == 0 ? AppColors::white(0.54) : AppColors::white(0.87));
     m_combo->setPalette(pal);
-    m_combo->setToolTip(m_combo->currentText().toHtmlEscaped());
+    m_combo->setToolTip(plainToolTip(m_combo->currentText()));
 }
 
 QString RecordChoiceDropdown::shownText() const { return m_combo->currentText(); }

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QString>
 #include <QWidget>
+#include "widgets/plaintooltip.h"
 
 class QPainter;
 class QStackedLayout;
@@ -42,8 +43,8 @@ QWidget *centredText(const QString &text, const QString &objectName);
 // The first character of `name` upper-cased, a whole character (a surrogate pair stays whole);
 // "?" for an empty name.
 QString avatarLetter(const QString &name);
-// Text for a tooltip: escaped, so back-end text never reads as markup.
-inline QString tip(const QString &text) { return text.toHtmlEscaped(); }
+// Text for a tooltip: back-end text shown as written, never read as markup.
+inline QString tip(const QString &text) { return plainToolTip(text); }
 // Snaps a logical rectangle to device pixels.
 QRectF snapped(const QRectF &rect, qreal dpr);
 } // namespace recordviews

@@ -16,6 +16,7 @@
 #include "screens/marketing/homescreen.h"
 #include "screens/marketing/marketingshell.h"
 #include "support/backendpeer.h"
+#include "support/plaintext.h"
 #include "support/screenfixture.h"
 #include "widgets/pulltorefresh.h"
 
@@ -192,7 +193,7 @@ private Q_SLOTS:
         const QStringList initials = [&] {
             QStringList out;
             for (QWidget *t : m->findChildren<QWidget *>(u"brandTile"_s))
-                out << t->toolTip();
+                out << testing::shownToolTip(t);
             return out;
         }();
         QVERIFY(initials.contains(u"Caffè Roma"_s));

@@ -18,6 +18,7 @@
 #include "screens/shell/pagehost.h"
 #include "screens/shell/sidebar.h"
 #include "support/await.h"
+#include "support/plaintext.h"
 #include "support/screenfixture.h"
 #include "widgets/updatestrip.h"
 
@@ -393,7 +394,7 @@ private Q_SLOTS:
         QVERIFY(!side->footer()->signOutButton()->isVisible());
         QVERIFY(!side->companyLabel()->isVisible());
         QVERIFY(!side->logo()->isVisible());
-        QCOMPARE(side->footer()->avatar()->toolTip(), u"anna rossi"_s);
+        QCOMPARE(testing::shownToolTip(side->footer()->avatar()), u"anna rossi"_s);
         for (NavItem *item : side->items()) {
             QVERIFY(item->isCollapsed());
             QCOMPARE(item->toolTip(), item->label());
@@ -674,6 +675,8 @@ private Q_SLOTS:
         QTest::newRow("named") << true << u"anna rossi"_s << u"A"_s << u"anna rossi"_s << u"ADMIN"_s;
         QTest::newRow("accented") << true << u"élodie"_s << u"É"_s << u"élodie"_s << u"ADMIN"_s;
         QTest::newRow("no name") << true << QString() << u"A"_s << u"anna"_s << u"ADMIN"_s;
+        QTest::newRow("ampersand") << true << u"Reed & Co"_s << u"R"_s << u"Reed & Co"_s << u"ADMIN"_s;
+        QTest::newRow("markup") << true << u"Reed & <b>Co</b>"_s << u"R"_s << u"Reed & <b>Co</b>"_s << u"ADMIN"_s;
         QTest::newRow("signed out") << false << QString() << u"?"_s << QString() << QString();
     }
 
@@ -692,6 +695,12 @@ private Q_SLOTS:
         QCOMPARE(footer->nameLabel()->text(), shownName);
         QCOMPARE(footer->roleLabel()->text(), role);
         QCOMPARE(footer->signOutButton()->toolTip(), u"Sign out"_s);
+        if (signedIn) {
+            // Collapsed, the name moves to the avatar's tooltip, shown as written.
+            const_cast<UserFooter *>(footer)->setCollapsed(true);
+            QCOMPARE(testing::shownToolTip(footer->avatar()), shownName);
+            const_cast<UserFooter *>(footer)->setCollapsed(false);
+        }
         const MobileDrawer *drawer = shell->mobileShell()->drawer();
         QCOMPARE(drawer->avatar()->initial(), initial);
         QCOMPARE(drawer->nameLabel()->text(), shownName);

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QStyleHints>
 #include <QTimer>
+#include "widgets/plaintooltip.h"
 
 namespace ticketdetail {
 
@@ -49,7 +50,7 @@ ImageThumb::ImageThumb(const Media &media, QStringList images, int imageIndex, Q
     setObjectName(QStringLiteral("imageThumb"));
     setFixedSize(thumbSize, thumbSize);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(media.name.toHtmlEscaped());
+    setToolTip(plainToolTip(media.name));
     m_hold->setSingleShot(true);
     m_hold->setInterval(QGuiApplication::styleHints()->mousePressAndHoldInterval());
     connect(m_hold, &QTimer::timeout, this, [this] {
@@ -102,7 +103,7 @@ FileChip::FileChip(const Media &media, QWidget *parent) : QWidget(parent), m_add
     setObjectName(QStringLiteral("fileChip"));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    setToolTip(media.url.toHtmlEscaped());
+    setToolTip(plainToolTip(media.url));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(10, 7, 10, 7);
     row->setSpacing(6);
