@@ -65,6 +65,14 @@ class TestMediaLibraryScreen : public QObject, private testing::ScreenFixture {
         return -1;
     }
     MediaCard *cardOf(const QString &name) const { return screen->grid()->card(indexOf(name)); }
+    // Clicks the grid at a point of a card (in the card's own coordinates).
+    void clickCard(const QString &name, QPoint local) const
+    {
+        MediaGrid *grid = screen->grid();
+        const QPoint at = grid->viewRect(indexOf(name)).topLeft() + local;
+        QVERIFY2(grid->viewport()->rect().contains(at), qPrintable(name));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -183,7 +191,8 @@ private Q_SLOTS:
         QVERIFY(settled());
         MediaCard *card = cardOf(u"team.png"_s);
         QVERIFY(card);
-        QTest::mouseClick(card->image(), Qt::LeftButton);
+        QVERIFY(card->image());
+        clickCard(u"team.png"_s, card->previewRect().center());
         auto *box = window->findChild<ImageLightbox *>();
         QVERIFY(box);
         QCOMPARE(box->urls(), QStringList{card->item().url});
@@ -191,7 +200,7 @@ private Q_SLOTS:
         delete box;
         // A file card has no image view and nothing opens.
         MediaCard *file = cardOf(u"listino-2025.pdf"_s);
-        QTest::mouseClick(file, Qt::LeftButton, {}, file->previewRect().center());
+        clickCard(u"listino-2025.pdf"_s, file->previewRect().center());
         QVERIFY(!window->findChild<ImageLightbox *>());
     }
 
@@ -200,7 +209,7 @@ private Q_SLOTS:
         open();
         QVERIFY(settled());
         MediaCard *card = cardOf(u"listino-2025.pdf"_s);
-        QTest::mouseClick(card, Qt::LeftButton, {}, card->copyRect().center());
+        clickCard(u"listino-2025.pdf"_s, card->copyRect().center());
         QCOMPARE(QApplication::clipboard()->text(), card->item().url);
         QVERIFY(card->item().url.endsWith(u"/media/listino-2025.pdf"_s));
         MessageBar *bar = MessageBar::current(screen);
