@@ -59,9 +59,9 @@ for days in (7, 90):
     rs = [r for r in rows if r["days"] == days]
     b = [r["openMs"] for r in rs if r["mode"] == "baseline"]
     s = [r["openMs"] for r in rs if r["mode"] == "screen"]
-    sb = [r["firstRequestMs"] for r in rs if r["mode"] == "screen"]
+    sb = [r["buildMs"] for r in rs if r["mode"] == "screen"]
     print(f"{days} days: screen open median {statistics.median(s):.2f} ms {[round(x, 1) for x in s]}, "
-          f"built before its requests {statistics.median(sb):.2f} ms; bare widget {statistics.median(b):.2f} ms "
+          f"built and shown in {statistics.median(sb):.2f} ms; bare widget {statistics.median(b):.2f} ms "
           f"{[round(x, 1) for x in b]}; ratio {statistics.median(s) / statistics.median(b):.2f}x (target: at most 2x)")
     print("RESULT " + json.dumps({"bench": f"activity{days}", "client": s, "baseline": b}))
 PY

@@ -8,7 +8,7 @@
 // The time runs from the start of building the view to the end of the first paint that shows all
 // three replies. Fonts are registered and the theme applied before it (the application does that
 // at start-up, before any screen). Each run prints one line of JSON: mode, days, open time, the
-// time the view took before its first request went out, and the bars painted. Run each mode in a
+// time to build and show the view (the baseline: to send its requests), and the bars painted. Run each mode in a
 // process of its own: the open of a screen the process has never shown is what is measured.
 #include "core/appconfig.h"
 #include "core/services.h"
@@ -102,10 +102,10 @@ bool isActivityReply(const QNetworkReply *r)
         || path == QLatin1String("/api/activity/worklog-suggestions");
 }
 
-void printRun(const OpenArgs &a, double openMs, double firstRequestMs, int bars)
+void printRun(const OpenArgs &a, double openMs, double buildMs, int bars)
 {
-    std::printf("{\"mode\": \"%s\", \"days\": %d, \"openMs\": %.3f, \"firstRequestMs\": %.3f, \"bars\": %d}\n",
-                qPrintable(a.mode), a.days, openMs, firstRequestMs, bars);
+    std::printf("{\"mode\": \"%s\", \"days\": %d, \"openMs\": %.3f, \"buildMs\": %.3f, \"bars\": %d}\n",
+                qPrintable(a.mode), a.days, openMs, buildMs, bars);
     std::fflush(stdout);
 }
 
@@ -124,7 +124,6 @@ int runScreen(const OpenArgs &a)
     services.container().set(activity::rangeProvider, a.days);
 
     QElapsedTimer clock;
-    double firstRequestMs = -1;
     int finished = 0;
     QObject::connect(&services.network(), &QNetworkAccessManager::finished, &services.network(),
                      [&finished](QNetworkReply *r) {
@@ -137,14 +136,14 @@ int runScreen(const OpenArgs &a)
     auto *screen = new ActivityScreen(&window);
     screen->resize(openWindow);
     window.show();
-    firstRequestMs = clock.nsecsElapsed() / 1e6;
+    const double buildMs = clock.nsecsElapsed() / 1e6;
     if (!waitUntil([&] { return finished >= 3 && screen->summaryState() == QLatin1String("data"); }, 60000))
         return 1;
     // What the replies brought is laid out and painted.
     QCoreApplication::processEvents();
     window.repaint();
     const double openMs = clock.nsecsElapsed() / 1e6;
-    printRun(a, openMs, firstRequestMs, 0);
+    printRun(a, openMs, buildMs, 0);
     return 0;
 }
 
@@ -272,7 +271,7 @@ int runBaseline(const OpenArgs &a)
     QNetworkReply *summary = get(QStringLiteral("/api/activity/summary"), period);
     QNetworkReply *breakdown = get(QStringLiteral("/api/activity/breakdown"), period);
     QNetworkReply *suggestions = get(QStringLiteral("/api/activity/worklog-suggestions"), day);
-    const double firstRequestMs = clock.nsecsElapsed() / 1e6;
+    const double buildMs = clock.nsecsElapsed() / 1e6;
     if (!waitUntil([&] { return summary->isFinished() && breakdown->isFinished() && suggestions->isFinished(); }, 60000))
         return 1;
 
@@ -297,7 +296,7 @@ int runBaseline(const OpenArgs &a)
     QCoreApplication::processEvents();
     view.repaint();
     const double openMs = clock.nsecsElapsed() / 1e6;
-    printRun(a, openMs, firstRequestMs, view.barCount());
+    printRun(a, openMs, buildMs, view.barCount());
     return 0;
 }
 

@@ -22,6 +22,11 @@ ActivityScreen::ActivityScreen(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("activityScreen"));
     state::Container &c = Services::instance().container();
     m_days = c.read(rangeProvider);
+    // The figures are asked for before anything is built: the screen is laid out while they
+    // travel. The views below watch the same entries (one request each).
+    c.read(summaryProvider);
+    c.read(breakdownProvider);
+    c.read(suggestionsProvider);
 
     auto *content = new QWidget();
     content->setObjectName(QStringLiteral("activityContent"));
