@@ -80,11 +80,15 @@ ActivityScreen::ActivityScreen(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pull);
 
-    c.watch(rangeProvider, this, [this](const int &days) {
+    c.watch(rangeProvider, this, [this, container](const int &days) {
         m_chips->setSelected(days);
         if (days != m_days) {
             m_days = days;
             m_periodChanged = true;
+            // The summary may have begun its reload for the new period before this change was
+            // seen here: it shows the ring now.
+            if (container)
+                renderSummary(container->read(summaryProvider));
         }
     });
     c.watch(summaryProvider, this, [this](const state::AsyncValue<SummaryValue> &v) { renderSummary(v); });
