@@ -426,7 +426,7 @@ void MediaGrid::updateWindow()
             continue;
         // The image is decoded at its preview's size in device pixels.
         const QSize preview(std::max(0, cell.width() - 2), std::max(0, cell.height() - MediaCard::infoHeight - 1));
-        auto *card = new MediaCard(m_items[i], cell.size(), font(), (QSizeF(preview) * dpr).toSize(), this);
+        auto *card = new MediaCard(m_items[i], cell.size(), font(), (QSizeF(preview) * dpr).toSize(), &m_cardOwner);
         m_cards.insert(i, card);
         if (MediaThumb *thumb = card->image()) {
             connect(thumb, &MediaThumb::statusChanged, this, [this, thumb] {

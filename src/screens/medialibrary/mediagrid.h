@@ -139,6 +139,8 @@ private:
 
     MediaLibraryItemList m_items;
     OnCopy m_onCopy;
+    // The cards are owned apart from the grid's children: they come and go while Qt walks those.
+    QObject m_cardOwner;
     QHash<int, MediaCard *> m_cards;
     ProgressRingClock *m_ring;
     int m_hoverIndex = -1;
