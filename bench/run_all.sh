@@ -5,7 +5,7 @@
 # machine move.
 #
 #   bench/run_all.sh [pairs]      (default 3; BUILD_DIR and JOBS may be set; SKIP="sse startup" leaves
-#                                  benches out: cards media marquee startup sync colorpicker sse)
+#                                  benches out: cards media marquee startup sync activityopen colorpicker sse)
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 export BUILD_DIR=${BUILD_DIR:-$ROOT/build-bench-release}
@@ -34,6 +34,7 @@ run media "$ROOT/bench/run_media.sh" "$PAIRS"
 run marquee "$ROOT/bench/run_marquee.sh" "$PAIRS"
 run startup "$ROOT/bench/run_startup.sh" "$((PAIRS * 3))"
 run sync "$ROOT/bench/run_activity.sh" "$PAIRS"
+run activityopen "$ROOT/bench/run_activity_open.sh" "$PAIRS"
 run colorpicker "$ROOT/bench/run_colorpicker.sh" 300 "$PAIRS"
 run sse env RUNS="$PAIRS" BUILD_DIR="$BUILD_DIR" "$ROOT/bench/run_sse.sh" 100
 

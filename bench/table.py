@@ -51,8 +51,11 @@ for r in results("marquee"):
     add("clients strip, CPU while visible", 100 * med(r["client"]), 100 * med(r["baseline"]), "% core",
         len(r["client"]), "<= 1.2x")
 
-# The activity screen's opening has no bench of its own yet: its row stays empty.
-add("activity screen open", None, None, "", 0, "<= 2x")
+for r in results("activityopen"):
+    add(f"activity screen open, {r['bench'][len('activity'):]} days", med(r["client"]), med(r["baseline"]), "ms",
+        len(r["client"]), "<= 2x")
+if not results("activityopen"):
+    add("activity screen open", None, None, "", 0, "<= 2x")
 
 startup = text("startup")
 bare = re.search(r"^bench_bare_window\s+([\d.]+)\s+([\d.]+)", startup, re.M)

@@ -108,48 +108,42 @@ QPointF ColorSvArea::pointOf(double saturation, double value) const
     return {saturation * width(), (1.0 - value) * height()};
 }
 
-const QImage &ColorSvArea::picture()
+const QImage &ColorSvArea::overlay(QSize pixels)
 {
-    const double dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
-    const QSize pixels(int(std::lround(width() * dpr)), int(std::lround(height() * dpr)));
-    if (m_picture.isNull() || m_pictureHue != m_hue || m_picture.size() != pixels) {
-        ++m_builds;
+    if (m_overlay.size() != pixels) {
+        // White fading out to the right, black fading in downwards: the same for every hue, so it is
+        // drawn once per size and laid over the hue's fill on every paint.
+        m_overlay = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_overlay.fill(Qt::transparent);
         const QRectF all(0, 0, pixels.width(), pixels.height());
-        if (m_overlay.size() != pixels) {
-            // White fading out to the right, black fading in downwards: the same for every hue.
-            m_overlay = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            m_overlay.fill(Qt::transparent);
-            QPainter o(&m_overlay);
-            QLinearGradient toWhite(all.topLeft(), all.topRight());
-            toWhite.setColorAt(0, QColor(255, 255, 255, 255));
-            toWhite.setColorAt(1, QColor(255, 255, 255, 0));
-            o.fillRect(all, toWhite);
-            QLinearGradient toBlack(all.topLeft(), all.bottomLeft());
-            toBlack.setColorAt(0, QColor(0, 0, 0, 0));
-            toBlack.setColorAt(1, QColor(0, 0, 0, 255));
-            o.fillRect(all, toBlack);
-        }
-        if (m_picture.size() != pixels)
-            m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_picture.setDevicePixelRatio(1.0);
-        QPainter p(&m_picture);
-        p.fillRect(all, QColor::fromHsvF(float(m_hue), 1.0f, 1.0f));
-        p.drawImage(0, 0, m_overlay);
-        p.end();
-        m_picture.setDevicePixelRatio(dpr);
-        m_pictureHue = m_hue;
+        QPainter o(&m_overlay);
+        QLinearGradient toWhite(all.topLeft(), all.topRight());
+        toWhite.setColorAt(0, QColor(255, 255, 255, 255));
+        toWhite.setColorAt(1, QColor(255, 255, 255, 0));
+        o.fillRect(all, toWhite);
+        QLinearGradient toBlack(all.topLeft(), all.bottomLeft());
+        toBlack.setColorAt(0, QColor(0, 0, 0, 0));
+        toBlack.setColorAt(1, QColor(0, 0, 0, 255));
+        o.fillRect(all, toBlack);
     }
-    return m_picture;
+    return m_overlay;
 }
 
 void ColorSvArea::paintEvent(QPaintEvent *event)
 {
+    // The picture of a hue is its pure colour under the shared white-and-black layer, composed
+    // straight into the window where it needs painting: nothing is built per hue.
+    const double dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+    const QSize pixels(int(std::lround(width() * dpr)), int(std::lround(height() * dpr)));
+    if (m_pictureHue != m_hue) {
+        ++m_builds;
+        m_pictureHue = m_hue;
+    }
+    const QImage &layer = overlay(pixels);
     QPainter p(this);
     const QRect dirty = event->rect();
-    const QImage &pic = picture();
-    const double ratio = pic.devicePixelRatio();
-    p.drawImage(QRectF(dirty), pic, QRectF(dirty.x() * ratio, dirty.y() * ratio, dirty.width() * ratio, dirty.height() * ratio));
-    const double dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+    p.fillRect(dirty, QColor::fromHsvF(float(m_hue), 1.0f, 1.0f));
+    p.drawImage(QRectF(dirty), layer, QRectF(dirty.x() * dpr, dirty.y() * dpr, dirty.width() * dpr, dirty.height() * dpr));
     // The ring is drawn once into a small sprite and stamped at the marker, snapped to a pixel.
     colorPickerStampRing(p, m_ring, pointOf(m_saturation, m_value), 7, dpr);
 }
@@ -192,6 +186,9 @@ ColorHueSlider::ColorHueSlider(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("colorHueSlider"));
     setFixedSize(ColorSvArea::side, 22);
     setCursor(Qt::PointingHandCursor);
+    // The slider lies on the dialog's surface and paints it itself: a move of the thumb repaints
+    // the slider alone, not the see-through layers beneath it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void ColorHueSlider::setHue(double hue)
@@ -220,7 +217,8 @@ const QImage &ColorHueSlider::picture()
     const QRectF bar = barRect();
     const QSize pixels(int(std::lround(bar.width() * dpr)), int(std::lround(bar.height() * dpr)));
     if (m_picture.isNull() || m_picture.size() != pixels) {
-        m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        // Opaque: drawn by copying.
+        m_picture = QImage(pixels, QImage::Format_RGB32);
         QPainter p(&m_picture);
         QLinearGradient hues(0, 0, pixels.width(), 0);
         for (int i = 0; i <= 6; ++i)
@@ -236,6 +234,7 @@ void ColorHueSlider::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QRectF bar = barRect();
+    p.fillRect(rect(), AppColors::surface);
     p.drawImage(bar.topLeft(), picture());
     const double dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
     const QPointF at = pointOf(m_hue);

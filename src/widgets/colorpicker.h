@@ -20,8 +20,8 @@ class QTimer;
 void pickColor(QWidget *anchor, const QColor &start, std::function<void(const QColor &)> onApply);
 
 // The saturation-and-value area for one hue: saturation grows from left to right, value from
-// bottom to top. The picture is drawn once per hue (and device pixel ratio); a move of the marker
-// only paints the cached picture and the ring.
+// bottom to top. The picture is the hue's pure colour under a white-and-black layer drawn once per
+// size; a move of the marker repaints only the patches of the old and the new ring.
 class ColorSvArea : public QWidget {
     Q_OBJECT
 public:
@@ -37,7 +37,7 @@ public:
     double value() const { return m_value; }
     // Where the marker stands for a saturation and a value, in the area's own coordinates.
     QPointF pointOf(double saturation, double value) const;
-    // How often the picture has been drawn (for the benchmark and the tests).
+    // How often the picture has been painted for a new hue (for the benchmark and the tests).
     int pictureBuilds() const { return m_builds; }
 
     QSize sizeHint() const override { return {side, side}; }
@@ -56,13 +56,12 @@ protected:
 
 private:
     void pickAt(QPointF pos);
-    const QImage &picture();
+    const QImage &overlay(QSize pixels);
 
     double m_hue = 0;
     double m_saturation = 0;
     double m_value = 0;
     bool m_dragging = false;
-    QImage m_picture;
     QImage m_overlay;
     QImage m_ring;
     double m_pictureHue = -1;

@@ -22,6 +22,11 @@ ActivityScreen::ActivityScreen(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("activityScreen"));
     state::Container &c = Services::instance().container();
     m_days = c.read(rangeProvider);
+    // The figures are asked for before anything is built: the screen is laid out while they
+    // travel. The views below watch the same entries (one request each).
+    c.read(summaryProvider);
+    c.read(breakdownProvider);
+    c.read(suggestionsProvider);
 
     auto *content = new QWidget();
     content->setObjectName(QStringLiteral("activityContent"));
@@ -75,11 +80,15 @@ ActivityScreen::ActivityScreen(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pull);
 
-    c.watch(rangeProvider, this, [this](const int &days) {
+    c.watch(rangeProvider, this, [this, container](const int &days) {
         m_chips->setSelected(days);
         if (days != m_days) {
             m_days = days;
             m_periodChanged = true;
+            // The summary may have begun its reload for the new period before this change was
+            // seen here: it shows the ring now.
+            if (container)
+                renderSummary(container->read(summaryProvider));
         }
     });
     c.watch(summaryProvider, this, [this](const state::AsyncValue<SummaryValue> &v) { renderSummary(v); });

@@ -1,15 +1,19 @@
 #include "screens/medialibrary/mediagrid.h"
 
+#include "core/controls/progressring.h"
+#include "core/services.h"
 #include "core/theme/appcolors.h"
 #include "core/theme/blend.h"
 #include "core/theme/icons.h"
 #include "widgets/imageviewer.h"
-#include "widgets/networkimage.h"
 
+#include <QHash>
 #include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPainter>
 #include <QScrollBar>
-#include <QHash>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -17,6 +21,9 @@ namespace {
 constexpr int mediaCardSide = 10;   // space inside the card under the preview
 constexpr int mediaCardCopy = 24;   // the copy button's box
 constexpr int mediaChipHeight = 16;
+constexpr int mediaRingDiameter = 20;
+constexpr qreal mediaRingStroke = 2.0;
+constexpr int mediaErrorIcon = 28;
 
 QFont mediaFont(const QFont &base, int px, QFont::Weight weight)
 {
@@ -37,70 +44,124 @@ const QPixmap &mediaIcon(const QString &name, int size, const QColor &color, qre
     return *it;
 }
 
-NetworkImage::Look mediaImageLook()
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// MediaThumb
+
+MediaThumb::MediaThumb(const QString &url, QSize decodePixels, QObject *parent)
+    : QObject(parent), m_url(url), m_target(decodePixels)
 {
-    NetworkImage::Look look;
-    look.fit = NetworkImage::Fit::Cover;
-    look.ringDiameter = 20;
-    look.ringStroke = 2.0;
-    look.errorIconSize = 28;
-    look.errorIconColor = AppColors::white(0.54);
-    look.decodeAtViewSize = true;
-    return look;
 }
 
-} // namespace
+MediaThumb::~MediaThumb()
+{
+    if (m_decoding)
+        m_decoding->future().cancel();
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+}
+
+QString MediaThumb::cacheKey() const
+{
+    // Sized entries carry the size after a blank, which no address holds.
+    return m_url + QStringLiteral(" @%1x%2").arg(m_target.width()).arg(m_target.height());
+}
+
+void MediaThumb::start()
+{
+    if (m_status != Status::Idle)
+        return;
+    if (!NetworkImage::isNetworkAddress(m_url) || !Services::hasInstance()) {
+        setStatus(Status::Failed);
+        return;
+    }
+    if (std::optional<QImage> cached = NetworkImage::cachedImage(cacheKey())) {
+        m_image = *cached;
+        setStatus(Status::Ready);
+        return;
+    }
+    setStatus(Status::Loading);
+    m_reply = Services::instance().network().get(NetworkImage::requestFor(m_url));
+    QNetworkReply *reply = m_reply;
+    const std::shared_ptr<NetworkImage::Body> body = NetworkImage::readBody(reply);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, body] { finish(reply, *body); });
+}
+
+void MediaThumb::finish(QNetworkReply *reply, NetworkImage::Body &body)
+{
+    reply->deleteLater();
+    if (reply != m_reply)
+        return;
+    m_reply = nullptr;
+    if (reply->error() != QNetworkReply::NoError) {
+        setStatus(Status::Failed);
+        return;
+    }
+    m_decoding = new QFutureWatcher<QImage>(this);
+    QFutureWatcher<QImage> *watcher = m_decoding;
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        if (watcher != m_decoding)
+            return;
+        m_decoding = nullptr;
+        const QFuture<QImage> future = watcher->future();
+        const QImage image = future.resultCount() > 0 ? future.result() : QImage();
+        if (image.isNull()) {
+            setStatus(Status::Failed);
+            return;
+        }
+        m_image = image;
+        NetworkImage::cacheImage(cacheKey(), image);
+        setStatus(Status::Ready);
+    });
+    watcher->setFuture(NetworkImage::decodeInBackground(body.take(reply), m_target, NetworkImage::Fit::Cover));
+}
+
+void MediaThumb::setStatus(Status status)
+{
+    if (m_status == status)
+        return;
+    m_status = status;
+    Q_EMIT statusChanged();
+}
 
 // ---------------------------------------------------------------------------------------------
 // MediaCard
 
-MediaCard::MediaCard(const MediaLibraryItem &item, OnCopy onCopy, QWidget *parent)
-    : QWidget(parent), m_onCopy(std::move(onCopy))
+MediaCard::MediaCard(const MediaLibraryItem &item, QSize size, const QFont &font, QSize decodePixels, QObject *parent)
+    : QObject(parent), m_item(item), m_size(size), m_font(font)
 {
-    setObjectName(QStringLiteral("mediaCard"));
-    setMouseTracking(true);
-    // Every pixel is painted opaque: nothing beneath needs painting first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setItem(item);
+    if (m_item.isImage())
+        m_image = new MediaThumb(m_item.url, decodePixels, this);
 }
 
-void MediaCard::setItem(const MediaLibraryItem &item)
+void MediaCard::setSize(QSize size)
 {
-    m_item = item;
-    if (m_image) {
-        delete m_image;
-        m_image = nullptr;
-    }
-    if (m_item.isImage()) {
-        m_image = new NetworkImage(m_item.url, mediaImageLook(), this);
-        m_image->setObjectName(QStringLiteral("mediaImage"));
-        m_image->setCursor(Qt::PointingHandCursor);
-        m_image->installEventFilter(this);
-        m_image->setGeometry(previewRect());
-        m_image->show();
-    }
-    m_pressed = m_copyPressed = false;
-    update();
+    if (size == m_size)
+        return;
+    m_size = size;
+    m_picture = QPixmap();
 }
 
-void MediaCard::copy()
+QRect MediaCard::previewRect() const
 {
-    if (m_onCopy)
-        m_onCopy(m_item.url);
+    return QRect(1, 1, std::max(0, m_size.width() - 2), std::max(0, m_size.height() - infoHeight - 1));
 }
-
-QRect MediaCard::previewRect() const { return QRect(1, 1, std::max(0, width() - 2), std::max(0, height() - infoHeight - 1)); }
 
 QRect MediaCard::chipRect() const
 {
     if (!m_item.category)
         return {};
-    const QFontMetrics chipMetrics(mediaFont(font(), 9, QFont::Normal));
-    const QFontMetrics sizeMetrics(mediaFont(font(), 10, QFont::Normal));
+    const QFontMetrics chipMetrics(mediaFont(m_font, 9, QFont::Normal));
+    const QFontMetrics sizeMetrics(mediaFont(m_font, 10, QFont::Normal));
     const int rowTop = previewRect().bottom() + 1 + mediaCardSide + 16 + 6;
     const QString size = m_item.sizeLabel();
     // The chip yields its width first: the size label and the copy button keep theirs.
-    const int room = width() - 2 * mediaCardSide - mediaCardCopy - 4
+    const int room = m_size.width() - 2 * mediaCardSide - mediaCardCopy - 4
                      - (size.isEmpty() ? 0 : sizeMetrics.horizontalAdvance(size) + 6) - 6;
     const int natural = chipMetrics.horizontalAdvance(*m_item.category) + 14;
     return QRect(mediaCardSide, rowTop + (mediaCardCopy - mediaChipHeight) / 2, std::max(0, std::min(natural, room)),
@@ -110,94 +171,61 @@ QRect MediaCard::chipRect() const
 QRect MediaCard::copyRect() const
 {
     const int rowTop = previewRect().bottom() + 1 + mediaCardSide + 16 + 6;
-    return QRect(width() - mediaCardSide - mediaCardCopy + 4, rowTop, mediaCardCopy, mediaCardCopy);
+    return QRect(m_size.width() - mediaCardSide - mediaCardCopy + 4, rowTop, mediaCardCopy, mediaCardCopy);
 }
 
-void MediaCard::place()
+const QPixmap &MediaCard::picture(qreal dpr)
 {
-    if (m_image)
-        m_image->setGeometry(previewRect());
-}
-
-void MediaCard::mousePressEvent(QMouseEvent *e)
-{
-    m_copyPressed = e->button() == Qt::LeftButton && copyRect().contains(e->position().toPoint());
-}
-
-void MediaCard::mouseReleaseEvent(QMouseEvent *e)
-{
-    const bool tap = m_copyPressed && e->button() == Qt::LeftButton && copyRect().contains(e->position().toPoint());
-    m_copyPressed = false;
-    if (tap)
-        copy();
-}
-
-void MediaCard::mouseMoveEvent(QMouseEvent *e)
-{
-    const bool over = copyRect().contains(e->position().toPoint());
-    if (over != m_copyHover) {
-        m_copyHover = over;
-        setCursor(over ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        update(copyRect());
+    const MediaThumb::Status status = m_image ? m_image->status() : MediaThumb::Status::Idle;
+    if (m_picture.isNull() || m_picture.devicePixelRatio() != dpr || m_pictureStatus != status) {
+        m_picture = QPixmap((QSizeF(m_size) * dpr).toSize().expandedTo(QSize(1, 1)));
+        m_picture.setDevicePixelRatio(dpr);
+        QPainter p(&m_picture);
+        paintPicture(p, dpr);
+        m_pictureStatus = status;
     }
+    return m_picture;
 }
 
-void MediaCard::leaveEvent(QEvent *)
-{
-    if (m_copyHover) {
-        m_copyHover = false;
-        unsetCursor();
-        update(copyRect());
-    }
-}
-
-void MediaCard::resizeEvent(QResizeEvent *) { place(); }
-
-void MediaCard::openImage()
-{
-    if (m_item.isImage())
-        showImageLightbox(this, QStringList{m_item.url}, 0);
-}
-
-bool MediaCard::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_image) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            auto *me = static_cast<QMouseEvent *>(event);
-            m_pressed = me->button() == Qt::LeftButton;
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            auto *me = static_cast<QMouseEvent *>(event);
-            const bool tap = m_pressed && me->button() == Qt::LeftButton && m_image->rect().contains(me->position().toPoint());
-            m_pressed = false;
-            if (tap)
-                openImage();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void MediaCard::paintEvent(QPaintEvent *)
+void MediaCard::paintPicture(QPainter &p, qreal dpr) const
 {
     // The card is opaque: the see-through tokens are laid onto its surface once and drawn opaque
     // (the outline lies on the surface too: the preview starts one pixel in).
-    QPainter p(this);
     const QColor surface = AppColors::surface;
     const QColor dim = blend::over(AppColors::white(0.54), surface);
+    const QRect all(QPoint(0, 0), m_size);
     const QRect preview = previewRect();
-    p.fillRect(rect(), surface);
+    p.fillRect(all, surface);
     p.fillRect(preview, AppColors::surfaceHover);
-    const qreal dpr = devicePixelRatioF();
+    const QColor onPreview = blend::over(AppColors::white(0.54), AppColors::surfaceHover);
     if (!m_image) {
         const int s = 30;
         p.drawPixmap(QPointF(preview.center().x() + 1 - s / 2.0, preview.center().y() + 1 - s / 2.0),
-                     mediaIcon(QStringLiteral("insert_drive_file"), s,
-                               blend::over(AppColors::white(0.54), AppColors::surfaceHover), dpr));
+                     mediaIcon(QStringLiteral("insert_drive_file"), s, onPreview, dpr));
+    } else if (m_image->status() == MediaThumb::Status::Ready && !preview.isEmpty()) {
+        // Cover: the image fills the preview, centred and cropped, scaled once with smoothing.
+        const QImage &image = m_image->image();
+        const QSizeF drawn = QSizeF(QSizeF(image.size()) / image.devicePixelRatio()).scaled(QSizeF(preview.size()),
+                                                                                    Qt::KeepAspectRatioByExpanding);
+        const QRectF target(preview.left() + (preview.width() - drawn.width()) / 2,
+                            preview.top() + (preview.height() - drawn.height()) / 2, drawn.width(), drawn.height());
+        const QSize pixels = (target.size() * dpr).toSize().expandedTo(QSize(1, 1));
+        const QImage scaled =
+            pixels == image.size() ? image : image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        p.save();
+        p.setClipRect(preview);
+        p.drawImage(target, scaled);
+        p.restore();
+    } else if (m_image->status() == MediaThumb::Status::Failed) {
+        const int s = mediaErrorIcon;
+        p.drawPixmap(QPointF(preview.left() + (preview.width() - s) / 2.0, preview.top() + (preview.height() - s) / 2.0),
+                     mediaIcon(QStringLiteral("broken_image"), s, onPreview, dpr));
     }
 
     const int textLeft = mediaCardSide;
-    const int textWidth = std::max(0, width() - 2 * mediaCardSide);
+    const int textWidth = std::max(0, m_size.width() - 2 * mediaCardSide);
     const int nameTop = preview.bottom() + 1 + mediaCardSide;
-    const QFont nameFont = mediaFont(font(), 12, QFont::DemiBold);
+    const QFont nameFont = mediaFont(m_font, 12, QFont::DemiBold);
     p.setFont(nameFont);
     p.setPen(AppColors::white());
     const QString name = QFontMetrics(nameFont).elidedText(m_item.name, Qt::ElideRight, textWidth);
@@ -209,7 +237,7 @@ void MediaCard::paintEvent(QPaintEvent *)
         const QRect chip = chipRect();
         const QColor chipFill = blend::over(AppColors::withOpacity(AppColors::primary, 0.12), surface);
         p.fillRect(chip, chipFill);
-        const QFont chipFont = mediaFont(font(), 9, QFont::Normal);
+        const QFont chipFont = mediaFont(m_font, 9, QFont::Normal);
         p.setFont(chipFont);
         p.setPen(blend::over(AppColors::primaryLight, chipFill));
         const QRect inner = chip.adjusted(6, 0, -6, 0);
@@ -218,37 +246,60 @@ void MediaCard::paintEvent(QPaintEvent *)
         x = chip.right() + 1 + 6;
     }
     const QString size = m_item.sizeLabel();
+    const QRect copyBox = copyRect();
     if (!size.isEmpty()) {
-        p.setFont(mediaFont(font(), 10, QFont::Normal));
+        p.setFont(mediaFont(m_font, 10, QFont::Normal));
         p.setPen(dim);
-        p.drawText(QRect(x, rowTop, std::max(0, copyRect().x() - x), mediaCardCopy),
+        p.drawText(QRect(x, rowTop, std::max(0, copyBox.x() - x), mediaCardCopy),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, size);
     }
-    const QRect copyBox = copyRect();
-    const QColor copyGround = m_copyHover ? AppColors::surfaceHover : surface;
-    if (m_copyHover)
-        p.fillRect(copyBox, copyGround);
     p.drawPixmap(QPointF(copyBox.left() + (copyBox.width() - 14) / 2.0, copyBox.top() + (copyBox.height() - 14) / 2.0),
-                 mediaIcon(QStringLiteral("content_copy"), 14, blend::over(AppColors::white(0.54), copyGround), dpr));
+                 mediaIcon(QStringLiteral("content_copy"), 14, dim, dpr));
 
     // The outline over everything, the image's edge included.
     const QColor border = blend::over(AppColors::border, surface);
-    p.fillRect(QRect(0, 0, width(), 1), border);
-    p.fillRect(QRect(0, height() - 1, width(), 1), border);
-    p.fillRect(QRect(0, 1, 1, height() - 2), border);
-    p.fillRect(QRect(width() - 1, 1, 1, height() - 2), border);
+    const int w = m_size.width();
+    const int h = m_size.height();
+    p.fillRect(QRect(0, 0, w, 1), border);
+    p.fillRect(QRect(0, h - 1, w, 1), border);
+    p.fillRect(QRect(0, 1, 1, h - 2), border);
+    p.fillRect(QRect(w - 1, 1, 1, h - 2), border);
+}
+
+void MediaCard::paint(QPainter &p, QPoint topLeft, qreal dpr, bool copyHover, qreal ringPhase)
+{
+    p.drawPixmap(topLeft, picture(dpr));
+    if (copyHover) {
+        const QRect copyBox = copyRect().translated(topLeft);
+        p.fillRect(copyBox, AppColors::surfaceHover);
+        p.drawPixmap(QPointF(copyBox.left() + (copyBox.width() - 14) / 2.0, copyBox.top() + (copyBox.height() - 14) / 2.0),
+                     mediaIcon(QStringLiteral("content_copy"), 14,
+                               blend::over(AppColors::white(0.54), AppColors::surfaceHover), dpr));
+    }
+    if (m_image && m_image->status() == MediaThumb::Status::Loading) {
+        const QRect preview = previewRect().translated(topLeft);
+        const int d = mediaRingDiameter;
+        const QRectF ring(preview.left() + (preview.width() - d) / 2, preview.top() + (preview.height() - d) / 2, d, d);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, true);
+        ProgressRing::paintRing(p, ring, mediaRingStroke, AppColors::primary, ringPhase);
+        p.restore();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
 // MediaGrid
 
-MediaGrid::MediaGrid(QWidget *parent) : QAbstractScrollArea(parent)
+MediaGrid::MediaGrid(QWidget *parent) : QAbstractScrollArea(parent), m_ring(new ProgressRingClock(viewport()))
 {
     setObjectName(QStringLiteral("mediaGrid"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     verticalScrollBar()->setSingleStep(40);
+    // Every pixel of the view is painted opaque.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setMouseTracking(true);
 }
 
 int MediaGrid::columnsFor(int width)
@@ -275,6 +326,8 @@ QRect MediaGrid::cellRect(int index) const
     return QRect(left, padding + row * (cardH + gap), std::max(0, right - left), cardH);
 }
 
+QRect MediaGrid::viewRect(int index) const { return cellRect(index).translated(0, -verticalScrollBar()->value()); }
+
 int MediaGrid::contentHeight() const
 {
     if (m_items.isEmpty())
@@ -290,19 +343,40 @@ QList<int> MediaGrid::cardIndexes() const
     return out;
 }
 
+int MediaGrid::indexAt(QPoint viewportPos) const
+{
+    if (m_items.isEmpty())
+        return -1;
+    const int n = columns();
+    const QRect cell0 = cellRect(0);
+    const int pitch = std::max(1, cell0.height() + gap);
+    const int y = viewportPos.y() + verticalScrollBar()->value() - padding;
+    if (y < 0)
+        return -1;
+    const int row = y / pitch;
+    for (int col = 0; col < n; ++col) {
+        const int i = row * n + col;
+        if (i >= int(m_items.size()))
+            break;
+        if (viewRect(i).contains(viewportPos))
+            return i;
+    }
+    return -1;
+}
+
 void MediaGrid::setItems(MediaLibraryItemList items)
 {
     if (items == m_items)
         return; // a reload with the same answer keeps the cards and the scroll position
-    for (MediaCard *c : std::as_const(m_cards))
-        delete c;
+    qDeleteAll(m_cards);
     m_cards.clear();
-    qDeleteAll(m_spare);
-    m_spare.clear();
+    m_hoverIndex = m_pressIndex = -1;
+    m_hoverCopy = m_pressCopy = false;
     m_items = std::move(items);
     verticalScrollBar()->setValue(0);
     updateScrollRange();
     updateWindow();
+    viewport()->update();
 }
 
 void MediaGrid::updateScrollRange()
@@ -332,41 +406,52 @@ void MediaGrid::updateWindow()
         const int lastRow = std::clamp((bottom - padding) / pitch, 0, rows - 1);
         first = firstRow * n;
         last = std::min(int(m_items.size()) - 1, (lastRow + 1) * n - 1);
-        // Rows wholly outside the window are dropped below.
     }
 
+    const auto near = [&](const QRect &cell) { return cell.bottom() >= -margin && cell.top() <= viewH + margin; };
     for (auto it = m_cards.begin(); it != m_cards.end();) {
         const int i = it.key();
-        const QRect cell = cellRect(i).translated(0, -scroll);
-        if (i < first || i > last || cell.bottom() < -margin || cell.top() > viewH + margin) {
-            it.value()->hide();
-            m_spare.append(it.value());
+        if (i < first || i > last || !near(cellRect(i).translated(0, -scroll))) {
+            delete it.value();
             it = m_cards.erase(it);
         } else {
+            it.value()->setSize(cellRect(i).size());
             ++it;
         }
     }
+    const qreal dpr = devicePixelRatioF();
     for (int i = first; i <= last; ++i) {
-        const QRect cell = cellRect(i).translated(0, -scroll);
-        if (cell.bottom() < -margin || cell.top() > viewH + margin)
+        const QRect cell = cellRect(i);
+        if (!near(cell.translated(0, -scroll)) || m_cards.contains(i))
             continue;
-        MediaCard *card = m_cards.value(i);
-        if (!card) {
-            if (!m_spare.isEmpty()) {
-                card = m_spare.takeLast();
-                card->setGeometry(cell);
-                card->setItem(m_items[i]);
-            } else {
-                MediaCard::OnCopy onCopy = m_onCopy;
-                card = new MediaCard(m_items[i], std::move(onCopy), viewport());
-                card->setGeometry(cell);
-            }
-            m_cards.insert(i, card);
-            card->show();
-        } else {
-            card->setGeometry(cell);
+        // The image is decoded at its preview's size in device pixels.
+        const QSize preview(std::max(0, cell.width() - 2), std::max(0, cell.height() - MediaCard::infoHeight - 1));
+        auto *card = new MediaCard(m_items[i], cell.size(), font(), (QSizeF(preview) * dpr).toSize(), &m_cardOwner);
+        m_cards.insert(i, card);
+        if (MediaThumb *thumb = card->image()) {
+            connect(thumb, &MediaThumb::statusChanged, this, [this, thumb] {
+                updateRing();
+                for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it)
+                    if (it.value()->image() == thumb) {
+                        viewport()->update(viewRect(it.key()));
+                        break;
+                    }
+            });
+            thumb->start();
         }
     }
+    updateRing();
+}
+
+void MediaGrid::updateRing()
+{
+    bool loading = false;
+    for (MediaCard *c : std::as_const(m_cards))
+        if (c->image() && c->image()->status() == MediaThumb::Status::Loading) {
+            loading = true;
+            break;
+        }
+    m_ring->setRunning(loading && isVisible());
 }
 
 void MediaGrid::resizeEvent(QResizeEvent *e)
@@ -376,10 +461,114 @@ void MediaGrid::resizeEvent(QResizeEvent *e)
     updateWindow();
 }
 
-void MediaGrid::scrollContentsBy(int, int) { updateWindow(); }
+void MediaGrid::scrollContentsBy(int, int)
+{
+    updateWindow();
+    viewport()->update();
+}
 
-void MediaGrid::paintEvent(QPaintEvent *)
+void MediaGrid::paintEvent(QPaintEvent *event)
 {
     QPainter p(viewport());
-    p.fillRect(viewport()->rect(), AppColors::background);
+    const QRect dirty = event->rect();
+    p.fillRect(dirty, AppColors::background);
+    const qreal dpr = viewport()->devicePixelRatioF();
+    const qreal phase = m_ring->isRunning() ? m_ring->phase() : 0.0;
+    for (auto it = m_cards.begin(); it != m_cards.end(); ++it) {
+        const QRect r = viewRect(it.key());
+        if (!r.intersects(dirty))
+            continue;
+        it.value()->paint(p, r.topLeft(), dpr, it.key() == m_hoverIndex && m_hoverCopy, phase);
+    }
+}
+
+bool MediaGrid::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Leave)
+        setHover(-1, false);
+    else if (event->type() == QEvent::Show)
+        updateRing();
+    else if (event->type() == QEvent::Hide)
+        m_ring->setRunning(false);
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void MediaGrid::setHover(int index, bool overCopy)
+{
+    if (index == m_hoverIndex && overCopy == m_hoverCopy)
+        return;
+    if (m_hoverIndex >= 0 && m_hoverCopy)
+        if (MediaCard *old = m_cards.value(m_hoverIndex))
+            viewport()->update(old->copyRect().translated(viewRect(m_hoverIndex).topLeft()));
+    m_hoverIndex = index;
+    m_hoverCopy = overCopy;
+    if (index >= 0 && overCopy)
+        if (MediaCard *card = m_cards.value(index))
+            viewport()->update(card->copyRect().translated(viewRect(index).topLeft()));
+}
+
+void MediaGrid::mouseMoveEvent(QMouseEvent *e)
+{
+    const QPoint at = e->position().toPoint();
+    const int i = indexAt(at);
+    MediaCard *card = i >= 0 ? m_cards.value(i) : nullptr;
+    const QPoint local = card ? at - viewRect(i).topLeft() : QPoint();
+    const bool overCopy = card && card->copyRect().contains(local);
+    const bool overImage = card && card->image() && card->previewRect().contains(local);
+    setHover(card ? i : -1, overCopy);
+    if (overCopy || overImage)
+        viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        viewport()->unsetCursor();
+}
+
+void MediaGrid::mousePressEvent(QMouseEvent *e)
+{
+    m_pressIndex = -1;
+    m_pressCopy = false;
+    if (e->button() != Qt::LeftButton)
+        return QAbstractScrollArea::mousePressEvent(e);
+    const QPoint at = e->position().toPoint();
+    const int i = indexAt(at);
+    MediaCard *card = i >= 0 ? m_cards.value(i) : nullptr;
+    if (!card)
+        return;
+    const QPoint local = at - viewRect(i).topLeft();
+    if (card->copyRect().contains(local)) {
+        m_pressIndex = i;
+        m_pressCopy = true;
+    } else if (card->image() && card->previewRect().contains(local)) {
+        m_pressIndex = i;
+    }
+}
+
+void MediaGrid::mouseReleaseEvent(QMouseEvent *e)
+{
+    const int pressed = m_pressIndex;
+    const bool pressedCopy = m_pressCopy;
+    m_pressIndex = -1;
+    m_pressCopy = false;
+    if (e->button() != Qt::LeftButton || pressed < 0)
+        return;
+    const QPoint at = e->position().toPoint();
+    MediaCard *card = indexAt(at) == pressed ? m_cards.value(pressed) : nullptr;
+    if (!card)
+        return;
+    const QPoint local = at - viewRect(pressed).topLeft();
+    if (pressedCopy && card->copyRect().contains(local))
+        copy(pressed);
+    else if (!pressedCopy && card->image() && card->previewRect().contains(local))
+        openImage(pressed);
+}
+
+void MediaGrid::openImage(int index)
+{
+    if (index >= 0 && index < m_items.size() && m_items[index].isImage())
+        showImageLightbox(this, QStringList{m_items[index].url}, 0);
+}
+
+void MediaGrid::copy(int index)
+{
+    if (index >= 0 && index < m_items.size() && m_onCopy)
+        m_onCopy(m_items[index].url);
 }

@@ -3,7 +3,9 @@
 // answers, and that only cards near the view fetch their images.
 #include "core/controls/messagebar.h"
 #include "core/services.h"
+#include "core/theme/appcolors.h"
 #include "core/theme/apptheme.h"
+#include "core/theme/blend.h"
 #include "core/theme/fonts.h"
 #include "screens/medialibrary/mediagrid.h"
 #include "screens/medialibrary/medialibraryscreen.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QScrollBar>
@@ -65,6 +68,14 @@ class TestMediaLibraryScreen : public QObject, private testing::ScreenFixture {
         return -1;
     }
     MediaCard *cardOf(const QString &name) const { return screen->grid()->card(indexOf(name)); }
+    // Clicks the grid at a point of a card (in the card's own coordinates).
+    void clickCard(const QString &name, QPoint local) const
+    {
+        MediaGrid *grid = screen->grid();
+        const QPoint at = grid->viewRect(indexOf(name)).topLeft() + local;
+        QVERIFY2(grid->viewport()->rect().contains(at), qPrintable(name));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -177,13 +188,56 @@ private Q_SLOTS:
         QVERIFY(cardOf(u"locale.png"_s)->chipRect().isNull());
     }
 
+    void theGridPaintsItsCards()
+    {
+        open();
+        QVERIFY(settled());
+        MediaGrid *grid = screen->grid();
+        const int logo = indexOf(u"logo-velgrun.png"_s);
+        const int file = indexOf(u"listino-2025.pdf"_s);
+        QTRY_COMPARE(grid->card(logo)->image()->status(), NetworkImage::Status::Ready);
+        // No widget per card: the view paints every card itself.
+        QVERIFY(grid->viewport()->findChildren<QWidget *>().isEmpty());
+        const QImage shot = grid->viewport()->grab().toImage();
+        const auto pixel = [&](int index, QPoint local) {
+            return QColor(shot.pixel(grid->viewRect(index).topLeft() + local)).rgb();
+        };
+        const QRect preview = grid->card(logo)->previewRect();
+        // The file card shows the empty preview ground, the image card shows the picture over it;
+        // the outline is drawn opaque on the surface.
+        QCOMPARE(pixel(file, preview.topLeft() + QPoint(2, 2)), AppColors::surfaceHover.rgb());
+        bool imageShown = false;
+        for (int y = preview.top(); y <= preview.bottom() && !imageShown; y += 7)
+            for (int x = preview.left(); x <= preview.right() && !imageShown; x += 7)
+                imageShown = pixel(logo, QPoint(x, y)) != AppColors::surfaceHover.rgb();
+        QVERIFY(imageShown);
+        QCOMPARE(pixel(file, QPoint(0, 0)), blend::over(AppColors::border, AppColors::surface).rgb());
+    }
+
+    void hoverMarksTheCopyButton()
+    {
+        open();
+        QVERIFY(settled());
+        MediaGrid *grid = screen->grid();
+        const int file = indexOf(u"listino-2025.pdf"_s);
+        MediaCard *card = grid->card(file);
+        const QPoint inside = grid->viewRect(file).topLeft() + card->copyRect().topLeft() + QPoint(1, 1);
+        QCOMPARE(QColor(grid->viewport()->grab().toImage().pixel(inside)).rgb(), AppColors::surface.rgb());
+        QMouseEvent move(QEvent::MouseMove, QPointF(inside), QPointF(grid->viewport()->mapToGlobal(inside)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &move);
+        QTRY_COMPARE(QColor(grid->viewport()->grab().toImage().pixel(inside)).rgb(), AppColors::surfaceHover.rgb());
+        QCOMPARE(grid->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    }
+
     void tapOpensTheViewer()
     {
         open();
         QVERIFY(settled());
         MediaCard *card = cardOf(u"team.png"_s);
         QVERIFY(card);
-        QTest::mouseClick(card->image(), Qt::LeftButton);
+        QVERIFY(card->image());
+        clickCard(u"team.png"_s, card->previewRect().center());
         auto *box = window->findChild<ImageLightbox *>();
         QVERIFY(box);
         QCOMPARE(box->urls(), QStringList{card->item().url});
@@ -191,7 +245,7 @@ private Q_SLOTS:
         delete box;
         // A file card has no image view and nothing opens.
         MediaCard *file = cardOf(u"listino-2025.pdf"_s);
-        QTest::mouseClick(file, Qt::LeftButton, {}, file->previewRect().center());
+        clickCard(u"listino-2025.pdf"_s, file->previewRect().center());
         QVERIFY(!window->findChild<ImageLightbox *>());
     }
 
@@ -200,7 +254,7 @@ private Q_SLOTS:
         open();
         QVERIFY(settled());
         MediaCard *card = cardOf(u"listino-2025.pdf"_s);
-        QTest::mouseClick(card, Qt::LeftButton, {}, card->copyRect().center());
+        clickCard(u"listino-2025.pdf"_s, card->copyRect().center());
         QCOMPARE(QApplication::clipboard()->text(), card->item().url);
         QVERIFY(card->item().url.endsWith(u"/media/listino-2025.pdf"_s));
         MessageBar *bar = MessageBar::current(screen);
