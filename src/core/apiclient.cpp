@@ -151,6 +151,22 @@ QCoro::Task<ApiClient::Reply> ApiClient::send(QByteArray method, QString path, s
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [reply](qint64 received, qint64 total) { refuseWhenTooLarge(reply, std::max(received, total)); });
+    // The body is gathered as it arrives: left in the reply's own buffer it would be copied whole
+    // once more when read, and a long reply would be held twice.
+    auto gathered = std::make_shared<QByteArray>();
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, gathered] {
+        if (reply->property(apiTooLargeProperty).toBool())
+            return;
+        if (gathered->isEmpty()) {
+            const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (length > 0 && length <= maxBodyBytes)
+                gathered->reserve(qsizetype(length));
+        }
+        gathered->append(reply->readAll());
+        refuseWhenTooLarge(reply, gathered->size());
+        if (reply->property(apiTooLargeProperty).toBool())
+            *gathered = QByteArray();
+    });
 
     co_await reply;
 
@@ -179,7 +195,8 @@ QCoro::Task<ApiClient::Reply> ApiClient::send(QByteArray method, QString path, s
     }
     Reply out;
     out.status = statusAttr.toInt();
-    out.body = reply->readAll();
+    gathered->append(reply->readAll());
+    out.body = std::move(*gathered);
     out.contentType = QString::fromLatin1(reply->rawHeader("Content-Type"));
     co_return out;
 }
