@@ -233,7 +233,11 @@ QByteArray apiWithoutBom(const QByteArray &body)
 
 QCoro::Task<Json> ApiClient::decodeJson(Reply reply, json::ListTakers takers)
 {
-    if (reply.body.size() <= offThreadBodyBytes)
+    // A list read into records costs its records as well as its parse: it leaves the window's
+    // thread sooner.
+    constexpr qint64 offThreadListBytes = 64 * 1024;
+    const qint64 offThreadFrom = takers.empty() ? offThreadBodyBytes : offThreadListBytes;
+    if (reply.body.size() <= offThreadFrom)
         co_return json::parseTaking(decodeBody(reply.body, reply.contentType).toUtf8(), takers);
     auto promise = std::make_shared<QPromise<DecodeOutcome>>();
     QFuture<DecodeOutcome> future = promise->future();
