@@ -1,5 +1,6 @@
 #include "core/apiclient.h"
 #include "core/replycontenttype.h"
+#include "platform/jsonlists.h"
 
 #include "core/services.h"
 #include "core/storage.h"
@@ -150,6 +151,22 @@ QCoro::Task<ApiClient::Reply> ApiClient::send(QByteArray method, QString path, s
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [reply](qint64 received, qint64 total) { refuseWhenTooLarge(reply, std::max(received, total)); });
+    // The body is gathered as it arrives: left in the reply's own buffer it would be copied whole
+    // once more when read, and a long reply would be held twice.
+    auto gathered = std::make_shared<QByteArray>();
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, gathered] {
+        if (reply->property(apiTooLargeProperty).toBool())
+            return;
+        if (gathered->isEmpty()) {
+            const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (length > 0 && length <= maxBodyBytes)
+                gathered->reserve(qsizetype(length));
+        }
+        gathered->append(reply->readAll());
+        refuseWhenTooLarge(reply, gathered->size());
+        if (reply->property(apiTooLargeProperty).toBool())
+            *gathered = QByteArray();
+    });
 
     co_await reply;
 
@@ -178,7 +195,8 @@ QCoro::Task<ApiClient::Reply> ApiClient::send(QByteArray method, QString path, s
     }
     Reply out;
     out.status = statusAttr.toInt();
-    out.body = reply->readAll();
+    gathered->append(reply->readAll());
+    out.body = std::move(*gathered);
     out.contentType = QString::fromLatin1(reply->rawHeader("Content-Type"));
     co_return out;
 }
@@ -204,30 +222,38 @@ bool apiBodyIsUtf8(const QString &contentType)
            type.charset.compare(QLatin1String("utf8"), Qt::CaseInsensitive) == 0;
 }
 
-// The body without a leading byte-order mark, as the text decoder drops it.
+// The body without a leading byte-order mark, as the text decoder drops it. The bytes are not
+// copied: the result is valid while `body` is.
 QByteArray apiWithoutBom(const QByteArray &body)
 {
-    return body.startsWith("\xEF\xBB\xBF") ? body.mid(3) : body;
+    return body.startsWith("\xEF\xBB\xBF") ? QByteArray::fromRawData(body.constData() + 3, body.size() - 3) : body;
 }
 
 } // namespace
 
-QCoro::Task<Json> ApiClient::decodeJson(Reply reply)
+QCoro::Task<Json> ApiClient::decodeJson(Reply reply, json::ListTakers takers)
 {
-    if (reply.body.size() <= offThreadBodyBytes)
-        co_return json::parse(decodeBody(reply.body, reply.contentType));
+    // A list read into records costs its records as well as its parse: it leaves the window's
+    // thread sooner.
+    constexpr qint64 offThreadListBytes = 64 * 1024;
+    const qint64 offThreadFrom = takers.empty() ? offThreadBodyBytes : offThreadListBytes;
+    if (reply.body.size() <= offThreadFrom)
+        co_return json::parseTaking(decodeBody(reply.body, reply.contentType).toUtf8(), takers);
     auto promise = std::make_shared<QPromise<DecodeOutcome>>();
     QFuture<DecodeOutcome> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, reply] {
+    QThreadPool::globalInstance()->start([promise, reply, takers = std::move(takers)] {
         DecodeOutcome out;
         try {
             // A big UTF-8 body is parsed from its bytes: its text form would cost three times its
             // size again while it lands.
             if (apiBodyIsUtf8(reply.contentType) && QUtf8StringView(reply.body).isValidUtf8())
-                out.value = std::make_shared<Json>(json::parse(apiWithoutBom(reply.body)));
-            else
-                out.value = std::make_shared<Json>(json::parse(decodeBody(reply.body, reply.contentType)));
+                out.value = std::make_shared<Json>(json::parseTaking(apiWithoutBom(reply.body), takers));
+            else {
+                // The decoded text is let go before the parse: only its UTF-8 form is kept.
+                const QByteArray utf8 = decodeBody(reply.body, reply.contentType).toUtf8();
+                out.value = std::make_shared<Json>(json::parseTaking(utf8, takers));
+            }
         } catch (...) {
             out.error = std::current_exception();
         }
@@ -248,10 +274,17 @@ QCoro::Task<Json> ApiClient::map(QByteArray method, QString path, std::optional<
     co_return asMap(r.status, std::move(decoded));
 }
 
-QCoro::Task<Json> ApiClient::list(QString path, std::optional<Query> query)
+QCoro::Task<Json> ApiClient::mapTaking(QString path, std::optional<Query> query, json::ListTakers takers)
 {
     const Reply r = co_await send("GET", std::move(path), std::move(query));
-    Json decoded = co_await decodeJson(r);
+    Json decoded = co_await decodeJson(r, std::move(takers));
+    co_return asMap(r.status, std::move(decoded));
+}
+
+QCoro::Task<Json> ApiClient::list(QString path, std::optional<Query> query, json::ListTakers takers)
+{
+    const Reply r = co_await send("GET", std::move(path), std::move(query));
+    Json decoded = co_await decodeJson(r, std::move(takers));
     co_return asList(r.status, std::move(decoded));
 }
 
@@ -316,7 +349,8 @@ QCoro::Task<Json> ApiClient::verifyLoginCode(QString email, QString code)
 }
 
 QCoro::Task<Json> ApiClient::getTickets(QString scope, int limit, std::optional<QString> status,
-                                        std::optional<QString> priority, std::optional<qint64> tenantId)
+                                        std::optional<QString> priority, std::optional<qint64> tenantId,
+                                        json::ListTakers takers)
 {
     Query q;
     q.append({QStringLiteral("scope"), scope});
@@ -324,7 +358,7 @@ QCoro::Task<Json> ApiClient::getTickets(QString scope, int limit, std::optional<
     addWhenGiven(q, "status", status);
     addWhenGiven(q, "priority", priority);
     addWhenGiven(q, "tenantId", tenantId);
-    co_return co_await map("GET", QStringLiteral("/api/tickets"), q);
+    co_return co_await mapTaking(QStringLiteral("/api/tickets"), q, std::move(takers));
 }
 
 QCoro::Task<Json> ApiClient::getTicket(qint64 ticketId)
@@ -399,7 +433,10 @@ QCoro::Task<Json> ApiClient::getAgentNotes(qint64 ticketId)
     co_return co_await list(QStringLiteral("/api/tickets/%1/agent-notes").arg(ticketId));
 }
 
-QCoro::Task<Json> ApiClient::getDashboard() { co_return co_await map("GET", QStringLiteral("/api/dashboard")); }
+QCoro::Task<Json> ApiClient::getDashboard(json::ListTakers takers)
+{
+    co_return co_await mapTaking(QStringLiteral("/api/dashboard"), std::nullopt, std::move(takers));
+}
 
 QCoro::Task<Json> ApiClient::syncActivityEvents(Json events, QString hostname, int timeoutMs)
 {
@@ -528,11 +565,11 @@ QCoro::Task<void> ApiClient::deleteTenant(qint64 tenantId)
     co_await none("DELETE", QStringLiteral("/api/tenants/") + id(tenantId));
 }
 
-QCoro::Task<Json> ApiClient::getUsers(std::optional<QString> q)
+QCoro::Task<Json> ApiClient::getUsers(std::optional<QString> q, json::ListTakers takers)
 {
     Query query;
     addWhenNotEmpty(query, "q", q);
-    co_return co_await list(QStringLiteral("/api/users"), query);
+    co_return co_await list(QStringLiteral("/api/users"), query, std::move(takers));
 }
 
 QCoro::Task<Json> ApiClient::createUser(QString email, std::optional<QString> name, QString password, QString role,
@@ -609,12 +646,12 @@ QCoro::Task<void> ApiClient::deleteSupplier(qint64 supplierId)
     co_await none("DELETE", QStringLiteral("/api/suppliers/") + id(supplierId));
 }
 
-QCoro::Task<Json> ApiClient::getQuotes(std::optional<QString> q, std::optional<QString> status)
+QCoro::Task<Json> ApiClient::getQuotes(std::optional<QString> q, std::optional<QString> status, json::ListTakers takers)
 {
     Query query = paged(20);
     addWhenGiven(query, "status", status);
     addWhenNotEmpty(query, "q", q);
-    co_return co_await map("GET", QStringLiteral("/api/quotes"), query);
+    co_return co_await mapTaking(QStringLiteral("/api/quotes"), query, std::move(takers));
 }
 
 QCoro::Task<Json> ApiClient::getQuote(qint64 quoteId)
@@ -657,12 +694,13 @@ QCoro::Task<void> ApiClient::deleteMaintenanceAsset(qint64 assetId)
     co_await none("DELETE", QStringLiteral("/api/maintenance/assets/") + id(assetId));
 }
 
-QCoro::Task<Json> ApiClient::getMaintenanceJobs(std::optional<qint64> assetId, std::optional<QString> status)
+QCoro::Task<Json> ApiClient::getMaintenanceJobs(std::optional<qint64> assetId, std::optional<QString> status,
+                                                json::ListTakers takers)
 {
     Query query = paged(30);
     addWhenGiven(query, "status", status);
     addWhenGiven(query, "assetId", assetId);
-    co_return co_await map("GET", QStringLiteral("/api/maintenance/jobs"), query);
+    co_return co_await mapTaking(QStringLiteral("/api/maintenance/jobs"), query, std::move(takers));
 }
 
 QCoro::Task<Json> ApiClient::createMaintenanceJob(Json fields)
@@ -690,9 +728,9 @@ QCoro::Task<void> ApiClient::gdprErase(qint64 userId)
     co_await none("DELETE", QStringLiteral("/api/gdpr"), one("userId", userId));
 }
 
-QCoro::Task<Json> ApiClient::getNotificationOptions()
+QCoro::Task<Json> ApiClient::getNotificationOptions(json::ListTakers takers)
 {
-    co_return co_await map("GET", QStringLiteral("/api/notifications"));
+    co_return co_await mapTaking(QStringLiteral("/api/notifications"), std::nullopt, std::move(takers));
 }
 
 QCoro::Task<Json> ApiClient::sendNotification(Json fields)
@@ -715,12 +753,13 @@ QCoro::Task<void> ApiClient::deleteSecurityAudit(qint64 auditId)
     co_await none("DELETE", QStringLiteral("/api/security-audits/") + id(auditId));
 }
 
-QCoro::Task<Json> ApiClient::getFeatureRequests(std::optional<QString> q, std::optional<QString> status)
+QCoro::Task<Json> ApiClient::getFeatureRequests(std::optional<QString> q, std::optional<QString> status,
+                                                json::ListTakers takers)
 {
     Query query = paged(30);
     addWhenNotEmpty(query, "q", q);
     addWhenNotEmpty(query, "status", status);
-    co_return co_await map("GET", QStringLiteral("/api/feature-requests"), query);
+    co_return co_await mapTaking(QStringLiteral("/api/feature-requests"), query, std::move(takers));
 }
 
 QCoro::Task<Json> ApiClient::updateFeatureRequestStatus(qint64 requestId, QString status)

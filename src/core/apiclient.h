@@ -2,6 +2,7 @@
 // The one client of the back end's REST interface: JSON over HTTPS with a bearer token.
 #include "platform/errors.h"
 #include "platform/json.h"
+#include "platform/jsonlisttakers.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -66,8 +67,11 @@ public:
     QCoro::Task<Json> verifyLoginCode(QString email, QString code);
 
     // ---- tickets and dashboard ----
+    // The list calls take an optional set of list takers: the reply's lists they name are read
+    // element by element into them while the reply is parsed, and stay empty in the value given.
     QCoro::Task<Json> getTickets(QString scope, int limit = 20, std::optional<QString> status = {},
-                                 std::optional<QString> priority = {}, std::optional<qint64> tenantId = {});
+                                 std::optional<QString> priority = {}, std::optional<qint64> tenantId = {},
+                                 json::ListTakers takers = {});
     QCoro::Task<Json> getTicket(qint64 id);
     QCoro::Task<Json> createTicket(QString title, QString description, QString priority,
                                    std::optional<qint64> assigneeId, std::optional<qint64> tenantId,
@@ -80,7 +84,7 @@ public:
     QCoro::Task<Json> addTicketCC(qint64 ticketId, qint64 userId);
     QCoro::Task<void> removeTicketCC(qint64 ticketId, qint64 userId);
     QCoro::Task<Json> getAgentNotes(qint64 ticketId);
-    QCoro::Task<Json> getDashboard();
+    QCoro::Task<Json> getDashboard(json::ListTakers takers = {});
 
     // ---- activity ----
     // timeoutMs 0: no time-out.
@@ -115,7 +119,7 @@ public:
     QCoro::Task<void> deleteTenant(qint64 id);
 
     // ---- users ----
-    QCoro::Task<Json> getUsers(std::optional<QString> q = {});
+    QCoro::Task<Json> getUsers(std::optional<QString> q = {}, json::ListTakers takers = {});
     QCoro::Task<Json> createUser(QString email, std::optional<QString> name, QString password, QString role,
                                  std::optional<qint64> tenantId);
     QCoro::Task<Json> updateUser(qint64 id, Json fields);
@@ -132,7 +136,8 @@ public:
     QCoro::Task<void> deleteSupplier(qint64 id);
 
     // ---- quotes and maintenance ----
-    QCoro::Task<Json> getQuotes(std::optional<QString> q = {}, std::optional<QString> status = {});
+    QCoro::Task<Json> getQuotes(std::optional<QString> q = {}, std::optional<QString> status = {},
+                                json::ListTakers takers = {});
     QCoro::Task<Json> getQuote(qint64 id);
     QCoro::Task<Json> createQuote(Json fields);
     QCoro::Task<Json> updateQuote(qint64 id, Json fields);
@@ -141,7 +146,8 @@ public:
     QCoro::Task<Json> createMaintenanceAsset(Json fields);
     QCoro::Task<Json> updateMaintenanceAsset(qint64 id, Json fields);
     QCoro::Task<void> deleteMaintenanceAsset(qint64 id);
-    QCoro::Task<Json> getMaintenanceJobs(std::optional<qint64> assetId = {}, std::optional<QString> status = {});
+    QCoro::Task<Json> getMaintenanceJobs(std::optional<qint64> assetId = {}, std::optional<QString> status = {},
+                                         json::ListTakers takers = {});
     QCoro::Task<Json> createMaintenanceJob(Json fields);
     QCoro::Task<Json> updateMaintenanceJob(qint64 id, Json fields);
     QCoro::Task<void> deleteMaintenanceJob(qint64 id);
@@ -149,12 +155,13 @@ public:
     // ---- administration ----
     QCoro::Task<Json> gdprExport(qint64 userId);
     QCoro::Task<void> gdprErase(qint64 userId);
-    QCoro::Task<Json> getNotificationOptions();
+    QCoro::Task<Json> getNotificationOptions(json::ListTakers takers = {});
     QCoro::Task<Json> sendNotification(Json fields);
     QCoro::Task<Json> getSecurityAudits(std::optional<QString> q = {}, std::optional<qint64> tenantId = {});
     QCoro::Task<Json> getSecurityAudit(qint64 id);
     QCoro::Task<void> deleteSecurityAudit(qint64 id);
-    QCoro::Task<Json> getFeatureRequests(std::optional<QString> q = {}, std::optional<QString> status = {});
+    QCoro::Task<Json> getFeatureRequests(std::optional<QString> q = {}, std::optional<QString> status = {},
+                                        json::ListTakers takers = {});
     QCoro::Task<Json> updateFeatureRequestStatus(qint64 id, QString status);
     QCoro::Task<Json> getMediaLibrary(std::optional<QString> category = {}, std::optional<QString> q = {});
 
@@ -182,8 +189,9 @@ public:
     // The reply read as a list (a non-list gives an empty list).
     static Json parseList(const Reply &reply);
     // The body decoded and parsed as JSON (FormatError otherwise), off the GUI thread when it is
-    // larger than offThreadBodyBytes.
-    static QCoro::Task<Json> decodeJson(Reply reply);
+    // larger than offThreadBodyBytes; the lists `takers` name go to them as they are read (on
+    // that thread too).
+    static QCoro::Task<Json> decodeJson(Reply reply, json::ListTakers takers = {});
     // A decoded reply read as parse and parseList read it.
     static Json asMap(int status, Json decoded);
     static Json asList(int status, Json decoded);
@@ -198,7 +206,9 @@ public:
 private:
     QCoro::Task<Json> map(QByteArray method, QString path, std::optional<Query> query = {},
                           std::optional<Json> body = {}, bool auth = true, int timeoutMs = 0);
-    QCoro::Task<Json> list(QString path, std::optional<Query> query = {});
+    // A GET read as an object, its lists named by `takers` read into them.
+    QCoro::Task<Json> mapTaking(QString path, std::optional<Query> query, json::ListTakers takers);
+    QCoro::Task<Json> list(QString path, std::optional<Query> query = {}, json::ListTakers takers = {});
     QCoro::Task<void> none(QByteArray method, QString path, std::optional<Query> query = {},
                            std::optional<Json> body = {}, bool auth = true);
     static void maybeUnauthorized(int status, const QString &errorText);

@@ -1,6 +1,9 @@
 #include "platform/json.h"
+#include "platform/jsonlists.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace json {
 
@@ -120,6 +123,262 @@ Json parse(const QByteArray &input)
 }
 
 Json parse(const QString &text) { return parse(text.toUtf8()); }
+
+namespace {
+
+// Builds one value from parse events, as the library's own reader does: a member named twice
+// keeps the later value, in the earlier one's place.
+class JsonValueBuilder {
+public:
+    explicit JsonValueBuilder(Json &root) : m_root(root) {}
+    std::size_t depth() const { return m_open.size(); }
+    // Puts `value` where the text has it; returns where it now lies.
+    Json *place(Json &&value)
+    {
+        if (m_open.empty()) {
+            m_root = std::move(value);
+            return &m_root;
+        }
+        Json *container = m_open.back();
+        if (container->is_array()) {
+            auto &items = container->get_ref<Json::array_t &>();
+            items.push_back(std::move(value));
+            return &items.back();
+        }
+        *m_member = std::move(value);
+        return m_member;
+    }
+    void open(Json &&container) { m_open.push_back(place(std::move(container))); }
+    void key(const std::string &name) { m_member = &m_open.back()->get_ref<Json::object_t &>()[name]; }
+    void close() { m_open.pop_back(); }
+
+private:
+    Json &m_root;
+    std::vector<Json *> m_open;
+    Json *m_member = nullptr;
+};
+
+// Parse events into a value, except for the elements of the taken lists: each is built on its own
+// and handed to its list's taker as soon as it is whole.
+class JsonListSplitter {
+public:
+    JsonListSplitter(Json &root, const ListTakers &takers) : m_rest(root), m_element(m_elementValue), m_takers(takers) {}
+
+    bool null() { return value(Json(nullptr)); }
+    bool boolean(bool b) { return value(Json(b)); }
+    bool number_integer(Json::number_integer_t n) { return value(Json(n)); }
+    bool number_unsigned(Json::number_unsigned_t n) { return value(Json(n)); }
+    bool number_float(Json::number_float_t n, const std::string &) { return value(Json(n)); }
+    bool string(std::string &s) { return value(Json(std::move(s))); }
+    bool binary(Json::binary_t &b) { return value(Json(Json::binary_t(std::move(b)))); }
+    bool start_object(std::size_t) { return open(Json::object(), false); }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(Json::array(), true); }
+    bool end_array() { return close(); }
+    bool key(std::string &name)
+    {
+        if (m_list) {
+            m_element.key(name);
+            return true;
+        }
+        m_rest.key(name);
+        m_pending = m_rest.depth() == 1 && !name.empty() ? takerFor(name) : nullptr;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &e)
+    {
+        m_error = QString::fromUtf8(e.what());
+        return false;
+    }
+    const QString &error() const { return m_error; }
+
+private:
+    ListTaker *takerFor(const std::string &key) const
+    {
+        for (const auto &t : m_takers)
+            if (t && t->key() == key)
+                return t.get();
+        return nullptr;
+    }
+    bool value(Json &&v)
+    {
+        if (m_list) {
+            if (m_element.depth() > 0)
+                m_element.place(std::move(v));
+            else
+                m_list->take(std::move(v));
+            return true;
+        }
+        m_pending = nullptr;
+        m_rest.place(std::move(v));
+        return true;
+    }
+    bool open(Json &&container, bool isList)
+    {
+        if (m_list) {
+            m_element.open(std::move(container));
+            return true;
+        }
+        ListTaker *taker = nullptr;
+        if (isList)
+            taker = m_rest.depth() == 0 ? takerFor(std::string()) : m_pending;
+        m_pending = nullptr;
+        if (!taker) {
+            m_rest.open(std::move(container));
+            return true;
+        }
+        // The list stays empty in the value; its elements go to the taker.
+        m_rest.place(Json::array());
+        m_list = taker;
+        m_list->restart();
+        return true;
+    }
+    bool close()
+    {
+        if (!m_list) {
+            m_rest.close();
+            return true;
+        }
+        if (m_element.depth() == 0) { // the end of the taken list itself
+            m_list = nullptr;
+            return true;
+        }
+        m_element.close();
+        if (m_element.depth() == 0) {
+            m_list->take(std::move(m_elementValue));
+            m_elementValue = Json();
+        }
+        return true;
+    }
+
+    JsonValueBuilder m_rest;
+    Json m_elementValue;
+    JsonValueBuilder m_element;
+    const ListTakers &m_takers;
+    ListTaker *m_pending = nullptr; // the taker of the member whose value comes next
+    ListTaker *m_list = nullptr;    // the taker of the list being read
+    QString m_error;
+};
+
+} // namespace
+
+namespace {
+
+ListTaker *jsonTakerFor(const ListTakers &takers, std::string_view key)
+{
+    for (const auto &t : takers)
+        if (t && t->key() == key)
+            return t.get();
+    return nullptr;
+}
+
+bool jsonIsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// Tells each taker about how many elements its list holds, counted over the bytes (outside
+// strings) before the text is parsed: the commas at the list's own level. A key written with
+// escapes is not recognised and malformed text may give a wrong count; the count is a hint only.
+void jsonTellListSizes(const QByteArray &utf8, const ListTakers &takers)
+{
+    std::vector<std::pair<ListTaker *, qsizetype>> counts;
+    int depth = 0;
+    bool inString = false, topIsObject = false, keyRead = false, afterColon = false;
+    const char *stringStart = nullptr;
+    std::string_view key;
+    ListTaker *counting = nullptr;
+    int listDepth = 0;
+    qsizetype commas = 0;
+    bool anyElement = false;
+    for (const char *p = utf8.constBegin(), *end = utf8.constEnd(); p != end; ++p) {
+        const char c = *p;
+        if (inString) {
+            if (c == '\\') {
+                if (++p == end)
+                    break;
+            } else if (c == '"') {
+                inString = false;
+                if (depth == 1 && topIsObject && !counting) {
+                    key = std::string_view(stringStart, std::size_t(p - stringStart));
+                    keyRead = true;
+                }
+            }
+            continue;
+        }
+        if (jsonIsSpace(c))
+            continue;
+        if (counting && depth == listDepth && c != ',' && c != ']')
+            anyElement = true;
+        if (c == ':' && keyRead) {
+            keyRead = false;
+            afterColon = true;
+            continue;
+        }
+        const bool valueOfKey = afterColon;
+        keyRead = afterColon = false;
+        switch (c) {
+        case '"':
+            inString = true;
+            stringStart = p + 1;
+            break;
+        case '[':
+        case '{':
+            if (depth == 0) {
+                topIsObject = c == '{';
+                if (c == '[')
+                    counting = jsonTakerFor(takers, std::string_view());
+            } else if (c == '[' && depth == 1 && valueOfKey && !counting && !key.empty()) {
+                counting = jsonTakerFor(takers, key);
+            }
+            ++depth;
+            if (counting && !listDepth) {
+                listDepth = depth;
+                commas = 0;
+                anyElement = false;
+            }
+            break;
+        case ']':
+        case '}':
+            --depth;
+            if (counting && depth < listDepth) {
+                const qsizetype n = anyElement ? commas + 1 : 0;
+                auto it = std::find_if(counts.begin(), counts.end(), [counting](const auto &e) { return e.first == counting; });
+                if (it == counts.end())
+                    counts.emplace_back(counting, n);
+                else
+                    it->second = std::max(it->second, n);
+                counting = nullptr;
+                listDepth = 0;
+            }
+            break;
+        case ',':
+            if (counting && depth == listDepth)
+                ++commas;
+            break;
+        default:
+            break;
+        }
+    }
+    for (const auto &[taker, n] : counts)
+        taker->expect(n, utf8.size());
+}
+
+} // namespace
+
+Json parseTaking(const QByteArray &input, const ListTakers &takers)
+{
+    if (takers.empty())
+        return parse(input);
+    const QByteArray utf8 = jsonLoneSurrogatesReplaced(input);
+    if (jsonNestsTooDeep(utf8))
+        throw FormatError(QStringLiteral("Nesting deeper than %1 levels").arg(maxDepth));
+    if (utf8.isEmpty())
+        throw FormatError(QStringLiteral("Unexpected end of input"));
+    jsonTellListSizes(utf8, takers);
+    Json root;
+    JsonListSplitter splitter(root, takers);
+    if (!Json::sax_parse(utf8.constBegin(), utf8.constEnd(), &splitter))
+        throw FormatError(splitter.error());
+    return root;
+}
 
 QString dump(const Json &value)
 {

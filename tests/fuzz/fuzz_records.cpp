@@ -22,8 +22,11 @@
 #include "models/worklog_suggestion.h"
 #include "models/workreport.h"
 #include "platform/json.h"
+#include "platform/jsonlists.h"
 
 #include <array>
+#include <memory>
+#include <string>
 
 namespace fuzzing {
 
@@ -105,6 +108,81 @@ void readWith(Reader reader, const Json &value)
     }
 }
 
+// Keeps every element of its list as it came.
+class FuzzListKeeper final : public json::ListTaker {
+public:
+    using json::ListTaker::ListTaker;
+    void restart() override { kept = Json::array(); }
+    void take(Json &&element) override { kept.push_back(std::move(element)); }
+    Json kept = Json::array();
+};
+
+// The names the list readers take their lists from, the top-level list itself first.
+const std::array<const char *, 9> fuzzListKeys{"", "quotes", "tickets", "jobs", "featureRequests", "recipients",
+                                                "recentTickets", "needsAttention", "a"};
+
+// The error text of `fn`, empty when it succeeds.
+template<class Fn>
+std::string fuzzListFailure(Fn fn)
+{
+    try {
+        fn();
+    } catch (const std::exception &e) {
+        return std::string("failed: ") + e.what();
+    }
+    return {};
+}
+
+// Reading lists element by element while the text is parsed gives what the whole value gives: the
+// same error for a text that is not JSON, the same value once the taken lists are put back, and,
+// through a record reader, the same records or the same first failure.
+void listsTakenAsRead(Reader reader, const QByteArray &text, const Json *whole, const std::string &wholeError)
+{
+    json::ListTakers takers;
+    std::vector<std::shared_ptr<FuzzListKeeper>> keepers;
+    for (const char *key : fuzzListKeys) {
+        keepers.push_back(std::make_shared<FuzzListKeeper>(key));
+        takers.push_back(keepers.back());
+    }
+    Json rest;
+    const std::string restError = fuzzListFailure([&] { rest = json::parseTaking(text, takers); });
+    check(restError == wholeError, "the same parse error");
+    if (!whole)
+        return;
+    if (rest.is_array()) {
+        check(rest.empty(), "the top-level list is taken");
+        rest = keepers.front()->kept;
+    } else if (rest.is_object()) {
+        for (std::size_t i = 1; i < keepers.size(); ++i) {
+            const auto it = rest.find(fuzzListKeys[i]);
+            if (it != rest.end() && it->is_array()) {
+                check(it->empty(), "a taken list is empty in the value");
+                *it = keepers[i]->kept;
+            }
+        }
+    }
+    check(rest == *whole, "the same value once the lists are put back");
+    // The records of a list through the reader, read as the text is parsed.
+    auto counted = json::takeRecords<int>("quotes", [reader](const Json &e) {
+        reader(e);
+        return 0;
+    });
+    const Json shape = json::parseTaking(text, json::ListTakers{counted});
+    check(shape.is_object() == whole->is_object(), "the same shape");
+    if (whole->is_object()) {
+        const auto it = whole->find("quotes");
+        if (it != whole->end() && it->is_array()) {
+            std::string first;
+            for (const Json &e : *it) {
+                first = fuzzListFailure([&] { reader(e); });
+                if (!first.empty())
+                    break;
+            }
+            check(fuzzListFailure([&] { (void)counted->records(); }) == first, "the same first failure");
+        }
+    }
+}
+
 } // namespace
 
 void records(const uint8_t *data, size_t size)
@@ -118,9 +196,11 @@ void records(const uint8_t *data, size_t size)
     Json value;
     try {
         value = json::parse(text);
-    } catch (const FormatError &) {
+    } catch (const FormatError &e) {
+        listsTakenAsRead(reader, text, nullptr, std::string("failed: ") + e.what());
         return;
     }
+    listsTakenAsRead(reader, text, &value, std::string());
     readWith(reader, value);
     if (value.is_structured())
         for (const Json &member : value)

@@ -223,15 +223,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("screen");
         // How many times the reply's size the screen may add to its peak, and the longest the
-        // window may leave an input unanswered. The ticket table is not yet within the bounds
-        // the others keep: its rows in view are still widgets, and a page of very long texts
-        // still holds the window for up to half a second.
+        // window may leave an input unanswered. The ticket table is not yet within the stall
+        // bound the others keep: its rows in view are still widgets, and a page of very long
+        // texts still holds the window for up to half a second. The lists are read element by
+        // element, so what remains is the reply's bytes and the records themselves: a quote or a
+        // ticket record takes several times the bytes of its text in the reply (about 1.3 KB for
+        // a quote of 270 bytes, about 0.5 KB for a ticket of 145), which the bounds leave room for.
         QTest::addColumn<int>("memoryFactor");
         QTest::addColumn<int>("stallMs");
-        QTest::newRow("quotes") << u"quotes"_s << 16 << 250;
-        QTest::newRow("dashboard") << u"dashboard"_s << 16 << 250;
-        QTest::newRow("tickets") << u"tickets"_s << 24 << 1000;
-        QTest::newRow("maintenance jobs") << u"jobs"_s << 16 << 250;
+        QTest::newRow("quotes") << u"quotes"_s << 12 << 250;
+        QTest::newRow("dashboard") << u"dashboard"_s << 14 << 250;
+        QTest::newRow("tickets") << u"tickets"_s << 6 << 1000;
+        QTest::newRow("maintenance jobs") << u"jobs"_s << 8 << 250;
     }
     void bigReplies()
     {
@@ -277,9 +280,9 @@ private Q_SLOTS:
         const qint64 stall = watch.longestStallMs();
         qInfo().noquote() << screen << "20000 records:" << many.size() / 1024 << "KiB reply, peak"
                           << (peak - emptyPeak) / 1024 << "KiB over the empty screen's, longest stall" << stall << "ms";
-        // Bounded by the reply: the decoded tree and the records, never a widget per record (which
-        // cost hundreds of times the reply). The decoded tree alone takes about three times the
-        // reply's bytes, so the bound leaves room for it and the records beside it.
+        // Bounded by the reply: its bytes and the records, never a decoded tree of the whole list
+        // (about three times the reply's bytes) nor a widget per record (which cost hundreds of
+        // times the reply).
         QVERIFY2(peak <= emptyPeak + memoryFactor * many.size(),
                  qPrintable(u"peak %1 KiB over an empty screen's %2 KiB for a %3 KiB reply"_s.arg((peak - emptyPeak) / 1024)
                                 .arg(emptyPeak / 1024)

@@ -1,7 +1,7 @@
 #include "core/providers/quote_providers.h"
 
 #include "core/apiclient.h"
-#include "platform/offthread.h"
+#include "platform/jsonlists.h"
 
 QString quoteListKey(const QString &status, const QString &query) { return status + QLatin1Char('|') + query; }
 
@@ -28,16 +28,16 @@ const state::FutureFamily<QuoteList, QString> quotesProvider{
         std::optional<QString> s;
         if (!status.isEmpty())
             s = status;
-        QCoro::Task<Json> asking = ApiClient::instance().getQuotes(q, s);
-        auto reply = std::make_shared<Json>(co_await std::move(asking));
-        const Json *list = reply->is_object() ? json::optList(*reply, "quotes") : nullptr;
-        if (!list || qsizetype(list->size()) <= offthread::manyRecords)
-            co_return quoteListFromReply(*reply);
-        // A long list becomes records on the thread pool, each element freed once read: the window
-        // keeps answering meanwhile, and the reply and its records are not both whole in memory.
-        QCoro::Task<QuoteList> building = offthread::run([reply] {
-            return offthread::consumeList((*reply)["quotes"], [](const Json &e) { return Quote::fromJson(e); });
-        });
-        co_return co_await std::move(building);
+        // The records are read while the reply is parsed (off the window's thread for a long
+        // one), each element dropped once read: the decoded list is never whole in memory.
+        auto quotes = json::takeRecords<Quote>("quotes", [](const Json &e) { return Quote::fromJson(e); });
+        json::ListTakers takers{quotes};
+        QCoro::Task<Json> asking = ApiClient::instance().getQuotes(q, s, std::move(takers));
+        const Json reply = co_await std::move(asking);
+        // The reply read as quoteListFromReply reads it; the list in it was taken, and is empty.
+        const Json *list = reply.is_object() ? json::optList(reply, "quotes") : nullptr;
+        if (!list)
+            co_return QuoteList();
+        co_return quotes->records();
     },
 };

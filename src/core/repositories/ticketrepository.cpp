@@ -1,24 +1,24 @@
 #include "core/repositories/ticketrepository.h"
 
 #include "core/apiclient.h"
-#include "platform/offthread.h"
+#include "platform/jsonlists.h"
 
 QCoro::Task<TicketList> TicketRepository::getTickets(QString scope, std::optional<QString> status,
                                                      std::optional<QString> priority,
                                                      std::optional<qint64> tenantId)
 {
-    Json reply = co_await m_api.getTickets(std::move(scope), 20, std::move(status), std::move(priority), tenantId);
-    auto list = std::make_shared<Json>();
-    if (auto it = reply.is_object() ? reply.find("tickets") : reply.end(); it != reply.end() && it->is_array())
-        *list = std::move(*it); // taken, not copied: a long list is held once
-    else
-        *list = ApiClient::under(reply, "tickets");
-    if (qsizetype(list->size()) <= offthread::manyRecords)
-        co_return json::mapList(*list, [](const Json &e) { return Ticket::fromJson(e); });
-    // A long list becomes records on the thread pool: the window keeps answering meanwhile.
-    QCoro::Task<TicketList> building =
-        offthread::run([list] { return offthread::consumeList(*list, [](const Json &e) { return Ticket::fromJson(e); }); });
-    co_return co_await std::move(building);
+    // The records are read while the reply is parsed (off the window's thread for a long one),
+    // each element dropped once read: the decoded list is never whole in memory.
+    auto tickets = json::takeRecords<Ticket>("tickets", [](const Json &e) { return Ticket::fromJson(e); });
+    json::ListTakers takers{tickets};
+    QCoro::Task<Json> asking =
+        m_api.getTickets(std::move(scope), 20, std::move(status), std::move(priority), tenantId, std::move(takers));
+    const Json reply = co_await std::move(asking);
+    // The list in the reply was taken and is empty there; anything else under the key fails as
+    // it always did.
+    if (!json::optList(reply, "tickets"))
+        co_return TicketList();
+    co_return tickets->records();
 }
 
 QCoro::Task<Ticket> TicketRepository::getTicket(qint64 id)

@@ -1,11 +1,18 @@
 #include "core/repositories/userrepository.h"
 
 #include "core/apiclient.h"
+#include "platform/jsonlists.h"
 
 QCoro::Task<UserList> UserRepository::getUsers(std::optional<QString> search)
 {
-    const Json list = co_await m_api.getUsers(search);
-    co_return json::mapList(list, [](const Json &e) { return User::fromJson(e); });
+    // The records are read while the reply is parsed (off the window's thread for a long one),
+    // each element dropped once read: the decoded list is never whole in memory.
+    auto users = json::takeRecords<User>(std::string(), [](const Json &e) { return User::fromJson(e); });
+    json::ListTakers takers{users};
+    QCoro::Task<Json> asking = m_api.getUsers(std::move(search), std::move(takers));
+    const Json list = co_await std::move(asking);
+    json::asList(list);
+    co_return users->records();
 }
 
 QCoro::Task<User> UserRepository::createUser(QString email, std::optional<QString> name, QString password,

@@ -9,7 +9,7 @@
 #include "core/theme/fonts.h"
 #include "core/theme/icons.h"
 #include "platform/async.h"
-#include "platform/offthread.h"
+#include "platform/jsonlists.h"
 #include "screens/dashboard/dashboardlists.h"
 #include "widgets/pulltorefresh.h"
 #include "widgets/rowlayout.h"
@@ -35,17 +35,30 @@ namespace {
 const state::FutureProvider<DashboardData> dashboardProvider{
     QStringLiteral("dashboardProvider"),
     [](state::Ref &) -> QCoro::Task<DashboardData> {
-        QCoro::Task<Json> asking = ApiClient::instance().getDashboard();
-        auto reply = std::make_shared<const Json>(co_await std::move(asking));
-        qsizetype rows = 0;
-        for (const char *key : {"needsAttention", "recentTickets"})
-            if (reply->is_object() && reply->contains(key) && (*reply)[key].is_array())
-                rows += qsizetype((*reply)[key].size());
-        if (rows <= offthread::manyRecords)
-            co_return DashboardData::fromJson(*reply);
-        // Long lists become records on the thread pool: the window keeps answering meanwhile.
-        QCoro::Task<DashboardData> building = offthread::run([reply] { return DashboardData::fromJson(*reply); });
-        co_return co_await std::move(building);
+        // The two ticket lists are read while the reply is parsed (off the window's thread for a
+        // long one), each element dropped once read: the decoded lists are never whole in memory.
+        auto recent = json::takeRecords<Ticket>("recentTickets", [](const Json &e) {
+            return Ticket::fromJson(json::asObject(e, "recentTickets entry"));
+        });
+        auto attention = json::takeRecords<NeedsAttentionItem>(
+            "needsAttention", [](const Json &e) { return NeedsAttentionItem::fromJson(e); });
+        json::ListTakers takers{recent, attention};
+        QCoro::Task<Json> asking = ApiClient::instance().getDashboard(std::move(takers));
+        const Json reply = co_await std::move(asking);
+        // Read in the order DashboardData::fromJson reads, so that a reply wrong in several places
+        // fails as it would there: the counters, then each list. The taken lists are empty in the
+        // reply.
+        Json counters = reply;
+        if (counters.is_object()) {
+            counters.erase("recentTickets");
+            counters.erase("needsAttention");
+        }
+        DashboardData data = DashboardData::fromJson(counters);
+        if (json::optList(reply, "recentTickets"))
+            data.recentTickets = recent->records();
+        if (json::optList(reply, "needsAttention"))
+            data.needsAttention = attention->records();
+        co_return data;
     },
 };
 

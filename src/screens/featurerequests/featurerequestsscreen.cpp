@@ -8,6 +8,7 @@
 #include "core/theme/appcolors.h"
 #include "core/theme/icons.h"
 #include "platform/async.h"
+#include "platform/jsonlists.h"
 #include "widgets/choicepopup.h"
 #include "widgets/liststateviews.h"
 #include "widgets/pulltorefresh.h"
@@ -15,9 +16,6 @@
 #include "widgets/styledlabel.h"
 
 #include <QApplication>
-#include <QCoroFuture>
-#include <QPromise>
-#include <QThreadPool>
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QHashFunctions>
@@ -44,39 +42,6 @@ size_t qHash(const FeatureRequestsKey &key, size_t seed = 0) noexcept
     return qHashMulti(seed, key.query, key.status.has_value(), key.status.value_or(QString()));
 }
 
-struct FeatureRecordsOutcome {
-    FeatureRequestList records;
-    std::exception_ptr error;
-};
-
-// The records of a list reply. A long list is read on a worker thread (the records are plain
-// values), where the reply is also freed, so the window keeps answering while it lands.
-QCoro::Task<FeatureRequestList> featureRecordsFrom(Json reply)
-{
-    const Json *list = json::optList(reply, "featureRequests");
-    if (!list || list->size() < 500)
-        co_return FeatureRequest::listFromReply(reply);
-    auto promise = std::make_shared<QPromise<FeatureRecordsOutcome>>();
-    QFuture<FeatureRecordsOutcome> future = promise->future();
-    promise->start();
-    auto held = std::make_shared<Json>(std::move(reply));
-    QThreadPool::globalInstance()->start([promise, held]() mutable {
-        FeatureRecordsOutcome out;
-        try {
-            out.records = FeatureRequest::listFromReply(*held);
-        } catch (...) {
-            out.error = std::current_exception();
-        }
-        held.reset();
-        promise->addResult(std::move(out));
-        promise->finish();
-    });
-    FeatureRecordsOutcome out = co_await future;
-    if (out.error)
-        std::rethrow_exception(out.error);
-    co_return std::move(out.records);
-}
-
 const state::FutureFamily<FeatureRequestList, FeatureRequestsKey> featureRequestsProvider{
     u"featureRequestsProvider"_s,
     [](state::Ref &, const FeatureRequestsKey &key) -> QCoro::Task<FeatureRequestList> {
@@ -84,8 +49,17 @@ const state::FutureFamily<FeatureRequestList, FeatureRequestsKey> featureRequest
         if (!key.query.isEmpty())
             q = key.query;
         const std::optional<QString> status = key.status;
-        Json reply = co_await ApiClient::instance().getFeatureRequests(q, status);
-        co_return co_await featureRecordsFrom(std::move(reply));
+        // The records are read while the reply is parsed (off the window's thread for a long
+        // one), each element dropped once read: the decoded list is never whole in memory.
+        auto requests = json::takeRecords<FeatureRequest>(
+            "featureRequests", [](const Json &e) { return FeatureRequest::fromJson(e); });
+        json::ListTakers takers{requests};
+        QCoro::Task<Json> asking = ApiClient::instance().getFeatureRequests(q, status, std::move(takers));
+        const Json reply = co_await std::move(asking);
+        // The reply read as FeatureRequest::listFromReply reads it; the list in it was taken.
+        if (!json::optList(reply, "featureRequests"))
+            co_return FeatureRequestList();
+        co_return requests->records();
     },
 };
 

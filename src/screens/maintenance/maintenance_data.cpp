@@ -2,7 +2,7 @@
 
 #include "core/apiclient.h"
 #include "models/recordreaders.h"
-#include "platform/offthread.h"
+#include "platform/jsonlists.h"
 
 namespace maintenance {
 
@@ -50,17 +50,17 @@ const state::FutureFamily<MaintenanceJobList, JobsFilter> jobsProvider{
     [](state::Ref &, const JobsFilter &key) -> QCoro::Task<MaintenanceJobList> {
         const std::optional<QString> status = key.status.isEmpty() ? std::nullopt : std::optional<QString>(key.status);
         const std::optional<qint64> asset = key.assetId;
-        QCoro::Task<Json> asking = ApiClient::instance().getMaintenanceJobs(asset, status);
-        auto reply = std::make_shared<Json>(co_await std::move(asking));
-        const Json *list = reply->is_object() ? json::optList(*reply, "jobs") : nullptr;
-        if (!list || qsizetype(list->size()) <= offthread::manyRecords)
-            co_return jobsFromReply(*reply);
-        // A long list becomes records on the thread pool, each element freed once read: the window
-        // keeps answering meanwhile, and the reply and its records are not both whole in memory.
-        QCoro::Task<MaintenanceJobList> building = offthread::run([reply] {
-            return offthread::consumeList((*reply)["jobs"], [](const Json &e) { return MaintenanceJob::fromJson(e); });
-        });
-        co_return co_await std::move(building);
+        // The records are read while the reply is parsed (off the window's thread for a long
+        // one), each element dropped once read: the decoded list is never whole in memory.
+        auto jobs = json::takeRecords<MaintenanceJob>("jobs", [](const Json &e) { return MaintenanceJob::fromJson(e); });
+        json::ListTakers takers{jobs};
+        QCoro::Task<Json> asking = ApiClient::instance().getMaintenanceJobs(asset, status, std::move(takers));
+        const Json reply = co_await std::move(asking);
+        // The reply read as jobsFromReply reads it; the list in it was taken, and is empty.
+        const Json *list = reply.is_object() ? json::optList(reply, "jobs") : nullptr;
+        if (!list)
+            co_return MaintenanceJobList();
+        co_return jobs->records();
     },
 };
 

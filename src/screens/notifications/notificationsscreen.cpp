@@ -2,6 +2,7 @@
 
 #include "core/theme/blend.h"
 #include "core/apiclient.h"
+#include "platform/jsonlists.h"
 #include "core/controls/applabel.h"
 #include "core/controls/appprimarybutton.h"
 #include "core/controls/apptextfield.h"
@@ -37,8 +38,24 @@ namespace {
 const state::FutureProvider<NotificationOptions> notificationOptionsProvider{
     u"notificationOptionsProvider"_s,
     [](state::Ref &) -> QCoro::Task<NotificationOptions> {
-        const Json reply = co_await ApiClient::instance().getNotificationOptions();
-        co_return NotificationOptions::fromJson(reply);
+        // The recipients are read while the reply is parsed (off the window's thread for a long
+        // list), each element dropped once read: the decoded list is never whole in memory.
+        auto recipients = json::takeRecords<NotificationRecipient>(
+            "recipients", [](const Json &e) { return NotificationRecipient::fromJson(e); });
+        json::ListTakers takers{recipients};
+        QCoro::Task<Json> asking = ApiClient::instance().getNotificationOptions(std::move(takers));
+        const Json reply = co_await std::move(asking);
+        // Read in the order NotificationOptions::fromJson reads: the recipients, then the rest.
+        json::asObject(reply, "notification options");
+        const bool listed = json::optList(reply, "recipients") != nullptr;
+        NotificationRecipientList taken;
+        if (listed)
+            taken = recipients->records();
+        Json rest = reply;
+        rest.erase("recipients");
+        NotificationOptions options = NotificationOptions::fromJson(rest);
+        options.recipients = std::move(taken);
+        co_return options;
     },
 };
 

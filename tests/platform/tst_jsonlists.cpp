@@ -1,0 +1,176 @@
+// Lists read element by element while their text is parsed: the rest of the value, the elements
+// each taker gets, and the errors, which are those of reading the whole value.
+#include "platform/jsonlists.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Keeps the compact text of every element it takes.
+class TextKeeper final : public json::ListTaker {
+public:
+    using json::ListTaker::ListTaker;
+    void restart() override
+    {
+        kept.clear();
+        ++starts;
+    }
+    void take(Json &&element) override { kept.append(json::dump(element).toUtf8()); }
+    void expect(qsizetype elements, qsizetype) override { expected = elements; }
+    QByteArrayList kept;
+    int starts = 0;
+    qsizetype expected = -1;
+};
+
+QString failureOf(const std::function<void()> &fn)
+{
+    try {
+        fn();
+    } catch (const AppError &e) {
+        return e.text();
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestJsonLists : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void splitsTheTakenList_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("rest");
+        QTest::addColumn<QByteArrayList>("taken");
+        QTest::addColumn<int>("starts");
+        // The size the list was said to have before the parse (-1: none told).
+        QTest::addColumn<int>("expected");
+        QTest::newRow("top-level list") << QByteArray("[{\"id\":1},2,\"x\",[3,[4]],null]") << QByteArray() << QByteArray("[]")
+                                        << QByteArrayList{"{\"id\":1}", "2", "\"x\"", "[3,[4]]", "null"} << 1 << 5;
+        QTest::newRow("envelope with totals")
+            << QByteArray("{\"total\":2,\"quotes\":[{\"id\":1,\"items\":[{\"a\":{}}]},{\"id\":2}],\"page\":{\"n\":1}}")
+            << QByteArray("quotes") << QByteArray("{\"total\":2,\"quotes\":[],\"page\":{\"n\":1}}")
+            << QByteArrayList{"{\"id\":1,\"items\":[{\"a\":{}}]}", "{\"id\":2}"} << 1 << 2;
+        QTest::newRow("empty list") << QByteArray("{\"quotes\":[]}") << QByteArray("quotes") << QByteArray("{\"quotes\":[]}") << QByteArrayList{}
+                                    << 1 << 0;
+        QTest::newRow("absent") << QByteArray("{\"tickets\":[1]}") << QByteArray("quotes") << QByteArray("{\"tickets\":[1]}")
+                                << QByteArrayList{} << 0 << -1;
+        QTest::newRow("not a list: text") << QByteArray("{\"quotes\":\"[1]\"}") << QByteArray("quotes") << QByteArray("{\"quotes\":\"[1]\"}")
+                                          << QByteArrayList{} << 0 << -1;
+        QTest::newRow("not a list: object") << QByteArray("{\"quotes\":{\"q\":[1]}}") << QByteArray("quotes")
+                                            << QByteArray("{\"quotes\":{\"q\":[1]}}") << QByteArrayList{} << 0 << -1;
+        QTest::newRow("not a list: null") << QByteArray("{\"quotes\":null}") << QByteArray("quotes") << QByteArray("{\"quotes\":null}")
+                                          << QByteArrayList{} << 0 << -1;
+        QTest::newRow("deeper, same name") << QByteArray("{\"a\":{\"quotes\":[1,2]},\"b\":[{\"quotes\":[3]}]}") << QByteArray("quotes")
+                                           << QByteArray("{\"a\":{\"quotes\":[1,2]},\"b\":[{\"quotes\":[3]}]}") << QByteArrayList{} << 0 << -1;
+        QTest::newRow("top-level object, top-level taker") << QByteArray("{\"\":[1],\"x\":[2]}") << QByteArray()
+                                                           << QByteArray("{\"\":[1],\"x\":[2]}") << QByteArrayList{} << 0 << -1;
+        QTest::newRow("top-level list, member taker") << QByteArray("[{\"quotes\":[1]}]") << QByteArray("quotes")
+                                                      << QByteArray("[{\"quotes\":[1]}]") << QByteArrayList{} << 0 << -1;
+        QTest::newRow("named twice: the later list") << QByteArray("{\"quotes\":[1,2],\"n\":0,\"quotes\":[3]}") << QByteArray("quotes")
+                                                     << QByteArray("{\"quotes\":[],\"n\":0}") << QByteArrayList{"3"} << 2 << 2;
+        QTest::newRow("named twice: list, then text") << QByteArray("{\"quotes\":[1],\"quotes\":\"x\"}") << QByteArray("quotes")
+                                                      << QByteArray("{\"quotes\":\"x\"}") << QByteArrayList{"1"} << 1 << 1;
+        QTest::newRow("named twice: text, then list") << QByteArray("{\"quotes\":\"x\",\"quotes\":[4]}") << QByteArray("quotes")
+                                                      << QByteArray("{\"quotes\":[]}") << QByteArrayList{"4"} << 1 << 1;
+        QTest::newRow("scalar top level") << QByteArray("42") << QByteArray() << QByteArray("42") << QByteArrayList{} << 0 << -1;
+        QTest::newRow("UTF-8 texts, a lone surrogate mended") << QByteArray("[\"Societ\xC3\xA0\",\"\\ud83d\"]") << QByteArray()
+                                                     << QByteArray("[]") << QByteArrayList{"\"Societ\xC3\xA0\"", "\"\xEF\xBF\xBD\""}
+                                                     << 1 << 2;
+    }
+    void splitsTheTakenList()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, rest);
+        QFETCH(QByteArrayList, taken);
+        QFETCH(int, starts);
+        QFETCH(int, expected);
+        auto keeper = std::make_shared<TextKeeper>(key.toStdString());
+        const Json value = json::parseTaking(text, json::ListTakers{keeper});
+        QCOMPARE(json::dump(value).toUtf8(), rest);
+        QCOMPARE(keeper->kept, taken);
+        QCOMPARE(keeper->starts, starts);
+        QCOMPARE(keeper->expected, qsizetype(expected));
+    }
+
+    void twoListsAtOnce()
+    {
+        auto recent = std::make_shared<TextKeeper>("recentTickets");
+        auto attention = std::make_shared<TextKeeper>("needsAttention");
+        const Json value = json::parseTaking(
+            "{\"openTickets\":3,\"needsAttention\":[{\"id\":1,\"reasons\":[\"high\"]}],\"recentTickets\":[{\"id\":2},{\"id\":3}]}",
+            json::ListTakers{recent, attention});
+        QCOMPARE(json::dump(value).toUtf8(), QByteArray("{\"openTickets\":3,\"needsAttention\":[],\"recentTickets\":[]}"));
+        QCOMPARE(recent->kept, (QByteArrayList{"{\"id\":2}", "{\"id\":3}"}));
+        QCOMPARE(attention->kept, (QByteArrayList{"{\"id\":1,\"reasons\":[\"high\"]}"}));
+    }
+
+    // Whatever the whole value's reader refuses, the split reader refuses with the same text.
+    void errorsAsTheWholeReader_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("key");
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+        QTest::newRow("cut in a list") << QByteArray("{\"quotes\":[{\"id\":1},") << QByteArray("quotes");
+        QTest::newRow("cut in an element") << QByteArray("[{\"id\":1,\"title\":\"x") << QByteArray();
+        QTest::newRow("trailing comma") << QByteArray("{\"quotes\":[1,]}") << QByteArray("quotes");
+        QTest::newRow("text after the value") << QByteArray("[1] [2]") << QByteArray();
+        QTest::newRow("bad escape") << QByteArray("[\"\\x\"]") << QByteArray();
+        QTest::newRow("number out of range") << QByteArray("{\"quotes\":[1e999]}") << QByteArray("quotes");
+        QTest::newRow("invalid UTF-8") << QByteArray("[\"\xC3\x28\"]") << QByteArray();
+        QByteArray deep = "{\"quotes\":[";
+        deep += QByteArray(600, '[') + QByteArray(600, ']') + "]}";
+        QTest::newRow("nested too deep inside an element") << deep << QByteArray("quotes");
+    }
+    void errorsAsTheWholeReader()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, key);
+        const QString whole = failureOf([&] { json::parse(text); });
+        QVERIFY(!whole.isEmpty());
+        auto keeper = std::make_shared<TextKeeper>(key.toStdString());
+        QCOMPARE(failureOf([&] { json::parseTaking(text, json::ListTakers{keeper}); }), whole);
+    }
+
+    // A record reader's failure fails the list when its records are asked for, with the reader's
+    // own text; a text that is not JSON fails as such first, wherever the bad record lies.
+    void recordsFailAsTheListReaderFails()
+    {
+        const auto readId = [](const Json &e) { return json::reqInt(e, "id"); };
+        const QString wholeFailure = failureOf([&] {
+            json::mapList(json::parse(QByteArray("[{\"id\":1},{\"id\":\"2\"},{\"ID\":3}]")), readId);
+        });
+        QVERIFY(!wholeFailure.isEmpty());
+
+        auto ids = json::takeRecords<qint64>(std::string(), readId);
+        json::parseTaking("[{\"id\":1},{\"id\":\"2\"},{\"ID\":3}]", json::ListTakers{ids});
+        QCOMPARE(failureOf([&] { ids->records(); }), wholeFailure);
+
+        auto good = json::takeRecords<qint64>("quotes", readId);
+        json::parseTaking("{\"quotes\":[{\"id\":1},{\"id\":5}],\"total\":2}", json::ListTakers{good});
+        QCOMPARE(good->records(), (QList<qint64>{1, 5}));
+
+        auto cut = json::takeRecords<qint64>(std::string(), readId);
+        const QString malformed = failureOf([&] { json::parse(QByteArray("[{\"id\":\"1\"},{\"id\":2}")); });
+        QCOMPARE(failureOf([&] { json::parseTaking("[{\"id\":\"1\"},{\"id\":2}", json::ListTakers{cut}); }), malformed);
+
+        // A later list of the same name replaces a failed one, as it does in the whole value.
+        auto replaced = json::takeRecords<qint64>("quotes", readId);
+        json::parseTaking("{\"quotes\":[{\"id\":\"x\"}],\"quotes\":[{\"id\":7}]}", json::ListTakers{replaced});
+        QCOMPARE(replaced->records(), (QList<qint64>{7}));
+    }
+
+    // No takers: the whole value, as json::parse reads it.
+    void noTakersReadsTheWholeValue()
+    {
+        const QByteArray text = "{\"quotes\":[1,2],\"b\":{\"c\":[true,null]}}";
+        QCOMPARE(json::parseTaking(text, {}), json::parse(text));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJsonLists)
+#include "tst_jsonlists.moc"
