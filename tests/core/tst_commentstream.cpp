@@ -593,12 +593,16 @@ private slots:
         std::unique_ptr<QNetworkReply> posted(nam.post(request, compact({{u"body"_s, u"Ancora giù"_s}})));
         QTRY_VERIFY(posted->isFinished());
         QCOMPARE(posted->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 201);
+        const QString cursor =
+            QJsonDocument::fromJson(posted->readAll()).object()[u"comment"_s].toObject()[u"createdAt"_s].toString();
+        QVERIFY(!cursor.isEmpty());
 
         QTRY_COMPARE(memory().shown.size(), 1);
         QCOMPARE(memory().shown[0].title, u"Nuovo commento · Il sito non si carica"_s);
         QCOMPARE(memory().shown[0].body, u"Carla Cliente: Ancora giù"_s);
         QCOMPARE(memory().shown[0].payload, std::optional<QString>(u"1"_s));
-        const QString cursor = *since();
+        // The comment moves the cursor (written within a stream second).
+        QTRY_COMPARE(since(), std::optional<QString>(cursor));
 
         m_peer->streamEnd();
         QTRY_COMPARE(m_connects.size(), 2);
