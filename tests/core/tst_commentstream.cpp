@@ -256,15 +256,35 @@ private slots:
         QCOMPARE(memory().shown.size(), 0);
     }
 
+    // However a stream that reached "ready" is cut (and whenever the close arrives), the attempt
+    // failed: the back-off doubles from 2 s. Only the last chunk is a normal end: 300 ms each time.
+    void streamCutAfterReadyBacksOff_data()
+    {
+        QTest::addColumn<QJsonObject>("end");
+        QTest::addColumn<QList<int>>("waits");
+        const QList<int> backoff{20, 40, 80, 160};
+        QTest::newRow("closed") << QJsonObject{{u"abort"_s, true}} << backoff;
+        QTest::newRow("reset") << QJsonObject{{u"abort"_s, true}, {u"reset"_s, true}} << backoff;
+        QTest::newRow("closed inside a chunk")
+            << QJsonObject{{u"abort"_s, true}, {u"partialBase64"_s, QString::fromLatin1("data: {\"tick"_ba.toBase64())}}
+            << backoff;
+        QTest::newRow("last chunk") << QJsonObject{{u"abort"_s, false}} << QList<int>{3, 3, 3, 3};
+    }
     void streamCutAfterReadyBacksOff()
     {
+        QFETCH(QJsonObject, end);
+        QFETCH(QList<int>, waits);
         signIn();
         ctl().start();
-        QVERIFY(m_peer->waitForStreamOpen());
-        QTRY_VERIFY(since().has_value());
-        m_peer->streamEnd(/*abort=*/true);
-        QTRY_VERIFY(!m_waits.isEmpty());
-        QCOMPARE(m_waits.first(), 20);
+        for (qsizetype i = 0; i < waits.size(); ++i) {
+            QVERIFY(m_peer->waitForStreamOpen());
+            QTRY_VERIFY(since().has_value());
+            prefs().remove(CommentStreamController::sinceKey); // the next "ready" shows the next connection
+            QCOMPARE(m_peer->hook("POST", u"stream/end"_s, end).object()[u"ended"_s].toInt(), 1);
+            QTRY_COMPARE(m_waits.size(), i + 1);
+        }
+        QCOMPARE(m_waits, waits);
+        QCOMPARE(memory().shown.size(), 0);
     }
 
     void noTokenWaitsWithoutSending()
@@ -573,12 +593,16 @@ private slots:
         std::unique_ptr<QNetworkReply> posted(nam.post(request, compact({{u"body"_s, u"Ancora giù"_s}})));
         QTRY_VERIFY(posted->isFinished());
         QCOMPARE(posted->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 201);
+        const QString cursor =
+            QJsonDocument::fromJson(posted->readAll()).object()[u"comment"_s].toObject()[u"createdAt"_s].toString();
+        QVERIFY(!cursor.isEmpty());
 
         QTRY_COMPARE(memory().shown.size(), 1);
         QCOMPARE(memory().shown[0].title, u"Nuovo commento · Il sito non si carica"_s);
         QCOMPARE(memory().shown[0].body, u"Carla Cliente: Ancora giù"_s);
         QCOMPARE(memory().shown[0].payload, std::optional<QString>(u"1"_s));
-        const QString cursor = *since();
+        // The comment moves the cursor (written within a stream second).
+        QTRY_COMPARE(since(), std::optional<QString>(cursor));
 
         m_peer->streamEnd();
         QTRY_COMPARE(m_connects.size(), 2);
@@ -716,12 +740,12 @@ private slots:
     void stopWhileANotificationIsShownKeepsItsCursorOut()
     {
         signIn();
-        memory().showDelayMs = 150;
+        memory().showDelayMs = 400;
         ctl().start();
         QVERIFY(m_peer->waitForStreamOpen());
         QTRY_VERIFY(since().has_value());
         m_peer->streamSend(u"comment"_s, u"{\"ticketId\":1,\"createdAt\":\"2030-01-01T00:00:00.000Z\"}"_s);
-        QTest::qWait(50); // the notification is being shown
+        QTRY_COMPARE(memory().asked.size(), 1); // the notification is being shown
         QCOMPARE(memory().shown.size(), 0);
         ctl().stop();
         prefs().clear();
@@ -736,21 +760,23 @@ private slots:
     void eventsOfAStoppedConnectionAreDropped()
     {
         signIn();
-        memory().showDelayMs = 150;
+        memory().showDelayMs = 400;
         ctl().start();
         QVERIFY(m_peer->waitForStreamOpen());
         QTRY_VERIFY(since().has_value());
         m_peer->streamRaw("event: comment\ndata: {\"ticketId\":1}\n\n"
                           "event: comment\ndata: {\"ticketId\":2,\"createdAt\":\"2030-01-01T00:00:00.000Z\"}\n\n"
                           "event: cursor\ndata: {\"now\":\"OLD\"}\n\n");
-        QTest::qWait(50); // the first notification is being shown, the others wait behind it
+        QTRY_COMPARE(memory().asked.size(), 1); // the first notification is being shown, the others wait behind it
         ctl().stop();
         prefs().clear();
         ctl().start();
         QTRY_COMPARE(m_peer->streamConnections()[u"total"_s].toInt(), 2);
         QTRY_VERIFY(since().has_value()); // the new connection's "ready"
+        QTRY_COMPARE(memory().shown.size(), 1);
         QTest::qWait(300);
         QCOMPARE(memory().shown.size(), 1);
+        QCOMPARE(memory().asked.size(), 1);
         QCOMPARE(memory().shown[0].payload, std::optional<QString>(u"1"_s));
         QVERIFY(since() != u"OLD"_s);
         QVERIFY(since() != u"2030-01-01T00:00:00.000Z"_s);
@@ -779,7 +805,7 @@ private slots:
         QVERIFY(m_peer->waitForStreamOpen());
         QTRY_VERIFY(since().has_value());
         m_peer->streamSend(u"comment"_s, u"{\"ticketId\":1}"_s);
-        QTest::qWait(30); // the notification is being shown
+        QTRY_COMPARE(memory().asked.size(), 1); // the notification is being shown
         m_env.reset();
         QTRY_COMPARE(m_peer->streamConnections()[u"open"_s].toInt(), 0);
         QTest::qWait(150); // the show ends after its controller: nothing may break

@@ -25,7 +25,9 @@ and out):
   POST /__test/token            {"email"} -> {"token"}
   POST /__test/stream/send      {"event","data","id"?}  one event to every open stream
   POST /__test/stream/raw       {"text"} or {"base64"}  raw bytes to every open stream
-  POST /__test/stream/end       {"abort": bool?}  end (or cut) every open stream
+  POST /__test/stream/end       {"abort": bool?, "reset": bool?, "partialBase64": str?}  end every
+                                open stream with its last chunk, or cut it without one (abort):
+                                closed (FIN) or reset (RST), after the start of a chunk (partial)
   POST /__test/stream/refuse    {"status","times","location"?}  refuse the next stream requests
                                 (location: sent as the refusal's Location header)
   GET  /__test/stream/connections    {"open","total","attempts","lastSince","lastHadSince"}
@@ -114,6 +116,30 @@ def png_image(width: int, height: int, seed: str) -> bytes:
 
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
             + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
+
+
+class StreamCut:
+    """Ends a stream as a lost connection does: no last chunk. `partial` goes out first as the
+    start of a chunk that announces more than it holds; `reset` aborts the connection (RST)
+    instead of closing it (FIN)."""
+
+    def __init__(self, partial: bytes = b"", reset: bool = False) -> None:
+        self.partial, self.reset = partial, reset
+
+    def cut(self, handler) -> None:
+        handler.close_connection = True
+        sock = handler.connection
+        try:
+            if self.partial:
+                handler.wfile.write(b"%x\r\n" % (len(self.partial) + 16) + self.partial)
+                handler.wfile.flush()
+            if self.reset:
+                sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                sock.close()  # the descriptor goes once the handler's files are closed: a reset
+            else:
+                sock.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass  # the client is gone already
 
 
 class StreamConn:
@@ -519,8 +545,8 @@ class Handler(BaseHTTPRequestHandler):
                     if st.closing or self._client_gone():
                         return
                     continue
-                if item is _ABORT:
-                    return
+                if item is _ABORT or isinstance(item, StreamCut):
+                    return (item if isinstance(item, StreamCut) else StreamCut()).cut(self)
                 if item is _END:
                     self.wfile.write(b"0\r\n\r\n")
                     return
@@ -597,7 +623,13 @@ class Handler(BaseHTTPRequestHandler):
                 raise ApiError(400, "Invalid base64") from None
             return {"delivered": self._push(payload)}
         if key == ("POST", "stream/end"):
-            return {"ended": st.end_streams(_ABORT if body.get("abort") else _END)}
+            if not body.get("abort"):
+                return {"ended": st.end_streams(_END)}
+            try:
+                partial = base64.b64decode(body["partialBase64"]) if "partialBase64" in body else b""
+            except ValueError:
+                raise ApiError(400, "Invalid base64") from None
+            return {"ended": st.end_streams(StreamCut(partial, bool(body.get("reset"))))}
         if key == ("POST", "stream/refuse"):
             try:
                 st.refusal = {"status": int(body.get("status", 401)), "times": int(body.get("times", 1)),
@@ -645,6 +677,13 @@ class BackendServer(ThreadingHTTPServer):
         self.address_family = socket.AF_INET6 if ":" in address[0] else socket.AF_INET
         super().__init__(address, handler or Handler)
         self.state = state
+
+    def handle_error(self, request, client_address) -> None:
+        # A client that leaves before its request line is read (a connection aborted as soon as
+        # made) is no fault of the peer's.
+        if isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError, ConnectionAbortedError)):
+            return
+        super().handle_error(request, client_address)
 
     @property
     def base_url(self) -> str:

@@ -8,12 +8,18 @@ line that never ends.
       kind "size":     {"size","chunked"?}  a JSON object of about size bytes,
                        {"items":[{"id":0,"title":"..."},...]}; chunked: no Content-Length
       kind "redirect": {"location"}  status (302 unless given) with that Location, empty body
+      kind "raw":      {"base64","reset"?}  these bytes as the whole answer (status line, headers
+                       and body as given), then the connection closed (FIN) or reset (RST)
   POST /__test/stream/endless  {"prefix"?}  every open stream gets the prefix ("data: " unless
                                given) and then bytes without a line end until the client leaves
 """
 
 from __future__ import annotations
 
+
+import base64
+import socket
+import struct
 
 from backend_core import ApiError
 
@@ -41,6 +47,10 @@ def hook(state, key: tuple, body: dict):
                 script = state.add_script(spec)
                 script["hostile"] = {"kind": "size", "size": int(body["size"]),
                                      "chunked": bool(body.get("chunked"))}
+            elif kind == "raw":
+                script = state.add_script(spec)
+                script["hostile"] = {"kind": "raw", "bytes": base64.b64decode(body["base64"], validate=True),
+                                     "reset": bool(body.get("reset"))}
             elif kind == "redirect":
                 script = state.add_script(dict(spec, status=int(body.get("status", 302))))
                 script["hostile"] = {"kind": "redirect", "location": str(body["location"])}
@@ -73,6 +83,17 @@ class _Endless:
 def reply(handler, script: dict) -> None:
     """Sends a queued hostile reply."""
     spec = script["hostile"]
+    if spec["kind"] == "raw":
+        handler.close_connection = True
+        try:
+            handler.wfile.write(spec["bytes"])
+            handler.wfile.flush()
+            if spec["reset"]:
+                handler.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                handler.connection.close()
+        except OSError:
+            pass  # the client hung up first (as it does on headers beyond their bound)
+        return None
     if spec["kind"] == "redirect":
         return handler._send(script["status"], b"", None, headers=(("Location", spec["location"]),))
     body = _sized_body(spec["size"])

@@ -1,6 +1,7 @@
 #include "core/commentstream/commentstreamcontroller.h"
 
 #include "core/apiclient.h"
+#include "core/commentstream/streamconnection.h"
 #include "core/commentstream/wakeup.h"
 #include "core/notifications/notificationservice.h"
 #include "core/services.h"
@@ -9,9 +10,6 @@
 #include "platform/preferences.h"
 
 #include <QGuiApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
@@ -162,7 +160,7 @@ void CommentStreamController::stop()
     m_running = false;
     ++m_session;
     writeCursor();
-    if (QNetworkReply *reply = m_client.data()) {
+    if (StreamConnection *reply = m_client.data()) {
         m_client = nullptr;
         if (!reply->isFinished())
             reply->abort();
@@ -285,21 +283,19 @@ std::optional<QString> CommentStreamController::cursorFor(PreferenceStore &prefe
     return preferences.getString(sinceKey);
 }
 
-QNetworkReply *CommentStreamController::openStream(const QString &token, PreferenceStore &preferences)
+StreamConnection *CommentStreamController::openStream(const QString &token, PreferenceStore &preferences)
 {
     QByteArray url = Services::instance().config().apiBaseUrl.toUtf8() + streamPath.toUtf8();
     if (const std::optional<QString> since = cursorFor(preferences))
         url += "?since=" + QUrl::toPercentEncoding(*since);
-    QNetworkRequest request(QUrl::fromEncoded(url, QUrl::StrictMode));
     // A redirection is an answer other than 200 like any other: it is not followed (nor is the
     // token sent on to wherever it points).
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-    request.setRawHeader("Accept", "text/event-stream");
-    request.setRawHeader("Cache-Control", "no-cache");
-    QNetworkReply *reply = Services::instance().network().get(request);
-    reply->setReadBufferSize(readBufferBytes);
-    return reply;
+    const StreamConnection::Headers headers{
+        {"Authorization", "Bearer " + token.toUtf8()},
+        {"Accept", "text/event-stream"},
+        {"Cache-Control", "no-cache"},
+    };
+    return new StreamConnection(QUrl::fromEncoded(url, QUrl::StrictMode), headers, readBufferBytes, this);
 }
 
 QCoro::Task<bool> CommentStreamController::connectOnce(QString token)
@@ -313,7 +309,7 @@ QCoro::Task<bool> CommentStreamController::connectOnce(QString token)
     m_wakePending = false;
     m_connectionClears = preferences.clearCount();
     Wakeup wake;
-    const QPointer<QNetworkReply> reply = openStream(token, preferences);
+    const QPointer<StreamConnection> reply = openStream(token, preferences);
     m_client = reply;
     // Whatever the outcome the client is closed, and forgotten when it is still the current one.
     const QScopeGuard<std::function<void()>> close(std::function<void()>([self, reply, &wake] {
@@ -326,17 +322,17 @@ QCoro::Task<bool> CommentStreamController::connectOnce(QString token)
             reply->deleteLater();
         }
     }));
-    connect(reply, &QNetworkReply::metaDataChanged, wake.context(), [&wake] { wake.notify(); });
-    connect(reply, &QNetworkReply::readyRead, wake.context(), [&wake] { wake.notify(); });
-    connect(reply, &QNetworkReply::finished, wake.context(), [&wake] { wake.notify(); });
+    connect(reply, &StreamConnection::metaDataChanged, wake.context(), [&wake] { wake.notify(); });
+    connect(reply, &StreamConnection::readyRead, wake.context(), [&wake] { wake.notify(); });
+    connect(reply, &StreamConnection::finished, wake.context(), [&wake] { wake.notify(); });
     Q_EMIT connecting();
 
-    while (!reply->isFinished() && !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+    while (!reply->isFinished() && reply->statusCode() == 0) {
         co_await wake.next();
         if (!self || !reply)
             co_return false;
     }
-    const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const int code = reply->statusCode();
     if (code == 401) {
         if (auto hook = ApiClient::onUnauthorized)
             hook();
@@ -349,8 +345,8 @@ QCoro::Task<bool> CommentStreamController::connectOnce(QString token)
     QList<SseEvent> events;
     bool ready = false;
     while (current(session)) {
-        // A reply that was aborted is closed and has nothing more to read.
-        const QByteArray chunk = reply->isOpen() ? reply->readAll() : QByteArray();
+        // A connection that was aborted has nothing more to read.
+        const QByteArray chunk = reply->readAll();
         if (!chunk.isEmpty()) {
             events.clear();
             const bool valid = parser.feed(chunk, events);
@@ -369,8 +365,9 @@ QCoro::Task<bool> CommentStreamController::connectOnce(QString token)
             continue;
         }
         if (reply->isFinished()) {
-            if (reply->error() != QNetworkReply::NoError)
-                throw NetworkError(int(reply->error()), reply->errorString());
+            // Refused, cut before the body's end, malformed or aborted: the attempt failed.
+            if (reply->failed())
+                throw NetworkError(reply->errorCode(), reply->errorString());
             if (!parser.finish())
                 throw FormatError(QStringLiteral("the comment stream is not valid UTF-8"));
             break;

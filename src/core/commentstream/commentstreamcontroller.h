@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-class QNetworkReply;
+class StreamConnection;
 class QTimer;
 class PreferenceStore;
 class Wakeup;
@@ -65,7 +65,7 @@ private:
     QCoro::Task<void> wait(int ms);
     // Ends the current wait when no connection is open.
     void kick();
-    QNetworkReply *openStream(const QString &token, PreferenceStore &preferences);
+    StreamConnection *openStream(const QString &token, PreferenceStore &preferences);
     // The cursor the stream moved to is kept here and written at most once a stream second, and
     // when the loop stops or the controller goes: a busy stream must not rewrite the preference
     // file for every event. The latest value always wins.
@@ -78,7 +78,7 @@ private:
     bool m_loopAlive = false;
     bool m_wakePending = false;         // a start arrived while the old loop was not waiting
     quint64 m_session = 0;              // counts the stops: work of an earlier start sees it moved
-    QPointer<QNetworkReply> m_client;   // the connection that is open or being opened
+    QPointer<StreamConnection> m_client;  // the connection that is open or being opened
     Wakeup *m_wake = nullptr;          // ends the wait in progress; lives in the waiting frame
     std::unique_ptr<QObject> m_lifecycle; // bounds the foreground listener
     // The cursor not written yet, the store it goes to and that store's clear count when the

@@ -15,6 +15,7 @@ QCoro::Task<void> MemoryNotificationBackend::init(AppIdentity id)
 
 QCoro::Task<void> MemoryNotificationBackend::show(Notification notification)
 {
+    asked.append(notification);
     if (showDelayMs > 0) {
         QPointer<MemoryNotificationBackend> self(this);
         co_await async::delay(showDelayMs);

@@ -18,6 +18,7 @@ public:
     bool click(int id);
 
     QList<Notification> shown;             // in the order shown
+    QList<Notification> asked;             // in the order asked for, shown or not (yet)
     int initCalls = 0;
     std::optional<AppIdentity> identity;   // of the last init
     int failNext = 0;                      // the next failNext shows throw
