@@ -32,38 +32,6 @@ private Q_SLOTS:
         QVERIFY(PreferenceStore(path).keys().isEmpty());
     }
 
-    // What an interrupted atomic write left behind (the file's name and six characters) goes at
-    // the next load once it is older than a minute; anything else in the folder stays.
-    void staleTemporariesRemoved_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("old");
-        QTest::addColumn<bool>("removed");
-        QTest::newRow("stale temporary") << QStringLiteral("prefs.json.AbC123") << true << true;
-        QTest::newRow("other case") << QStringLiteral("PREFS.JSON.abcdef") << true << true;
-        QTest::newRow("fresh temporary") << QStringLiteral("prefs.json.zzzzzz") << false << false;
-        QTest::newRow("five characters") << QStringLiteral("prefs.json.abcde") << true << false;
-        QTest::newRow("seven characters") << QStringLiteral("prefs.json.abcdefg") << true << false;
-        QTest::newRow("another file") << QStringLiteral("other.json.abcdef") << true << false;
-        QTest::newRow("no dot") << QStringLiteral("prefs.jsonxabcdef") << true << false;
-    }
-    void staleTemporariesRemoved()
-    {
-        QFETCH(QString, name);
-        QFETCH(bool, old);
-        QFETCH(bool, removed);
-        QTemporaryDir dir;
-        QFile temp(dir.filePath(name));
-        QVERIFY(temp.open(QIODevice::WriteOnly));
-        temp.write("{}");
-        if (old)
-            QVERIFY(temp.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-120), QFileDevice::FileModificationTime));
-        temp.close();
-        PreferenceStore p(dir.filePath(QStringLiteral("prefs.json")));
-        QVERIFY(!p.contains(QStringLiteral("k")));
-        QCOMPARE(!QFile::exists(dir.filePath(name)), removed);
-    }
-
     // Two stores on one file (two running copies): each write takes in the other's changes first,
     // so no key is lost and a removal or a clear made by one stays made.
     void twoStoresOnOneFileKeepEachOthersWrites()
@@ -104,6 +72,8 @@ private Q_SLOTS:
         make(QStringLiteral("preferences.json.k2Lm0P"), 2);
         make(QStringLiteral("preferences.json.bak"), 3600);
         make(QStringLiteral("other.json.Ab3xQ9"), 3600);
+        make(QStringLiteral("preferences.json.Ab3xQ"), 3600);
+        make(QStringLiteral("preferences.json.Ab3xQ9z"), 3600);
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -117,6 +87,7 @@ private Q_SLOTS:
         QStringList left = QDir(dir.path()).entryList(QDir::Files);
         left.sort();
         QCOMPARE(left, (QStringList{QStringLiteral("other.json.Ab3xQ9"), QStringLiteral("preferences.json"),
+                                    QStringLiteral("preferences.json.Ab3xQ"), QStringLiteral("preferences.json.Ab3xQ9z"),
                                     QStringLiteral("preferences.json.bak"), QStringLiteral("preferences.json.k2Lm0P")}));
         p.setString(QStringLiteral("user"), QStringLiteral("{}"));
         const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
