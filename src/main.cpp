@@ -3,6 +3,8 @@
 #include "core/appconfig.h"
 #include "core/services.h"
 #include "core/theme/fonts.h"
+#include "platform/async.h"
+#include "platform/firstpaint.h"
 #include "platform/preferences.h"
 #include "platform/secretstore.h"
 #include "platform/singleinstance.h"
@@ -20,7 +22,6 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Velgrun"));
     // Closing the window hides it; only the tray's quit entry ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
-    AppFonts::registerAll();
     startupprobe::installFromEnvironment();
 
     // A second start on the same profile brings the running copy's window to the front and ends.
@@ -32,6 +33,13 @@ int main(int argc, char **argv)
     // The tray's quit entry destroys the window, which ends the program.
     QPointer<MainWindow> window = new MainWindow;
     window->setPreventClose(true);
+    // The splash paints no text and reads no secret: the fonts and the credential store wait until
+    // the window has painted once (the routed screens register the fonts in any case).
+    firstpaint::holdUntilPainted(window);
+    async::spawn([]() -> QCoro::Task<> {
+        co_await firstpaint::passed();
+        AppFonts::registerAll();
+    });
     QObject::connect(window, &QObject::destroyed, &app, &QApplication::quit);
     QObject::connect(&instance, &SingleInstance::raiseRequested, window, [window] { window->showAndFocus(); });
 

@@ -13,6 +13,7 @@
 #include "core/push/pushservice.h"
 #include "core/services.h"
 #include "core/theme/apptheme.h"
+#include "core/theme/fonts.h"
 #include "core/theme/splashview.h"
 #include "core/tray/trayhost.h"
 #include "core/tray/trayservice.h"
@@ -174,6 +175,8 @@ void App::build()
         return;
     }
 
+    // The routed screens paint text: their fonts are there before the first of them is made.
+    AppFonts::registerAll();
     // Rebuilt at every change of the settings: the tokens may have changed with the font.
     const QString fontKey = themeFontKey(theme);
     if (app)

@@ -124,6 +124,14 @@ QString ApiClient::urlFor(const QString &path, const std::optional<Query> &query
 QCoro::Task<ApiClient::Reply> ApiClient::send(QByteArray method, QString path, std::optional<Query> query,
                                               std::optional<Json> body, bool auth, int timeoutMs)
 {
+    QByteArray data = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
+    co_return co_await sendEncoded(std::move(method), std::move(path), std::move(query), std::move(data), auth,
+                                   timeoutMs);
+}
+
+QCoro::Task<ApiClient::Reply> ApiClient::sendEncoded(QByteArray method, QString path, std::optional<Query> query,
+                                                     QByteArray data, bool auth, int timeoutMs)
+{
     const QUrl url = QUrl::fromEncoded(urlFor(path, query).toLatin1(), QUrl::StrictMode);
     QNetworkRequest req(url);
     req.setRawHeader("Content-Type", "application/json");
@@ -138,7 +146,6 @@ QCoro::Task<ApiClient::Reply> ApiClient::send(QByteArray method, QString path, s
     // Redirections are never followed, as on the comment stream: Qt would send the token on to
     // whatever host the answer names.
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    const QByteArray data = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
 
     // A change goes out at most once: a connection that breaks before the answer fails the call.
     QNetworkReply *reply = http::sendOnce(m_network, req, method, data);
@@ -444,6 +451,14 @@ QCoro::Task<Json> ApiClient::syncActivityEvents(Json events, QString hostname, i
     b["hostname"] = hostname.toStdString();
     b["events"] = std::move(events);
     co_return co_await map("POST", QStringLiteral("/api/activity/events"), std::nullopt, b, true, timeoutMs);
+}
+
+QCoro::Task<Json> ApiClient::syncActivityEventsBody(QByteArray body, int timeoutMs)
+{
+    const Reply r = co_await sendEncoded("POST", QStringLiteral("/api/activity/events"), std::nullopt, std::move(body),
+                                         true, timeoutMs);
+    Json decoded = co_await decodeJson(r);
+    co_return asMap(r.status, std::move(decoded));
 }
 
 QCoro::Task<Json> ApiClient::getActivitySummary(QDateTime from, QDateTime to)

@@ -89,6 +89,8 @@ public:
     // ---- activity ----
     // timeoutMs 0: no time-out.
     QCoro::Task<Json> syncActivityEvents(Json events, QString hostname, int timeoutMs = 0);
+    // The same upload with its body already written as JSON ({"hostname":..,"events":[..]}).
+    QCoro::Task<Json> syncActivityEventsBody(QByteArray body, int timeoutMs = 0);
     QCoro::Task<Json> getActivitySummary(QDateTime from, QDateTime to);
     QCoro::Task<Json> getActivityBreakdown(QDateTime from, QDateTime to);
     QCoro::Task<Json> getWorklogSuggestions(QDateTime from, QDateTime to);
@@ -183,6 +185,9 @@ public:
     // FormatError.
     QCoro::Task<Reply> send(QByteArray method, QString path, std::optional<Query> query = {},
                             std::optional<Json> body = {}, bool auth = true, int timeoutMs = 0);
+    // The same with the body already written (empty for none).
+    QCoro::Task<Reply> sendEncoded(QByteArray method, QString path, std::optional<Query> query, QByteArray data,
+                                   bool auth = true, int timeoutMs = 0);
     // The reply read as an object (a non-object comes wrapped under "data"); throws ApiException
     // for a status of 400 or more and FormatError for a body that is not JSON.
     static Json parse(const Reply &reply);

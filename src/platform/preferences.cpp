@@ -64,8 +64,11 @@ void PreferenceStore::removeStaleTemporaries()
     const QDir dir = info.absoluteDir();
     const QString prefix = info.fileName() + QLatin1Char('.');
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-preferencesStaleTempSeconds);
-    const QStringList names = dir.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden);
+    // Compared by hand: a name filter would build a regular expression at every start.
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden);
     for (const QString &name : names) {
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
         const QFileInfo temp(dir.filePath(name));
         if (temp.lastModified().toUTC() < before)
             QFile::remove(temp.filePath());

@@ -1,5 +1,6 @@
 #include "platform/secretstore.h"
 #include "platform/async.h"
+#include "platform/firstpaint.h"
 
 #include <QCoroSignal>
 #include <QTimer>
@@ -76,6 +77,10 @@ QCoro::Task<std::optional<QString>> KeychainSecretStore::read(QString key)
 {
     if (m_memory.contains(key))
         co_return m_memory.value(key);
+    // The store's client library is large: the first window paints before it is started.
+    co_await firstpaint::passed();
+    if (m_memory.contains(key))
+        co_return m_memory.value(key);
     auto *job = new QKeychain::ReadPasswordJob(m_service);
     job->setInsecureFallback(false);
     job->setKey(key);
@@ -93,6 +98,7 @@ QCoro::Task<std::optional<QString>> KeychainSecretStore::read(QString key)
 QCoro::Task<void> KeychainSecretStore::write(QString key, QString value)
 {
     m_memory.insert(key, value);
+    co_await firstpaint::passed();
     auto *job = new QKeychain::WritePasswordJob(m_service);
     job->setInsecureFallback(false);
     job->setKey(key);
@@ -104,6 +110,7 @@ QCoro::Task<void> KeychainSecretStore::write(QString key, QString value)
 QCoro::Task<void> KeychainSecretStore::remove(QString key)
 {
     m_memory.insert(key, std::nullopt);
+    co_await firstpaint::passed();
     auto *job = new QKeychain::DeletePasswordJob(m_service);
     job->setInsecureFallback(false);
     job->setKey(key);

@@ -114,6 +114,50 @@ private slots:
         QVERIFY(!m_env->sync->busy());
     }
 
+    // The upload's bytes are the compact JSON of its records exactly as the JSON writer writes
+    // them: escapes, texts beyond ASCII, numbers taken as text and nulls included.
+    void uploadBodyBytes_data()
+    {
+        QTest::addColumn<QString>("bucketType");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QByteArray>("fields");
+        QTest::newRow("escapes") << u"currentwindow"_s
+                                 << QByteArray("{\"app\": \"a\\\"b\\\\c/d\", \"title\": \"line\\nnext\\ttab\\r\\b\\f\\u0001\\u001f\\u007f\"}")
+                                 << QByteArray("\"app\":\"a\\\"b\\\\c/d\",\"title\":\"line\\nnext\\ttab\\r\\b\\f\\u0001\\u001f\x7f\"");
+        QTest::newRow("beyond ASCII") << u"currentwindow"_s
+                                      << QByteArray("{\"app\": \"Caff\\u00e8.exe\", \"title\": \"\\ud83d\\ude00 «già» €\"}")
+                                      << QByteArray("\"app\":\"Caffè.exe\",\"title\":\"😀 «già» €\"");
+        QTest::newRow("number, missing title") << u"currentwindow"_s << QByteArray("{\"app\": 42.5}")
+                                               << QByteArray("\"app\":\"42.5\",\"title\":null");
+        QTest::newRow("no data") << u"currentwindow"_s << QByteArray("null") << QByteArray("\"app\":null,\"title\":null");
+        QTest::newRow("afk status") << u"afkstatus"_s << QByteArray("{\"status\": \"not-afk\", \"app\": \"x\"}")
+                                    << QByteArray("\"afkStatus\":\"not-afk\"");
+        QTest::newRow("afk status as bool") << u"afkstatus"_s << QByteArray("{\"status\": true}")
+                                            << QByteArray("\"afkStatus\":\"true\"");
+    }
+    void uploadBodyBytes()
+    {
+        QFETCH(QString, bucketType);
+        QFETCH(QByteArray, data);
+        QFETCH(QByteArray, fields);
+        const bool afk = bucketType == u"afkstatus"_s;
+        const QString id = afk ? afkId : windowId;
+        m_aw->createBucket(id, bucketType);
+        m_aw->rawEvents(id, "[{\"id\": 7, \"timestamp\": \"2026-03-02T09:00:00.25Z\", \"duration\": 12.5, \"data\": " + data
+                                + "}, {\"id\": 8, \"timestamp\": \"2026-03-02T08:59:00Z\", \"duration\": 0}" + "]");
+        QCOMPARE(m_env->pass(), (ActivitySyncResult{true, 2, std::nullopt}));
+        const std::optional<RecordedRequest> sent = m_backend->waitForRequest(u"POST"_s, u"/api/activity/events"_s);
+        QVERIFY(sent);
+        const QByteArray kind = afk ? "afk" : "window";
+        const QByteArray none = afk ? "\"afkStatus\":null" : "\"app\":null,\"title\":null";
+        const QByteArray expected = "{\"hostname\":\"test-host\",\"events\":[{\"bucket\":\"" + kind + "\"," + fields
+            + ",\"startedAt\":\"2026-03-02T09:00:00.250Z\",\"endedAt\":\"2026-03-02T09:00:12.750Z\",\"durationSec\":13},"
+            + "{\"bucket\":\"" + kind + "\"," + none
+            + ",\"startedAt\":\"2026-03-02T08:59:00.000Z\",\"endedAt\":\"2026-03-02T08:59:00.000Z\",\"durationSec\":0}]}";
+        QCOMPARE(sent->bodyBytes, expected);
+        QCOMPARE(sent->bodyBytes, QByteArray::fromStdString(Json::parse(expected.toStdString()).dump()));
+    }
+
     void bucketKinds_data()
     {
         QTest::addColumn<QString>("id");

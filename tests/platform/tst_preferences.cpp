@@ -72,6 +72,8 @@ private Q_SLOTS:
         make(QStringLiteral("preferences.json.k2Lm0P"), 2);
         make(QStringLiteral("preferences.json.bak"), 3600);
         make(QStringLiteral("other.json.Ab3xQ9"), 3600);
+        make(QStringLiteral("preferences.json.Ab3xQ"), 3600);
+        make(QStringLiteral("preferences.json.Ab3xQ9z"), 3600);
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -85,6 +87,7 @@ private Q_SLOTS:
         QStringList left = QDir(dir.path()).entryList(QDir::Files);
         left.sort();
         QCOMPARE(left, (QStringList{QStringLiteral("other.json.Ab3xQ9"), QStringLiteral("preferences.json"),
+                                    QStringLiteral("preferences.json.Ab3xQ"), QStringLiteral("preferences.json.Ab3xQ9z"),
                                     QStringLiteral("preferences.json.bak"), QStringLiteral("preferences.json.k2Lm0P")}));
         p.setString(QStringLiteral("user"), QStringLiteral("{}"));
         const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup

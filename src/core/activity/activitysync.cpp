@@ -171,43 +171,101 @@ std::optional<QByteArray> eventIdSegment(const Json &event)
     return std::nullopt;
 }
 
-// The member as text, or null; a text is moved out of the event, which is not needed afterwards.
-Json textOrNull(Json &data, const char *key)
-{
-    const auto it = data.find(key);
-    if (it == data.end() || it->is_null())
-        return nullptr;
-    if (it->is_string())
-        return std::move(*it);
-    return json::str(json::textForm(*it));
-}
+} // namespace
 
-// The upload record of an event that starts at `start`, taking what it needs out of the event. A
-// duration or data of the wrong type throws.
-Json uploadRecord(Json &event, const std::string &kind, qint64 start)
-{
-    const double duration = json::optNumber(event, "duration").value_or(0.0);
-    if (!std::isfinite(duration) || std::abs(duration) > maxDurationSec)
-        throw FormatError(QStringLiteral("Event duration out of range: %1").arg(duration));
-    // Absent or null data reads as an empty object.
-    Json *data = json::optObject(event, "data") ? &event["data"] : nullptr;
-    const auto field = [data](const char *key) { return data ? textOrNull(*data, key) : Json(nullptr); };
+namespace activitysync_detail {
 
-    Json record = Json::object();
-    record.get_ref<Json::object_t &>().reserve(6);
-    record["bucket"] = kind;
-    if (kind == "window") {
-        record["app"] = field("app");
-        record["title"] = field("title");
-    } else {
-        record["afkStatus"] = field("status");
+// Upload records written straight as JSON text, byte for byte as Json::dump() writes the same
+// values: no record object is built, copied into a batch and written out again.
+class SyncRecordText {
+public:
+    SyncRecordText() : m_writer(nlohmann::detail::output_adapter<char, std::string>(m_text), ' ') {}
+    SyncRecordText(const SyncRecordText &) = delete;
+    SyncRecordText &operator=(const SyncRecordText &) = delete;
+
+    // Appends the record of an event that starts at `start`, after a comma when it is not the
+    // first. A duration or data of the wrong type throws, and nothing of the record stays.
+    void add(const Json &event, const Json &kind, qint64 start)
+    {
+        const double duration = json::optNumber(event, "duration").value_or(0.0);
+        if (!std::isfinite(duration) || std::abs(duration) > maxDurationSec)
+            throw FormatError(QStringLiteral("Event duration out of range: %1").arg(duration));
+        // Absent or null data reads as an empty object.
+        const Json *data = json::optObject(event, "data");
+        const std::size_t before = m_text.size();
+        try {
+            if (!m_ends.empty())
+                m_text += ',';
+            m_text += "{\"bucket\":";
+            value(kind);
+            if (kind.get_ref<const std::string &>() == "window") {
+                m_text += ",\"app\":";
+                field(data, "app");
+                m_text += ",\"title\":";
+                field(data, "title");
+            } else {
+                m_text += ",\"afkStatus\":";
+                field(data, "status");
+            }
+            const qint64 endUsec = start + std::llround(duration * 1000.0) * 1000;
+            m_text += ",\"startedAt\":\"";
+            m_text += activitytime::formatUtc(start);
+            m_text += "\",\"endedAt\":\"";
+            m_text += activitytime::formatUtc(endUsec);
+            m_text += "\",\"durationSec\":";
+            value(Json(static_cast<long long>(std::llround(duration))));
+            m_text += '}';
+        } catch (...) {
+            m_text.resize(before);
+            throw;
+        }
+        m_ends.push_back(m_text.size());
     }
-    const qint64 endUsec = start + std::llround(duration * 1000.0) * 1000;
-    record["startedAt"] = activitytime::formatUtc(start);
-    record["endedAt"] = activitytime::formatUtc(endUsec);
-    record["durationSec"] = std::llround(duration);
-    return record;
-}
+
+    std::size_t count() const { return m_ends.size(); }
+
+    // The upload body of the records [from, to): {"hostname":..,"events":[..]}.
+    QByteArray batch(const Json &host, std::size_t from, std::size_t to)
+    {
+        const std::size_t begin = from == 0 ? 0 : m_ends[from - 1] + 1; // past the comma
+        const std::size_t end = m_ends[to - 1];
+        const std::size_t textEnd = m_text.size();
+        m_text += "{\"hostname\":";
+        value(host);
+        m_text += ",\"events\":[";
+        const std::size_t prefixEnd = m_text.size();
+        QByteArray body;
+        body.reserve(qsizetype(prefixEnd - textEnd + end - begin + 2));
+        body.append(m_text.data() + textEnd, qsizetype(prefixEnd - textEnd));
+        body.append(m_text.data() + begin, qsizetype(end - begin));
+        body.append("]}", 2);
+        m_text.resize(textEnd);
+        return body;
+    }
+
+private:
+    void value(const Json &v) { m_writer.dump(v, false, false, 0); }
+
+    // The member as text, or null.
+    void field(const Json *data, const char *key)
+    {
+        const auto it = data ? data->find(key) : Json::const_iterator();
+        if (!data || it == data->end() || it->is_null())
+            m_text += "null";
+        else if (it->is_string())
+            value(*it);
+        else
+            value(json::str(json::textForm(*it)));
+    }
+
+    std::string m_text;                         // the records, comma-separated
+    nlohmann::detail::serializer<Json> m_writer; // writes into m_text
+    std::vector<std::size_t> m_ends;            // where each record ends in m_text
+};
+
+} // namespace activitysync_detail
+
+namespace {
 
 // The stored mark of a bucket: a text that is not a date-time counts as none; a stored value that
 // is not text fails the pass.
@@ -459,7 +517,7 @@ QCoro::Task<ActivitySyncResult> ActivitySync::syncOnce()
     try {
         PreferenceStore &prefs = Services::instance().preferences();
         ApiClient &api = Services::instance().api();
-        const QString host = m_system->hostName();
+        const Json hostValue = m_system->hostName().toStdString();
         int total = 0;
         for (const Json &bucket : *buckets) {
             const QString id = memberText(bucket, "id");
@@ -474,18 +532,18 @@ QCoro::Task<ActivitySyncResult> ActivitySync::syncOnce()
             // Records are made page by page, so that only one page of events is held at a time. A
             // value of the wrong type fails the pass, but only once the events were read in full:
             // a bucket that cannot be read is skipped, whatever its first pages held.
-            std::vector<Json> records;
+            activitysync_detail::SyncRecordText records;
             qint64 newMark = mark.value_or(0);
             std::exception_ptr wrongValue;
-            const std::string kindText = kind->toStdString();
-            const EventSink collect = [&records, &newMark, &wrongValue, &kindText](std::vector<Event> &page) {
+            const Json kindValue = kind->toStdString();
+            const EventSink collect = [&records, &newMark, &wrongValue, &kindValue](std::vector<Event> &page) {
                 if (wrongValue)
                     return;
                 try {
-                    for (Event &e : page) {
+                    for (const Event &e : page) {
                         if (!e.start)
                             continue;
-                        records.push_back(uploadRecord(e.data, kindText, *e.start));
+                        records.add(e.data, kindValue, *e.start);
                         if (*e.start > newMark)
                             newMark = *e.start;
                     }
@@ -498,18 +556,16 @@ QCoro::Task<ActivitySyncResult> ActivitySync::syncOnce()
                 continue;
             if (wrongValue)
                 std::rethrow_exception(wrongValue);
-            if (records.empty())
+            if (records.count() == 0)
                 continue;
 
-            for (std::size_t from = 0; from < records.size(); from += batchSize) {
-                const std::size_t to = std::min(records.size(), from + std::size_t(batchSize));
-                Json batch = Json::array();
-                for (std::size_t i = from; i < to; ++i)
-                    batch.push_back(std::move(records[i]));
+            for (std::size_t from = 0; from < records.count(); from += batchSize) {
+                const std::size_t to = std::min(records.count(), from + std::size_t(batchSize));
+                QByteArray batch = records.batch(hostValue, from, to);
                 const bool signedIn = co_await activitysync_detail::sameSession(storage, *passToken);
                 if (!signedIn)
                     co_return ActivitySyncResult{true, total, std::nullopt};
-                co_await api.syncActivityEvents(std::move(batch), host, m_options.uploadTimeoutMs);
+                co_await api.syncActivityEventsBody(std::move(batch), m_options.uploadTimeoutMs);
                 total += int(to - from);
             }
             const bool stillSignedIn = co_await activitysync_detail::sameSession(storage, *passToken);
