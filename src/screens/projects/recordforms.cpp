@@ -163,25 +163,16 @@ void RecordChoiceDropdown::choose(int index)
 
 void SavingFormDialog::addFooter(const QString &saveLabel)
 {
-    auto *footer = new QWidget;
-    auto *actions = new QHBoxLayout(footer);
-    actions->setContentsMargins(0, 0, 0, 0);
-    actions->setSpacing(12);
-    actions->addStretch(1);
-    m_cancel = new QPushButton(u"Cancel"_s);
-    m_cancel->setObjectName(u"cancelButton"_s);
-    m_cancel->setProperty("variant", u"text"_s);
-    m_cancel->setAutoDefault(false);
+    m_save = new AppPrimaryButton(saveLabel, [this] { submit(); });
+    m_save->setObjectName(u"saveButton"_s);
+    m_save->setRingColor(Qt::white);
+    const recordforms::Footer footer = recordforms::footer(m_save);
+    m_cancel = footer.cancel;
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         m_answer = false;
         done(QDialog::Rejected);
     });
-    m_save = new AppPrimaryButton(saveLabel, [this] { submit(); });
-    m_save->setObjectName(u"saveButton"_s);
-    m_save->setRingColor(Qt::white);
-    actions->addWidget(m_cancel);
-    actions->addWidget(m_save);
-    setFooter(footer);
+    setFooter(footer.widget);
 }
 
 void SavingFormDialog::setSaving(bool saving)
@@ -256,6 +247,22 @@ QWidget *floating(AppTextField *field)
     col->addWidget(cap);
     col->addWidget(field);
     return w;
+}
+
+Footer footer(QWidget *confirm)
+{
+    auto *widget = new QWidget;
+    auto *actions = new QHBoxLayout(widget);
+    actions->setContentsMargins(0, 0, 0, 0);
+    actions->setSpacing(12);
+    actions->addStretch(1);
+    auto *cancel = new QPushButton(u"Cancel"_s);
+    cancel->setObjectName(u"cancelButton"_s);
+    cancel->setProperty("variant", u"text"_s);
+    cancel->setAutoDefault(false);
+    actions->addWidget(cancel);
+    actions->addWidget(confirm);
+    return {widget, cancel};
 }
 
 QLabel *caption(const QString &text)

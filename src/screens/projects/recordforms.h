@@ -148,6 +148,13 @@ namespace recordforms {
 
 // A text field with its label inside as the hint, followed by nothing (callers space the rows).
 AppTextField *field(const QString &label, int maxLines = 1, std::optional<InputKind> kind = {});
+// The footer row of a form: a stretch, "Cancel" (a text button, never a default one), then
+// `confirm`. The caller connects "Cancel".
+struct Footer {
+    QWidget *widget;
+    QPushButton *cancel;
+};
+Footer footer(QWidget *confirm);
 // The caption in dimmed 13-pixel text above a control.
 QWidget *labeled(const QString &caption, QWidget *control);
 // The field under a small caption that shows while the field holds text, where the hint stood
