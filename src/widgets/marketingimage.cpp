@@ -6,8 +6,6 @@
 #include "core/theme/icons.h"
 #include "widgets/networkimage.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgRenderer>
@@ -29,16 +27,8 @@ MarketingImage::MarketingImage(const QString &url, Fit fit, QWidget *parent)
     }
 }
 
-MarketingImage::~MarketingImage()
-{
-    if (m_decoding)
-        m_decoding->future().cancel();
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-    }
-}
+// Out of line: the renderer's type is complete only here.
+MarketingImage::~MarketingImage() = default;
 
 bool MarketingImage::isSvg(const QString &url)
 {
@@ -75,19 +65,12 @@ void MarketingImage::start()
         return;
     }
     setStatus(Status::Loading);
-    QNetworkReply *reply = Services::instance().network().get(NetworkImage::requestFor(m_url));
-    m_reply = reply;
-    const std::shared_ptr<NetworkImage::Body> body = NetworkImage::readBody(reply);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, body] { finish(reply, *body); });
+    m_load.fetch(NetworkImage::requestFor(m_url),
+                 [this](std::optional<QByteArray> body) { finish(body.value_or(QByteArray())); });
 }
 
-void MarketingImage::finish(QNetworkReply *reply, NetworkImage::Body &body)
+void MarketingImage::finish(const QByteArray &bytes)
 {
-    reply->deleteLater();
-    if (reply != m_reply)
-        return;
-    m_reply = nullptr;
-    const QByteArray bytes = reply->error() == QNetworkReply::NoError ? body.take(reply) : QByteArray();
     if (m_svg) {
         auto renderer = std::make_unique<QSvgRenderer>();
         if (!bytes.isEmpty() && renderer->load(bytes) && renderer->isValid()) {
@@ -103,15 +86,7 @@ void MarketingImage::finish(QNetworkReply *reply, NetworkImage::Body &body)
     }
     // Decoded on a worker thread, at full size (it is shared through the cache with the other
     // views of the address).
-    m_decoding = new QFutureWatcher<QImage>(this);
-    QFutureWatcher<QImage> *watcher = m_decoding;
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        if (watcher != m_decoding)
-            return;
-        m_decoding = nullptr;
-        const QFuture<QImage> future = watcher->future();
-        const QImage image = future.resultCount() > 0 ? future.result() : QImage();
+    m_load.watch(NetworkImage::decodeInBackground(bytes, QSize(), NetworkImage::Fit::Contain), [this](const QImage &image) {
         if (image.isNull()) {
             setStatus(Status::Failed);
             return;
@@ -120,7 +95,6 @@ void MarketingImage::finish(QNetworkReply *reply, NetworkImage::Body &body)
         NetworkImage::cacheImage(m_url, image);
         setStatus(Status::Ready);
     });
-    watcher->setFuture(NetworkImage::decodeInBackground(bytes, QSize(), NetworkImage::Fit::Contain));
 }
 
 void MarketingImage::setStatus(Status status)

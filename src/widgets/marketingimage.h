@@ -7,13 +7,10 @@
 // have the limits of NetworkImage, and raster images decode on a worker thread.
 #include "widgets/networkimage.h"
 
-#include <QFutureWatcher>
 #include <QImage>
-#include <QPointer>
 #include <QWidget>
 #include <memory>
 
-class QNetworkReply;
 class QSvgRenderer;
 class ProgressRing;
 
@@ -49,7 +46,7 @@ protected:
 
 private:
     void start();
-    void finish(QNetworkReply *reply, NetworkImage::Body &body);
+    void finish(const QByteArray &bytes);
     void setStatus(Status status);
     QRectF fitted(const QSizeF &natural) const;
 
@@ -61,7 +58,6 @@ private:
     Status m_status = Status::Idle;
     QImage m_image;
     std::unique_ptr<QSvgRenderer> m_renderer;
-    QPointer<QNetworkReply> m_reply;
-    QFutureWatcher<QImage> *m_decoding = nullptr; // the decode under way
+    ImageLoad m_load{this};
     ProgressRing *m_ring = nullptr;
 };

@@ -47,6 +47,49 @@ QThreadPool &imageDecoders()
 
 } // namespace
 
+ImageLoad::~ImageLoad()
+{
+    if (m_decoding)
+        m_decoding->future().cancel();
+    if (m_reply) {
+        m_reply->disconnect(m_owner);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+}
+
+void ImageLoad::fetch(const QNetworkRequest &request, std::function<void(std::optional<QByteArray>)> done)
+{
+    QNetworkReply *reply = Services::instance().network().get(request);
+    m_reply = reply;
+    const std::shared_ptr<NetworkImage::Body> body = NetworkImage::readBody(reply);
+    QObject::connect(reply, &QNetworkReply::finished, m_owner, [this, reply, body, done = std::move(done)] {
+        reply->deleteLater();
+        if (reply != m_reply)
+            return;
+        m_reply = nullptr;
+        if (reply->error() != QNetworkReply::NoError)
+            done(std::nullopt);
+        else
+            done(body->take(reply));
+    });
+}
+
+void ImageLoad::watch(QFuture<QImage> decoding, std::function<void(const QImage &)> done)
+{
+    m_decoding = new QFutureWatcher<QImage>(m_owner);
+    QFutureWatcher<QImage> *watcher = m_decoding;
+    QObject::connect(watcher, &QFutureWatcher<QImage>::finished, m_owner, [this, watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        if (watcher != m_decoding)
+            return;
+        m_decoding = nullptr;
+        const QFuture<QImage> future = watcher->future();
+        done(future.resultCount() > 0 ? future.result() : QImage());
+    });
+    watcher->setFuture(std::move(decoding));
+}
+
 NetworkImage::NetworkImage(const QString &url, const Look &look, QWidget *parent)
     : QWidget(parent), m_url(url), m_look(look)
 {
@@ -56,17 +99,6 @@ NetworkImage::NetworkImage(const QString &url, const Look &look, QWidget *parent
     if (const QImage *cached = imageCache().object(m_url)) {
         m_image = *cached;
         m_status = Status::Ready;
-    }
-}
-
-NetworkImage::~NetworkImage()
-{
-    if (m_decoding)
-        m_decoding->future().cancel();
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
     }
 }
 
@@ -230,33 +262,14 @@ void NetworkImage::start()
         }
     }
     setStatus(Status::Loading);
-    m_reply = Services::instance().network().get(requestFor(m_url));
-    QNetworkReply *reply = m_reply;
-    const std::shared_ptr<Body> body = readBody(reply);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, body] { finish(reply, *body); });
-}
-
-void NetworkImage::finish(QNetworkReply *reply, Body &body)
-{
-    reply->deleteLater();
-    if (reply != m_reply)
-        return;
-    m_reply = nullptr;
-    if (reply->error() != QNetworkReply::NoError) {
-        setStatus(Status::Failed);
-        return;
-    }
-    m_decoding = new QFutureWatcher<QImage>(this);
-    QFutureWatcher<QImage> *watcher = m_decoding;
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        if (watcher != m_decoding)
+    m_load.fetch(requestFor(m_url), [this](std::optional<QByteArray> body) {
+        if (!body) {
+            setStatus(Status::Failed);
             return;
-        m_decoding = nullptr;
-        const QFuture<QImage> future = watcher->future();
-        decoded(future.resultCount() > 0 ? future.result() : QImage());
+        }
+        m_load.watch(decodeInBackground(std::move(*body), m_decodeTarget, m_look.fit),
+                     [this](const QImage &image) { decoded(image); });
     });
-    watcher->setFuture(decodeInBackground(body.take(reply), m_decodeTarget, m_look.fit));
 }
 
 void NetworkImage::decoded(const QImage &image)

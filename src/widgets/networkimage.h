@@ -18,12 +18,34 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QNetworkReply;
 class QNetworkRequest;
 class ProgressRing;
+
+// The transfer and the decode of one image view: one reply and one decode at a time, answered
+// only to the view that asked. When the view goes, the reply is aborted and the decode cancelled.
+class ImageLoad {
+public:
+    explicit ImageLoad(QObject *owner) : m_owner(owner) {}
+    ~ImageLoad();
+    ImageLoad(const ImageLoad &) = delete;
+    ImageLoad &operator=(const ImageLoad &) = delete;
+
+    // Fetches with `request`, its body read as NetworkImage reads bodies; `done` gets the body,
+    // or nullopt when the transfer failed.
+    void fetch(const QNetworkRequest &request, std::function<void(std::optional<QByteArray> body)> done);
+    // Waits for `decoding`; `done` gets its image (null when there is none).
+    void watch(QFuture<QImage> decoding, std::function<void(const QImage &image)> done);
+
+private:
+    QObject *m_owner;
+    QPointer<QNetworkReply> m_reply;
+    QFutureWatcher<QImage> *m_decoding = nullptr; // the decode under way
+};
 
 class NetworkImage : public QWidget {
     Q_OBJECT
@@ -56,7 +78,6 @@ public:
 
     explicit NetworkImage(const QString &url, const Look &look, QWidget *parent = nullptr);
     explicit NetworkImage(const QString &url, QWidget *parent = nullptr) : NetworkImage(url, Look{}, parent) {}
-    ~NetworkImage() override;
 
     QString url() const { return m_url; }
     Status status() const { return m_status; }
@@ -115,7 +136,6 @@ protected:
 
 private:
     void start();
-    void finish(QNetworkReply *reply, Body &body);
     void decoded(const QImage &image);
     void setStatus(Status status);
     void placeRing();
@@ -125,8 +145,7 @@ private:
     Look m_look;
     Status m_status = Status::Idle;
     QImage m_image;
-    QPointer<QNetworkReply> m_reply;
-    QFutureWatcher<QImage> *m_decoding = nullptr; // the decode under way
+    ImageLoad m_load{this};
     ProgressRing *m_ring = nullptr;
     qreal m_scale = 1.0;
     QPointF m_pan;

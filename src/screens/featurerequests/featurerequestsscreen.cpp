@@ -9,6 +9,7 @@
 #include "core/theme/icons.h"
 #include "platform/async.h"
 #include "platform/jsonlists.h"
+#include "widgets/adminparts.h"
 #include "widgets/choicepopup.h"
 #include "widgets/liststateviews.h"
 #include "widgets/pulltorefresh.h"
@@ -101,16 +102,10 @@ FeatureRequestsScreen::FeatureRequestsScreen(QWidget *parent) : QWidget(parent)
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(20, 12, 20, 12);
     row->setSpacing(12);
-    m_search = new QLineEdit();
-    m_search->setObjectName(u"featureSearch"_s);
-    QFont f = m_search->font();
-    f.setPixelSize(14);
-    m_search->setFont(f);
-    m_search->setStyleSheet(u"color: #ffffff; background: transparent; border: none;"_s);
-    row->addWidget(new InputFrame(m_search, appInputDecoration(u"Search feature requests…"_s,
-                                                               new IconView(u"search"_s, AppColors::white(0.54), 18)),
-                                  header),
-                   1);
+    const adminparts::SearchField search =
+        adminparts::searchField({u"featureSearch"_s, u"Search feature requests…"_s, 14, true}, header);
+    m_search = search.edit;
+    row->addWidget(search.frame, 1);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_query = text;
         select();
@@ -217,11 +212,7 @@ void FeatureRequestsScreen::render()
         view = new ListErrorView(rowlayout::cut(m_value.errorText(), 2000));
     } else if (m_value.value().isEmpty()) {
         m_stateName = u"empty"_s;
-        view = new QWidget();
-        auto *l = new QVBoxLayout(view);
-        QLabel *text = styledLabel(u"No feature requests found"_s, AppColors::white(0.54), 14, std::nullopt, view);
-        text->setObjectName(u"noFeatureRequests"_s);
-        l->addWidget(text, 0, Qt::AlignCenter);
+        view = adminparts::emptyNote(u"No feature requests found"_s, u"noFeatureRequests"_s);
     } else {
         m_stateName = u"data"_s;
         auto *cards = new FeatureCardList();
@@ -248,14 +239,7 @@ void FeatureRequestsScreen::render()
         });
         view = pull;
     }
-    if (m_body) {
-        m_layout->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
-    }
-    m_body = view;
-    m_layout->addWidget(view, 1);
-    view->show();
+    adminparts::replaceBody(m_layout, m_body, view);
 }
 
 ChoicePopup *FeatureRequestsScreen::openStatusMenu(qint64 id)

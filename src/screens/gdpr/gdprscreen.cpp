@@ -14,6 +14,7 @@
 #include "core/theme/fonts.h"
 #include "core/theme/icons.h"
 #include "platform/async.h"
+#include "widgets/adminparts.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/plaintooltip.h"
 #include "widgets/rowlayout.h"
@@ -211,13 +212,9 @@ GdprScreen::GdprScreen(QWidget *parent) : QWidget(parent)
 
     auto *searchRow = new QHBoxLayout();
     searchRow->setSpacing(8);
-    m_search = new QLineEdit();
-    m_search->setObjectName(u"gdprSearch"_s);
-    QFont f = m_search->font();
-    f.setPixelSize(13);
-    m_search->setFont(f);
-    m_search->setStyleSheet(u"color: #ffffff; background: transparent; border: none;"_s);
-    searchRow->addWidget(new InputFrame(m_search, appInputDecoration(u"Email or name…"_s), panel), 1);
+    const adminparts::SearchField search = adminparts::searchField({u"gdprSearch"_s, u"Email or name…"_s, 13, false}, panel);
+    m_search = search.edit;
+    searchRow->addWidget(search.frame, 1);
     connect(m_search, &QLineEdit::returnPressed, this, &GdprScreen::search);
     m_searchButton = new QPushButton(panel);
     m_searchButton->setObjectName(u"gdprSearchButton"_s);
@@ -535,12 +532,5 @@ void GdprScreen::renderPane()
         text->document()->setModified(false);
         column->addWidget(text, 1);
     }
-    if (m_pane) {
-        m_paneLayout->removeWidget(m_pane);
-        m_pane->hide();
-        m_pane->deleteLater();
-    }
-    m_pane = view;
-    m_paneLayout->addWidget(view);
-    view->show();
+    adminparts::replaceBody(m_paneLayout, m_pane, view, 0);
 }

@@ -15,6 +15,7 @@
 #include "core/theme/fonts.h"
 #include "core/theme/icons.h"
 #include "platform/async.h"
+#include "widgets/adminparts.h"
 #include "widgets/liststateviews.h"
 #include "widgets/rowlayout.h"
 #include "widgets/elidingcombobox.h"
@@ -268,15 +269,10 @@ RecipientPickerDialog::RecipientPickerDialog(NotificationRecipientList options, 
     auto *inner = new QVBoxLayout(content);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(12);
-    m_search = new QLineEdit();
-    m_search->setObjectName(u"pickerSearch"_s);
-    QFont f = m_search->font();
-    f.setPixelSize(14);
-    m_search->setFont(f);
-    m_search->setStyleSheet(u"color: #ffffff; background: transparent; border: none;"_s);
-    inner->addWidget(new InputFrame(m_search, appInputDecoration(u"Search users & customers…"_s,
-                                                                 new IconView(u"search"_s, AppColors::white(0.54), 18)),
-                                    content));
+    const adminparts::SearchField search =
+        adminparts::searchField({u"pickerSearch"_s, u"Search users & customers…"_s, 14, true}, content);
+    m_search = search.edit;
+    inner->addWidget(search.frame);
     connect(m_search, &QLineEdit::textChanged, this, &RecipientPickerDialog::fill);
     m_list = new RecipientPickList(content);
     connect(m_list, &PaintedRowList::zonePressed, this, [this](int row, int) { toggle(row); });
@@ -376,14 +372,7 @@ void NotificationsScreen::render(const state::AsyncValue<NotificationOptions> &v
         m_options = value.value();
         view = buildForm();
     }
-    if (m_body) {
-        m_layout->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
-    }
-    m_body = view;
-    m_layout->addWidget(view, 1);
-    view->show();
+    adminparts::replaceBody(m_layout, m_body, view);
 }
 
 QWidget *NotificationsScreen::buildForm()

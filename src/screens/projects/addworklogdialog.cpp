@@ -8,7 +8,6 @@
 #include "platform/iso8601.h"
 
 #include <QDateTime>
-#include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -58,23 +57,14 @@ AddWorklogDialog::AddWorklogDialog(state::Container &container, WorklogDraft dra
     column->addWidget(recordforms::floating(m_note));
     column->addStretch(1);
 
-    auto *footer = new QWidget;
-    auto *actions = new QHBoxLayout(footer);
-    actions->setContentsMargins(0, 0, 0, 0);
-    actions->setSpacing(12);
-    actions->addStretch(1);
-    m_cancel = new QPushButton(u"Cancel"_s);
-    m_cancel->setObjectName(u"cancelButton"_s);
-    m_cancel->setProperty("variant", u"text"_s);
-    m_cancel->setAutoDefault(false);
-    connect(m_cancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     m_add = new QPushButton(u"Add"_s);
     m_add->setObjectName(u"addButton"_s);
     m_add->setAutoDefault(false);
     connect(m_add, &QPushButton::clicked, this, [this] { submit(); });
-    actions->addWidget(m_cancel);
-    actions->addWidget(m_add);
-    setFooter(footer);
+    const recordforms::Footer footer = recordforms::footer(m_add);
+    m_cancel = footer.cancel;
+    connect(m_cancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    setFooter(footer.widget);
 }
 
 QCoro::Task<std::optional<AddWorklogDialog::Answer>> AddWorklogDialog::ask(QWidget *parent, WorklogDraft draft)

@@ -12,8 +12,7 @@
 #include "screens/projects/projectoverview.h"
 #include "screens/projects/recordviews.h"
 #include "screens/projects/worklogstab.h"
-#include "widgets/confirmdialog.h"
-#include "widgets/recordaction.h"
+#include "widgets/recordrows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,18 +40,6 @@ protected:
     }
 };
 
-QToolButton *projectDetailButton(const QString &icon, const QString &tip, const QString &name)
-{
-    auto *b = new QToolButton;
-    b->setObjectName(name);
-    b->setIcon(Icons::icon(icon, AppColors::white(0.8), 20));
-    b->setIconSize(QSize(20, 20));
-    b->setToolTip(tip);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setAutoRaise(true);
-    return b;
-}
-
 } // namespace
 
 ProjectDetailScreen::ProjectDetailScreen(qint64 id, QWidget *parent) : QWidget(parent), m_id(id)
@@ -67,7 +54,7 @@ ProjectDetailScreen::ProjectDetailScreen(qint64 id, QWidget *parent) : QWidget(p
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 0, 12, 0);
     row->setSpacing(6);
-    m_back = projectDetailButton(u"arrow_back"_s, u"Back"_s, u"backButton"_s);
+    m_back = recordrows::barButton(u"arrow_back"_s, u"Back"_s, u"backButton"_s);
     connect(m_back, &QToolButton::clicked, this, [this] {
         Router &r = appRouter();
         if (r.canPop())
@@ -84,9 +71,9 @@ ProjectDetailScreen::ProjectDetailScreen(qint64 id, QWidget *parent) : QWidget(p
     m_title->setStyleSheet(u"color: #ffffff; background: transparent;"_s);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(m_title, 1);
-    m_refresh = projectDetailButton(u"refresh"_s, u"Refresh"_s, u"refreshButton"_s);
-    m_edit = projectDetailButton(u"edit"_s, u"Edit"_s, u"editButton"_s);
-    m_delete = projectDetailButton(u"delete"_s, u"Delete"_s, u"deleteButton"_s);
+    m_refresh = recordrows::barButton(u"refresh"_s, u"Refresh"_s, u"refreshButton"_s);
+    m_edit = recordrows::barButton(u"edit"_s, u"Edit"_s, u"editButton"_s);
+    m_delete = recordrows::barButton(u"delete"_s, u"Delete"_s, u"deleteButton"_s);
     row->addWidget(m_refresh);
     row->addWidget(m_edit);
     row->addWidget(m_delete);
@@ -217,42 +204,23 @@ void ProjectDetailScreen::showEditDialog()
         return;
     QPointer<ProjectDetailScreen> self(this);
     std::optional<Project> project = m_project;
-    async::spawn([self, project]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        QWidget *anchor = self.data();
-        const bool saved = co_await ProjectFormDialog::open(anchor, project);
-        if (self && saved)
-            self->refresh();
-    });
+    recordrows::startForm(
+        this, [project](QWidget *anchor) { return ProjectFormDialog::open(anchor, project); }, [self] { self->refresh(); });
 }
 
 void ProjectDetailScreen::confirmDelete()
 {
     if (!m_project)
         return;
-    QPointer<ProjectDetailScreen> self(this);
     const qint64 id = m_project->id;
-    const QString text = u"Delete \""_s + m_project->name + u"\"? This action cannot be undone."_s;
-    async::spawn([self, id, text]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        ConfirmDialog::Options o;
-        o.title = u"Delete Project"_s;
-        o.text = text;
-        o.cancelLabel = u"Cancel"_s;
-        o.confirmLabel = u"Delete"_s;
-        o.destructive = true;
-        QWidget *anchor = self.data();
-        QCoro::Task<bool> deleting = recordaction::confirmThenRun(
-            anchor, o, [id] { return ApiClient::instance().deleteProject(id); }, recordaction::FailureBar::Red);
-        const bool deleted = co_await std::move(deleting);
-        if (!self || !deleted)
-            co_return;
-        Router &r = appRouter();
-        if (r.canPop())
-            r.pop();
-    });
+    recordrows::startDelete(
+        this, u"Delete Project"_s, u"Delete \""_s + m_project->name + u"\"? This action cannot be undone."_s,
+        [id] { return ApiClient::instance().deleteProject(id); },
+        [] {
+            Router &r = appRouter();
+            if (r.canPop())
+                r.pop();
+        });
 }
 
 void ProjectDetailScreen::paintEvent(QPaintEvent *)

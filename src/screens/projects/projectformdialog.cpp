@@ -1,18 +1,14 @@
 #include "screens/projects/projectformdialog.h"
 
 #include "core/apiclient.h"
-#include "core/controls/appprimarybutton.h"
 #include "core/controls/apptextfield.h"
-#include "core/controls/messagebar.h"
 #include "core/services.h"
 #include "core/theme/appcolors.h"
 #include "platform/async.h"
 #include "platform/decimal.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -31,7 +27,7 @@ BudgetReading readBudget(const QString &text)
 } // namespace projectform
 
 ProjectFormDialog::ProjectFormDialog(state::Container &container, std::optional<Project> project, QWidget *parent)
-    : SizedDialog(400 + 48, 0.9, parent), m_project(std::move(project))
+    : SavingFormDialog(400 + 48, 0.9, parent), m_project(std::move(project))
 {
     setObjectName(u"projectFormDialog"_s);
     setHeading(isEdit() ? u"Edit Project"_s : u"New Project"_s);
@@ -90,40 +86,15 @@ ProjectFormDialog::ProjectFormDialog(state::Container &container, std::optional<
     });
     connect(m_budget, &AppTextField::textChanged, this, [this] { showBudgetRefused(false); });
 
-    auto *footer = new QWidget;
-    auto *actions = new QHBoxLayout(footer);
-    actions->setContentsMargins(0, 0, 0, 0);
-    actions->setSpacing(12);
-    actions->addStretch(1);
-    m_cancel = new QPushButton(u"Cancel"_s);
-    m_cancel->setObjectName(u"cancelButton"_s);
-    m_cancel->setProperty("variant", u"text"_s);
-    m_cancel->setAutoDefault(false);
-    m_cancel->setCursor(Qt::PointingHandCursor);
-    connect(m_cancel, &QPushButton::clicked, this, [this] {
-        m_answer = false;
-        done(QDialog::Rejected);
-    });
-    m_save = new AppPrimaryButton(isEdit() ? u"Save"_s : u"Create"_s, [this] { submit(); });
-    m_save->setObjectName(u"saveButton"_s);
-    m_save->setRingColor(Qt::white);
-    actions->addWidget(m_cancel);
-    actions->addWidget(m_save);
-    setFooter(footer);
+    addFooter(isEdit() ? u"Save"_s : u"Create"_s);
+    cancelButton()->setCursor(Qt::PointingHandCursor);
 }
 
 QCoro::Task<bool> ProjectFormDialog::open(QWidget *parent, std::optional<Project> project)
 {
-    QPointer<ProjectFormDialog> dialog =
+    auto *form =
         new ProjectFormDialog(Services::instance().container(), std::move(project), parent ? parent->window() : nullptr);
-    QDialog *shown = dialog.data();
-    co_await DialogFrame::run(shown);
-    bool saved = false;
-    if (dialog) {
-        saved = dialog->answer().value_or(false);
-        dialog->deleteLater();
-    }
-    co_return saved;
+    co_return co_await runToAnswer(form);
 }
 
 ProjectFormDialog *ProjectFormDialog::current(QWidget *anchor) { return openDialogOf<ProjectFormDialog>(anchor); }
@@ -151,7 +122,7 @@ std::optional<Json> ProjectFormDialog::body() const
 
 void ProjectFormDialog::submit()
 {
-    if (m_saving)
+    if (isSaving())
         return;
     if (!projectform::readBudget(m_budget->text()).ok)
         showBudgetRefused(true);
@@ -167,29 +138,16 @@ void ProjectFormDialog::submit()
 
 QCoro::Task<> ProjectFormDialog::runSubmit(Json body)
 {
-    QPointer<ProjectFormDialog> self(this);
     const std::optional<qint64> editId = m_project ? std::optional<qint64>(m_project->id) : std::nullopt;
-    std::optional<QString> failure;
-    try {
+    QCoro::Task<std::optional<bool>> saving = runSave([editId, body]() -> QCoro::Task<> {
         if (editId)
             co_await ApiClient::instance().updateProject(*editId, body);
         else
             co_await ApiClient::instance().createProject(body);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    if (!failure) {
-        if (!m_answer) {
-            m_answer = true;
-            done(QDialog::Accepted);
-        }
-        co_return;
-    }
-    if (!m_answer)
-        MessageBar::showError(parentWidget() ? parentWidget() : this, u"Error: "_s + *failure);
-    setSaving(false);
+    });
+    const std::optional<bool> saved = co_await std::move(saving);
+    if (saved == false)
+        setSaving(false);
 }
 
 void ProjectFormDialog::showBudgetRefused(bool refused)
@@ -200,10 +158,4 @@ void ProjectFormDialog::showBudgetRefused(bool refused)
     m_budgetError->setVisible(refused);
     if (isVisible())
         fitToContent();
-}
-
-void ProjectFormDialog::setSaving(bool saving)
-{
-    m_saving = saving;
-    m_save->setLoading(saving);
 }

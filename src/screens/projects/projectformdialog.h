@@ -10,12 +10,10 @@
 #include <QCoroTask>
 #include <optional>
 
-class AppPrimaryButton;
 class AppTextField;
 class QLabel;
-class QPushButton;
 
-class ProjectFormDialog : public SizedDialog {
+class ProjectFormDialog : public SavingFormDialog {
     Q_OBJECT
 public:
     // Without a project the dialog creates one; with one it edits it.
@@ -28,10 +26,8 @@ public:
 
     // The request body for the form as it stands, or nullopt when "Create"/"Save" must do nothing.
     std::optional<Json> body() const;
-    void submit();
+    void submit() override;
 
-    std::optional<bool> answer() const { return m_answer; }
-    bool isSaving() const { return m_saving; }
     bool isEdit() const { return m_project.has_value(); }
     std::optional<qint64> tenantId() const { return m_tenantId; }
     std::optional<qint64> managerId() const { return m_managerId; }
@@ -43,27 +39,20 @@ public:
     QLabel *budgetError() const { return m_budgetError; }
     RecordChoiceDropdown *tenantDropdown() const { return m_tenants; }
     RecordChoiceDropdown *managerDropdown() const { return m_managers; }
-    AppPrimaryButton *saveButton() const { return m_save; }
-    QPushButton *cancelButton() const { return m_cancel; }
 
 private:
     QCoro::Task<> runSubmit(Json body);
-    void setSaving(bool saving);
     void showBudgetRefused(bool refused);
 
     std::optional<Project> m_project;
     std::optional<qint64> m_tenantId;
     std::optional<qint64> m_managerId;
-    bool m_saving = false;
-    std::optional<bool> m_answer;
     AppTextField *m_name;
     AppTextField *m_desc;
     AppTextField *m_budget;
     QLabel *m_budgetError;
     RecordChoiceDropdown *m_tenants;
     RecordChoiceDropdown *m_managers;
-    AppPrimaryButton *m_save;
-    QPushButton *m_cancel;
 };
 
 namespace projectform {

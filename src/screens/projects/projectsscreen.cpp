@@ -12,6 +12,7 @@
 #include "screens/projects/projectformdialog.h"
 #include "screens/projects/recordviews.h"
 #include "widgets/pulltorefresh.h"
+#include "widgets/recordrows.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -23,20 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The bar above the list: the search field and "New", over a bottom border.
-class ProjectsHeaderBar : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), AppColors::background);
-        p.fillRect(QRectF(0, height() - 1, width(), 1), AppColors::border);
-    }
-};
 
 } // namespace
 
@@ -159,22 +146,12 @@ ProjectsScreen::ProjectsScreen(QWidget *parent) : QWidget(parent)
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
 
-    auto *header = new ProjectsHeaderBar;
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(16, 12, 16, 12);
-    row->setSpacing(12);
-    AppTextFieldOptions o;
-    o.hint = u"Search projects…"_s;
-    m_search = new AppTextField(o);
-    m_search->setObjectName(u"searchField"_s);
-    row->addWidget(m_search, 1);
-    m_new = new QPushButton(u"New"_s);
-    m_new->setObjectName(u"newProjectButton"_s);
-    m_new->setIcon(Icons::icon(u"add"_s, AppColors::onPrimary, 18));
-    m_new->setIconSize(QSize(18, 18));
-    m_new->setCursor(Qt::PointingHandCursor);
-    row->addWidget(m_new);
-    page->addWidget(header);
+    // The bar above the list: the search field and "New".
+    const recordrows::SearchBar header = recordrows::searchBar(u"Search projects…"_s);
+    m_search = header.search;
+    m_new = recordrows::addButton(u"New"_s, u"newProjectButton"_s);
+    header.row->addWidget(m_new);
+    page->addWidget(header.bar);
 
     m_body = new RecordListBody;
     page->addWidget(m_body, 1);
@@ -184,37 +161,17 @@ ProjectsScreen::ProjectsScreen(QWidget *parent) : QWidget(parent)
     setQuery(QString());
 }
 
-ProjectsScreen::~ProjectsScreen() { m_sub.cancel(); }
-
 void ProjectsScreen::setQuery(const QString &text)
 {
-    if (m_sub.isActive() && text == m_query)
-        return;
     m_query = text;
-    m_sub.cancel();
-    m_sub = Services::instance().container().watch(projectsProvider(m_query), this,
-                                                   [this](const state::AsyncValue<ProjectList> &v) { render(v); });
+    m_watch.watch(m_query, projectsProvider, this, [this](const state::AsyncValue<ProjectList> &v) { render(v); });
 }
 
 void ProjectsScreen::render(const state::AsyncValue<ProjectList> &value)
 {
-    // A reload keeps showing what it replaces.
-    if (value.isRefreshing() && m_rendered && *m_rendered == m_query)
+    if (!m_watch.takes(value, m_query) || m_body->showPending(value, u"No projects found"_s))
         return;
-    m_rendered = m_query;
-    if (value.isLoading()) {
-        m_body->showLoading();
-        return;
-    }
-    if (value.hasError()) {
-        m_body->showError(value.errorText());
-        return;
-    }
     const ProjectList &projects = value.value();
-    if (projects.isEmpty()) {
-        m_body->showEmpty(u"No projects found"_s);
-        return;
-    }
     auto *scroll = new QScrollArea;
     scroll->setObjectName(u"projectList"_s);
     scroll->setWidgetResizable(true);
@@ -236,23 +193,10 @@ void ProjectsScreen::render(const state::AsyncValue<ProjectList> &value)
     scroll->setWidget(inner);
     scroll->viewport()->setAutoFillBackground(false);
     inner->setStyleSheet(u"background: transparent;"_s);
-    auto *pull = new PullToRefresh(scroll);
-    pull->setObjectName(u"projectsPull"_s);
-    pull->setColor(AppColors::primary);
-    pull->setBackgroundColor(AppColors::surface);
-    QPointer<ProjectsScreen> self(this);
-    pull->setOnRefresh([self]() -> QCoro::Task<> {
-        if (self)
-            self->refresh();
-        co_return;
-    });
-    m_body->showData(pull);
+    m_body->showPulled(scroll, u"projectsPull"_s, this, [this] { refresh(); });
 }
 
-PullToRefresh *ProjectsScreen::pull() const
-{
-    return m_body->state() == RecordListBody::State::Data ? qobject_cast<PullToRefresh *>(m_body->view()) : nullptr;
-}
+PullToRefresh *ProjectsScreen::pull() const { return m_body->pull(); }
 
 QList<ProjectCard *> ProjectsScreen::cards() const
 {
@@ -262,16 +206,8 @@ QList<ProjectCard *> ProjectsScreen::cards() const
 void ProjectsScreen::openForm()
 {
     QPointer<ProjectsScreen> self(this);
-    async::spawn([self]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        QWidget *anchor = self.data();
-        std::optional<Project> none;
-        const bool saved = co_await ProjectFormDialog::open(anchor, none);
-        if (!self || !saved)
-            co_return;
-        self->refresh();
-    });
+    recordrows::startForm(
+        this, [](QWidget *anchor) { return ProjectFormDialog::open(anchor, std::nullopt); }, [self] { self->refresh(); });
 }
 
 void ProjectsScreen::refresh() { Services::instance().container().invalidate(projectsProvider(m_query)); }

@@ -3,6 +3,7 @@
 // card per project that opens its detail, and "New" for the project form.
 #include "models/project.h"
 #include "platform/state.h"
+#include "screens/projects/recordviews.h"
 
 #include <QWidget>
 
@@ -41,7 +42,6 @@ class ProjectsScreen : public QWidget {
     Q_OBJECT
 public:
     explicit ProjectsScreen(QWidget *parent = nullptr);
-    ~ProjectsScreen() override;
 
     QString query() const { return m_query; }
     AppTextField *searchField() const { return m_search; }
@@ -64,9 +64,8 @@ private:
     void render(const state::AsyncValue<ProjectList> &value);
 
     QString m_query;
-    std::optional<QString> m_rendered; // the text whose value the body shows
     AppTextField *m_search;
     QPushButton *m_new;
     RecordListBody *m_body;
-    state::Subscription m_sub;
+    KeyedListWatch<QString, ProjectList> m_watch;
 };

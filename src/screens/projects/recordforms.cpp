@@ -1,18 +1,21 @@
 #include "screens/projects/recordforms.h"
 
 #include "core/controls/applabel.h"
+#include "core/controls/appprimarybutton.h"
+#include "core/controls/messagebar.h"
 #include "core/controls/inputdecoration.h"
 #include "core/providers/ticket_providers.h"
 #include "core/providers/user_providers.h"
 #include "core/theme/appcolors.h"
 #include "core/theme/icons.h"
+#include "platform/errors.h"
 
-#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
@@ -159,6 +162,59 @@ void RecordChoiceDropdown::choose(int index)
     Q_EMIT changed(m_value);
 }
 
+void SavingFormDialog::addFooter(const QString &saveLabel)
+{
+    m_save = new AppPrimaryButton(saveLabel, [this] { submit(); });
+    m_save->setObjectName(u"saveButton"_s);
+    m_save->setRingColor(Qt::white);
+    const recordforms::Footer footer = recordforms::footer(m_save);
+    m_cancel = footer.cancel;
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        m_answer = false;
+        done(QDialog::Rejected);
+    });
+    setFooter(footer.widget);
+}
+
+void SavingFormDialog::setSaving(bool saving)
+{
+    m_saving = saving;
+    m_save->setLoading(saving);
+}
+
+QCoro::Task<std::optional<bool>> SavingFormDialog::runSave(std::function<QCoro::Task<>()> request)
+{
+    QPointer<SavingFormDialog> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await request();
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!self)
+        co_return std::nullopt;
+    if (!failure && !m_answer) {
+        m_answer = true;
+        done(QDialog::Accepted);
+    } else if (failure && !m_answer) {
+        MessageBar::showError(parentWidget() ? parentWidget() : this, u"Error: "_s + *failure);
+    }
+    co_return !failure;
+}
+
+QCoro::Task<bool> SavingFormDialog::runToAnswer(SavingFormDialog *form)
+{
+    QPointer<SavingFormDialog> dialog = form;
+    QDialog *shown = dialog.data();
+    co_await DialogFrame::run(shown);
+    bool saved = false;
+    if (dialog) {
+        saved = dialog->answer().value_or(false);
+        dialog->deleteLater();
+    }
+    co_return saved;
+}
+
 namespace recordforms {
 
 AppTextField *field(const QString &label, int maxLines, std::optional<InputKind> kind)
@@ -194,12 +250,20 @@ QWidget *floating(AppTextField *field)
     return w;
 }
 
-QRect rowRect(const QStyleOptionViewItem &option)
+Footer footer(QWidget *confirm)
 {
-    QRect r = option.rect.adjusted(0, 0, 0, -8);
-    if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
-        r.setRight(std::min(r.right(), view->viewport()->width() - 2));
-    return r;
+    auto *widget = new QWidget;
+    auto *actions = new QHBoxLayout(widget);
+    actions->setContentsMargins(0, 0, 0, 0);
+    actions->setSpacing(12);
+    actions->addStretch(1);
+    auto *cancel = new QPushButton(u"Cancel"_s);
+    cancel->setObjectName(u"cancelButton"_s);
+    cancel->setProperty("variant", u"text"_s);
+    cancel->setAutoDefault(false);
+    actions->addWidget(cancel);
+    actions->addWidget(confirm);
+    return {widget, cancel};
 }
 
 QLabel *caption(const QString &text)

@@ -13,11 +13,13 @@
 #include <QDate>
 #include <QList>
 #include <QPair>
-#include <QStyleOptionViewItem>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
+class AppPrimaryButton;
 class QLabel;
+class QPushButton;
 
 // One dropdown of record choices: a first entry standing for none, then the choices in order.
 // While the list loads it shows a thin bar and after a failure a red message, unless it is told to
@@ -108,18 +110,56 @@ private:
     bool m_iconLeading = false;
 };
 
+// The frame of the project and work-report forms: "Cancel" (answers no) and the primary button
+// ("Create" or "Save", a white ring while saving) under the form, the answer, and the run of the
+// save request.
+class SavingFormDialog : public SizedDialog {
+    Q_OBJECT
+public:
+    // The primary button's action.
+    virtual void submit() = 0;
+
+    std::optional<bool> answer() const { return m_answer; }
+    bool isSaving() const { return m_saving; }
+    AppPrimaryButton *saveButton() const { return m_save; }
+    QPushButton *cancelButton() const { return m_cancel; }
+
+protected:
+    using SizedDialog::SizedDialog;
+
+    // Puts "Cancel" and the primary button labelled `saveLabel` under the form.
+    void addFooter(const QString &saveLabel);
+    void setSaving(bool saving);
+    // Runs the save request. A success closes the form answering yes; a failure shows "Error: "
+    // and the error's text over the window unless the form already answered. True after a
+    // success, false after a failure, nullopt when the form went away meanwhile.
+    QCoro::Task<std::optional<bool>> runSave(std::function<QCoro::Task<>()> request);
+    // Shows `form` modally and waits; deletes it afterwards. True after a successful save.
+    static QCoro::Task<bool> runToAnswer(SavingFormDialog *form);
+
+private:
+    bool m_saving = false;
+    std::optional<bool> m_answer;
+    AppPrimaryButton *m_save = nullptr;
+    QPushButton *m_cancel = nullptr;
+};
+
 namespace recordforms {
 
 // A text field with its label inside as the hint, followed by nothing (callers space the rows).
 AppTextField *field(const QString &label, int maxLines = 1, std::optional<InputKind> kind = {});
+// The footer row of a form: a stretch, "Cancel" (a text button, never a default one), then
+// `confirm`. The caller connects "Cancel".
+struct Footer {
+    QWidget *widget;
+    QPushButton *cancel;
+};
+Footer footer(QWidget *confirm);
 // The caption in dimmed 13-pixel text above a control.
 QWidget *labeled(const QString &caption, QWidget *control);
 // The field under a small caption that shows while the field holds text, where the hint stood
 // (the hint shows while it is empty); the caption's room is kept so nothing moves.
 QWidget *floating(AppTextField *field);
-// A list row's own rectangle: the item's rectangle without the gap under it, kept inside the
-// view's viewport.
-QRect rowRect(const QStyleOptionViewItem &option);
 // A dimmed 13-pixel caption.
 QLabel *caption(const QString &text);
 

@@ -2,8 +2,10 @@
 
 #include "core/theme/appcolors.h"
 #include "widgets/liststateviews.h"
+#include "widgets/pulltorefresh.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <cmath>
@@ -48,6 +50,27 @@ void RecordListBody::showError(const QString &errorText)
 void RecordListBody::showEmpty(const QString &text) { put(recordviews::centredText(text, u"emptyView"_s), State::Empty, text); }
 
 void RecordListBody::showData(QWidget *view) { put(view, State::Data, QString()); }
+
+void RecordListBody::showPulled(QAbstractScrollArea *view, const QString &pullName, QObject *owner,
+                                std::function<void()> onRefresh)
+{
+    auto *pull = new PullToRefresh(view);
+    pull->setObjectName(pullName);
+    pull->setColor(AppColors::primary);
+    pull->setBackgroundColor(AppColors::surface);
+    QPointer<QObject> guard(owner);
+    pull->setOnRefresh([guard, onRefresh = std::move(onRefresh)]() -> QCoro::Task<> {
+        if (guard)
+            onRefresh();
+        co_return;
+    });
+    showData(pull);
+}
+
+PullToRefresh *RecordListBody::pull() const
+{
+    return m_state == State::Data ? qobject_cast<PullToRefresh *>(m_view) : nullptr;
+}
 
 namespace recordviews {
 

@@ -7,19 +7,13 @@
 #include "core/theme/icons.h"
 #include "platform/async.h"
 #include "screens/projects/projectoverview.h"
-#include "screens/projects/recordforms.h"
 #include "screens/projects/recordviews.h"
-#include "widgets/confirmdialog.h"
-#include "widgets/recordaction.h"
 
 #include <QHBoxLayout>
-#include <QHelpEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -32,32 +26,9 @@ QString worklogHours(double h) { return projectoverview::hoursText(h); }
 
 bool worklogHasNote(const ProjectWorkLog &w) { return w.note && !w.note->isEmpty(); }
 
-// A bar on the raised surface with a bottom border.
-class WorklogBar : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), AppColors::surfaceAlt);
-        p.fillRect(QRectF(0, height() - 1, width(), 1), AppColors::border);
-    }
-};
-
 } // namespace
 
 // ---- model -----------------------------------------------------------------------------------
-
-void WorkLogModel::setLogs(QList<ProjectWorkLog> logs)
-{
-    beginResetModel();
-    m_logs = std::move(logs);
-    endResetModel();
-}
-
-int WorkLogModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_logs.size()); }
 
 QVariant WorkLogModel::data(const QModelIndex &index, int role) const
 {
@@ -69,16 +40,11 @@ QVariant WorkLogModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-const ProjectWorkLog *WorkLogModel::logAt(int row) const
-{
-    return row >= 0 && row < m_logs.size() ? &m_logs[row] : nullptr;
-}
-
 // ---- delegate --------------------------------------------------------------------------------
 
 WorkLogDelegate::WorkLogDelegate(const WorkLogModel *model, const QSet<qint64> *inFlight, ProgressRingClock *clock,
                                  QObject *parent)
-    : QStyledItemDelegate(parent), m_model(model), m_inFlight(inFlight), m_clock(clock)
+    : RecordRowDelegate(parent), m_model(model), m_inFlight(inFlight), m_clock(clock)
 {
 }
 
@@ -111,7 +77,7 @@ void WorkLogDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
         return;
     p->save();
     const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
-    const QRect row = recordforms::rowRect(option);
+    const QRect row = recordrows::rowRect(option);
     const bool hover = option.state & QStyle::State_MouseOver;
     p->fillRect(row, hover ? AppColors::surfaceHover : AppColors::surface);
     p->setPen(QPen(AppColors::border, 1));
@@ -179,47 +145,18 @@ void WorkLogDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
     p->restore();
 }
 
-bool WorkLogDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
-                                  const QModelIndex &index)
+std::optional<QString> WorkLogDelegate::toolTipAt(int row, const QRect &rowRect, const QPoint &pos) const
 {
-    if (event->type() != QEvent::MouseButtonRelease)
-        return false;
-    auto *me = static_cast<QMouseEvent *>(event);
-    if (me->button() != Qt::LeftButton)
-        return false;
-    const QRect row = recordforms::rowRect(option);
-    const QPoint pos = me->position().toPoint();
-    if (toggleRect(row).contains(pos)) {
-        Q_EMIT togglePressed(index.row());
-        return true;
-    }
-    if (deleteRect(row).contains(pos)) {
-        Q_EMIT deletePressed(index.row());
-        return true;
-    }
-    return false;
-}
-
-bool WorkLogDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                                const QModelIndex &index)
-{
-    const ProjectWorkLog *w = m_model->logAt(index.row());
-    if (!w || event->type() != QEvent::ToolTip)
-        return QStyledItemDelegate::helpEvent(event, view, option, index);
-    const QRect row = recordforms::rowRect(option);
-    QString tip;
-    if (toggleRect(row).contains(event->pos()))
-        tip = WorkLogsTab::paidToolTip(w->paid);
-    else if (deleteRect(row).contains(event->pos()))
-        tip = u"Delete log"_s;
-    else if (worklogHasNote(*w))
-        tip = recordviews::tip(*w->note);
-    if (tip.isEmpty()) {
-        QToolTip::hideText();
-        return true;
-    }
-    QToolTip::showText(event->globalPos(), tip, view->viewport(), row);
-    return true;
+    const ProjectWorkLog *w = m_model->logAt(row);
+    if (!w)
+        return std::nullopt;
+    if (toggleRect(rowRect).contains(pos))
+        return WorkLogsTab::paidToolTip(w->paid);
+    if (deleteRect(rowRect).contains(pos))
+        return u"Delete log"_s;
+    if (worklogHasNote(*w))
+        return recordviews::tip(*w->note);
+    return QString();
 }
 
 // ---- tab -------------------------------------------------------------------------------------
@@ -231,7 +168,7 @@ WorkLogsTab::WorkLogsTab(std::function<void()> onChanged, QWidget *parent)
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    auto *bar = new WorklogBar;
+    auto *bar = new RecordBar(&AppColors::surfaceAlt);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 10, 16, 10);
     m_summary = new QLabel;
@@ -242,31 +179,18 @@ WorkLogsTab::WorkLogsTab(std::function<void()> onChanged, QWidget *parent)
     m_summary->setFont(sf);
     m_summary->setStyleSheet(u"color: %1; background: transparent;"_s.arg(AppColors::css(AppColors::white(0.87))));
     row->addWidget(m_summary, 1);
-    m_logHours = new QPushButton(u"Log Hours"_s);
-    m_logHours->setObjectName(u"logHoursButton"_s);
-    m_logHours->setIcon(Icons::icon(u"add"_s, AppColors::onPrimary, 18));
-    m_logHours->setIconSize(QSize(18, 18));
-    m_logHours->setCursor(Qt::PointingHandCursor);
+    m_logHours = recordrows::addButton(u"Log Hours"_s, u"logHoursButton"_s);
     connect(m_logHours, &QPushButton::clicked, this, [this] { showAddDialog(); });
     row->addWidget(m_logHours);
     col->addWidget(bar);
 
     m_model = new WorkLogModel(this);
-    m_list = new QListView;
-    m_list->setObjectName(u"workLogList"_s);
-    m_list->setModel(m_model);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setMouseTracking(true);
+    m_list = recordrows::listView(m_model, u"workLogList"_s);
     m_list->setAttribute(Qt::WA_Hover);
-    m_list->viewport()->setAttribute(Qt::WA_Hover);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setUniformItemSizes(false);
-    m_list->setStyleSheet(u"QListView { background: transparent; padding: 12px 16px 4px 16px; }"_s);
     m_clock = new ProgressRingClock(m_list->viewport());
     auto *delegate = new WorkLogDelegate(m_model, &m_inFlight, m_clock, m_list);
     m_list->setItemDelegate(delegate);
-    connect(delegate, &WorkLogDelegate::togglePressed, this, [this](int r) {
+    connect(delegate, &WorkLogDelegate::actionPressed, this, [this](int r) {
         if (const ProjectWorkLog *w = m_model->logAt(r))
             togglePaid(*w);
     });
@@ -344,25 +268,13 @@ void WorkLogsTab::confirmDeleteLog(const ProjectWorkLog &log)
     QPointer<WorkLogsTab> self(this);
     const qint64 projectId = m_project->id;
     const qint64 logId = log.id;
-    const QString question = deleteQuestion(log);
-    async::spawn([self, projectId, logId, question]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        ConfirmDialog::Options o;
-        o.title = u"Delete Work Log"_s;
-        o.text = question;
-        o.cancelLabel = u"Cancel"_s;
-        o.confirmLabel = u"Delete"_s;
-        o.destructive = true;
-        QWidget *anchor = self.data();
-        QCoro::Task<bool> deleting = recordaction::confirmThenRun(
-            anchor, o, [projectId, logId] { return ApiClient::instance().deleteProjectWorklog(projectId, logId); }, recordaction::FailureBar::Red);
-        const bool deleted = co_await std::move(deleting);
-        if (!self || !deleted)
-            co_return;
-        if (self->m_onChanged)
-            self->m_onChanged();
-    });
+    recordrows::startDelete(
+        this, u"Delete Work Log"_s, deleteQuestion(log),
+        [projectId, logId] { return ApiClient::instance().deleteProjectWorklog(projectId, logId); },
+        [self] {
+            if (self->m_onChanged)
+                self->m_onChanged();
+        });
 }
 
 void WorkLogsTab::showAddDialog()

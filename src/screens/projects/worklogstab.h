@@ -4,32 +4,26 @@
 // change action, which reloads the project.
 #include "models/project.h"
 #include "screens/projects/addworklogdialog.h"
+#include "widgets/recordrows.h"
 
-#include <QAbstractListModel>
-#include <QListView>
 #include <QSet>
-#include <QStyledItemDelegate>
 #include <functional>
 
 class QLabel;
 class QPushButton;
 class ProgressRingClock;
 
-class WorkLogModel : public QAbstractListModel {
-    Q_OBJECT
+class WorkLogModel : public RecordRowModel<ProjectWorkLog> {
 public:
-    using QAbstractListModel::QAbstractListModel;
-    void setLogs(QList<ProjectWorkLog> logs);
-    const QList<ProjectWorkLog> &logs() const { return m_logs; }
-    int rowCount(const QModelIndex &parent = {}) const override;
+    using RecordRowModel::RecordRowModel;
+    void setLogs(QList<ProjectWorkLog> logs) { setRecords(std::move(logs)); }
+    const QList<ProjectWorkLog> &logs() const { return records(); }
+    const ProjectWorkLog *logAt(int row) const { return recordAt(row); }
     QVariant data(const QModelIndex &index, int role) const override;
-    const ProjectWorkLog *logAt(int row) const;
-
-private:
-    QList<ProjectWorkLog> m_logs;
 };
 
-class WorkLogDelegate : public QStyledItemDelegate {
+// The action square is the paid toggle.
+class WorkLogDelegate : public RecordRowDelegate {
     Q_OBJECT
 public:
     WorkLogDelegate(const WorkLogModel *model, const QSet<qint64> *inFlight, ProgressRingClock *clock, QObject *parent);
@@ -39,14 +33,11 @@ public:
     static QRect deleteRect(const QRect &row);
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override;
-    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                   const QModelIndex &index) override;
 
-Q_SIGNALS:
-    void togglePressed(int row);
-    void deletePressed(int row);
+protected:
+    QRect actionSquare(const QRect &row) const override { return toggleRect(row); }
+    QRect deleteSquare(const QRect &row) const override { return deleteRect(row); }
+    std::optional<QString> toolTipAt(int row, const QRect &rowRect, const QPoint &pos) const override;
 
 private:
     const WorkLogModel *m_model;

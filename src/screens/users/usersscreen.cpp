@@ -12,6 +12,7 @@
 #include "core/theme/icons.h"
 #include "platform/async.h"
 #include "screens/users/userformdialog.h"
+#include "widgets/adminparts.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/liststateviews.h"
 #include "widgets/recordcardlist.h"
@@ -168,14 +169,9 @@ UsersScreen::UsersScreen(QWidget *parent) : QWidget(parent)
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
 
-    m_search = new QLineEdit();
-    m_search->setObjectName(u"userSearch"_s);
-    QFont f = m_search->font();
-    f.setPixelSize(13);
-    m_search->setFont(f);
-    m_search->setStyleSheet(u"color: #ffffff; background: transparent; border: none;"_s);
-    auto *searchFrame =
-        new InputFrame(m_search, appInputDecoration(u"Search…"_s, new IconView(u"search"_s, AppColors::white(0.54), 18)));
+    const adminparts::SearchField search = adminparts::searchField({u"userSearch"_s, u"Search…"_s, 13, true});
+    m_search = search.edit;
+    InputFrame *searchFrame = search.frame;
     searchFrame->setFixedWidth(260);
     connect(m_search, &QLineEdit::textChanged, this, &UsersScreen::setQuery);
 
@@ -261,11 +257,7 @@ void UsersScreen::render()
         l->addStretch(1);
     } else if (m_value.value().isEmpty()) {
         m_stateName = u"empty"_s;
-        view = new QWidget();
-        auto *l = new QVBoxLayout(view);
-        QLabel *text = styledLabel(u"No users found"_s, AppColors::white(0.54), 14, std::nullopt, view);
-        text->setObjectName(u"noUsers"_s);
-        l->addWidget(text, 0, Qt::AlignCenter);
+        view = adminparts::emptyNote(u"No users found"_s, u"noUsers"_s);
     } else {
         m_stateName = u"data"_s;
         auto *list = new UsersList();
@@ -282,14 +274,7 @@ void UsersScreen::render()
         m_list = list;
         view = list;
     }
-    if (m_body) {
-        m_layout->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
-    }
-    m_body = view;
-    m_layout->addWidget(view, 1);
-    view->show();
+    adminparts::replaceBody(m_layout, m_body, view);
     placeButton();
 }
 

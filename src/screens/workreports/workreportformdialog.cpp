@@ -1,22 +1,19 @@
 #include "screens/workreports/workreportformdialog.h"
 
 #include "core/apiclient.h"
-#include "core/controls/appprimarybutton.h"
 #include "core/controls/apptextfield.h"
 #include "core/controls/messagebar.h"
 #include "core/services.h"
 #include "platform/async.h"
 
 #include <QDateTime>
-#include <QHBoxLayout>
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 WorkReportFormDialog::WorkReportFormDialog(state::Container &container, std::optional<WorkReport> report, QWidget *parent)
-    : SizedDialog(420 + 48, 0.9, parent), m_report(std::move(report))
+    : SavingFormDialog(420 + 48, 0.9, parent), m_report(std::move(report))
 {
     setObjectName(u"workReportFormDialog"_s);
     setHeading(m_report ? u"Edit Work Report"_s : u"New Work Report"_s);
@@ -68,39 +65,14 @@ WorkReportFormDialog::WorkReportFormDialog(state::Container &container, std::opt
     m_tenants->setValue(m_tenantId);
     showDate();
 
-    auto *footer = new QWidget;
-    auto *actions = new QHBoxLayout(footer);
-    actions->setContentsMargins(0, 0, 0, 0);
-    actions->setSpacing(12);
-    actions->addStretch(1);
-    m_cancel = new QPushButton(u"Cancel"_s);
-    m_cancel->setObjectName(u"cancelButton"_s);
-    m_cancel->setProperty("variant", u"text"_s);
-    m_cancel->setAutoDefault(false);
-    connect(m_cancel, &QPushButton::clicked, this, [this] {
-        m_answer = false;
-        done(QDialog::Rejected);
-    });
-    m_save = new AppPrimaryButton(m_report ? u"Save"_s : u"Create"_s, [this] { submit(); });
-    m_save->setObjectName(u"saveButton"_s);
-    m_save->setRingColor(Qt::white);
-    actions->addWidget(m_cancel);
-    actions->addWidget(m_save);
-    setFooter(footer);
+    addFooter(m_report ? u"Save"_s : u"Create"_s);
 }
 
 QCoro::Task<bool> WorkReportFormDialog::open(QWidget *parent, std::optional<WorkReport> report)
 {
-    QPointer<WorkReportFormDialog> dialog = new WorkReportFormDialog(Services::instance().container(), std::move(report),
-                                                                     parent ? parent->window() : nullptr);
-    QDialog *shown = dialog.data();
-    co_await DialogFrame::run(shown);
-    bool saved = false;
-    if (dialog) {
-        saved = dialog->answer().value_or(false);
-        dialog->deleteLater();
-    }
-    co_return saved;
+    auto *form =
+        new WorkReportFormDialog(Services::instance().container(), std::move(report), parent ? parent->window() : nullptr);
+    co_return co_await runToAnswer(form);
 }
 
 WorkReportFormDialog *WorkReportFormDialog::current(QWidget *anchor) { return openDialogOf<WorkReportFormDialog>(anchor); }
@@ -171,14 +143,13 @@ Json WorkReportFormDialog::body() const
 
 void WorkReportFormDialog::submit()
 {
-    if (m_saving)
+    if (isSaving())
         return;
     if (field(u"Title *"_s)->text().trimmed().isEmpty()) {
         MessageBar::show(parentWidget() ? parentWidget() : this, u"Title is required"_s);
         return;
     }
-    m_saving = true;
-    m_save->setLoading(true);
+    setSaving(true);
     Json b = body();
     async::spawn([self = QPointer<WorkReportFormDialog>(this), b]() -> QCoro::Task<> {
         if (self)
@@ -188,25 +159,14 @@ void WorkReportFormDialog::submit()
 
 QCoro::Task<> WorkReportFormDialog::runSubmit(Json body)
 {
-    QPointer<WorkReportFormDialog> self(this);
     const std::optional<qint64> editId = m_report ? std::optional<qint64>(m_report->id) : std::nullopt;
-    std::optional<QString> failure;
-    try {
+    QCoro::Task<std::optional<bool>> saving = runSave([editId, body]() -> QCoro::Task<> {
         if (editId)
             co_await ApiClient::instance().updateWorkReport(*editId, body);
         else
             co_await ApiClient::instance().createWorkReport(body);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    if (!failure && !m_answer) {
-        m_answer = true;
-        done(QDialog::Accepted);
-    } else if (failure && !m_answer) {
-        MessageBar::showError(parentWidget() ? parentWidget() : this, u"Error: "_s + *failure);
-    }
-    m_saving = false;
-    m_save->setLoading(false);
+    });
+    const std::optional<bool> saved = co_await std::move(saving);
+    if (saved)
+        setSaving(false);
 }

@@ -9,11 +9,9 @@
 #include <QCoroTask>
 #include <optional>
 
-class AppPrimaryButton;
 class AppTextField;
-class QPushButton;
 
-class WorkReportFormDialog : public SizedDialog {
+class WorkReportFormDialog : public SavingFormDialog {
     Q_OBJECT
 public:
     WorkReportFormDialog(state::Container &container, std::optional<WorkReport> report, QWidget *parent = nullptr);
@@ -22,20 +20,16 @@ public:
     static WorkReportFormDialog *current(QWidget *anchor);
 
     Json body() const;
-    void submit();
+    void submit() override;
     void pickDate();
     void setReportDate(std::optional<iso8601::Instant> date);
 
-    std::optional<bool> answer() const { return m_answer; }
-    bool isSaving() const { return m_saving; }
     std::optional<qint64> tenantId() const { return m_tenantId; }
     const std::optional<iso8601::Instant> &reportDate() const { return m_reportDate; }
     // The fields in the order of the form, by label.
     AppTextField *field(const QString &label) const;
     DateFieldButton *dateField() const { return m_dateField; }
     RecordChoiceDropdown *tenantDropdown() const { return m_tenants; }
-    AppPrimaryButton *saveButton() const { return m_save; }
-    QPushButton *cancelButton() const { return m_cancel; }
 
 private:
     QCoro::Task<> runSubmit(Json body);
@@ -44,11 +38,7 @@ private:
     std::optional<WorkReport> m_report;
     std::optional<qint64> m_tenantId;
     std::optional<iso8601::Instant> m_reportDate;
-    bool m_saving = false;
-    std::optional<bool> m_answer;
     QList<QPair<QString, AppTextField *>> m_fields;
     DateFieldButton *m_dateField;
     RecordChoiceDropdown *m_tenants;
-    AppPrimaryButton *m_save;
-    QPushButton *m_cancel;
 };

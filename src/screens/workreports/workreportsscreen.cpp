@@ -10,54 +10,23 @@
 #include "core/theme/blend.h"
 #include "core/theme/icons.h"
 #include "platform/async.h"
-#include "screens/projects/recordforms.h"
 #include "screens/projects/recordviews.h"
 #include "screens/workreports/workreportformdialog.h"
-#include "widgets/confirmdialog.h"
-#include "widgets/recordaction.h"
 #include "widgets/pulltorefresh.h"
 #include "widgets/recordcardlist.h"
 #include "widgets/tenantfilter.h"
 
 #include <QHBoxLayout>
-#include <QHelpEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-class WorkReportsToolbar : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), AppColors::background);
-        p.fillRect(QRectF(0, height() - 1, width(), 1), AppColors::border);
-    }
-};
-
-} // namespace
 
 // ---- model -----------------------------------------------------------------------------------
-
-void WorkReportModel::setReports(WorkReportList reports)
-{
-    beginResetModel();
-    m_reports = std::move(reports);
-    endResetModel();
-}
-
-int WorkReportModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_reports.size()); }
 
 QVariant WorkReportModel::data(const QModelIndex &index, int role) const
 {
@@ -67,15 +36,10 @@ QVariant WorkReportModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-const WorkReport *WorkReportModel::reportAt(int row) const
-{
-    return row >= 0 && row < m_reports.size() ? &m_reports[row] : nullptr;
-}
-
 // ---- delegate --------------------------------------------------------------------------------
 
 WorkReportDelegate::WorkReportDelegate(const WorkReportModel *model, QObject *parent)
-    : QStyledItemDelegate(parent), m_model(model)
+    : RecordRowDelegate(parent), m_model(model)
 {
 }
 
@@ -96,7 +60,7 @@ void WorkReportDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
         return;
     p->save();
     const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
-    const QRect row = recordforms::rowRect(option);
+    const QRect row = recordrows::rowRect(option);
     const bool hover = option.state & QStyle::State_MouseOver;
     // The row's fill is opaque and known: every see-through token is laid onto it once and the row
     // is drawn in opaque colours.
@@ -149,43 +113,16 @@ void WorkReportDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
     p->restore();
 }
 
-bool WorkReportDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
-                                     const QModelIndex &index)
+std::optional<QString> WorkReportDelegate::toolTipAt(int row, const QRect &rowRect, const QPoint &pos) const
 {
-    if (event->type() != QEvent::MouseButtonRelease)
-        return false;
-    auto *me = static_cast<QMouseEvent *>(event);
-    if (me->button() != Qt::LeftButton)
-        return false;
-    const QRect row = recordforms::rowRect(option);
-    const QPoint pos = me->position().toPoint();
-    if (editRect(row).contains(pos)) {
-        Q_EMIT editPressed(index.row());
-        return true;
-    }
-    if (deleteRect(row).contains(pos)) {
-        Q_EMIT deletePressed(index.row());
-        return true;
-    }
-    return false;
-}
-
-bool WorkReportDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                                   const QModelIndex &index)
-{
-    const WorkReport *r = m_model->reportAt(index.row());
-    if (!r || event->type() != QEvent::ToolTip)
-        return QStyledItemDelegate::helpEvent(event, view, option, index);
-    const QRect row = recordforms::rowRect(option);
-    QString tip;
-    if (editRect(row).contains(event->pos()))
-        tip = u"Edit"_s;
-    else if (deleteRect(row).contains(event->pos()))
-        tip = u"Delete"_s;
-    else
-        tip = recordviews::tip(r->title);
-    QToolTip::showText(event->globalPos(), tip, view->viewport(), row);
-    return true;
+    const WorkReport *r = m_model->reportAt(row);
+    if (!r)
+        return std::nullopt;
+    if (editRect(rowRect).contains(pos))
+        return u"Edit"_s;
+    if (deleteRect(rowRect).contains(pos))
+        return u"Delete"_s;
+    return recordviews::tip(r->title);
 }
 
 // ---- screen ----------------------------------------------------------------------------------
@@ -197,38 +134,22 @@ WorkReportsScreen::WorkReportsScreen(QWidget *parent) : QWidget(parent)
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
 
-    m_refresh = new QToolButton;
-    m_refresh->setObjectName(u"refreshButton"_s);
-    m_refresh->setIcon(Icons::icon(u"refresh"_s, AppColors::white(0.8), 20));
-    m_refresh->setIconSize(QSize(20, 20));
-    m_refresh->setToolTip(u"Refresh"_s);
-    m_refresh->setAutoRaise(true);
-    m_refresh->setCursor(Qt::PointingHandCursor);
+    m_refresh = recordrows::barButton(u"refresh"_s, u"Refresh"_s, u"refreshButton"_s);
     connect(m_refresh, &QToolButton::clicked, this, [this] { refresh(); });
     page->addWidget(new PageHeader(u"Work Reports"_s, {m_refresh}));
 
-    auto *bar = new WorkReportsToolbar;
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(16, 12, 16, 12);
-    row->setSpacing(12);
-    AppTextFieldOptions o;
-    o.hint = u"Search work reports…"_s;
-    m_search = new AppTextField(o);
-    m_search->setObjectName(u"searchField"_s);
-    row->addWidget(m_search, 1);
+    const recordrows::SearchBar bar = recordrows::searchBar(u"Search work reports…"_s);
+    QHBoxLayout *row = bar.row;
+    m_search = bar.search;
     m_tenantFilter = new TenantFilter;
     m_tenantFilter->setObjectName(u"tenantFilter"_s);
     m_tenantFilter->watchTenants(Services::instance().container());
     m_tenantFilter->setOnChanged([this](std::optional<qint64> id) { setTenant(id); });
     row->addWidget(m_tenantFilter);
-    m_add = new QPushButton(u"Add"_s);
-    m_add->setObjectName(u"addButton"_s);
-    m_add->setIcon(Icons::icon(u"add"_s, AppColors::onPrimary, 18));
-    m_add->setIconSize(QSize(18, 18));
-    m_add->setCursor(Qt::PointingHandCursor);
+    m_add = recordrows::addButton(u"Add"_s, u"addButton"_s);
     connect(m_add, &QPushButton::clicked, this, [this] { showForm(std::nullopt); });
     row->addWidget(m_add);
-    page->addWidget(bar);
+    page->addWidget(bar.bar);
 
     m_body = new RecordListBody;
     page->addWidget(m_body, 1);
@@ -241,8 +162,6 @@ WorkReportsScreen::WorkReportsScreen(QWidget *parent) : QWidget(parent)
     watchKey();
 }
 
-WorkReportsScreen::~WorkReportsScreen() { m_sub.cancel(); }
-
 void WorkReportsScreen::setTenant(std::optional<qint64> tenantId)
 {
     m_tenantId = tenantId;
@@ -252,48 +171,20 @@ void WorkReportsScreen::setTenant(std::optional<qint64> tenantId)
 
 void WorkReportsScreen::watchKey()
 {
-    const WorkReportsKey k = key();
-    if (m_watched && *m_watched == k)
-        return;
-    m_watched = k;
-    m_sub.cancel();
-    m_sub = Services::instance().container().watch(workReportsProvider(k), this,
-                                                   [this](const state::AsyncValue<WorkReportList> &v) { render(v); });
+    m_watch.watch(key(), workReportsProvider, this, [this](const state::AsyncValue<WorkReportList> &v) { render(v); });
 }
 
 void WorkReportsScreen::render(const state::AsyncValue<WorkReportList> &value)
 {
-    if (value.isRefreshing() && m_rendered && *m_rendered == key())
+    if (!m_watch.takes(value, key()) || m_body->showPending(value, u"No work reports found"_s))
         return;
-    m_rendered = key();
-    if (value.isLoading()) {
-        m_body->showLoading();
-        return;
-    }
-    if (value.hasError()) {
-        m_body->showError(value.errorText());
-        return;
-    }
-    const WorkReportList &reports = value.value();
-    if (reports.isEmpty()) {
-        m_body->showEmpty(u"No work reports found"_s);
-        return;
-    }
-    m_model->setReports(reports);
+    m_model->setReports(value.value());
     if (pull())
         return; // the list stays; its model now holds the new rows
-    auto *view = new QListView;
-    view->setObjectName(u"workReportList"_s);
-    view->setModel(m_model);
-    view->setFrameShape(QFrame::NoFrame);
-    view->setMouseTracking(true);
-    view->viewport()->setAttribute(Qt::WA_Hover);
-    view->setSelectionMode(QAbstractItemView::NoSelection);
-    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    view->setStyleSheet(u"QListView { background: transparent; padding: 12px 16px 4px 16px; }"_s);
+    QListView *view = recordrows::listView(m_model, u"workReportList"_s);
     auto *delegate = new WorkReportDelegate(m_model, view);
     view->setItemDelegate(delegate);
-    connect(delegate, &WorkReportDelegate::editPressed, this, [this](int r) {
+    connect(delegate, &WorkReportDelegate::actionPressed, this, [this](int r) {
         if (const WorkReport *w = m_model->reportAt(r))
             showForm(*w);
     });
@@ -301,23 +192,10 @@ void WorkReportsScreen::render(const state::AsyncValue<WorkReportList> &value)
         if (const WorkReport *w = m_model->reportAt(r))
             confirmDelete(*w);
     });
-    auto *pullView = new PullToRefresh(view);
-    pullView->setObjectName(u"workReportsPull"_s);
-    pullView->setColor(AppColors::primary);
-    pullView->setBackgroundColor(AppColors::surface);
-    QPointer<WorkReportsScreen> self(this);
-    pullView->setOnRefresh([self]() -> QCoro::Task<> {
-        if (self)
-            self->refresh();
-        co_return;
-    });
-    m_body->showData(pullView);
+    m_body->showPulled(view, u"workReportsPull"_s, this, [this] { refresh(); });
 }
 
-PullToRefresh *WorkReportsScreen::pull() const
-{
-    return m_body->state() == RecordListBody::State::Data ? qobject_cast<PullToRefresh *>(m_body->view()) : nullptr;
-}
+PullToRefresh *WorkReportsScreen::pull() const { return m_body->pull(); }
 
 QListView *WorkReportsScreen::list() const
 {
@@ -330,38 +208,17 @@ void WorkReportsScreen::refresh() { Services::instance().container().invalidate(
 void WorkReportsScreen::showForm(std::optional<WorkReport> report)
 {
     QPointer<WorkReportsScreen> self(this);
-    async::spawn([self, report]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        QWidget *anchor = self.data();
-        const bool saved = co_await WorkReportFormDialog::open(anchor, report);
-        if (self && saved)
-            self->refresh();
-    });
+    recordrows::startForm(
+        this, [report](QWidget *anchor) { return WorkReportFormDialog::open(anchor, report); }, [self] { self->refresh(); });
 }
 
 void WorkReportsScreen::confirmDelete(const WorkReport &report)
 {
     QPointer<WorkReportsScreen> self(this);
     const qint64 id = report.id;
-    const QString text = u"Delete \""_s + report.title + u"\"? This cannot be undone."_s;
-    async::spawn([self, id, text]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        ConfirmDialog::Options o;
-        o.title = u"Delete Work Report"_s;
-        o.text = text;
-        o.cancelLabel = u"Cancel"_s;
-        o.confirmLabel = u"Delete"_s;
-        o.destructive = true;
-        QWidget *anchor = self.data();
-        QCoro::Task<bool> deleting = recordaction::confirmThenRun(
-            anchor, o, [id] { return ApiClient::instance().deleteWorkReport(id); }, recordaction::FailureBar::Red);
-        const bool deleted = co_await std::move(deleting);
-        if (!self || !deleted)
-            co_return;
-        self->refresh();
-    });
+    recordrows::startDelete(
+        this, u"Delete Work Report"_s, u"Delete \""_s + report.title + u"\"? This cannot be undone."_s,
+        [id] { return ApiClient::instance().deleteWorkReport(id); }, [self] { self->refresh(); });
 }
 
 void WorkReportsScreen::paintEvent(QPaintEvent *)

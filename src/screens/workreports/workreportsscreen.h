@@ -3,10 +3,10 @@
 // added, edited and deleted from here.
 #include "core/providers/project_providers.h"
 #include "models/workreport.h"
+#include "screens/projects/recordviews.h"
 
-#include <QAbstractListModel>
-#include <QListView>
-#include <QStyledItemDelegate>
+#include "widgets/recordrows.h"
+
 #include <QWidget>
 
 class AppTextField;
@@ -16,21 +16,17 @@ class QToolButton;
 class RecordListBody;
 class TenantFilter;
 
-class WorkReportModel : public QAbstractListModel {
-    Q_OBJECT
+class WorkReportModel : public RecordRowModel<WorkReport> {
 public:
-    using QAbstractListModel::QAbstractListModel;
-    void setReports(WorkReportList reports);
-    const WorkReportList &reports() const { return m_reports; }
-    int rowCount(const QModelIndex &parent = {}) const override;
+    using RecordRowModel::RecordRowModel;
+    void setReports(WorkReportList reports) { setRecords(std::move(reports)); }
+    const WorkReportList &reports() const { return records(); }
+    const WorkReport *reportAt(int row) const { return recordAt(row); }
     QVariant data(const QModelIndex &index, int role) const override;
-    const WorkReport *reportAt(int row) const;
-
-private:
-    WorkReportList m_reports;
 };
 
-class WorkReportDelegate : public QStyledItemDelegate {
+// The action square is edit.
+class WorkReportDelegate : public RecordRowDelegate {
     Q_OBJECT
 public:
     WorkReportDelegate(const WorkReportModel *model, QObject *parent);
@@ -38,14 +34,11 @@ public:
     static QRect deleteRect(const QRect &row);
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override;
-    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                   const QModelIndex &index) override;
 
-Q_SIGNALS:
-    void editPressed(int row);
-    void deletePressed(int row);
+protected:
+    QRect actionSquare(const QRect &row) const override { return editRect(row); }
+    QRect deleteSquare(const QRect &row) const override { return deleteRect(row); }
+    std::optional<QString> toolTipAt(int row, const QRect &rowRect, const QPoint &pos) const override;
 
 private:
     const WorkReportModel *m_model;
@@ -55,7 +48,6 @@ class WorkReportsScreen : public QWidget {
     Q_OBJECT
 public:
     explicit WorkReportsScreen(QWidget *parent = nullptr);
-    ~WorkReportsScreen() override;
 
     WorkReportsKey key() const { return {m_query, m_tenantId}; }
     AppTextField *searchField() const { return m_search; }
@@ -81,13 +73,11 @@ private:
 
     QString m_query;
     std::optional<qint64> m_tenantId;
-    std::optional<WorkReportsKey> m_rendered;
-    std::optional<WorkReportsKey> m_watched;
     AppTextField *m_search;
     TenantFilter *m_tenantFilter;
     QPushButton *m_add;
     QToolButton *m_refresh;
     RecordListBody *m_body;
     WorkReportModel *m_model;
-    state::Subscription m_sub;
+    KeyedListWatch<WorkReportsKey, WorkReportList> m_watch;
 };
