@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/mainwindow.h"
+#include "app/routes.h"
 #include "core/activity/activitysynccontroller.h"
 #include "core/apiclient.h"
 #include "core/commentstream/commentfeedcontroller.h"
@@ -75,6 +76,7 @@ App::App(Services &services, MainWindow &window, std::unique_ptr<TrayHost> trayH
     : QObject(parent), m_services(services), m_window(window), m_windowAlive(&window),
       m_tray(std::make_unique<TrayService>(&window, std::move(trayHost)))
 {
+    installAppRouter();
 }
 
 App::~App()

@@ -1,14 +1,19 @@
-#include "core/providers/router_provider.h"
-
 #include "app/routes.h"
+
+#include "core/providers/router_factory.h"
 #include "core/services.h"
 #include "screens/shell/appshell.h"
 
-const state::Provider<std::shared_ptr<Router>> routerProvider{
-    QStringLiteral("routerProvider"),
-    [](state::Container &c) {
+void installAppRouter()
+{
+    setRouterFactory([](state::Container &c) {
         return makeAppRouter(c, [] { return new AppShell(); }, Services::instance().config().publicPagesClosed);
-    },
-};
+    });
+}
 
-Router &appRouter() { return *Services::instance().container().read(routerProvider); }
+namespace {
+
+// The route table is in place as soon as the application's code is loaded, before any root runs.
+[[maybe_unused]] const bool approuterInstalled = (installAppRouter(), true);
+
+} // namespace

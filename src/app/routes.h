@@ -22,3 +22,7 @@ std::vector<Route> appRoutes(ShellFactory shell);
 
 // A router over the application's routes whose redirect rule reads the session from the container.
 std::shared_ptr<Router> makeAppRouter(state::Container &container, ShellFactory shell, bool publicPagesClosed);
+
+// Hands the application's router maker (the routes above, the shell frame, the public-pages
+// switch of the configuration) down to the router provider.
+void installAppRouter();

@@ -1,6 +1,8 @@
 #include "core/services.h"
 
 #include "core/apiclient.h"
+#include "core/providers/router_factory.h"
+#include "core/providers/router_provider.h"
 #include "core/storage.h"
 #include "platform/preferences.h"
 #include "platform/secretstore.h"
@@ -45,3 +47,30 @@ Services &Services::instance()
 }
 
 bool Services::hasInstance() { return g_current != nullptr; }
+
+// ---- the router -------------------------------------------------------------------------------
+
+namespace {
+
+RouterFactory &routerProviderFactory()
+{
+    static RouterFactory factory;
+    return factory;
+}
+
+} // namespace
+
+void setRouterFactory(RouterFactory factory) { routerProviderFactory() = std::move(factory); }
+
+const state::Provider<std::shared_ptr<Router>> routerProvider{
+    QStringLiteral("routerProvider"),
+    [](state::Container &c) -> std::shared_ptr<Router> {
+        const RouterFactory &make = routerProviderFactory();
+        if (make)
+            return make(c);
+        // Without a route table nothing opens: a router with no routes at the root.
+        return std::make_shared<Router>(std::vector<Route>{}, Location(QStringLiteral("/")));
+    },
+};
+
+Router &appRouter() { return *Services::instance().container().read(routerProvider); }

@@ -1,7 +1,9 @@
 #include "widgets/contactseditor.h"
 
+#include "core/services.h"
 #include "core/theme/appcolors.h"
 #include "core/theme/icons.h"
+#include "widgets/contactrecordform.h"
 #include "widgets/floatinglabelfield.h"
 
 #include <QHBoxLayout>
@@ -12,6 +14,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstring>
 
 Json cleanFormText(const QString &text)
 {
@@ -206,4 +209,81 @@ Json ContactsEditor::contactsJson() const
         if (!row->isEmpty())
             out.push_back(row->toJson());
     return out;
+}
+
+// ---- the form of a record with contacts ------------------------------------------------------
+
+ContactRecordForm::ContactRecordForm(QWidget *anchor, Setup setup)
+    : RecordFormDialog(anchor, (setup.id ? QStringLiteral("Edit ") : QStringLiteral("New ")) + setup.noun,
+                       setup.id ? QStringLiteral("Save") : QStringLiteral("Create")),
+      m_id(setup.id), m_create(std::move(setup.create)), m_update(std::move(setup.update))
+{
+    setObjectName(setup.objectName);
+    using Kind = RecordTextField::Kind;
+    auto make = [this](const char *name, const QString &label, int lines, Kind kind) {
+        auto *f = new RecordTextField(label, lines, kind, box());
+        f->setObjectName(QString::fromLatin1(name));
+        addField(f);
+        return f;
+    };
+    m_name = make("nameField", QStringLiteral("Name *"), 1, Kind::Text);
+    for (const Field &f : std::as_const(setup.fields))
+        m_fields.append({f.key, make(f.objectName, f.label, f.lines, f.kind)});
+
+    m_tenant = new TenantDropdown(Services::instance().container(), setup.tenantLook, box());
+    m_tenant->setObjectName(QStringLiteral("tenantField"));
+    addField(m_tenant, 16);
+    connect(m_tenant, &TenantDropdown::chosen, this, [this](std::optional<qint64> id) { m_tenantId = id; });
+
+    m_contacts = new ContactsEditor(setup.contactsLook, box());
+    addField(m_contacts, 0);
+    connect(m_contacts, &ContactsEditor::rowsChanged, this, [this] {
+        if (isVisible())
+            fitToContent();
+    });
+
+    if (m_id) {
+        m_name->setText(setup.name);
+        for (qsizetype i = 0; i < m_fields.size(); ++i)
+            m_fields[i].second->setText(setup.fields[i].text);
+        m_tenantId = setup.tenantId;
+        for (const RecordContact &contact : std::as_const(setup.contacts))
+            m_contacts->addContact(contact);
+    }
+    m_tenant->setValue(m_tenantId);
+}
+
+RecordTextField *ContactRecordForm::field(const char *key) const
+{
+    for (const auto &[k, f] : m_fields) {
+        if (std::strcmp(k, key) == 0)
+            return f;
+    }
+    return nullptr;
+}
+
+Json ContactRecordForm::body() const
+{
+    Json b = Json::object();
+    b["name"] = json::str(m_name->text().trimmed());
+    for (const auto &[key, f] : m_fields)
+        b[key] = cleanFormText(f->text());
+    b["tenantId"] = m_tenantId ? Json(*m_tenantId) : Json(nullptr);
+    b["contacts"] = m_contacts->contactsJson();
+    return b;
+}
+
+void ContactRecordForm::submit()
+{
+    if (isSaving() || m_name->text().trimmed().isEmpty())
+        return;
+    const Json b = body();
+    const std::optional<qint64> id = m_id;
+    auto create = m_create;
+    auto update = m_update;
+    startSave([id, b, create, update]() {
+        if (id)
+            return update(*id, b);
+        return create(b);
+    });
 }

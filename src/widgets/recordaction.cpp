@@ -1,7 +1,10 @@
 #include "widgets/recordaction.h"
 
 #include "core/controls/messagebar.h"
+#include "platform/async.h"
 #include "platform/errors.h"
+#include "widgets/recordformdialog.h"
+#include "widgets/recordlistcycle.h"
 
 #include <exception>
 
@@ -44,3 +47,55 @@ QCoro::Task<bool> confirmThenRun(QPointer<QWidget> anchor, ConfirmDialog::Option
 }
 
 } // namespace recordaction
+
+namespace recordlist {
+
+void startForm(QWidget *owner, RecordFormDialog *form, std::function<void()> onSaved)
+{
+    QPointer<QWidget> self(owner);
+    async::spawn([self, form, onSaved = std::move(onSaved)]() -> QCoro::Task<> {
+        QCoro::Task<std::optional<bool>> asking = RecordFormDialog::ask(form);
+        const std::optional<bool> answer = co_await std::move(asking);
+        if (self && answer == std::optional<bool>(true) && onSaved)
+            onSaved();
+    });
+}
+
+void startDelete(QWidget *owner, const QString &title, const QString &message, recordaction::Request request,
+                 std::function<void()> onDeleted)
+{
+    QPointer<QWidget> self(owner);
+    const ConfirmDialog::Options question = DeleteConfirmDialog::options(title, message);
+    async::spawn([self, question, request = std::move(request), onDeleted = std::move(onDeleted)]() -> QCoro::Task<> {
+        QCoro::Task<bool> deleting = recordaction::confirmThenRun(self, question, request);
+        const bool deleted = co_await std::move(deleting);
+        if (self && deleted && onDeleted)
+            onDeleted();
+    });
+}
+
+void startStatusChange(QWidget *owner, QList<StatusChoice> choices, const QString &current,
+                       std::function<QCoro::Task<Json>(const Json &body)> update, std::function<void()> onChanged)
+{
+    QPointer<QWidget> self(owner);
+    async::spawn([self, choices = std::move(choices), current, update = std::move(update),
+                  onChanged = std::move(onChanged)]() -> QCoro::Task<> {
+        if (!self)
+            co_return;
+        QCoro::Task<std::optional<QString>> choosing = StatusChoiceDialog::choose(self.data(), choices, current);
+        const std::optional<QString> chosen = co_await std::move(choosing);
+        if (!self || !chosen || *chosen == current)
+            co_return;
+        Json body = Json::object();
+        body["status"] = json::str(*chosen);
+        QCoro::Task<bool> updating = recordaction::run(self, [update, body]() -> QCoro::Task<void> {
+            QCoro::Task<Json> sending = update(body);
+            co_await std::move(sending);
+        });
+        const bool updated = co_await std::move(updating);
+        if (self && updated && onChanged)
+            onChanged();
+    });
+}
+
+} // namespace recordlist

@@ -8,6 +8,9 @@
 #include <functional>
 
 class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
 class QStackedLayout;
 class ListLoadingView;
 class ListErrorView;
@@ -44,4 +47,34 @@ private:
     RecordCardList *m_cards;
     PullToRefresh *m_pull;
     std::function<void()> m_onRefresh;
+};
+
+// The parts the record screens build their page from: the page on the background colour, the
+// header bar with a one-pixel line under it, the search field in its frame and the accent "Add"
+// button.
+
+namespace recordscreen {
+
+// Dresses `screen` (named `objectName`) on the page background and gives it a column without
+// margins or spacing.
+QVBoxLayout *pageColumn(QWidget *screen, const QString &objectName);
+
+// The search field (named `objectName`, white text) in its frame with the hint and the search
+// icon (20 pixels, white at 54 %); the frame is what goes into the header.
+QWidget *searchField(const QString &hint, const QString &objectName, QLineEdit **field);
+
+// The accent button with the add icon (18 pixels): no default button, a pointing hand; with
+// `hoverTone` the accent 10 % lighter under the pointer.
+QPushButton *addButton(const QString &text, const QString &objectName, QWidget *parent, bool hoverTone = false);
+
+} // namespace recordscreen
+
+// The header bar of a record screen: a row on the page background with a one-pixel line under it.
+class RecordHeaderBar : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
 };

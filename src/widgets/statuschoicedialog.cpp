@@ -1,9 +1,12 @@
 #include "widgets/statuschoicedialog.h"
 
 #include "core/theme/appcolors.h"
+#include "core/theme/icons.h"
 
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -54,4 +57,54 @@ QCoro::Task<std::optional<QString>> StatusChoiceDialog::choose(QWidget *anchor, 
     QCoro::Task<int> running = OverlayDialog::run(QPointer<OverlayDialog>(dialog));
     co_await std::move(running);
     co_return *answer;
+}
+
+QScrollArea *statusChipStrip(const QList<StatusChoice> &choices, const QString &objectName, QWidget *parent,
+                             std::function<void(const QString &value)> onPress, QList<QPushButton *> &chips,
+                             bool noDefault)
+{
+    auto *chipScroll = new QScrollArea(parent);
+    chipScroll->setFrameShape(QFrame::NoFrame);
+    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipScroll->setWidgetResizable(true);
+    chipScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto *chipRow = new QWidget();
+    auto *chipLayout = new QHBoxLayout(chipRow);
+    chipLayout->setContentsMargins(0, 0, 0, 0);
+    chipLayout->setSpacing(6);
+    auto press = std::make_shared<std::function<void(const QString &)>>(std::move(onPress));
+    for (const StatusChoice &c : choices) {
+        auto *b = new QPushButton(c.label, chipRow);
+        b->setObjectName(objectName);
+        b->setProperty("value", c.value);
+        b->setCursor(Qt::PointingHandCursor);
+        if (noDefault)
+            b->setAutoDefault(false);
+        b->setFixedHeight(30);
+        const QString value = c.value;
+        QObject::connect(b, &QPushButton::clicked, b, [press, value] { (*press)(value); });
+        chipLayout->addWidget(b);
+        chips.append(b);
+    }
+    chipLayout->addStretch(1);
+    chipScroll->setWidget(chipRow);
+    chipScroll->setFixedHeight(32);
+    return chipScroll;
+}
+
+void styleStatusChips(const QList<QPushButton *> &chips, const QString &current, const QColor &chosenOutline)
+{
+    for (QPushButton *b : chips) {
+        const bool selected = b->property("value").toString() == current;
+        // White on the accent, unless the accent is so light that white would not show.
+        const QColor onChip = AppColors::onPrimary;
+        b->setIcon(selected ? Icons::icon(QStringLiteral("check"), onChip, 14) : QIcon());
+        b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %3;"
+                                        " padding: 0 10px; font-size: 12px; }")
+                             .arg(AppColors::css(selected ? AppColors::primary : AppColors::surface),
+                                  AppColors::css(selected ? onChip : AppColors::white(0.62)),
+                                  AppColors::css(selected ? chosenOutline : AppColors::border)));
+        b->setProperty("selected", selected);
+    }
 }

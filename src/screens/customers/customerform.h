@@ -3,46 +3,19 @@
 // field (trimmed; empty as null) and the whole contact list in one request and answers yes only
 // after a successful save.
 #include "models/customer.h"
-#include "widgets/recordformdialog.h"
+#include "widgets/contactrecordform.h"
 
 #include <optional>
 
-class ContactsEditor;
-class RecordTextField;
-class TenantDropdown;
-
-class CustomerFormDialog : public RecordFormDialog {
+class CustomerFormDialog : public ContactRecordForm {
     Q_OBJECT
 public:
     CustomerFormDialog(QWidget *anchor, std::optional<Customer> customer);
 
-    // The request body for the form as it stands.
-    Json body() const;
-    std::optional<qint64> formTenant() const { return m_tenantId; }
-
-    RecordTextField *nameField() const { return m_name; }
-    RecordTextField *locationField() const { return m_location; }
-    RecordTextField *emailField() const { return m_email; }
-    RecordTextField *phoneField() const { return m_phone; }
-    RecordTextField *websiteField() const { return m_website; }
-    RecordTextField *vatField() const { return m_vat; }
-    RecordTextField *descriptionField() const { return m_description; }
-    TenantDropdown *tenantField() const { return m_tenant; }
-    ContactsEditor *contactsEditor() const { return m_contacts; }
-
-    void submit() override;
-
-private:
-
-    std::optional<Customer> m_customer;
-    std::optional<qint64> m_tenantId;
-    RecordTextField *m_name;
-    RecordTextField *m_location;
-    RecordTextField *m_email;
-    RecordTextField *m_phone;
-    RecordTextField *m_website;
-    RecordTextField *m_vat;
-    RecordTextField *m_description;
-    TenantDropdown *m_tenant;
-    ContactsEditor *m_contacts;
+    RecordTextField *locationField() const { return field("location"); }
+    RecordTextField *emailField() const { return field("email"); }
+    RecordTextField *phoneField() const { return field("phone"); }
+    RecordTextField *websiteField() const { return field("website"); }
+    RecordTextField *vatField() const { return field("vat"); }
+    RecordTextField *descriptionField() const { return field("description"); }
 };

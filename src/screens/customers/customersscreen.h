@@ -3,14 +3,13 @@
 // and "Add", and the list of customer cards for the current query and tenant. Every keystroke is
 // a new key of the cached list; a save or a deletion reloads the current key only.
 #include "models/customer.h"
-#include "platform/state.h"
+#include "widgets/recordlistcycle.h"
 
 #include <QWidget>
 #include <optional>
 
 class QLineEdit;
 class QPushButton;
-class RecordListArea;
 class TenantFilter;
 
 class CustomersScreen : public QWidget {
@@ -18,14 +17,14 @@ class CustomersScreen : public QWidget {
 public:
     explicit CustomersScreen(QWidget *parent = nullptr);
 
-    QString query() const { return m_query; }
-    std::optional<qint64> tenantId() const { return m_tenantId; }
+    QString query() const { return m_key.query; }
+    std::optional<qint64> tenantId() const { return m_key.tenantId; }
     QLineEdit *searchField() const { return m_search; }
     TenantFilter *tenantFilter() const { return m_filter; }
     QPushButton *addButton() const { return m_add; }
     RecordListArea *listArea() const { return m_area; }
     // The customers shown now (the current key's data), in order.
-    const CustomerList &customers() const { return m_customers; }
+    const CustomerList &customers() const { return m_list.records(); }
 
     void setQuery(const QString &query);
     void setTenantFilter(std::optional<qint64> tenantId);
@@ -36,16 +35,9 @@ public:
 
 private:
     void watchCurrent();
-    void render(const state::AsyncValue<CustomerList> &value);
-    void invalidateCurrent();
-    QCoro::Task<> runForm(std::optional<Customer> customer);
-    QCoro::Task<> runDelete(Customer customer);
 
-    state::Container &m_container;
-    QString m_query;
-    std::optional<qint64> m_tenantId;
-    state::Subscription m_sub;
-    CustomerList m_customers;
+    RecordListCycle<Customer> m_list;
+    recordlist::SearchKey m_key;
     QLineEdit *m_search;
     TenantFilter *m_filter;
     QPushButton *m_add;

@@ -16,18 +16,10 @@ AssetFormDialog::AssetFormDialog(QWidget *anchor, std::optional<MaintenanceAsset
       m_asset(std::move(asset))
 {
     setObjectName(QStringLiteral("assetForm"));
-    m_name = maintenance::formField(QStringLiteral("Name *"), 1, box());
-    m_name->setObjectName(QStringLiteral("assetName"));
-    addField(m_name);
-    m_url = maintenance::formField(QStringLiteral("URL"), 1, box());
-    m_url->setObjectName(QStringLiteral("assetUrl"));
-    addField(m_url);
-    m_repoUrl = maintenance::formField(QStringLiteral("Repo URL"), 1, box());
-    m_repoUrl->setObjectName(QStringLiteral("assetRepoUrl"));
-    addField(m_repoUrl);
-    m_notes = maintenance::formField(QStringLiteral("Notes"), 2, box());
-    m_notes->setObjectName(QStringLiteral("assetNotes"));
-    addField(m_notes);
+    m_name = maintenance::addTextField(this, QStringLiteral("Name *"), 1, QStringLiteral("assetName"));
+    m_url = maintenance::addTextField(this, QStringLiteral("URL"), 1, QStringLiteral("assetUrl"));
+    m_repoUrl = maintenance::addTextField(this, QStringLiteral("Repo URL"), 1, QStringLiteral("assetRepoUrl"));
+    m_notes = maintenance::addTextField(this, QStringLiteral("Notes"), 2, QStringLiteral("assetNotes"));
 
     const bool editing = m_asset.has_value();
     m_tenant = new MaintenancePicker(QStringLiteral("Tenant *"), QStringLiteral("Failed to load tenants"),
@@ -43,10 +35,7 @@ AssetFormDialog::AssetFormDialog(QWidget *anchor, std::optional<MaintenanceAsset
     m_typePicker = new MaintenancePicker(QStringLiteral("Type"), {}, {}, box());
     m_typePicker->setObjectName(QStringLiteral("assetType"));
     m_typePicker->setShowUnknown(true);
-    QList<maintenance::PickerEntry> kinds;
-    for (const MaChoice &c : maintenance::assetKinds())
-        kinds.append({c.value, c.label});
-    m_typePicker->setEntries(kinds);
+    m_typePicker->setEntries(maintenance::choiceEntries(maintenance::assetKinds()));
     addField(m_typePicker, 0);
     connect(m_typePicker, &MaintenancePicker::picked, this, [this](const QVariant &v) {
         // An empty choice keeps the kind there was.
@@ -74,20 +63,9 @@ AssetFormDialog::AssetFormDialog(QWidget *anchor, std::optional<MaintenanceAsset
 
 void AssetFormDialog::showTenants(const state::AsyncValue<TenantOptionList> &value)
 {
-    if (value.hasError()) {
-        m_tenant->setState(MaintenancePicker::State::Failed);
-        return;
-    }
-    if (!value.hasData()) {
-        m_tenant->setState(MaintenancePicker::State::Loading);
-        return;
-    }
-    QList<maintenance::PickerEntry> entries{{QVariant(), QStringLiteral("Select tenant"), true}};
-    for (const TenantOption &t : value.value())
-        entries.append({QVariant::fromValue(t.id), t.label});
-    m_tenant->setEntries(entries);
-    m_tenant->setCurrent(m_tenantId ? QVariant::fromValue(*m_tenantId) : QVariant());
-    m_tenant->setState(MaintenancePicker::State::Ready);
+    if (m_tenant->follow(value))
+        m_tenant->fill(maintenance::tenantEntries(value.value()),
+                       m_tenantId ? QVariant::fromValue(*m_tenantId) : QVariant());
 }
 
 Json AssetFormDialog::body() const

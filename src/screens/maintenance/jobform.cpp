@@ -145,12 +145,8 @@ JobFormDialog::JobFormDialog(QWidget *anchor, std::optional<MaintenanceJob> job)
       m_job(std::move(job))
 {
     setObjectName(QStringLiteral("jobForm"));
-    m_title = maintenance::formField(QStringLiteral("Title *"), 1, box());
-    m_title->setObjectName(QStringLiteral("jobTitle"));
-    addField(m_title);
-    m_description = maintenance::formField(QStringLiteral("Description"), 3, box());
-    m_description->setObjectName(QStringLiteral("jobDescription"));
-    addField(m_description);
+    m_title = maintenance::addTextField(this, QStringLiteral("Title *"), 1, QStringLiteral("jobTitle"));
+    m_description = maintenance::addTextField(this, QStringLiteral("Description"), 3, QStringLiteral("jobDescription"));
 
     m_asset = new MaintenancePicker(QStringLiteral("Asset *"), QStringLiteral("Failed to load assets"), {}, box());
     m_asset->setObjectName(QStringLiteral("jobAsset"));
@@ -164,10 +160,7 @@ JobFormDialog::JobFormDialog(QWidget *anchor, std::optional<MaintenanceJob> job)
     m_priorityPicker = new MaintenancePicker(QStringLiteral("Priority"), {}, {}, box());
     m_priorityPicker->setObjectName(QStringLiteral("jobPriority"));
     m_priorityPicker->setShowUnknown(true);
-    QList<maintenance::PickerEntry> priorities;
-    for (const MaChoice &c : maintenance::jobPriorities())
-        priorities.append({c.value, c.label});
-    m_priorityPicker->setEntries(priorities);
+    m_priorityPicker->setEntries(maintenance::choiceEntries(maintenance::jobPriorities()));
     addField(m_priorityPicker);
     m_schedule = new JobScheduleField(box());
     m_schedule->setObjectName(QStringLiteral("jobSchedule"));
@@ -224,59 +217,33 @@ JobFormDialog::JobFormDialog(QWidget *anchor, std::optional<MaintenanceJob> job)
 
 void JobFormDialog::showAssets(const state::AsyncValue<MaintenanceAssetList> &value)
 {
-    if (value.hasError()) {
-        m_assets.clear();
-        m_asset->setState(MaintenancePicker::State::Failed);
-        return;
-    }
-    if (!value.hasData()) {
-        m_asset->setState(MaintenancePicker::State::Loading);
+    if (!m_asset->follow(value)) {
+        if (value.hasError())
+            m_assets.clear();
         return;
     }
     m_assets = value.value();
     QList<maintenance::PickerEntry> entries{{QVariant(), QStringLiteral("Select asset"), true}};
     for (const MaintenanceAsset &a : std::as_const(m_assets))
         entries.append({QVariant::fromValue(a.id), a.name});
-    m_asset->setEntries(entries);
-    m_asset->setCurrent(jobFormIdValue(m_assetId));
-    m_asset->setState(MaintenancePicker::State::Ready);
+    m_asset->fill(std::move(entries), jobFormIdValue(m_assetId));
 }
 
 void JobFormDialog::showTenants(const state::AsyncValue<TenantOptionList> &value)
 {
-    if (value.hasError()) {
-        m_tenant->setState(MaintenancePicker::State::Failed);
-        return;
-    }
-    if (!value.hasData()) {
-        m_tenant->setState(MaintenancePicker::State::Loading);
-        return;
-    }
-    QList<maintenance::PickerEntry> entries{{QVariant(), QStringLiteral("Select tenant"), true}};
-    for (const TenantOption &t : value.value())
-        entries.append({QVariant::fromValue(t.id), t.label});
-    m_tenant->setEntries(entries);
-    m_tenant->setCurrent(jobFormIdValue(m_tenantId));
-    m_tenant->setState(MaintenancePicker::State::Ready);
+    if (m_tenant->follow(value))
+        m_tenant->fill(maintenance::tenantEntries(value.value()), jobFormIdValue(m_tenantId));
 }
 
 void JobFormDialog::showUsers(const state::AsyncValue<UserList> &value)
 {
-    if (value.hasError()) {
-        m_assignee->setState(MaintenancePicker::State::Failed);
+    if (!m_assignee->follow(value))
         return;
-    }
-    if (!value.hasData()) {
-        m_assignee->setState(MaintenancePicker::State::Loading);
-        return;
-    }
     QList<maintenance::PickerEntry> entries{{QVariant(), QStringLiteral("Unassigned"), true}};
     for (const User &u : value.value())
         if (u.isAdmin())
             entries.append({QVariant::fromValue(u.id), u.displayName()});
-    m_assignee->setEntries(entries);
-    m_assignee->setCurrent(jobFormIdValue(m_assigneeId));
-    m_assignee->setState(MaintenancePicker::State::Ready);
+    m_assignee->fill(std::move(entries), jobFormIdValue(m_assigneeId));
 }
 
 Json JobFormDialog::body() const

@@ -1,19 +1,11 @@
 #include "screens/maintenance/jobstab.h"
 
 #include "core/apiclient.h"
-#include "core/controls/messagebar.h"
-#include "core/services.h"
 #include "core/theme/appcolors.h"
-#include "core/theme/icons.h"
-#include "platform/async.h"
 #include "screens/maintenance/jobform.h"
 #include "screens/maintenance/maintenancecards.h"
 #include "screens/maintenance/maintenancefields.h"
-#include "widgets/confirmdialog.h"
-#include "widgets/recordaction.h"
 #include "widgets/elidingcombobox.h"
-#include "widgets/liststateviews.h"
-#include "widgets/pulltorefresh.h"
 #include "widgets/statuschoicedialog.h"
 
 #include <QHBoxLayout>
@@ -21,7 +13,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -80,7 +71,7 @@ ElidingComboBox *jobsTabCombo(QWidget *parent)
 
 } // namespace
 
-JobsTab::JobsTab(QWidget *parent) : QWidget(parent)
+JobsTab::JobsTab(QWidget *parent) : QWidget(parent), m_list(this, RecordListCycle<MaintenanceJob>::Refresh::KeepShown)
 {
     setObjectName(QStringLiteral("jobsTab"));
     auto *column = new QVBoxLayout(this);
@@ -93,32 +84,13 @@ JobsTab::JobsTab(QWidget *parent) : QWidget(parent)
     stripColumn->setSpacing(10);
     auto *first = new QHBoxLayout();
     first->setSpacing(10);
-    auto *chipScroll = new QScrollArea(strip);
-    chipScroll->setFrameShape(QFrame::NoFrame);
-    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setWidgetResizable(true);
-    chipScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto *chipRow = new QWidget();
-    auto *chipLayout = new QHBoxLayout(chipRow);
-    chipLayout->setContentsMargins(0, 0, 0, 0);
-    chipLayout->setSpacing(6);
-    for (const JobsTabChip &c : jobsTabChips()) {
-        auto *b = new QPushButton(c.label, chipRow);
-        b->setObjectName(QStringLiteral("jobChip"));
-        b->setProperty("value", c.value);
-        b->setCursor(Qt::PointingHandCursor);
-        b->setAutoDefault(false);
-        b->setFixedHeight(30);
-        const QString value = c.value;
-        // A press stores its value, also on the chip already chosen.
-        connect(b, &QPushButton::clicked, this, [this, value] { Q_EMIT statusChosen(value); });
-        chipLayout->addWidget(b);
-        m_chips.append(b);
-    }
-    chipLayout->addStretch(1);
-    chipScroll->setWidget(chipRow);
-    chipScroll->setFixedHeight(32);
+    QList<StatusChoice> chipChoices;
+    for (const JobsTabChip &c : jobsTabChips())
+        chipChoices.append(StatusChoice{c.value, c.label});
+    // A press stores its value, also on the chip already chosen.
+    QScrollArea *chipScroll = statusChipStrip(
+        chipChoices, QStringLiteral("jobChip"), strip, [this](const QString &value) { Q_EMIT statusChosen(value); },
+        m_chips, true);
     first->addWidget(chipScroll, 1);
     m_new = maintenance::accentButton(QStringLiteral("New Job"), strip);
     m_new->setObjectName(QStringLiteral("newJob"));
@@ -146,26 +118,11 @@ JobsTab::JobsTab(QWidget *parent) : QWidget(parent)
     stripColumn->addLayout(second);
     column->addWidget(strip);
 
-    auto *body = new QWidget(this);
-    m_stack = new QStackedLayout(body);
-    m_loading = new ListLoadingView(body);
-    m_errorHolder = new QWidget(body);
-    auto *errorColumn = new QVBoxLayout(m_errorHolder);
-    errorColumn->setContentsMargins(0, 0, 0, 0);
-    m_empty = maintenance::centredNote(QStringLiteral("No jobs"), body);
-    m_empty->setObjectName(QStringLiteral("jobsEmpty"));
-    m_cards = new JobCardList(body);
+    m_cards = new JobCardList(this);
     m_cards->setObjectName(QStringLiteral("jobCards"));
-    QPointer<JobsTab> self(this);
-    m_pull = maintenance::pullAround(m_cards, [self] {
-        if (self)
-            self->invalidateCurrent();
-    });
-    m_stack->addWidget(m_loading);
-    m_stack->addWidget(m_errorHolder);
-    m_stack->addWidget(m_empty);
-    m_stack->addWidget(m_pull);
-    column->addWidget(body, 1);
+    m_body = new maintenance::ListBody(QStringLiteral("No jobs"), QStringLiteral("jobsEmpty"), m_cards,
+                                       [this] { m_list.invalidateCurrent(); }, this);
+    column->addWidget(m_body, 1);
 
     connect(m_new, &QPushButton::clicked, this, &JobsTab::addJob);
     connect(m_assetCombo, &QComboBox::activated, this, [this](int index) {
@@ -182,6 +139,24 @@ JobsTab::JobsTab(QWidget *parent) : QWidget(parent)
         else if (action == MaintenanceCardList::Delete)
             deleteJob(row);
     });
+    // While the shown key reloads, its list stays.
+    m_list.setViews({[this] {
+                         m_cards->setJobs({});
+                         m_body->showLoading();
+                     },
+                     [this](const QString &text) {
+                         m_cards->setJobs({});
+                         m_body->showError(text);
+                     },
+                     [this](const MaintenanceJobList &jobs) {
+                         MaintenanceJobList shown = maintenance::withPriority(jobs, m_priority);
+                         const bool none = shown.isEmpty();
+                         m_cards->setJobs(std::move(shown));
+                         if (none)
+                             m_body->showEmpty();
+                         else
+                             m_body->showCards();
+                     }});
     styleChips();
     syncPriorityFilter();
     Services::instance().container().watch(maintenance::assetsProvider, this,
@@ -200,7 +175,6 @@ void JobsTab::showEvent(QShowEvent *event)
 QComboBox *JobsTab::assetFilter() const { return m_assetSlot->currentIndex() == 1 ? m_assetCombo : nullptr; }
 QWidget *JobsTab::assetFilterSlot() const { return m_assetSlot; }
 QComboBox *JobsTab::priorityFilter() const { return m_priorityCombo; }
-QString JobsTab::errorText() const { return m_error ? m_error->text() : QString(); }
 const MaintenanceJobList &JobsTab::jobs() const { return m_cards->jobs(); }
 
 void JobsTab::setFilters(const QString &status, std::optional<qint64> assetId, const QString &priority)
@@ -216,23 +190,10 @@ void JobsTab::setFilters(const QString &status, std::optional<qint64> assetId, c
     if (newKey)
         watchCurrent();
     else if (newPriority)
-        render();
+        m_list.reshow();
 }
 
-void JobsTab::styleChips()
-{
-    for (QPushButton *b : std::as_const(m_chips)) {
-        const bool selected = b->property("value").toString() == m_status;
-        const QColor onChip = AppColors::onPrimary;
-        b->setIcon(selected ? Icons::icon(QStringLiteral("check"), onChip, 14) : QIcon());
-        b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %3;"
-                                        " padding: 0 10px; font-size: 12px; }")
-                             .arg(AppColors::css(selected ? AppColors::primary : AppColors::surface),
-                                  AppColors::css(selected ? onChip : AppColors::white(0.62)),
-                                  AppColors::css(selected ? AppColors::primary : AppColors::border)));
-        b->setProperty("selected", selected);
-    }
-}
+void JobsTab::styleChips() { styleStatusChips(m_chips, m_status, AppColors::primary); }
 
 void JobsTab::showAssets(const state::AsyncValue<MaintenanceAssetList> &value)
 {
@@ -270,73 +231,27 @@ void JobsTab::syncPriorityFilter()
 
 void JobsTab::watchCurrent()
 {
-    if (!m_started)
-        return;
-    m_sub.cancel();
-    m_rendered = false;
-    m_sub = Services::instance().container().watch(maintenance::jobsProvider(key()), this,
-                                                   [this](const state::AsyncValue<MaintenanceJobList> &v) {
-                                                       // While the shown key reloads, its list stays.
-                                                       m_value = v;
-                                                       if (v.isRefreshing() && m_rendered)
-                                                           return;
-                                                       render();
-                                                   });
+    if (m_started)
+        m_list.watch(maintenance::jobsProvider(key()));
 }
 
-void JobsTab::render()
-{
-    const state::AsyncValue<MaintenanceJobList> &value = m_value;
-    if (value.hasError()) {
-        delete m_error;
-        m_error = new ListErrorView(value.errorText(), m_errorHolder);
-        m_errorHolder->layout()->addWidget(m_error);
-        m_cards->setJobs({});
-        m_stack->setCurrentWidget(m_errorHolder);
-        m_stateName = QStringLiteral("error");
-        m_rendered = true;
-        return;
-    }
-    if (!value.hasData()) {
-        m_cards->setJobs({});
-        m_stack->setCurrentWidget(m_loading);
-        m_stateName = QStringLiteral("loading");
-        return;
-    }
-    MaintenanceJobList shown = maintenance::withPriority(value.value(), m_priority);
-    m_rendered = true;
-    if (shown.isEmpty()) {
-        m_cards->setJobs({});
-        m_stack->setCurrentWidget(m_empty);
-        m_stateName = QStringLiteral("empty");
-        return;
-    }
-    m_cards->setJobs(std::move(shown));
-    m_stack->setCurrentWidget(m_pull);
-    m_stateName = QStringLiteral("data");
-}
-
-void JobsTab::invalidateCurrent() { Services::instance().container().invalidate(maintenance::jobsProvider(key())); }
-
-void JobsTab::addJob()
-{
-    async::spawn([this]() { return runForm(std::nullopt); });
-}
+void JobsTab::addJob() { m_list.startForm(new JobFormDialog(this, std::nullopt)); }
 
 void JobsTab::editJob(int row)
 {
-    if (row < 0 || row >= jobs().size())
-        return;
-    const MaintenanceJob job = jobs()[row];
-    async::spawn([this, job]() { return runForm(job); });
+    if (const std::optional<MaintenanceJob> job = recordlist::rowOf(jobs(), row))
+        m_list.startForm(new JobFormDialog(this, *job));
 }
 
 void JobsTab::deleteJob(int row)
 {
-    if (row < 0 || row >= jobs().size())
+    const std::optional<MaintenanceJob> job = recordlist::rowOf(jobs(), row);
+    if (!job)
         return;
-    const MaintenanceJob job = jobs()[row];
-    async::spawn([this, job]() { return runDelete(job); });
+    const qint64 id = job->id;
+    // A failed deletion leaves the list as it is and says why; it never passes for a success.
+    m_list.startDelete(QStringLiteral("Delete Job"), QStringLiteral("Delete \"%1\"?").arg(job->title),
+                       [id] { return ApiClient::instance().deleteMaintenanceJob(id); });
 }
 
 void JobsTab::changeStatus(int row)
@@ -344,52 +259,12 @@ void JobsTab::changeStatus(int row)
     if (row < 0 || row >= jobs().size())
         return;
     const MaintenanceJob job = jobs()[row];
-    async::spawn([this, job]() { return runStatus(job); });
-}
-
-QCoro::Task<> JobsTab::runForm(std::optional<MaintenanceJob> job)
-{
-    QPointer<JobsTab> self(this);
-    auto *form = new JobFormDialog(this, std::move(job));
-    QCoro::Task<std::optional<bool>> asking = RecordFormDialog::ask(form);
-    const std::optional<bool> answer = co_await std::move(asking);
-    if (!self || answer != true)
-        co_return;
-    invalidateCurrent();
-}
-
-QCoro::Task<> JobsTab::runDelete(MaintenanceJob job)
-{
-    QPointer<JobsTab> self(this);
-    const QString message = QStringLiteral("Delete \"%1\"?").arg(job.title);
-    const qint64 id = job.id;
-    const ConfirmDialog::Options question = DeleteConfirmDialog::options(QStringLiteral("Delete Job"), message);
-    // A failed deletion leaves the list as it is and says why; it never passes for a success.
-    QCoro::Task<bool> deleting = recordaction::confirmThenRun(
-        this, question, [id] { return ApiClient::instance().deleteMaintenanceJob(id); });
-    const bool deleted = co_await std::move(deleting);
-    if (self && deleted)
-        invalidateCurrent();
-}
-
-QCoro::Task<> JobsTab::runStatus(MaintenanceJob job)
-{
-    QPointer<JobsTab> self(this);
     QList<StatusChoice> choices;
     for (const MaChoice &c : maintenance::jobStatuses())
         choices.append(StatusChoice{c.value, c.label});
-    QCoro::Task<std::optional<QString>> choosing = StatusChoiceDialog::choose(this, choices, job.status);
-    const std::optional<QString> chosen = co_await std::move(choosing);
-    if (!self || !chosen || *chosen == job.status)
-        co_return;
-    Json body = Json::object();
-    body["status"] = json::str(*chosen);
     const qint64 id = job.id;
-    QCoro::Task<bool> updating = recordaction::run(this, [id, body]() -> QCoro::Task<void> {
-        QCoro::Task<Json> sending = ApiClient::instance().updateMaintenanceJob(id, body);
-        co_await std::move(sending);
-    });
-    const bool updated = co_await std::move(updating);
-    if (self && updated)
-        invalidateCurrent();
+    recordlist::startStatusChange(
+        this, choices, job.status, [id](const Json &body) { return ApiClient::instance().updateMaintenanceJob(id, body); },
+        [this] { m_list.invalidateCurrent(); });
 }
+

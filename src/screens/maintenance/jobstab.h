@@ -4,20 +4,18 @@
 // jobs of the reply alone and asks for nothing. The filter values belong to the screen: the tab
 // shows them and reports the user's choices.
 #include "models/maintenance_job.h"
-#include "platform/state.h"
 #include "screens/maintenance/maintenance_data.h"
+#include "screens/maintenance/maintenancefields.h"
+#include "widgets/recordlistcycle.h"
 
 #include <QWidget>
 
 class ElidingComboBox;
 class JobCardList;
-class ListErrorView;
-class ListLoadingView;
 class PullToRefresh;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QStackedLayout;
 class QStackedWidget;
 
 class JobsTab : public QWidget {
@@ -31,7 +29,7 @@ public:
     QString priority() const { return m_priority; }
 
     // "loading", "error", "empty" or "data".
-    QString stateName() const { return m_stateName; }
+    QString stateName() const { return m_body->stateName(); }
     QList<QPushButton *> chips() const { return m_chips; }
     QPushButton *newButton() const { return m_new; }
     // The asset filter's drop-down, or null while the assets load or after they failed.
@@ -39,9 +37,9 @@ public:
     QWidget *assetFilterSlot() const;
     QComboBox *priorityFilter() const;
     JobCardList *cardList() const { return m_cards; }
-    PullToRefresh *pull() const { return m_pull; }
-    QLabel *emptyLabel() const { return m_empty; }
-    QString errorText() const;
+    PullToRefresh *pull() const { return m_body->pull(); }
+    QLabel *emptyLabel() const { return m_body->emptyLabel(); }
+    QString errorText() const { return m_body->errorText(); }
     // The jobs shown now, after the priority filter.
     const MaintenanceJobList &jobs() const;
 
@@ -62,23 +60,15 @@ protected:
 
 private:
     void watchCurrent();
-    void render();
     void showAssets(const state::AsyncValue<MaintenanceAssetList> &value);
     void syncAssetFilter();
     void syncPriorityFilter();
     void styleChips();
-    void invalidateCurrent();
-    QCoro::Task<> runForm(std::optional<MaintenanceJob> job);
-    QCoro::Task<> runDelete(MaintenanceJob job);
-    QCoro::Task<> runStatus(MaintenanceJob job);
 
     QString m_status;
     std::optional<qint64> m_assetId;
     QString m_priority;
-    QString m_stateName;
-    state::Subscription m_sub;
-    state::AsyncValue<MaintenanceJobList> m_value;
-    bool m_rendered = false;
+    RecordListCycle<MaintenanceJob> m_list;
     bool m_started = false;
     MaintenanceAssetList m_assets;
     QList<QPushButton *> m_chips;
@@ -86,11 +76,6 @@ private:
     QStackedWidget *m_assetSlot;
     ElidingComboBox *m_assetCombo;
     ElidingComboBox *m_priorityCombo;
-    QStackedLayout *m_stack;
-    ListLoadingView *m_loading;
-    QWidget *m_errorHolder;
-    ListErrorView *m_error = nullptr;
-    QLabel *m_empty;
     JobCardList *m_cards;
-    PullToRefresh *m_pull;
+    maintenance::ListBody *m_body;
 };

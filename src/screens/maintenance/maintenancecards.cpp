@@ -59,32 +59,14 @@ int maintenanceJobButtonWidth(const QString &label)
 
 // ---- model and list --------------------------------------------------------------------------------
 
-int MaintenanceCardModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_count + 1; }
-
-QVariant MaintenanceCardModel::data(const QModelIndex &, int) const { return {}; }
-
-void MaintenanceCardModel::setCount(int count)
+MaintenanceCardList::MaintenanceCardList(QWidget *parent) : ZonedCardList(parent)
 {
-    beginResetModel();
-    m_count = count;
-    endResetModel();
-}
-
-MaintenanceCardList::MaintenanceCardList(QWidget *parent) : QListView(parent), m_model(new MaintenanceCardModel(this))
-{
-    setModel(m_model);
     setItemDelegate(new MaintenanceCardDelegate(this));
-    dressCardList(this);
-    setUniformItemSizes(false);
-    setResizeMode(QListView::Adjust);
-    // Long lists are laid out a slice at a time, so the window keeps answering meanwhile.
-    setLayoutMode(QListView::Batched);
-    setBatchSize(50);
 }
 
 QRect MaintenanceCardList::cardRect(int row) const
 {
-    return visualRect(m_model->index(row)).adjusted(sideMargin, gap, -sideMargin, -gap);
+    return visualRect(indexOfRow(row)).adjusted(sideMargin, gap, -sideMargin, -gap);
 }
 
 QRect MaintenanceCardList::zoneRect(int row, Action action) const
@@ -102,41 +84,6 @@ int MaintenanceCardList::zoneAt(int row, const QPoint &pos) const
             return a;
     }
     return -1;
-}
-
-void MaintenanceCardList::mousePressEvent(QMouseEvent *event)
-{
-    m_pressRow = -1;
-    m_pressZone = -1;
-    const QPoint pos = event->position().toPoint();
-    const QModelIndex index = indexAt(pos);
-    if (event->button() == Qt::LeftButton && index.isValid() && !m_model->isFooter(index.row())) {
-        m_pressZone = zoneAt(index.row(), pos);
-        if (m_pressZone >= 0)
-            m_pressRow = index.row();
-    }
-    event->accept();
-}
-
-void MaintenanceCardList::mouseReleaseEvent(QMouseEvent *event)
-{
-    const QPoint pos = event->position().toPoint();
-    const int row = std::exchange(m_pressRow, -1);
-    const int zone = std::exchange(m_pressZone, -1);
-    event->accept();
-    if (row < 0 || row >= count() || zone < 0)
-        return;
-    if (zoneAt(row, pos) == zone)
-        Q_EMIT actionRequested(row, zone);
-}
-
-void MaintenanceCardList::mouseMoveEvent(QMouseEvent *event)
-{
-    const QPoint pos = event->position().toPoint();
-    const QModelIndex index = indexAt(pos);
-    const bool over = index.isValid() && !m_model->isFooter(index.row()) && zoneAt(index.row(), pos) >= 0;
-    viewport()->setCursor(over ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    event->accept();
 }
 
 MaintenanceCardDelegate::MaintenanceCardDelegate(MaintenanceCardList *list) : QStyledItemDelegate(list), m_list(list) {}

@@ -6,26 +6,12 @@
 #include "models/maintenance_asset.h"
 #include "models/maintenance_job.h"
 
-#include <QAbstractListModel>
-#include <QListView>
+#include "widgets/zonedcardlist.h"
+
 #include <QStyledItemDelegate>
 
-class MaintenanceCardModel : public QAbstractListModel {
-    Q_OBJECT
-public:
-    using QAbstractListModel::QAbstractListModel;
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    void setCount(int count);
-    int count() const { return m_count; }
-    bool isFooter(int row) const { return row == m_count; }
-
-private:
-    int m_count = 0;
-};
-
 // A list of painted cards with pressable zones; a press and release inside one zone reports it.
-class MaintenanceCardList : public QListView {
+class MaintenanceCardList : public ZonedCardList {
     Q_OBJECT
 public:
     enum Action { Status = 0, Edit = 1, Delete = 2 };
@@ -35,7 +21,6 @@ public:
     static constexpr int padding = 12;
 
     explicit MaintenanceCardList(QWidget *parent = nullptr);
-    int count() const { return m_model->count(); }
     // The card at `row` in viewport coordinates, and one of its zones (empty when it has none).
     QRect cardRect(int row) const;
     QRect zoneRect(int row, Action action) const;
@@ -48,17 +33,9 @@ public:
 Q_SIGNALS:
     void actionRequested(int row, int action);
 
-protected:
-    void setCount(int count) { m_model->setCount(count); }
-    void mousePressEvent(QMouseEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
-    void mouseMoveEvent(QMouseEvent *) override;
-
 private:
-    int zoneAt(int row, const QPoint &pos) const;
-    MaintenanceCardModel *m_model;
-    int m_pressRow = -1;
-    int m_pressZone = -1;
+    int zoneAt(int row, const QPoint &pos) const override;
+    void zoneClicked(int row, int zone) override { Q_EMIT actionRequested(row, zone); }
 };
 
 class AssetCardList : public MaintenanceCardList {

@@ -5,10 +5,13 @@
 #include "widgets/pulltorefresh.h"
 #include "widgets/elidingcombobox.h"
 #include "widgets/floatinglabelfield.h"
+#include "widgets/recordformdialog.h"
+#include "widgets/liststateviews.h"
 #include "widgets/thinprogressbar.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedLayout>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QVBoxLayout>
@@ -75,10 +78,81 @@ PullToRefresh *pullAround(QAbstractScrollArea *area, std::function<void()> onRef
     return pull;
 }
 
+ListBody::ListBody(const QString &emptyText, const QString &emptyName, QAbstractScrollArea *cards,
+                   std::function<void()> onRefresh, QWidget *parent)
+    : QWidget(parent)
+{
+    m_stack = new QStackedLayout(this);
+    m_loading = new ListLoadingView(this);
+    m_errorHolder = new QWidget(this);
+    auto *errorColumn = new QVBoxLayout(m_errorHolder);
+    errorColumn->setContentsMargins(0, 0, 0, 0);
+    m_empty = centredNote(emptyText, this);
+    m_empty->setObjectName(emptyName);
+    cards->setParent(this);
+    m_pull = pullAround(cards, std::move(onRefresh));
+    m_stack->addWidget(m_loading);
+    m_stack->addWidget(m_errorHolder);
+    m_stack->addWidget(m_empty);
+    m_stack->addWidget(m_pull);
+}
+
+void ListBody::showLoading()
+{
+    m_stack->setCurrentWidget(m_loading);
+    m_stateName = QStringLiteral("loading");
+}
+
+void ListBody::showError(const QString &text)
+{
+    delete m_error;
+    m_error = new ListErrorView(text, m_errorHolder);
+    m_errorHolder->layout()->addWidget(m_error);
+    m_stack->setCurrentWidget(m_errorHolder);
+    m_stateName = QStringLiteral("error");
+}
+
+void ListBody::showEmpty()
+{
+    m_stack->setCurrentWidget(m_empty);
+    m_stateName = QStringLiteral("empty");
+}
+
+void ListBody::showCards()
+{
+    m_stack->setCurrentWidget(m_pull);
+    m_stateName = QStringLiteral("data");
+}
+
+QString ListBody::errorText() const { return m_error ? m_error->text() : QString(); }
 
 RecordTextField *formField(const QString &label, int lines, QWidget *parent)
 {
     return new RecordTextField(label, lines, RecordTextField::Kind::Text, parent);
+}
+
+RecordTextField *addTextField(RecordFormDialog *form, const QString &label, int lines, const QString &objectName)
+{
+    RecordTextField *field = formField(label, lines, form->box());
+    field->setObjectName(objectName);
+    form->addField(field);
+    return field;
+}
+
+QList<PickerEntry> choiceEntries(const QList<MaChoice> &choices)
+{
+    QList<PickerEntry> entries;
+    for (const MaChoice &c : choices)
+        entries.append({c.value, c.label});
+    return entries;
+}
+
+QList<PickerEntry> tenantEntries(const TenantOptionList &tenants)
+{
+    QList<PickerEntry> entries{{QVariant(), QStringLiteral("Select tenant"), true}};
+    for (const TenantOption &t : tenants)
+        entries.append({QVariant::fromValue(t.id), t.label});
+    return entries;
 }
 
 } // namespace maintenance
@@ -157,6 +231,13 @@ void MaintenancePicker::setCurrent(const QVariant &value)
 }
 
 void MaintenancePicker::setChoiceEnabled(bool enabled) { m_combo->setEnabled(enabled); }
+
+void MaintenancePicker::fill(QList<maintenance::PickerEntry> entries, const QVariant &current)
+{
+    setEntries(std::move(entries));
+    setCurrent(current);
+    setState(State::Ready);
+}
 
 void MaintenancePicker::setState(State state)
 {

@@ -2,6 +2,10 @@
 // The fields of the two maintenance forms: the labelled text field and the labelled drop-down
 // choice. A choice fed by a cached list shows a thin bar while the list loads and a red failure
 // text after it failed, in place of the drop-down.
+#include "models/maintenance_asset.h"
+#include "models/tenantoption.h"
+#include "platform/state.h"
+
 #include <QVariant>
 #include <QWidget>
 #include <functional>
@@ -11,10 +15,14 @@ class QAbstractScrollArea;
 class QComboBox;
 class QPushButton;
 class QLabel;
+class RecordFormDialog;
 class RecordTextField;
 class ThinProgressBar;
 class FloatingLabelField;
 class MaintenanceCombo;
+class ListErrorView;
+class ListLoadingView;
+class QStackedLayout;
 
 namespace maintenance {
 
@@ -24,6 +32,35 @@ QPushButton *accentButton(const QString &text, QWidget *parent);
 QLabel *centredNote(const QString &text, QWidget *parent);
 // Pull to refresh around a card list; a pull runs `onRefresh` and ends at once.
 PullToRefresh *pullAround(QAbstractScrollArea *area, std::function<void()> onRefresh);
+
+// The body of a maintenance tab in one of four states: the loading view, the error view, the
+// centred note for an empty list, or the cards inside pull to refresh (a pull runs `onRefresh`).
+class ListBody : public QWidget {
+    Q_OBJECT
+public:
+    ListBody(const QString &emptyText, const QString &emptyName, QAbstractScrollArea *cards,
+             std::function<void()> onRefresh, QWidget *parent);
+
+    void showLoading();
+    void showError(const QString &text);
+    void showEmpty();
+    void showCards();
+
+    // "loading", "error", "empty" or "data"; empty before the first state.
+    QString stateName() const { return m_stateName; }
+    PullToRefresh *pull() const { return m_pull; }
+    QLabel *emptyLabel() const { return m_empty; }
+    QString errorText() const;
+
+private:
+    QString m_stateName;
+    QStackedLayout *m_stack;
+    ListLoadingView *m_loading;
+    QWidget *m_errorHolder;
+    ListErrorView *m_error = nullptr;
+    QLabel *m_empty;
+    PullToRefresh *m_pull;
+};
 
 // A record-form text field: one line for `lines` 1, else a multi-line input.
 RecordTextField *formField(const QString &label, int lines, QWidget *parent);
@@ -35,6 +72,14 @@ struct PickerEntry {
     QString label;
     bool muted = false;
 };
+
+// The form's text field (`objectName`) added to the form's column.
+RecordTextField *addTextField(RecordFormDialog *form, const QString &label, int lines, const QString &objectName);
+
+// The entries of a fixed choice list, in order.
+QList<PickerEntry> choiceEntries(const QList<MaChoice> &choices);
+// "Select tenant" (muted, none) and the tenants, in order.
+QList<PickerEntry> tenantEntries(const TenantOptionList &tenants);
 
 } // namespace maintenance
 
@@ -59,6 +104,23 @@ public:
     void setChoiceEnabled(bool enabled);
     void setState(State state);
     State state() const { return m_state; }
+    // Follows a cached list: failed after an error, loading while it loads. True once the list is
+    // there (the caller then fills the entries with fill()).
+    template<class T>
+    bool follow(const state::AsyncValue<T> &value)
+    {
+        if (value.hasError()) {
+            setState(State::Failed);
+            return false;
+        }
+        if (!value.hasData()) {
+            setState(State::Loading);
+            return false;
+        }
+        return true;
+    }
+    // The entries and the stored value, then ready.
+    void fill(QList<maintenance::PickerEntry> entries, const QVariant &current);
 
     QComboBox *combo() const;
     FloatingLabelField *field() const { return m_field; }

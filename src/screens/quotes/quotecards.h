@@ -5,8 +5,8 @@
 #include "models/quote.h"
 #include "screens/quotes/quoteviews.h"
 
-#include <QAbstractListModel>
-#include <QListView>
+#include "widgets/zonedcardlist.h"
+
 #include <QStyledItemDelegate>
 
 // Where the parts of one card lie and the texts it shows, as painted.
@@ -27,22 +27,7 @@ struct QuoteCardLayout {
     QString validText;
 };
 
-class QuoteCardModel : public QAbstractListModel {
-    Q_OBJECT
-public:
-    using QAbstractListModel::QAbstractListModel;
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    void setQuotes(QuoteList quotes);
-    const QuoteList &quotes() const { return m_quotes; }
-    // The last row is the space under the last card.
-    bool isFooter(int row) const { return row == m_quotes.size(); }
-
-private:
-    QuoteList m_quotes;
-};
-
-class QuoteCardList : public QListView {
+class QuoteCardList : public ZonedCardList {
     Q_OBJECT
 public:
     enum Zone { Card = 0, Chip = 1, Bin = 2 };
@@ -53,8 +38,7 @@ public:
 
     explicit QuoteCardList(QWidget *parent = nullptr);
     void setQuotes(QuoteList quotes);
-    const QuoteList &quotes() const { return m_model->quotes(); }
-    int count() const { return int(m_model->quotes().size()); }
+    const QuoteList &quotes() const { return m_quotes; }
     // The row of the quote with `id`, or -1.
     int rowOf(qint64 id) const;
 
@@ -77,16 +61,10 @@ Q_SIGNALS:
     void statusPressed(int row);
     void deletePressed(int row);
 
-protected:
-    void mousePressEvent(QMouseEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
-    void mouseMoveEvent(QMouseEvent *) override;
-
 private:
-    int zoneAt(int row, const QPoint &pos) const;
-    QuoteCardModel *m_model;
-    int m_pressRow = -1;
-    int m_pressZone = -1;
+    int zoneAt(int row, const QPoint &pos) const override;
+    void zoneClicked(int row, int zone) override;
+    QuoteList m_quotes;
 };
 
 class QuoteCardDelegate : public QStyledItemDelegate {

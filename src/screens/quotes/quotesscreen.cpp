@@ -3,7 +3,6 @@
 #include "core/apiclient.h"
 #include "core/controls/iconview.h"
 #include "core/controls/inputdecoration.h"
-#include "core/controls/messagebar.h"
 #include "core/providers/quote_providers.h"
 #include "core/providers/router_provider.h"
 #include "core/services.h"
@@ -14,10 +13,9 @@
 #include "screens/quotes/quotedetailscreen.h"
 #include "screens/quotes/quotedialogs.h"
 #include "screens/quotes/quoteviews.h"
-#include "widgets/confirmdialog.h"
-#include "widgets/recordaction.h"
 #include "widgets/liststateviews.h"
 #include "widgets/pulltorefresh.h"
+#include "widgets/recordlistcycle.h"
 #include "widgets/statuschoicedialog.h"
 
 #include <QHBoxLayout>
@@ -104,35 +102,18 @@ QuotesScreen::QuotesScreen(QWidget *parent) : QWidget(parent)
     row->addWidget(m_new);
     hcol->addLayout(row);
 
-    auto *chipScroll = new QScrollArea(header);
-    chipScroll->setFrameShape(QFrame::NoFrame);
-    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setWidgetResizable(true);
-    chipScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto *chipRow = new QWidget();
-    auto *chipLayout = new QHBoxLayout(chipRow);
-    chipLayout->setContentsMargins(0, 0, 0, 0);
-    chipLayout->setSpacing(6);
-    for (const QuotesChip &c : quotesChips()) {
-        auto *b = new QPushButton(c.label, chipRow);
-        b->setObjectName(QStringLiteral("quoteChip"));
-        b->setProperty("value", c.value);
-        b->setCursor(Qt::PointingHandCursor);
-        b->setFixedHeight(30);
-        const QString value = c.value;
-        connect(b, &QPushButton::clicked, this, [this, value] {
+    QList<StatusChoice> chipChoices;
+    for (const QuotesChip &c : quotesChips())
+        chipChoices.append(StatusChoice{c.value, c.label});
+    QScrollArea *chipScroll = statusChipStrip(
+        chipChoices, QStringLiteral("quoteChip"), header,
+        [this](const QString &value) {
             // A press stores its value, also the chip already chosen.
             m_status = value;
             styleChips();
             watchCurrent();
-        });
-        chipLayout->addWidget(b);
-        m_chips.append(b);
-    }
-    chipLayout->addStretch(1);
-    chipScroll->setWidget(chipRow);
-    chipScroll->setFixedHeight(32);
+        },
+        m_chips, false);
     hcol->addWidget(chipScroll);
     m_layout->addWidget(header);
     styleChips();
@@ -145,21 +126,7 @@ QuotesScreen::QuotesScreen(QWidget *parent) : QWidget(parent)
     watchCurrent();
 }
 
-void QuotesScreen::styleChips()
-{
-    for (QPushButton *b : m_chips) {
-        const bool selected = b->property("value").toString() == m_status;
-        // White on the accent, unless the accent is so light that white would not show.
-        const QColor onChip = AppColors::onPrimary;
-        b->setIcon(selected ? Icons::icon(QStringLiteral("check"), onChip, 14) : QIcon());
-        b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %3;"
-                                        " padding: 0 10px; font-size: 12px; }")
-                             .arg(AppColors::css(selected ? AppColors::primary : AppColors::surface),
-                                  AppColors::css(selected ? onChip : AppColors::white(0.62)),
-                                  AppColors::css(AppColors::border)));
-        b->setProperty("selected", selected);
-    }
-}
+void QuotesScreen::styleChips() { styleStatusChips(m_chips, m_status, AppColors::border); }
 
 QString QuotesScreen::filterKey() const { return quoteListKey(m_status, m_query); }
 
@@ -238,47 +205,22 @@ QWidget *QuotesScreen::buildList(const QuoteList &list)
 
 void QuotesScreen::changeStatus(const Quote &quote)
 {
-    QPointer<QuotesScreen> self(this);
+    QList<StatusChoice> choices;
+    for (const QuoteChoice &c : quotes::statuses())
+        choices.append(StatusChoice{c.value, c.label});
     const qint64 id = quote.id;
-    const QString current = quote.status;
-    async::spawn([self, id, current]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        QList<StatusChoice> choices;
-        for (const QuoteChoice &c : quotes::statuses())
-            choices.append(StatusChoice{c.value, c.label});
-        QCoro::Task<std::optional<QString>> choosing = StatusChoiceDialog::choose(self.data(), choices, current);
-        const std::optional<QString> chosen = co_await std::move(choosing);
-        if (!self || !chosen || *chosen == current)
-            co_return;
-        Json body = Json::object();
-        body["status"] = json::str(*chosen);
-        QCoro::Task<bool> updating = recordaction::run(self.data(), [id, body]() -> QCoro::Task<void> {
-            QCoro::Task<Json> sending = ApiClient::instance().updateQuote(id, body);
-            co_await std::move(sending);
-        });
-        const bool updated = co_await std::move(updating);
-        if (self && updated)
-            self->invalidateCurrent();
-    });
+    QPointer<QuotesScreen> self(this);
+    recordlist::startStatusChange(
+        this, choices, quote.status, [id](const Json &body) { return ApiClient::instance().updateQuote(id, body); },
+        [self] { self->invalidateCurrent(); });
 }
 
 void QuotesScreen::confirmDelete(const Quote &quote)
 {
-    QPointer<QuotesScreen> self(this);
     const qint64 id = quote.id;
-    const QString title = quote.title;
-    async::spawn([self, id, title]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        const QString message = QStringLiteral("Delete \"%1\"?").arg(title);
-        const ConfirmDialog::Options question = DeleteConfirmDialog::options(QStringLiteral("Delete Quote"), message);
-        QCoro::Task<bool> deleting = recordaction::confirmThenRun(
-            self.data(), question, [id] { return ApiClient::instance().deleteQuote(id); });
-        const bool deleted = co_await std::move(deleting);
-        if (self && deleted)
-            self->invalidateCurrent();
-    });
+    QPointer<QuotesScreen> self(this);
+    recordlist::startDelete(this, QStringLiteral("Delete Quote"), QStringLiteral("Delete \"%1\"?").arg(quote.title),
+                            [id] { return ApiClient::instance().deleteQuote(id); }, [self] { self->invalidateCurrent(); });
 }
 
 void QuotesScreen::openDetail(qint64 id)

@@ -184,37 +184,25 @@ bool quoteCardHasClient(const Quote &q) { return q.clientName || q.clientCompany
 
 // ---- model ---------------------------------------------------------------------------------------
 
-int QuoteCardModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_quotes.size()) + 1; }
-
-QVariant QuoteCardModel::data(const QModelIndex &, int) const { return {}; }
-
-void QuoteCardModel::setQuotes(QuoteList quotes)
-{
-    beginResetModel();
-    m_quotes = std::move(quotes);
-    endResetModel();
-}
-
 // ---- list ----------------------------------------------------------------------------------------
 
-QuoteCardList::QuoteCardList(QWidget *parent) : QListView(parent), m_model(new QuoteCardModel(this))
+QuoteCardList::QuoteCardList(QWidget *parent) : ZonedCardList(parent)
 {
     setObjectName(QStringLiteral("quoteCardList"));
-    setModel(m_model);
     setItemDelegate(new QuoteCardDelegate(this));
-    dressCardList(this);
-    setUniformItemSizes(false);
-    setResizeMode(QListView::Adjust);
-    // Long lists are laid out a slice at a time, so the window keeps answering meanwhile.
-    setLayoutMode(QListView::Batched);
-    setBatchSize(50);
+    // A press completes only with the left button's release.
+    setLeftReleaseOnly(true);
 }
 
-void QuoteCardList::setQuotes(QuoteList quotes) { m_model->setQuotes(std::move(quotes)); }
+void QuoteCardList::setQuotes(QuoteList quotes)
+{
+    m_quotes = std::move(quotes);
+    setCount(int(m_quotes.size()));
+}
 
 int QuoteCardList::rowOf(qint64 id) const
 {
-    const QuoteList &list = m_model->quotes();
+    const QuoteList &list = m_quotes;
     for (qsizetype i = 0; i < list.size(); ++i)
         if (list[i].id == id)
             return int(i);
@@ -347,14 +335,14 @@ void QuoteCardList::paintCard(QPainter &p, const QuoteCardLayout &l)
 
 QRect QuoteCardList::cardRect(int row) const
 {
-    return visualRect(m_model->index(row)).adjusted(sideMargin, gap, -sideMargin, -gap);
+    return visualRect(indexOfRow(row)).adjusted(sideMargin, gap, -sideMargin, -gap);
 }
 
 QuoteCardLayout QuoteCardList::layoutOf(int row) const
 {
     if (row < 0 || row >= count())
         return {};
-    return layoutIn(m_model->quotes()[row], cardRect(row));
+    return layoutIn(m_quotes[row], cardRect(row));
 }
 
 QRect QuoteCardList::zoneRect(int row, Zone zone) const
@@ -379,43 +367,14 @@ int QuoteCardList::zoneAt(int row, const QPoint &pos) const
     return l.card.contains(pos) ? Card : -1;
 }
 
-void QuoteCardList::mousePressEvent(QMouseEvent *event)
+void QuoteCardList::zoneClicked(int row, int zone)
 {
-    m_pressRow = -1;
-    m_pressZone = -1;
-    const QPoint pos = event->position().toPoint();
-    const QModelIndex index = indexAt(pos);
-    if (event->button() == Qt::LeftButton && index.isValid() && !m_model->isFooter(index.row())) {
-        m_pressZone = zoneAt(index.row(), pos);
-        if (m_pressZone >= 0)
-            m_pressRow = index.row();
-    }
-    event->accept();
-}
-
-void QuoteCardList::mouseReleaseEvent(QMouseEvent *event)
-{
-    const QPoint pos = event->position().toPoint();
-    const int row = std::exchange(m_pressRow, -1);
-    const int zone = std::exchange(m_pressZone, -1);
-    event->accept();
-    if (row < 0 || row >= count() || zone < 0 || event->button() != Qt::LeftButton || zoneAt(row, pos) != zone)
-        return;
     if (zone == Chip)
         Q_EMIT statusPressed(row);
     else if (zone == Bin)
         Q_EMIT deletePressed(row);
     else
         Q_EMIT opened(row);
-}
-
-void QuoteCardList::mouseMoveEvent(QMouseEvent *event)
-{
-    const QModelIndex index = indexAt(event->position().toPoint());
-    const bool over = index.isValid() && !m_model->isFooter(index.row())
-                      && zoneAt(index.row(), event->position().toPoint()) >= 0;
-    viewport()->setCursor(over ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    event->accept();
 }
 
 // ---- delegate ------------------------------------------------------------------------------------

@@ -240,7 +240,7 @@ bool AuditCardList::viewportEvent(QEvent *event)
 
 // ---- screen ---------------------------------------------------------------------------------
 
-SecurityAuditsScreen::SecurityAuditsScreen(QWidget *parent) : QWidget(parent), m_container(Services::instance().container())
+SecurityAuditsScreen::SecurityAuditsScreen(QWidget *parent) : QWidget(parent), m_list(this)
 {
     setObjectName(QStringLiteral("securityAuditsScreen"));
     auto *page = new QVBoxLayout(this);
@@ -267,7 +267,7 @@ SecurityAuditsScreen::SecurityAuditsScreen(QWidget *parent) : QWidget(parent), m
     look.focusBorderWidth = 1.0;
     row->addWidget(new InputFrame(m_search, look), 1);
     m_filter = new TenantFilter({}, header);
-    m_filter->watchTenants(m_container);
+    m_filter->watchTenants(Services::instance().container());
     m_filter->setOnChanged([this](std::optional<qint64> id) { setTenantFilter(id); });
     row->addWidget(m_filter);
     page->addWidget(header);
@@ -287,7 +287,7 @@ SecurityAuditsScreen::SecurityAuditsScreen(QWidget *parent) : QWidget(parent), m
     m_pull->setBackgroundColor(AppColors::surface);
     m_pull->setStrokeWidth(2.5);
     m_pull->setOnRefresh([this]() -> QCoro::Task<> {
-        invalidateCurrent();
+        m_list.invalidateCurrent();
         co_return;
     });
     m_stack->addWidget(m_pull);
@@ -296,6 +296,8 @@ SecurityAuditsScreen::SecurityAuditsScreen(QWidget *parent) : QWidget(parent), m
     connect(m_search, &QLineEdit::textChanged, this, &SecurityAuditsScreen::setQuery);
     connect(m_cards, &AuditCardList::openRequested, this, &SecurityAuditsScreen::openDetail);
     connect(m_cards, &AuditCardList::deleteRequested, this, &SecurityAuditsScreen::confirmDelete);
+    m_list.setViews({[this] { showLoading(); }, [this](const QString &text) { showError(text); },
+                     [this](const SecurityAuditList &audits) { showAudits(audits); }});
     watchCurrent();
 }
 
@@ -311,49 +313,41 @@ QString SecurityAuditsScreen::errorText() const { return m_error ? m_error->text
 
 void SecurityAuditsScreen::setQuery(const QString &query)
 {
-    if (query == m_query)
-        return;
-    m_query = query;
-    if (m_search->text() != query)
-        m_search->setText(query);
-    watchCurrent();
+    if (m_key.takeQuery(query, m_search))
+        watchCurrent();
 }
 
 void SecurityAuditsScreen::setTenantFilter(std::optional<qint64> tenantId)
 {
-    m_tenantId = tenantId;
+    m_key.tenantId = tenantId;
     m_filter->setValue(tenantId);
     watchCurrent();
 }
 
-void SecurityAuditsScreen::watchCurrent()
+void SecurityAuditsScreen::watchCurrent() { m_list.watch(securityAuditsProvider(SecurityAuditsKey{m_key.query, m_key.tenantId})); }
+
+void SecurityAuditsScreen::showLoading()
 {
-    m_sub.cancel();
-    m_sub = m_container.watch(securityAuditsProvider(SecurityAuditsKey{m_query, m_tenantId}), this,
-                              [this](const state::AsyncValue<SecurityAuditList> &v) { render(v); });
+    m_state = State::Loading;
+    m_cards->setAudits({});
+    m_stack->setCurrentWidget(m_loading);
 }
 
-void SecurityAuditsScreen::render(const state::AsyncValue<SecurityAuditList> &value)
+void SecurityAuditsScreen::showError(const QString &text)
 {
-    if (value.hasError()) {
-        m_state = State::Error;
-        m_cards->setAudits({});
-        if (m_error) {
-            m_stack->removeWidget(m_error);
-            m_error->deleteLater();
-        }
-        m_error = new ListErrorView(value.errorText(), m_stack->parentWidget());
-        m_stack->addWidget(m_error);
-        m_stack->setCurrentWidget(m_error);
-        return;
+    m_state = State::Error;
+    m_cards->setAudits({});
+    if (m_error) {
+        m_stack->removeWidget(m_error);
+        m_error->deleteLater();
     }
-    if (!value.hasData()) {
-        m_state = State::Loading;
-        m_cards->setAudits({});
-        m_stack->setCurrentWidget(m_loading);
-        return;
-    }
-    const SecurityAuditList &audits = value.value();
+    m_error = new ListErrorView(text, m_stack->parentWidget());
+    m_stack->addWidget(m_error);
+    m_stack->setCurrentWidget(m_error);
+}
+
+void SecurityAuditsScreen::showAudits(const SecurityAuditList &audits)
+{
     if (audits.isEmpty()) {
         m_state = State::Empty;
         m_cards->setAudits({});
@@ -363,11 +357,6 @@ void SecurityAuditsScreen::render(const state::AsyncValue<SecurityAuditList> &va
     m_state = State::Cards;
     m_cards->setAudits(audits);
     m_stack->setCurrentWidget(m_pull);
-}
-
-void SecurityAuditsScreen::invalidateCurrent()
-{
-    m_container.invalidate(securityAuditsProvider(SecurityAuditsKey{m_query, m_tenantId}));
 }
 
 void SecurityAuditsScreen::openDetail(int row)
@@ -384,22 +373,12 @@ void SecurityAuditsScreen::openDetail(int row)
 
 void SecurityAuditsScreen::confirmDelete(int row)
 {
-    if (row < 0 || row >= audits().size())
+    const std::optional<SecurityAudit> audit = recordlist::rowOf(audits(), row);
+    if (!audit)
         return;
-    const SecurityAudit audit = audits()[row];
-    async::spawn([this, audit]() { return runDelete(audit); });
-}
-
-QCoro::Task<> SecurityAuditsScreen::runDelete(SecurityAudit audit)
-{
-    QPointer<SecurityAuditsScreen> self(this);
-    const QString message = QStringLiteral("Delete \"%1\"? This cannot be undone.").arg(audit.title);
-    const qint64 id = audit.id;
-    const ConfirmDialog::Options question = DeleteConfirmDialog::options(QStringLiteral("Delete Security Audit"), message);
+    const qint64 id = audit->id;
     // A failed deletion leaves the list as it is and says why; it never passes for a success.
-    QCoro::Task<bool> deleting = recordaction::confirmThenRun(
-        this, question, [id] { return ApiClient::instance().deleteSecurityAudit(id); });
-    const bool deleted = co_await std::move(deleting);
-    if (self && deleted)
-        invalidateCurrent();
+    m_list.startDelete(QStringLiteral("Delete Security Audit"),
+                       QStringLiteral("Delete \"%1\"? This cannot be undone.").arg(audit->title),
+                       [id] { return ApiClient::instance().deleteSecurityAudit(id); });
 }

@@ -3,7 +3,7 @@
 // tenant filter, and the audits of the current search and tenant as painted cards. A card opens
 // the audit's detail page pushed over the list; its bin deletes the audit after asking.
 #include "models/security_audit.h"
-#include "platform/state.h"
+#include "widgets/recordlistcycle.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -90,8 +90,8 @@ public:
 
     explicit SecurityAuditsScreen(QWidget *parent = nullptr);
 
-    QString query() const { return m_query; }
-    std::optional<qint64> tenantId() const { return m_tenantId; }
+    QString query() const { return m_key.query; }
+    std::optional<qint64> tenantId() const { return m_key.tenantId; }
     QLineEdit *searchField() const { return m_search; }
     TenantFilter *tenantFilter() const { return m_filter; }
     AuditCardList *cardList() const { return m_cards; }
@@ -113,14 +113,12 @@ protected:
 
 private:
     void watchCurrent();
-    void render(const state::AsyncValue<SecurityAuditList> &value);
-    void invalidateCurrent();
-    QCoro::Task<> runDelete(SecurityAudit audit);
+    void showLoading();
+    void showError(const QString &text);
+    void showAudits(const SecurityAuditList &audits);
 
-    state::Container &m_container;
-    QString m_query;
-    std::optional<qint64> m_tenantId;
-    state::Subscription m_sub;
+    RecordListCycle<SecurityAudit> m_list;
+    recordlist::SearchKey m_key;
     State m_state = State::Loading;
     QLineEdit *m_search;
     TenantFilter *m_filter;

@@ -1,41 +1,19 @@
 #include "screens/suppliers/suppliersscreen.h"
 
 #include "core/apiclient.h"
-#include "core/controls/iconview.h"
-#include "core/controls/inputdecoration.h"
-#include "core/controls/messagebar.h"
-#include "core/services.h"
+#include "core/providers/ticket_providers.h"
 #include "core/theme/appcolors.h"
-#include "core/theme/icons.h"
-#include "platform/async.h"
 #include "screens/suppliers/supplierform.h"
 #include "screens/suppliers/suppliers_data.h"
-#include "widgets/confirmdialog.h"
 #include "widgets/elidingcombobox.h"
-#include "widgets/recordaction.h"
 #include "widgets/recordlistarea.h"
-#include "core/providers/ticket_providers.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-
-// The header bar: a row on the page background with a one-pixel line under it.
-class SuppliersHeaderBar : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(QRect(0, height() - 1, width(), 1), AppColors::border);
-    }
-};
 
 RecordCardData suppliersCardOf(const Supplier &c)
 {
@@ -49,16 +27,11 @@ RecordCardData suppliersCardOf(const Supplier &c)
 
 } // namespace
 
-SuppliersScreen::SuppliersScreen(QWidget *parent) : QWidget(parent), m_container(Services::instance().container())
+SuppliersScreen::SuppliersScreen(QWidget *parent) : QWidget(parent), m_list(this)
 {
-    setObjectName(QStringLiteral("suppliersScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#suppliersScreen { background-color: %1; }").arg(AppColors::css(AppColors::background)));
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    auto *page = recordscreen::pageColumn(this, QStringLiteral("suppliersScreen"));
 
-    auto *header = new SuppliersHeaderBar(this);
+    auto *header = new RecordHeaderBar(this);
     header->setObjectName(QStringLiteral("suppliersHeader"));
     auto *headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(16, 12, 16, 12);
@@ -66,22 +39,10 @@ SuppliersScreen::SuppliersScreen(QWidget *parent) : QWidget(parent), m_container
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
     headerColumn->addLayout(row);
-    m_search = new QLineEdit;
-    m_search->setObjectName(QStringLiteral("suppliersSearch"));
-    m_search->setStyleSheet(QStringLiteral("color: #ffffff;"));
-    auto *searchFrame =
-        new InputFrame(m_search, appInputDecoration(QStringLiteral("Search suppliers\u2026"),
-                                                    new IconView(QStringLiteral("search"), AppColors::white(0.54), 20)));
-    row->addWidget(searchFrame, 1);
-    m_add = new QPushButton(QStringLiteral("Add"), header);
-    m_add->setObjectName(QStringLiteral("addSupplier"));
-    m_add->setIcon(Icons::icon(QStringLiteral("add"), AppColors::onPrimary, 18));
-    m_add->setIconSize(QSize(18, 18));
-    m_add->setCursor(Qt::PointingHandCursor);
-    m_add->setAutoDefault(false);
-    m_add->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; padding: 9px 16px;"
-                                        " font-weight: 600; }")
-                             .arg(AppColors::css(AppColors::primary), AppColors::css(AppColors::onPrimary)));
+    row->addWidget(recordscreen::searchField(QStringLiteral("Search suppliers\u2026"), QStringLiteral("suppliersSearch"),
+                                             &m_search),
+                   1);
+    m_add = recordscreen::addButton(QStringLiteral("Add"), QStringLiteral("addSupplier"), header);
     row->addWidget(m_add);
     m_filterLine = new QWidget(header);
     m_filterLine->setObjectName(QStringLiteral("suppliersFilterLine"));
@@ -104,7 +65,7 @@ SuppliersScreen::SuppliersScreen(QWidget *parent) : QWidget(parent), m_container
         const QVariant id = m_filter->itemData(index);
         setTenantFilter(id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt);
     });
-    m_container.watch(tenantsProvider, this, [this](const state::AsyncValue<TenantOptionList> &v) {
+    Services::instance().container().watch(tenantsProvider, this, [this](const state::AsyncValue<TenantOptionList> &v) {
         m_tenantChoices = v.hasData() && !v.hasError() ? v.value() : TenantOptionList{};
         m_filterLine->setVisible(v.hasData() && !v.hasError());
         fillFilter();
@@ -113,29 +74,24 @@ SuppliersScreen::SuppliersScreen(QWidget *parent) : QWidget(parent), m_container
 
     m_area = new RecordListArea(QStringLiteral("No suppliers found"),
                                 [] { return AppColors::withOpacity(AppColors::primaryLight, 0.12); }, this);
-    m_area->setOnRefresh([this] { invalidateCurrent(); });
+    m_list.showIn(
+        m_area, suppliersCardOf, [this](int row) { editSupplier(row); }, [this](int row) { deleteSupplier(row); });
     page->addWidget(m_area, 1);
 
     connect(m_search, &QLineEdit::textChanged, this, &SuppliersScreen::setQuery);
     connect(m_add, &QPushButton::clicked, this, &SuppliersScreen::addSupplier);
-    connect(m_area->cardList(), &RecordCardList::editRequested, this, &SuppliersScreen::editSupplier);
-    connect(m_area->cardList(), &RecordCardList::deleteRequested, this, &SuppliersScreen::deleteSupplier);
     watchCurrent();
 }
 
 void SuppliersScreen::setQuery(const QString &query)
 {
-    if (query == m_query)
-        return;
-    m_query = query;
-    if (m_search->text() != query)
-        m_search->setText(query);
-    watchCurrent();
+    if (m_key.takeQuery(query, m_search))
+        watchCurrent();
 }
 
 void SuppliersScreen::setTenantFilter(std::optional<qint64> tenantId)
 {
-    m_tenantId = tenantId;
+    m_key.tenantId = tenantId;
     fillFilter();
     watchCurrent();
 }
@@ -146,83 +102,26 @@ void SuppliersScreen::fillFilter()
     m_filter->addItem(QStringLiteral("All tenants"));
     for (const TenantOption &o : std::as_const(m_tenantChoices))
         m_filter->addItem(o.label, QVariant::fromValue(o.id));
-    const int index = m_tenantId ? m_filter->findData(QVariant::fromValue(*m_tenantId)) : 0;
+    const int index = m_key.tenantId ? m_filter->findData(QVariant::fromValue(*m_key.tenantId)) : 0;
     m_filter->setCurrentIndex(std::max(0, index));
 }
 
-void SuppliersScreen::watchCurrent()
-{
-    m_sub.cancel();
-    m_sub = m_container.watch(suppliersListProvider(SuppliersKey{m_query, m_tenantId}), this,
-                              [this](const state::AsyncValue<SupplierList> &v) { render(v); });
-}
+void SuppliersScreen::watchCurrent() { m_list.watch(suppliersListProvider(SuppliersKey{m_key.query, m_key.tenantId})); }
 
-void SuppliersScreen::render(const state::AsyncValue<SupplierList> &value)
-{
-    if (value.hasError()) {
-        m_suppliers.clear();
-        m_area->showError(errorText(value.error()));
-        return;
-    }
-    if (!value.hasData()) {
-        m_suppliers.clear();
-        m_area->showLoading();
-        return;
-    }
-    m_suppliers = value.value();
-    QList<RecordCardData> cards;
-    cards.reserve(m_suppliers.size());
-    for (const Supplier &c : std::as_const(m_suppliers))
-        cards.append(suppliersCardOf(c));
-    m_area->showCards(std::move(cards));
-}
-
-void SuppliersScreen::invalidateCurrent()
-{
-    m_container.invalidate(suppliersListProvider(SuppliersKey{m_query, m_tenantId}));
-}
-
-void SuppliersScreen::addSupplier()
-{
-    async::spawn([this]() { return runForm(std::nullopt); });
-}
+void SuppliersScreen::addSupplier() { m_list.startForm(new SupplierFormDialog(this, std::nullopt)); }
 
 void SuppliersScreen::editSupplier(int row)
 {
-    if (row < 0 || row >= m_suppliers.size())
-        return;
-    const Supplier supplier = m_suppliers[row];
-    async::spawn([this, supplier]() { return runForm(supplier); });
+    if (const std::optional<Supplier> supplier = m_list.at(row))
+        m_list.startForm(new SupplierFormDialog(this, *supplier));
 }
 
 void SuppliersScreen::deleteSupplier(int row)
 {
-    if (row < 0 || row >= m_suppliers.size())
+    const std::optional<Supplier> supplier = m_list.at(row);
+    if (!supplier)
         return;
-    const Supplier supplier = m_suppliers[row];
-    async::spawn([this, supplier]() { return runDelete(supplier); });
-}
-
-QCoro::Task<> SuppliersScreen::runForm(std::optional<Supplier> supplier)
-{
-    QPointer<SuppliersScreen> self(this);
-    auto *form = new SupplierFormDialog(this, std::move(supplier));
-    QCoro::Task<std::optional<bool>> asking = RecordFormDialog::ask(form);
-    const std::optional<bool> answer = co_await std::move(asking);
-    if (!self || answer != true)
-        co_return;
-    invalidateCurrent();
-}
-
-QCoro::Task<> SuppliersScreen::runDelete(Supplier supplier)
-{
-    QPointer<SuppliersScreen> self(this);
-    const qint64 id = supplier.id;
-    const QString message = QStringLiteral("Delete \"%1\"?").arg(supplier.name);
-    const ConfirmDialog::Options question = DeleteConfirmDialog::options(QStringLiteral("Delete Supplier"), message);
-    QCoro::Task<bool> deleting = recordaction::confirmThenRun(
-        this, question, [id] { return ApiClient::instance().deleteSupplier(id); });
-    const bool deleted = co_await std::move(deleting);
-    if (self && deleted)
-        invalidateCurrent();
+    const qint64 id = supplier->id;
+    m_list.startDelete(QStringLiteral("Delete Supplier"), QStringLiteral("Delete \"%1\"?").arg(supplier->name),
+                       [id] { return ApiClient::instance().deleteSupplier(id); });
 }

@@ -4,23 +4,22 @@
 // a new key of the cached list; a save or a deletion reloads the current key only.
 #include "models/supplier.h"
 #include "models/tenantoption.h"
-#include "platform/state.h"
 #include "widgets/elidingcombobox.h"
+#include "widgets/recordlistcycle.h"
 
 #include <QWidget>
 #include <optional>
 
 class QLineEdit;
 class QPushButton;
-class RecordListArea;
 
 class SuppliersScreen : public QWidget {
     Q_OBJECT
 public:
     explicit SuppliersScreen(QWidget *parent = nullptr);
 
-    QString query() const { return m_query; }
-    std::optional<qint64> tenantId() const { return m_tenantId; }
+    QString query() const { return m_key.query; }
+    std::optional<qint64> tenantId() const { return m_key.tenantId; }
     QLineEdit *searchField() const { return m_search; }
     // The header's tenant filter and its line (hidden while the choices load or failed).
     ElidingComboBox *tenantFilter() const { return m_filter; }
@@ -28,7 +27,7 @@ public:
     QPushButton *addButton() const { return m_add; }
     RecordListArea *listArea() const { return m_area; }
     // The suppliers shown now (the current key's data), in order.
-    const SupplierList &suppliers() const { return m_suppliers; }
+    const SupplierList &suppliers() const { return m_list.records(); }
 
     void setQuery(const QString &query);
     void setTenantFilter(std::optional<qint64> tenantId);
@@ -40,16 +39,9 @@ public:
 private:
     void watchCurrent();
     void fillFilter();
-    void render(const state::AsyncValue<SupplierList> &value);
-    void invalidateCurrent();
-    QCoro::Task<> runForm(std::optional<Supplier> supplier);
-    QCoro::Task<> runDelete(Supplier supplier);
 
-    state::Container &m_container;
-    QString m_query;
-    std::optional<qint64> m_tenantId;
-    state::Subscription m_sub;
-    SupplierList m_suppliers;
+    RecordListCycle<Supplier> m_list;
+    recordlist::SearchKey m_key;
     QLineEdit *m_search;
     ElidingComboBox *m_filter;
     QWidget *m_filterLine;

@@ -3,15 +3,13 @@
 // its brand colour, counts, an edit and a delete button. A save in the form, a deletion that went
 // through and a pull on the list reload the list; nothing else is reloaded from here.
 #include "models/tenant.h"
-#include "platform/state.h"
+#include "widgets/recordlistcycle.h"
 
-#include <QCoroTask>
 #include <QWidget>
 #include <optional>
 
 class QLabel;
 class QPushButton;
-class RecordListArea;
 class TenantCardDelegate;
 
 class TenantsScreen : public QWidget {
@@ -24,7 +22,7 @@ public:
     RecordListArea *listArea() const { return m_area; }
     TenantCardDelegate *cardDelegate() const { return m_delegate; }
     // The tenants shown now, in order.
-    const TenantList &tenants() const { return m_tenants; }
+    const TenantList &tenants() const { return m_list.records(); }
 
     // The header's and the cards' actions.
     void newTenant();
@@ -32,14 +30,7 @@ public:
     void deleteTenant(int row);
 
 private:
-    void render(const state::AsyncValue<TenantList> &value);
-    void invalidateList();
-    QCoro::Task<> runForm(std::optional<Tenant> tenant);
-    QCoro::Task<> runDelete(Tenant tenant);
-
-    state::Container &m_container;
-    state::Subscription m_sub;
-    TenantList m_tenants;
+    RecordListCycle<Tenant> m_list;
     QLabel *m_title;
     QPushButton *m_new;
     RecordListArea *m_area;
