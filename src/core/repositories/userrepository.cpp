@@ -1,11 +1,19 @@
 #include "core/repositories/userrepository.h"
 
 #include "core/apiclient.h"
+#include "platform/offthread.h"
 
 QCoro::Task<UserList> UserRepository::getUsers(std::optional<QString> search)
 {
-    const Json list = co_await m_api.getUsers(search);
-    co_return json::mapList(list, [](const Json &e) { return User::fromJson(e); });
+    Json reply = co_await m_api.getUsers(search);
+    auto list = std::make_shared<Json>(std::move(reply));
+    if (!list->is_array() || qsizetype(list->size()) <= offthread::manyRecords)
+        co_return json::mapList(*list, [](const Json &e) { return User::fromJson(e); });
+    // A long list becomes records on the thread pool, where its elements are also freed: the
+    // window keeps answering meanwhile.
+    QCoro::Task<UserList> building =
+        offthread::run([list] { return offthread::consumeList(*list, [](const Json &e) { return User::fromJson(e); }); });
+    co_return co_await std::move(building);
 }
 
 QCoro::Task<User> UserRepository::createUser(QString email, std::optional<QString> name, QString password,

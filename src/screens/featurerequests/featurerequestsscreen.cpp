@@ -59,8 +59,9 @@ QCoro::Task<FeatureRequestList> featureRecordsFrom(Json reply)
     auto promise = std::make_shared<QPromise<FeatureRecordsOutcome>>();
     QFuture<FeatureRecordsOutcome> future = promise->future();
     promise->start();
+    // The tree goes to the worker whole: it is freed there, not when this coroutine ends.
     auto held = std::make_shared<Json>(std::move(reply));
-    QThreadPool::globalInstance()->start([promise, held]() mutable {
+    QThreadPool::globalInstance()->start([promise, held = std::move(held)]() mutable {
         FeatureRecordsOutcome out;
         try {
             out.records = FeatureRequest::listFromReply(*held);

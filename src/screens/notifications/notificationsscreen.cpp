@@ -14,6 +14,7 @@
 #include "core/theme/fonts.h"
 #include "core/theme/icons.h"
 #include "platform/async.h"
+#include "platform/offthread.h"
 #include "widgets/liststateviews.h"
 #include "widgets/rowlayout.h"
 #include "widgets/elidingcombobox.h"
@@ -37,8 +38,16 @@ namespace {
 const state::FutureProvider<NotificationOptions> notificationOptionsProvider{
     u"notificationOptionsProvider"_s,
     [](state::Ref &) -> QCoro::Task<NotificationOptions> {
-        const Json reply = co_await ApiClient::instance().getNotificationOptions();
-        co_return NotificationOptions::fromJson(reply);
+        Json reply = co_await ApiClient::instance().getNotificationOptions();
+        // Read on the thread pool, where the reply is also freed: thousands of recipients or
+        // document-sized names cost the window nothing.
+        auto held = std::make_shared<Json>(std::move(reply));
+        QCoro::Task<NotificationOptions> reading = offthread::run([held = std::move(held)]() mutable {
+            NotificationOptions options = NotificationOptions::fromJson(*held);
+            held.reset();
+            return options;
+        });
+        co_return co_await std::move(reading);
     },
 };
 
