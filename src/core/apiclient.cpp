@@ -94,6 +94,26 @@ NetworkError transportFailure(const QNetworkReply *reply)
 namespace {
 const char *const apiTooLargeProperty = "velgrunBodyTooLarge";
 
+// Moves what has arrived of the reply's body to the end of `body`, which is first given the room
+// of the announced length (within the limit).
+void apiTakeArrived(QNetworkReply *reply, QByteArray &body)
+{
+    if (reply->property(apiTooLargeProperty).toBool())
+        return;
+    if (body.isEmpty()) {
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced > 0 && announced <= ApiClient::maxBodyBytes)
+            body.reserve(qsizetype(announced));
+    }
+    const qint64 available = reply->bytesAvailable();
+    if (available <= 0)
+        return;
+    const qsizetype at = body.size();
+    body.resize(at + qsizetype(available));
+    const qint64 got = reply->read(body.data() + at, available);
+    body.resize(at + qsizetype(std::max<qint64>(0, got)));
+}
+
 QByteArray enc(const QString &s) { return QUrl::toPercentEncoding(s); }
 QString id(qint64 v) { return QString::number(v); }
 Query one(const char *key, qint64 value)
@@ -150,6 +170,11 @@ QCoro::Task<ApiClient::Reply> ApiClient::send(QByteArray method, QString path, s
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [reply](qint64 received, qint64 total) { refuseWhenTooLarge(reply, std::max(received, total)); });
+    // The body is taken as it arrives, a chunk at a time, straight into one buffer of the announced
+    // size: a long one is never copied out in one go (which holds the window for a quarter of a
+    // second at 20 MB).
+    auto received = std::make_shared<QByteArray>();
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, received] { apiTakeArrived(reply, *received); });
 
     co_await reply;
 
@@ -178,7 +203,8 @@ QCoro::Task<ApiClient::Reply> ApiClient::send(QByteArray method, QString path, s
     }
     Reply out;
     out.status = statusAttr.toInt();
-    out.body = reply->readAll();
+    apiTakeArrived(reply, *received);
+    out.body = std::move(*received);
     out.contentType = QString::fromLatin1(reply->rawHeader("Content-Type"));
     co_return out;
 }

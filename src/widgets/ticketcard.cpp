@@ -212,6 +212,11 @@ QStringList TicketCardList::titleLines(int row, int width) const
     return lines;
 }
 
+QStringList TicketCardList::shownTitleLines(int row) const
+{
+    return titleLines(row, ticketCardContentWidth(rowRect(row).width()));
+}
+
 bool TicketCardList::isHovered(int row) const { return row >= 0 && row == m_hoverRow; }
 bool TicketCardList::isPressed(int row) const { return row >= 0 && row == m_pressRow; }
 
@@ -409,12 +414,16 @@ void TicketCardList::paintRow(QPainter &p, const QRect &rect, int row, bool) con
 
     const QColor fill = fillColor(row);
     const QRectF box = QRectF(0, 0, width, height).adjusted(0.5, 0.5, -0.5, -0.5);
+    // The border and the stripe blended once onto the card's fill: the stripe lies over the
+    // border where they meet.
+    const QColor border = ticketCardOver(fill, borderColor(row), 1.0);
+    const QColor status = AppColors::statusColor(ticket.status);
     p.fillRect(QRect(0, 0, width, height), fill);
-    p.setPen(QPen(borderColor(row), 1.0));
+    p.setPen(QPen(border, 1.0));
     p.setBrush(Qt::NoBrush);
     p.drawRect(box);
-    p.fillRect(QRectF(0, 0, ticketCardStripe, height),
-               ticketCardOver(fill, AppColors::statusColor(ticket.status), stripeOpacity(row)));
+    p.fillRect(QRect(0, 0, ticketCardStripe, height), ticketCardOver(border, status, stripeOpacity(row)));
+    p.fillRect(QRect(1, 1, ticketCardStripe - 1, height - 2), ticketCardOver(fill, status, stripeOpacity(row)));
 
     const int left = ticketCardStripe + ticketCardPadLeft;
     const int right = width - ticketCardPadRight;

@@ -46,6 +46,8 @@ public:
     QString timeText(int row) const;
     // The title as painted in a card of `width`: two lines at most, the second cut by "…".
     QStringList titleLines(int row, int width) const;
+    // The title's lines as card `row` paints them at its present width.
+    QStringList shownTitleLines(int row) const;
 
     // View state of card `row`.
     bool isHovered(int row) const;
