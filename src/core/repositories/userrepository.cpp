@@ -7,10 +7,10 @@ QCoro::Task<UserList> UserRepository::getUsers(std::optional<QString> search)
 {
     Json reply = co_await m_api.getUsers(search);
     auto list = std::make_shared<Json>(std::move(reply));
-    if (!list->is_array() || qsizetype(list->size()) <= offthread::manyRecords)
+    if (!list->is_array() || list->size() < 8)
         co_return json::mapList(*list, [](const Json &e) { return User::fromJson(e); });
-    // A long list becomes records on the thread pool, where its elements are also freed: the
-    // window keeps answering meanwhile.
+    // More than a few records (or a few with document-sized texts) become records on the thread
+    // pool, where their elements are also freed: the window keeps answering meanwhile.
     QCoro::Task<UserList> building =
         offthread::run([list] { return offthread::consumeList(*list, [](const Json &e) { return User::fromJson(e); }); });
     co_return co_await std::move(building);

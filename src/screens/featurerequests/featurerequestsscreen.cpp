@@ -49,12 +49,13 @@ struct FeatureRecordsOutcome {
     std::exception_ptr error;
 };
 
-// The records of a list reply. A long list is read on a worker thread (the records are plain
-// values), where the reply is also freed, so the window keeps answering while it lands.
+// The records of a list reply. A list of more than a few records, or of long texts, is read on a
+// worker thread (the records are plain values), where the reply is also freed, so the window keeps
+// answering while it lands.
 QCoro::Task<FeatureRequestList> featureRecordsFrom(Json reply)
 {
     const Json *list = json::optList(reply, "featureRequests");
-    if (!list || list->size() < 500)
+    if (!list || list->size() < 8)
         co_return FeatureRequest::listFromReply(reply);
     auto promise = std::make_shared<QPromise<FeatureRecordsOutcome>>();
     QFuture<FeatureRecordsOutcome> future = promise->future();
