@@ -7,12 +7,14 @@
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
+#include <QCoroTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPromise>
 #include <QStringDecoder>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUrl>
 #include <QUtf8StringView>
 
@@ -94,24 +96,44 @@ NetworkError transportFailure(const QNetworkReply *reply)
 namespace {
 const char *const apiTooLargeProperty = "velgrunBodyTooLarge";
 
-// Moves what has arrived of the reply's body to the end of `body`, which is first given the room
-// of the announced length (within the limit).
-void apiTakeArrived(QNetworkReply *reply, QByteArray &body)
+// The most of a body taken in one turn of the event loop.
+constexpr qint64 apiSliceBytes = 256 * 1024;
+
+// What has arrived of a reply's body, and whether a turn to take more is already due.
+struct ApiArrival {
+    QByteArray body;
+    bool scheduled = false;
+};
+
+// Moves a slice of what has arrived of the reply's body to the end of `body`, which is first given
+// the room of the announced length (within the limit). Returns whether more is waiting.
+bool apiTakeArrived(QNetworkReply *reply, QByteArray &body)
 {
     if (reply->property(apiTooLargeProperty).toBool())
-        return;
+        return false;
     if (body.isEmpty()) {
         const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
         if (announced > 0 && announced <= ApiClient::maxBodyBytes)
             body.reserve(qsizetype(announced));
     }
-    const qint64 available = reply->bytesAvailable();
+    const qint64 available = std::min(reply->bytesAvailable(), apiSliceBytes);
     if (available <= 0)
-        return;
+        return false;
     const qsizetype at = body.size();
     body.resize(at + qsizetype(available));
     const qint64 got = reply->read(body.data() + at, available);
     body.resize(at + qsizetype(std::max<qint64>(0, got)));
+    return got > 0 && reply->bytesAvailable() > 0;
+}
+
+// Takes a slice now and the rest a slice per turn of the event loop.
+void apiTakeInSlices(QNetworkReply *reply, const std::shared_ptr<ApiArrival> &arrival)
+{
+    arrival->scheduled = false;
+    if (apiTakeArrived(reply, arrival->body)) {
+        arrival->scheduled = true;
+        QTimer::singleShot(0, reply, [reply, arrival] { apiTakeInSlices(reply, arrival); });
+    }
 }
 
 QByteArray enc(const QString &s) { return QUrl::toPercentEncoding(s); }
@@ -170,11 +192,14 @@ QCoro::Task<ApiClient::Reply> ApiClient::send(QByteArray method, QString path, s
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [reply](qint64 received, qint64 total) { refuseWhenTooLarge(reply, std::max(received, total)); });
-    // The body is taken as it arrives, a chunk at a time, straight into one buffer of the announced
-    // size: a long one is never copied out in one go (which holds the window for a quarter of a
-    // second at 20 MB).
-    auto received = std::make_shared<QByteArray>();
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, received] { apiTakeArrived(reply, *received); });
+    // The body is taken as it arrives, a slice per turn of the event loop, straight into one buffer
+    // of the announced size: a long one is never copied out in one go (which holds the window for
+    // a quarter of a second at 20 MB).
+    auto arrival = std::make_shared<ApiArrival>();
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, arrival] {
+        if (!arrival->scheduled)
+            apiTakeInSlices(reply, arrival);
+    });
 
     co_await reply;
 
@@ -203,8 +228,11 @@ QCoro::Task<ApiClient::Reply> ApiClient::send(QByteArray method, QString path, s
     }
     Reply out;
     out.status = statusAttr.toInt();
-    apiTakeArrived(reply, *received);
-    out.body = std::move(*received);
+    while (apiTakeArrived(reply, arrival->body)) {
+        QCoro::Task<> turn = QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_await std::move(turn);
+    }
+    out.body = std::move(arrival->body);
     out.contentType = QString::fromLatin1(reply->rawHeader("Content-Type"));
     co_return out;
 }

@@ -262,15 +262,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("count");
         QTest::addColumn<bool>("longTexts");
-        // The longest the window may leave an input unanswered while the reply lands. The users'
-        // first big reply of a process, and the picker's document-sized names, still take a
-        // copy of the body that holds the window past a quarter of a second on a busy machine.
-        QTest::addColumn<int>("stallMs");
         for (const QString &name : {u"users"_s, u"gdpr"_s, u"features"_s, u"picker"_s}) {
-            const int many = name == u"users" ? 1000 : 250;
-            const int longTexts = name == u"users" || name == u"picker" ? 1000 : 250;
-            QTest::addRow("%s: 20,000 records", qPrintable(name)) << name << 20000 << false << many;
-            QTest::addRow("%s: 100,000-character texts", qPrintable(name)) << name << 30 << true << longTexts;
+            QTest::addRow("%s: 20,000 records", qPrintable(name)) << name << 20000 << false;
+            QTest::addRow("%s: 100,000-character texts", qPrintable(name)) << name << 30 << true;
         }
     }
     void hostileReplies()
@@ -278,7 +272,6 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(int, count);
         QFETCH(bool, longTexts);
-        QFETCH(int, stallMs);
 
         // The empty screen first, in a session of its own.
         const QByteArray empty = rowsReply(name, 0, false);
@@ -332,7 +325,8 @@ private Q_SLOTS:
         // big reply of a process grows its heap (the reply's bytes, their parsed form and the
         // records coexist for a moment) is held here as the bound no change may cross; the
         // figures above tell how close a run came to the aim.
-        QVERIFY2(stall <= stallMs, qPrintable(u"stall %1 ms"_s.arg(stall)));
+        // The window answers within a quarter of a second while the reply lands.
+        QVERIFY2(stall <= 250, qPrintable(u"stall %1 ms"_s.arg(stall)));
         QVERIFY2(peak - base <= 5 * size, qPrintable(u"peak %1 MB above the empty screen, reply %2 MB"_s.arg(
                                               (peak - base) / 1e6).arg(size / 1e6)));
     }
