@@ -8,12 +8,14 @@
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
+#include <QCoroTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPromise>
 #include <QStringDecoder>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUrl>
 #include <QUtf8StringView>
 
@@ -95,6 +97,46 @@ NetworkError transportFailure(const QNetworkReply *reply)
 namespace {
 const char *const apiTooLargeProperty = "velgrunBodyTooLarge";
 
+// The most of a body taken in one turn of the event loop.
+constexpr qint64 apiSliceBytes = 256 * 1024;
+
+// What has arrived of a reply's body, and whether a turn to take more is already due.
+struct ApiArrival {
+    QByteArray body;
+    bool scheduled = false;
+};
+
+// Moves a slice of what has arrived of the reply's body to the end of `body`, which is first given
+// the room of the announced length (within the limit). Returns whether more is waiting.
+bool apiTakeArrived(QNetworkReply *reply, QByteArray &body)
+{
+    if (reply->property(apiTooLargeProperty).toBool())
+        return false;
+    if (body.isEmpty()) {
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced > 0 && announced <= ApiClient::maxBodyBytes)
+            body.reserve(qsizetype(announced));
+    }
+    const qint64 available = std::min(reply->bytesAvailable(), apiSliceBytes);
+    if (available <= 0)
+        return false;
+    const qsizetype at = body.size();
+    body.resize(at + qsizetype(available));
+    const qint64 got = reply->read(body.data() + at, available);
+    body.resize(at + qsizetype(std::max<qint64>(0, got)));
+    return got > 0 && reply->bytesAvailable() > 0;
+}
+
+// Takes a slice now and the rest a slice per turn of the event loop.
+void apiTakeInSlices(QNetworkReply *reply, const std::shared_ptr<ApiArrival> &arrival)
+{
+    arrival->scheduled = false;
+    if (apiTakeArrived(reply, arrival->body)) {
+        arrival->scheduled = true;
+        QTimer::singleShot(0, reply, [reply, arrival] { apiTakeInSlices(reply, arrival); });
+    }
+}
+
 QByteArray enc(const QString &s) { return QUrl::toPercentEncoding(s); }
 QString id(qint64 v) { return QString::number(v); }
 Query one(const char *key, qint64 value)
@@ -158,21 +200,13 @@ QCoro::Task<ApiClient::Reply> ApiClient::sendEncoded(QByteArray method, QString 
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [reply](qint64 received, qint64 total) { refuseWhenTooLarge(reply, std::max(received, total)); });
-    // The body is gathered as it arrives: left in the reply's own buffer it would be copied whole
-    // once more when read, and a long reply would be held twice.
-    auto gathered = std::make_shared<QByteArray>();
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, gathered] {
-        if (reply->property(apiTooLargeProperty).toBool())
-            return;
-        if (gathered->isEmpty()) {
-            const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-            if (length > 0 && length <= maxBodyBytes)
-                gathered->reserve(qsizetype(length));
-        }
-        gathered->append(reply->readAll());
-        refuseWhenTooLarge(reply, gathered->size());
-        if (reply->property(apiTooLargeProperty).toBool())
-            *gathered = QByteArray();
+    // The body is taken as it arrives, a slice per turn of the event loop, straight into one buffer
+    // of the announced size: a long one is never copied out in one go (which holds the window for
+    // a quarter of a second at 20 MB).
+    auto arrival = std::make_shared<ApiArrival>();
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, arrival] {
+        if (!arrival->scheduled)
+            apiTakeInSlices(reply, arrival);
     });
 
     co_await reply;
@@ -202,8 +236,11 @@ QCoro::Task<ApiClient::Reply> ApiClient::sendEncoded(QByteArray method, QString 
     }
     Reply out;
     out.status = statusAttr.toInt();
-    gathered->append(reply->readAll());
-    out.body = std::move(*gathered);
+    while (apiTakeArrived(reply, arrival->body)) {
+        QCoro::Task<> turn = QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_await std::move(turn);
+    }
+    out.body = std::move(arrival->body);
     out.contentType = QString::fromLatin1(reply->rawHeader("Content-Type"));
     co_return out;
 }

@@ -15,7 +15,8 @@ struct User {
 
     static User fromJson(const Json &map);
 
-    bool isAdmin() const { return role.toUpper() == QLatin1String("ADMIN"); }
+    // Compared without building an upper-cased copy: a role may be as long as a back end sends.
+    bool isAdmin() const { return role.compare(QLatin1String("ADMIN"), Qt::CaseInsensitive) == 0; }
     QString displayName() const;
 
     friend bool operator==(const User &, const User &) = default;

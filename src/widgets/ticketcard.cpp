@@ -8,46 +8,84 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTextLayout>
+#include <QScrollBar>
 #include <QTimer>
-#include <QVariantAnimation>
 #include <cmath>
 
 namespace {
 
-constexpr int stripeWidth = 3;
-constexpr int padLeft = 14;
-constexpr int padRight = 14;
-constexpr int padTop = 12;
-constexpr int padBottom = 12;
-constexpr int badgeLine = 18;
-constexpr int metaLine = 16;
-constexpr int metaIcon = 14;
+constexpr int ticketCardStripe = 3;
+constexpr int ticketCardPadLeft = 14;
+constexpr int ticketCardPadRight = 14;
+constexpr int ticketCardPadTop = 12;
+constexpr int ticketCardPadBottom = 12;
+constexpr int ticketCardBadgeLine = 18;
+constexpr int ticketCardMetaLine = 16;
+constexpr int ticketCardMetaIcon = 14;
+constexpr int ticketCardEntryMs = 300;
 
-QEasingCurve easeOutCubic() { return curves::cubic(0.215, 0.61, 0.355, 1.0); }
+QEasingCurve ticketCardEase() { return curves::cubic(0.215, 0.61, 0.355, 1.0); }
 
-QColor mix(const QColor &a, const QColor &b, qreal t)
+QColor ticketCardMix(const QColor &a, const QColor &b, qreal t)
 {
     auto ch = [t](int x, int y) { return int(std::round(x + (y - x) * t)); };
     return QColor(ch(a.red(), b.red()), ch(a.green(), b.green()), ch(a.blue(), b.blue()), ch(a.alpha(), b.alpha()));
 }
 
-QVariantAnimation *makeAnimation(QObject *owner, int ms, const QEasingCurve &curve, std::function<void(qreal)> apply)
+// `color` at `opacity` laid once over the opaque `under`.
+QColor ticketCardOver(const QColor &under, const QColor &color, qreal opacity)
 {
-    auto *anim = new QVariantAnimation(owner);
-    anim->setDuration(ms);
-    anim->setEasingCurve(curve);
-    QObject::connect(anim, &QVariantAnimation::valueChanged, owner,
-                     [apply = std::move(apply)](const QVariant &v) { apply(v.toReal()); });
-    return anim;
+    QColor top = color;
+    top.setAlpha(255);
+    return ticketCardMix(under, top, opacity * color.alphaF());
 }
 
-void runTo(QVariantAnimation *anim, qreal from, qreal to)
+struct TicketCardFonts {
+    QFont badgeStatus;
+    QFont badgePriority;
+    QFont number;
+    QFont title;
+    QFont description;
+    QFont meta;
+};
+
+const TicketCardFonts &ticketCardFonts()
 {
-    anim->stop();
-    anim->setStartValue(from);
-    anim->setEndValue(to);
-    anim->start();
+    // Built on first use from the application font, so the theme's family applies.
+    static const TicketCardFonts f = [] {
+        TicketCardFonts out;
+        auto make = [](int px, QFont::Weight w, qreal spacing = 0.0) {
+            QFont font;
+            font.setPixelSize(px);
+            font.setWeight(w);
+            if (spacing != 0.0)
+                font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+            return font;
+        };
+        out.badgeStatus = make(11, QFont::DemiBold, 0.3);
+        out.badgePriority = make(11, QFont::Medium);
+        out.number = make(12, QFont::Normal);
+        out.title = make(15, QFont::DemiBold);
+        out.description = make(13, QFont::Normal);
+        out.meta = make(12, QFont::Normal);
+        return out;
+    }();
+    return f;
+}
+
+int ticketCardContentWidth(int width)
+{
+    return std::max(40, width - ticketCardStripe - ticketCardPadLeft - ticketCardPadRight);
+}
+
+// The description's first line as far as a line of `width` in `font` could show it (a character
+// more, so that a cut still shows "…").
+QString ticketCardFirstLineShown(const QString &description, const QFont &font, int width)
+{
+    const qsizetype room = rowlayout::showableLength(font, width, 1) + 1;
+    const QStringView head = QStringView(description).left(room);
+    const qsizetype nl = head.indexOf(u'\n');
+    return (nl >= 0 ? head.left(nl) : head).toString();
 }
 
 } // namespace
@@ -87,247 +125,350 @@ QString relativeTimeText(const QDateTime &then, const QDateTime &now)
     return phrase + QStringLiteral(" ago");
 }
 
-struct TicketCard::Fonts {
-    QFont badgeStatus;
-    QFont badgePriority;
-    QFont number;
-    QFont title;
-    QFont description;
-    QFont meta;
-};
-
-const TicketCard::Fonts &TicketCard::fonts()
+qreal TicketCardList::Tween::at(qint64 now) const
 {
-    // Built on first use from the application font, so the theme's family applies.
-    static const Fonts f = [] {
-        Fonts out;
-        auto make = [](int px, QFont::Weight w, qreal spacing = 0.0) {
-            QFont font;
-            font.setPixelSize(px);
-            font.setWeight(w);
-            if (spacing != 0.0)
-                font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
-            return font;
-        };
-        out.badgeStatus = make(11, QFont::DemiBold, 0.3);
-        out.badgePriority = make(11, QFont::Medium);
-        out.number = make(12, QFont::Normal);
-        out.title = make(15, QFont::DemiBold);
-        out.description = make(13, QFont::Normal);
-        out.meta = make(12, QFont::Normal);
-        return out;
-    }();
-    return f;
+    if (ms <= 0 || now >= start + ms)
+        return to;
+    const qreal t = std::clamp(qreal(now - start) / ms, 0.0, 1.0);
+    return from + (to - from) * (eased ? ticketCardEase().valueForProgress(t) : t);
 }
 
-TicketCard::TicketCard(Ticket ticket, OnTap onTap, int index, QWidget *parent)
-    : QWidget(parent), m_ticket(std::move(ticket)), m_onTap(std::move(onTap)), m_index(index)
+void TicketCardList::runTo(Tween &tween, qint64 now, qreal to)
 {
-    setObjectName(QStringLiteral("ticketCard"));
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-
-    m_lookAnim = makeAnimation(this, 150, easeOutCubic(), [this](qreal v) { m_look = v; update(); });
-    m_pressAnim = makeAnimation(this, 150, easeOutCubic(), [this](qreal v) { m_press = v; update(); });
-    m_stripeAnim = makeAnimation(this, 150, QEasingCurve::Linear, [this](qreal v) { m_stripe = v; update(); });
-    m_entryAnim = makeAnimation(this, 300, QEasingCurve::Linear, [this](qreal v) { m_entry = v; update(); });
-    m_entryDelay = new QTimer(this);
-    m_entryDelay->setSingleShot(true);
-    connect(m_entryDelay, &QTimer::timeout, this, [this] { runTo(m_entryAnim, 0.0, 1.0); });
+    tween.from = tween.at(now);
+    tween.to = to;
+    tween.start = now;
 }
 
-void TicketCard::setTicket(Ticket ticket)
+TicketCardList::TicketCardList(QWidget *parent) : PaintedRowList(parent), m_tick(new QTimer(this))
 {
-    m_ticket = std::move(ticket);
-    updateGeometry();
-    update();
+    setObjectName(QStringLiteral("ticketCards"));
+    setRowSpacing(16, 4, 100, 8);
+    // A card's height depends on its title's lines: measured in batches while the loop runs.
+    setBatched(true);
+    m_clock.start();
+    m_tick->setInterval(16);
+    connect(m_tick, &QTimer::timeout, this, &TicketCardList::tick);
+    connect(this, &PaintedRowList::zonePressed, this, [this](int row, int) {
+        if (row >= 0 && row < m_tickets.size())
+            Q_EMIT ticketTapped(m_tickets.at(row).id);
+    });
 }
 
-void TicketCard::showEvent(QShowEvent *)
+void TicketCardList::setTickets(QList<Ticket> tickets)
 {
-    if (m_entryStarted)
+    const bool same = tickets.size() == m_tickets.size();
+    m_tickets = std::move(tickets);
+    if (same) {
+        // The same cards with new contents: heights may change, hover and entry stay.
+        scheduleDelayedItemsLayout();
+        viewport()->update();
         return;
-    m_entryStarted = true;
-    if (entryDelayMs() > 0)
-        m_entryDelay->start(entryDelayMs());
-    else
-        runTo(m_entryAnim, 0.0, 1.0);
+    }
+    m_looks.clear();
+    m_hoverRow = -1;
+    m_pressRow = -1;
+    setCount(int(m_tickets.size()));
 }
 
-QString TicketCard::numberText() const { return QStringLiteral("#%1").arg(m_ticket.id); }
+qint64 TicketCardList::now() const { return m_clock.elapsed(); }
 
-QString TicketCard::descriptionLine() const
+QString TicketCardList::numberText(int row) const { return QStringLiteral("#%1").arg(m_tickets.at(row).id); }
+
+QString TicketCardList::descriptionLine(int row) const
 {
-    if (!m_ticket.description || m_ticket.description->isEmpty())
+    const Ticket &t = m_tickets.at(row);
+    if (!t.description || t.description->isEmpty())
         return {};
-    return m_ticket.description->section(QLatin1Char('\n'), 0, 0);
+    return t.description->section(QLatin1Char('\n'), 0, 0);
 }
 
-QString TicketCard::openerText() const
+QString TicketCardList::openerText(int row) const
 {
-    return m_ticket.openedBy ? m_ticket.openedBy->displayName() : QStringLiteral("\u2014");
+    const Ticket &t = m_tickets.at(row);
+    return t.openedBy ? t.openedBy->displayName() : QStringLiteral("\u2014");
 }
 
-QString TicketCard::assigneeText() const
+QString TicketCardList::assigneeText(int row) const
 {
-    return m_ticket.assignee ? m_ticket.assignee->displayName() : QString();
+    const Ticket &t = m_tickets.at(row);
+    return t.assignee ? t.assignee->displayName() : QString();
 }
 
-QString TicketCard::commentText() const
+QString TicketCardList::commentText(int row) const
 {
-    return m_ticket.commentCount > 0 ? QString::number(m_ticket.commentCount) : QString();
+    const Ticket &t = m_tickets.at(row);
+    return t.commentCount > 0 ? QString::number(t.commentCount) : QString();
 }
 
-QString TicketCard::timeText() const { return relativeTimeText(m_ticket.createdAt); }
+QString TicketCardList::timeText(int row) const { return relativeTimeText(m_tickets.at(row).createdAt); }
 
-qreal TicketCard::scale() const { return 1.0 - 0.015 * m_press; }
-QColor TicketCard::fillColor() const { return mix(AppColors::surface, AppColors::surfaceHover, m_look); }
-QColor TicketCard::borderColor() const { return mix(AppColors::borderSubtle, AppColors::border, m_look); }
-qreal TicketCard::stripeOpacity() const { return 0.38 + (0.75 - 0.38) * m_stripe; }
-QColor TicketCard::titleColor() const { return m_hover ? QColor(Qt::white) : AppColors::argb(0xFFE2E0F0u); }
-
-void TicketCard::setHover(bool hover)
-{
-    if (m_hover == hover)
-        return;
-    m_hover = hover;
-    runTo(m_lookAnim, m_look, hover ? 1.0 : 0.0);
-    runTo(m_stripeAnim, m_stripe, hover ? 1.0 : 0.0);
-    update();
-}
-
-void TicketCard::setPressed(bool pressed)
-{
-    if (m_pressed == pressed)
-        return;
-    m_pressed = pressed;
-    runTo(m_pressAnim, m_press, pressed ? 1.0 : 0.0);
-}
-
-void TicketCard::enterEvent(QEnterEvent *) { setHover(true); }
-void TicketCard::leaveEvent(QEvent *) { setHover(false); }
-
-void TicketCard::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    setPressed(true);
-}
-
-void TicketCard::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton || !m_pressed)
-        return;
-    setPressed(false);
-    // A release away from the card cancels the tap.
-    if (rect().contains(event->position().toPoint()) && m_onTap) {
-        auto onTap = m_onTap;
-        onTap();
-    }
-}
-
-int TicketCard::contentWidth(int width) const { return std::max(40, width - stripeWidth - padLeft - padRight); }
-
-QStringList TicketCard::titleLines(int width) const
+QStringList TicketCardList::titleLines(int row, int width) const
 {
     // Only what two lines can show is laid out, whatever the title's length.
-    QStringList lines = rowlayout::elideLines(m_ticket.title, fonts().title, width, 2);
+    QStringList lines = rowlayout::elideLines(m_tickets.at(row).title, ticketCardFonts().title, width, 2);
     if (lines.isEmpty())
         lines.append(QString());
     return lines;
 }
 
-int TicketCard::heightForWidth(int width) const
+QStringList TicketCardList::shownTitleLines(int row) const
 {
-    const Fonts &f = fonts();
+    return titleLines(row, ticketCardContentWidth(rowRect(row).width()));
+}
+
+bool TicketCardList::isHovered(int row) const { return row >= 0 && row == m_hoverRow; }
+bool TicketCardList::isPressed(int row) const { return row >= 0 && row == m_pressRow; }
+
+qreal TicketCardList::lookValue(int row) const
+{
+    const auto it = m_looks.constFind(row);
+    return it == m_looks.cend() ? 0.0 : it->look.at(now());
+}
+
+qreal TicketCardList::scale(int row) const
+{
+    const auto it = m_looks.constFind(row);
+    return 1.0 - 0.015 * (it == m_looks.cend() ? 0.0 : it->press.at(now()));
+}
+
+QColor TicketCardList::fillColor(int row) const
+{
+    return ticketCardMix(AppColors::surface, AppColors::surfaceHover, lookValue(row));
+}
+
+QColor TicketCardList::borderColor(int row) const
+{
+    return ticketCardMix(AppColors::borderSubtle, AppColors::border, lookValue(row));
+}
+
+qreal TicketCardList::stripeOpacity(int row) const
+{
+    const auto it = m_looks.constFind(row);
+    const qreal stripe = it == m_looks.cend() ? 0.0 : it->stripe.at(now());
+    return 0.38 + (0.75 - 0.38) * stripe;
+}
+
+QColor TicketCardList::titleColor(int row) const
+{
+    return isHovered(row) ? QColor(Qt::white) : AppColors::argb(0xFFE2E0F0u);
+}
+
+qreal TicketCardList::entryProgress(int row) const
+{
+    if (m_shownAt < 0)
+        return 0.0;
+    return std::clamp(qreal(now() - m_shownAt - entryDelayMs(row)) / ticketCardEntryMs, 0.0, 1.0);
+}
+
+void TicketCardList::showEvent(QShowEvent *event)
+{
+    PaintedRowList::showEvent(event);
+    if (m_shownAt < 0) {
+        m_shownAt = now();
+        ensureTicking();
+    }
+}
+
+void TicketCardList::setHover(int row)
+{
+    if (row == m_hoverRow)
+        return;
+    const qint64 t = now();
+    auto leave = [this, t](int r, bool hover) {
+        if (r < 0)
+            return;
+        Look &look = m_looks[r];
+        look.hover = hover;
+        runTo(look.look, t, hover ? 1.0 : 0.0);
+        look.stripe.eased = false;
+        runTo(look.stripe, t, hover ? 1.0 : 0.0);
+        viewport()->update(rowRect(r));
+    };
+    leave(std::exchange(m_hoverRow, row), false);
+    leave(row, true);
+    ensureTicking();
+}
+
+void TicketCardList::setPressed(int row, bool pressed)
+{
+    if (row < 0 || isPressed(row) == pressed)
+        return;
+    m_pressRow = pressed ? row : -1;
+    Look &look = m_looks[row];
+    look.pressed = pressed;
+    runTo(look.press, now(), pressed ? 1.0 : 0.0);
+    viewport()->update(rowRect(row));
+    ensureTicking();
+}
+
+void TicketCardList::mouseMoveEvent(QMouseEvent *event)
+{
+    PaintedRowList::mouseMoveEvent(event);
+    setHover(rowAt(event->position().toPoint()));
+}
+
+void TicketCardList::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    PaintedRowList::mousePressEvent(event);
+    setPressed(rowAt(event->position().toPoint()), true);
+}
+
+void TicketCardList::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    // A release away from the pressed card cancels the tap.
+    setPressed(m_pressRow, false);
+    PaintedRowList::mouseReleaseEvent(event);
+}
+
+bool TicketCardList::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Leave)
+        setHover(-1);
+    return PaintedRowList::viewportEvent(event);
+}
+
+void TicketCardList::ensureTicking() const
+{
+    if (!m_tick->isActive())
+        m_tick->start();
+}
+
+bool TicketCardList::animatingInView() const
+{
+    const qint64 t = now();
+    const QRect view = viewport()->rect();
+    for (auto it = m_looks.cbegin(); it != m_looks.cend(); ++it)
+        if ((it->look.running(t) || it->press.running(t) || it->stripe.running(t)) && rowRect(it.key()).intersects(view))
+            return true;
+    if (m_shownAt < 0 || count() == 0)
+        return false;
+    // The last card in view still entering.
+    const QModelIndex bottom = indexAt(QPoint(view.width() / 2, view.bottom()));
+    const int last = bottom.isValid() ? std::min(bottom.row() - 1, count() - 1) : count() - 1;
+    return entryProgress(std::max(0, last)) < 1.0;
+}
+
+void TicketCardList::tick()
+{
+    const qint64 t = now();
+    for (auto it = m_looks.begin(); it != m_looks.end();) {
+        const Look &l = *it;
+        const bool rest = !l.hover && !l.pressed && !l.look.running(t) && !l.press.running(t) && !l.stripe.running(t);
+        it = rest ? m_looks.erase(it) : std::next(it);
+    }
+    if (!animatingInView())
+        m_tick->stop();
+    viewport()->update();
+}
+
+int TicketCardList::rowHeight(int row, int width) const
+{
+    const TicketCardFonts &f = ticketCardFonts();
     const int titleLine = QFontMetrics(f.title).lineSpacing();
-    int h = padTop + badgeLine + 8 + titleLine * int(titleLines(contentWidth(width)).size());
-    if (!descriptionLine().isEmpty())
+    int h = ticketCardPadTop + ticketCardBadgeLine + 8
+            + titleLine * int(titleLines(row, ticketCardContentWidth(width)).size());
+    const Ticket &t = m_tickets.at(row);
+    if (t.description && !t.description->isEmpty() && !t.description->startsWith(u'\n'))
         h += 4 + QFontMetrics(f.description).lineSpacing();
-    h += 10 + metaLine + padBottom;
+    h += 10 + ticketCardMetaLine + ticketCardPadBottom;
     return h;
 }
 
-QSize TicketCard::sizeHint() const
-{
-    const int w = width() > 0 ? width() : 360;
-    return {w, heightForWidth(w)};
-}
+QList<PaintedRowList::Zone> TicketCardList::zones(const QRect &box, int) const { return {{Card, box, {}}}; }
 
-QSize TicketCard::minimumSizeHint() const { return {200, heightForWidth(std::max(width(), 200))}; }
-
-void TicketCard::paintEvent(QPaintEvent *)
+void TicketCardList::paintRow(QPainter &p, const QRect &rect, int row, bool) const
 {
-    const Fonts &f = fonts();
-    QPainter p(this);
+    const TicketCardFonts &f = ticketCardFonts();
+    const Ticket &ticket = m_tickets.at(row);
+    const qreal entry = entryProgress(row);
+    if (entry < 1.0 || m_looks.contains(row))
+        ensureTicking();
+    if (entry <= 0.0)
+        return;
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    p.setClipRect(rect);
+    p.translate(rect.topLeft());
+    const int width = rect.width();
+    const int height = rect.height();
 
     // Entry: fade in while sliding up from 5 % of the height below.
-    const qreal slide = (1.0 - easeOutCubic().valueForProgress(m_entry)) * 0.05 * height();
-    p.setOpacity(m_entry);
+    const qreal slide = (1.0 - ticketCardEase().valueForProgress(entry)) * 0.05 * height;
+    p.setOpacity(entry);
     p.translate(0, slide);
     // Press: drawn at the current scale around the centre.
-    const QPointF centre = QRectF(rect()).center();
+    const qreal s = scale(row);
+    const QPointF centre = QRectF(0, 0, width, height).center();
     p.translate(centre);
-    p.scale(scale(), scale());
+    p.scale(s, s);
     p.translate(-centre);
 
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.fillRect(rect(), fillColor());
-    p.setPen(QPen(borderColor(), 1.0));
+    const QColor fill = fillColor(row);
+    const QRectF box = QRectF(0, 0, width, height).adjusted(0.5, 0.5, -0.5, -0.5);
+    // The border and the stripe blended once onto the card's fill: the stripe lies over the
+    // border where they meet.
+    const QColor border = ticketCardOver(fill, borderColor(row), 1.0);
+    const QColor status = AppColors::statusColor(ticket.status);
+    p.fillRect(QRect(0, 0, width, height), fill);
+    p.setPen(QPen(border, 1.0));
     p.setBrush(Qt::NoBrush);
     p.drawRect(box);
-    p.fillRect(QRectF(0, 0, stripeWidth, height()),
-               AppColors::withOpacity(AppColors::statusColor(m_ticket.status), stripeOpacity()));
+    p.fillRect(QRect(0, 0, ticketCardStripe, height), ticketCardOver(border, status, stripeOpacity(row)));
+    p.fillRect(QRect(1, 1, ticketCardStripe - 1, height - 2), ticketCardOver(fill, status, stripeOpacity(row)));
 
-    const int left = stripeWidth + padLeft;
-    const int right = width() - padRight;
-    const int cw = contentWidth(width());
-    int y = padTop;
+    const int left = ticketCardStripe + ticketCardPadLeft;
+    const int right = width - ticketCardPadRight;
+    const int cw = ticketCardContentWidth(width);
+    int y = ticketCardPadTop;
 
     // Badges and the number.
     auto drawBadge = [&p](int x, int top, const QString &icon, const QColor &color, const QString &text,
                           const QFont &font, int gap) {
-        Icons::paint(p, QRectF(x, top + (badgeLine - 13) / 2.0, 13, 13), icon, color);
+        Icons::paint(p, QRectF(x, top + (ticketCardBadgeLine - 13) / 2.0, 13, 13), icon, color);
         x += 13 + gap;
         p.setFont(font);
         p.setPen(color);
-        const int w = QFontMetrics(font).horizontalAdvance(text);
-        p.drawText(QRect(x, top, w + 2, badgeLine), Qt::AlignVCenter | Qt::AlignLeft, text);
+        // A value of the back end's may run long: measured only as far as the card could show it.
+        const QString shown = text.size() > 40 ? rowlayout::elideLine(text, font, 320) : text;
+        const int w = QFontMetrics(font).horizontalAdvance(shown);
+        p.drawText(QRect(x, top, w + 2, ticketCardBadgeLine), Qt::AlignVCenter | Qt::AlignLeft, shown);
         return x + w;
     };
-    int x = drawBadge(left, y, AppStatusBadge::iconName(m_ticket.status), AppColors::statusColor(m_ticket.status),
-                      AppStatusBadge::displayText(m_ticket.status), f.badgeStatus, 5);
+    int x = drawBadge(left, y, AppStatusBadge::iconName(ticket.status), AppColors::statusColor(ticket.status),
+                      AppStatusBadge::displayText(ticket.status), f.badgeStatus, 5);
     x += 12;
-    drawBadge(x, y, AppPriorityBadge::iconName(m_ticket.priority), AppColors::priorityColor(m_ticket.priority),
-              m_ticket.priority, f.badgePriority, 4);
+    drawBadge(x, y, AppPriorityBadge::iconName(ticket.priority), AppColors::priorityColor(ticket.priority),
+              ticket.priority, f.badgePriority, 4);
     p.setFont(f.number);
-    p.setPen(AppColors::white(0.38));
-    p.drawText(QRect(left, y, cw, badgeLine), Qt::AlignVCenter | Qt::AlignRight, numberText());
-    y += badgeLine + 8;
+    p.setPen(ticketCardOver(fill, QColor(255, 255, 255), 0.38));
+    p.drawText(QRect(left, y, cw, ticketCardBadgeLine), Qt::AlignVCenter | Qt::AlignRight, numberText(row));
+    y += ticketCardBadgeLine + 8;
 
     // Title.
     p.setFont(f.title);
-    p.setPen(titleColor());
+    p.setPen(titleColor(row));
     const int titleLine = QFontMetrics(f.title).lineSpacing();
-    for (const QString &line : titleLines(cw)) {
+    for (const QString &line : titleLines(row, cw)) {
         p.drawText(QRect(left, y, cw, titleLine), Qt::AlignVCenter | Qt::AlignLeft, line);
         y += titleLine;
     }
 
     // Description.
-    const QString desc = descriptionLine();
-    if (!desc.isEmpty()) {
+    if (ticket.description && !ticket.description->isEmpty() && !ticket.description->startsWith(u'\n')) {
         y += 4;
         const int dl = QFontMetrics(f.description).lineSpacing();
         p.setFont(f.description);
-        p.setPen(AppColors::white(0.54));
+        p.setPen(ticketCardOver(fill, QColor(255, 255, 255), 0.54));
+        const QString desc = ticketCardFirstLineShown(*ticket.description, f.description, cw);
         p.drawText(QRect(left, y, cw, dl), Qt::AlignVCenter | Qt::AlignLeft,
                    rowlayout::elideLine(desc, f.description, cw));
         y += dl;
@@ -335,36 +476,39 @@ void TicketCard::paintEvent(QPaintEvent *)
     y += 10;
 
     // Bottom line: people on the left, comments and age on the right.
-    const QColor metaColor = AppColors::white(0.45);
+    const QColor metaColor = ticketCardOver(fill, QColor(255, 255, 255), 0.45);
     const QFontMetrics mfm(f.meta);
     p.setFont(f.meta);
-    const QString time = timeText();
+    const QString time = timeText(row);
     int rightX = right - mfm.horizontalAdvance(time);
     p.setPen(metaColor);
-    p.drawText(QRect(rightX, y, right - rightX, metaLine), Qt::AlignVCenter | Qt::AlignLeft, time);
-    const QString comments = commentText();
+    p.drawText(QRect(rightX, y, right - rightX, ticketCardMetaLine), Qt::AlignVCenter | Qt::AlignLeft, time);
+    const QString comments = commentText(row);
     if (!comments.isEmpty()) {
         const int cwText = mfm.horizontalAdvance(comments);
         rightX -= 12 + cwText;
-        p.drawText(QRect(rightX, y, cwText + 1, metaLine), Qt::AlignVCenter | Qt::AlignLeft, comments);
-        rightX -= 4 + metaIcon;
-        Icons::paint(p, QRectF(rightX, y + (metaLine - metaIcon) / 2.0, metaIcon, metaIcon),
+        p.drawText(QRect(rightX, y, cwText + 1, ticketCardMetaLine), Qt::AlignVCenter | Qt::AlignLeft, comments);
+        rightX -= 4 + ticketCardMetaIcon;
+        Icons::paint(p, QRectF(rightX, y + (ticketCardMetaLine - ticketCardMetaIcon) / 2.0, ticketCardMetaIcon,
+                               ticketCardMetaIcon),
                      QStringLiteral("chat_bubble_outline"), metaColor);
     }
     const int peopleRoom = rightX - 12 - left;
     auto drawChip = [&](int at, const QString &icon, const QString &text, int room) {
-        if (room <= metaIcon + 4)
+        if (room <= ticketCardMetaIcon + 4)
             return at;
-        Icons::paint(p, QRectF(at, y + (metaLine - metaIcon) / 2.0, metaIcon, metaIcon), icon, metaColor);
-        const QString shown = rowlayout::elideLine(text, f.meta, room - metaIcon - 4);
+        Icons::paint(p, QRectF(at, y + (ticketCardMetaLine - ticketCardMetaIcon) / 2.0, ticketCardMetaIcon,
+                               ticketCardMetaIcon),
+                     icon, metaColor);
+        const QString shown = rowlayout::elideLine(text, f.meta, room - ticketCardMetaIcon - 4);
         p.setPen(metaColor);
-        p.drawText(QRect(at + metaIcon + 4, y, room - metaIcon - 4, metaLine), Qt::AlignVCenter | Qt::AlignLeft,
-                   shown);
-        return at + metaIcon + 4 + mfm.horizontalAdvance(shown);
+        p.drawText(QRect(at + ticketCardMetaIcon + 4, y, room - ticketCardMetaIcon - 4, ticketCardMetaLine),
+                   Qt::AlignVCenter | Qt::AlignLeft, shown);
+        return at + ticketCardMetaIcon + 4 + mfm.horizontalAdvance(shown);
     };
-    const QString assignee = assigneeText();
+    const QString assignee = assigneeText(row);
     const int openerRoom = assignee.isEmpty() ? peopleRoom : peopleRoom / 2;
-    x = drawChip(left, QStringLiteral("person"), openerText(), openerRoom);
+    x = drawChip(left, QStringLiteral("person"), openerText(row), openerRoom);
     if (!assignee.isEmpty())
         drawChip(x + 14, QStringLiteral("assignment_ind"), assignee, left + peopleRoom - x - 14);
 }

@@ -1,96 +1,116 @@
 #pragma once
-// One ticket as a card of the narrow ticket list: a stripe in the status colour at the left, the
-// status and priority badges with the ticket's number, the title on at most two lines, the first
-// line of the description, and a bottom line with the opener, the assignee, the comment count and
-// how long ago the ticket was opened. The card lights up while hovered, shrinks a little while
-// pressed and fades and slides into place when it is first shown, `index` × 40 ms after the first.
+// The tickets of the narrow ticket list as cards painted on demand: a stripe in the status colour
+// at the left, the status and priority badges with the ticket's number, the title on at most two
+// lines, the first line of the description, and a bottom line with the opener, the assignee, the
+// comment count and how long ago the ticket was opened. A card lights up while hovered, shrinks a
+// little while pressed and fades and slides into place when the list is first shown, `row` × 40 ms
+// after the first. Only the cards in view are painted, and only what they show of a text is laid
+// out.
 #include "models/ticket.h"
+#include "widgets/paintedrowlist.h"
 
 #include <QColor>
 #include <QDateTime>
-#include <QWidget>
-#include <functional>
+#include <QElapsedTimer>
+#include <QHash>
 
-class QVariantAnimation;
 class QTimer;
 
 // An English phrase of how long ago `then` was ("a moment ago", "5 minutes ago", "about an hour
 // ago", "3 days ago", "about a year ago", ...).
 QString relativeTimeText(const QDateTime &then, const QDateTime &now = QDateTime::currentDateTimeUtc());
 
-class TicketCard : public QWidget {
+class TicketCardList : public PaintedRowList {
     Q_OBJECT
 public:
-    using OnTap = std::function<void()>;
+    // The one pressable zone of a card: the card itself.
+    enum Zone { Card = 0 };
 
-    TicketCard(Ticket ticket, OnTap onTap, int index, QWidget *parent = nullptr);
+    explicit TicketCardList(QWidget *parent = nullptr);
 
-    const Ticket &ticket() const { return m_ticket; }
-    // Shows another ticket in the same card (no entry animation).
-    void setTicket(Ticket ticket);
-    void setOnTap(OnTap onTap) { m_onTap = std::move(onTap); }
-    int index() const { return m_index; }
+    // Shows `tickets`; a list of as many tickets as before keeps its hover and entry state.
+    void setTickets(QList<Ticket> tickets);
+    const QList<Ticket> &tickets() const { return m_tickets; }
+    const Ticket &ticket(int row) const { return m_tickets.at(row); }
 
-    // What the card shows.
-    QString numberText() const;
-    QString titleText() const { return m_ticket.title; }
+    // What card `row` shows.
+    QString numberText(int row) const;
+    QString titleText(int row) const { return m_tickets.at(row).title; }
     // The description's first line; empty when there is none.
-    QString descriptionLine() const;
-    QString openerText() const;
+    QString descriptionLine(int row) const;
+    QString openerText(int row) const;
     // Empty when the ticket has no assignee (the item is not shown).
-    QString assigneeText() const;
+    QString assigneeText(int row) const;
     // Empty when the ticket has no comments (the item is not shown).
-    QString commentText() const;
-    QString timeText() const;
+    QString commentText(int row) const;
+    QString timeText(int row) const;
+    // The title as painted in a card of `width`: two lines at most, the second cut by "…".
+    QStringList titleLines(int row, int width) const;
+    // The title's lines as card `row` paints them at its present width.
+    QStringList shownTitleLines(int row) const;
 
-    // View state.
-    bool isHovered() const { return m_hover; }
-    bool isPressed() const { return m_pressed; }
+    // View state of card `row`.
+    bool isHovered(int row) const;
+    bool isPressed(int row) const;
     // The drawing scale of this frame (1 at rest, 0.985 pressed).
-    qreal scale() const;
-    QColor fillColor() const;
-    QColor borderColor() const;
-    qreal stripeOpacity() const;
-    QColor titleColor() const;
-    // The wait before the entry animation starts, and its progress (0 hidden .. 1 in place).
-    int entryDelayMs() const { return m_index * 40; }
-    qreal entryProgress() const { return m_entry; }
+    qreal scale(int row) const;
+    QColor fillColor(int row) const;
+    QColor borderColor(int row) const;
+    qreal stripeOpacity(int row) const;
+    QColor titleColor(int row) const;
+    // The wait before the card's entry animation starts, and its progress (0 hidden .. 1 in place).
+    static int entryDelayMs(int row) { return row * 40; }
+    qreal entryProgress(int row) const;
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
+    int rowHeight(int row, int width) const override;
+    void paintRow(QPainter &p, const QRect &box, int row, bool hovered) const override;
+    QList<PaintedRowList::Zone> zones(const QRect &box, int row) const override;
+
+Q_SIGNALS:
+    // A press and release on the card of ticket `id`.
+    void ticketTapped(qint64 id);
 
 protected:
-    void paintEvent(QPaintEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
     void mousePressEvent(QMouseEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
+    bool viewportEvent(QEvent *) override;
     void showEvent(QShowEvent *) override;
 
 private:
-    struct Fonts;
-    static const Fonts &fonts();
-    void setHover(bool hover);
-    void setPressed(bool pressed);
-    // Two lines of title at most, the second cut by an ellipsis.
-    QStringList titleLines(int width) const;
-    int contentWidth(int width) const;
+    // A value running from `from` to `to` over `ms` from `start` on the list's clock.
+    struct Tween {
+        qreal from = 0.0;
+        qreal to = 0.0;
+        qint64 start = 0;
+        int ms = 150;
+        bool eased = true;
+        qreal at(qint64 now) const;
+        bool running(qint64 now) const { return now < start + ms && from != to; }
+    };
+    // The look of a card away from rest: hovered, pressed, or easing back.
+    struct Look {
+        bool hover = false;
+        bool pressed = false;
+        Tween look;   // 0 at rest, 1 hovered (eased)
+        Tween press;  // 0 at rest, 1 pressed (eased)
+        Tween stripe; // 0 at rest, 1 hovered (linear)
+    };
+    static void runTo(Tween &tween, qint64 now, qreal to);
+    qint64 now() const;
+    void setHover(int row);
+    void setPressed(int row, bool pressed);
+    // Keeps the frames coming while a card in view moves.
+    void ensureTicking() const;
+    void tick();
+    bool animatingInView() const;
+    qreal lookValue(int row) const;
 
-    Ticket m_ticket;
-    OnTap m_onTap;
-    int m_index;
-    bool m_hover = false;
-    bool m_pressed = false;
-    bool m_entryStarted = false;
-    qreal m_entry = 0.0;
-    qreal m_look = 0.0;   // 0 at rest, 1 hovered (eased)
-    qreal m_press = 0.0;  // 0 at rest, 1 pressed (eased)
-    qreal m_stripe = 0.0; // 0 at rest, 1 hovered (linear)
-    QVariantAnimation *m_lookAnim;
-    QVariantAnimation *m_pressAnim;
-    QVariantAnimation *m_stripeAnim;
-    QVariantAnimation *m_entryAnim;
-    QTimer *m_entryDelay;
+    QList<Ticket> m_tickets;
+    QHash<int, Look> m_looks;
+    int m_hoverRow = -1;
+    int m_pressRow = -1;
+    QElapsedTimer m_clock;
+    qint64 m_shownAt = -1; // when the list was first shown, on m_clock
+    QTimer *m_tick;
 };

@@ -16,6 +16,7 @@
 #include "screens/tickets/ticketsscreen_views.h"
 #include "support/responsiveness.h"
 #include "support/screenfixture.h"
+#include "widgets/ticketcard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -134,6 +135,8 @@ class TestListReplies : public QObject, private testing::ScreenFixture {
     };
     Opened open(const QString &screen, int width)
     {
+        if (screen == u"ticket cards")
+            width = std::min(width, 700);
         window = std::make_unique<QWidget>();
         window->resize(width, 800);
         Opened o;
@@ -152,7 +155,7 @@ class TestListReplies : public QObject, private testing::ScreenFixture {
                     n += l->count();
                 return n;
             };
-        } else if (screen == u"tickets") {
+        } else if (screen == u"tickets" || screen == u"ticket cards") {
             auto *s = new TicketsScreen(u"all"_s, window.get());
             o.screen = s;
             o.shown = [s] {
@@ -181,7 +184,7 @@ class TestListReplies : public QObject, private testing::ScreenFixture {
             return {u"/api/quotes"_s, lrQuotes};
         if (name == u"dashboard")
             return {u"/api/dashboard"_s, lrDashboard};
-        if (name == u"tickets")
+        if (name == u"tickets" || name == u"ticket cards")
             return {u"/api/tickets"_s, lrTickets};
         return {u"/api/maintenance/jobs"_s, lrJobs};
     }
@@ -223,17 +226,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("screen");
         // How many times the reply's size the screen may add to its peak, and the longest the
-        // window may leave an input unanswered. The ticket table is not yet within the stall
-        // bound the others keep: its rows in view are still widgets, and a page of very long
-        // texts still holds the window for up to half a second. The lists are read element by
-        // element, so what remains is the reply's bytes and the records themselves: a quote or a
-        // ticket record takes several times the bytes of its text in the reply (about 1.3 KB for
-        // a quote of 270 bytes, about 0.5 KB for a ticket of 145), which the bounds leave room for.
+        // window may leave an input unanswered. The ticket screen shows a table in a wide window
+        // and cards in a narrow one (opened at 700 pixels). The lists are read element by element,
+        // so what remains is the reply's bytes and the records themselves: a quote or a ticket
+        // record takes several times the bytes of its text in the reply (about 1.3 KB for a quote
+        // of 270 bytes, about 0.5 KB for a ticket of 145), which the bounds leave room for.
         QTest::addColumn<int>("memoryFactor");
         QTest::addColumn<int>("stallMs");
         QTest::newRow("quotes") << u"quotes"_s << 12 << 250;
         QTest::newRow("dashboard") << u"dashboard"_s << 14 << 250;
-        QTest::newRow("tickets") << u"tickets"_s << 6 << 1000;
+        QTest::newRow("tickets") << u"tickets"_s << 6 << 250;
+        QTest::newRow("ticket cards") << u"ticket cards"_s << 8 << 250;
         QTest::newRow("maintenance jobs") << u"jobs"_s << 8 << 250;
     }
     void bigReplies()
@@ -380,7 +383,21 @@ private Q_SLOTS:
                     QVERIFY2(r->titleLabel()->text().endsWith(ellipsis), qPrintable(r->titleLabel()->text()));
                 }
             } else {
-                QVERIFY(dynamic_cast<ticketsscreen::TicketList *>(s->content()));
+                auto *list = dynamic_cast<ticketsscreen::TicketList *>(s->content());
+                QVERIFY(list);
+                TicketCardList *cards = list->cards();
+                QTRY_VERIFY(!cards->rowRect(0).isEmpty());
+                const QRect view = cards->viewport()->rect();
+                for (int row = 0; row < cards->count(); ++row) {
+                    const QRect card = cards->rowRect(row);
+                    if (!card.intersects(view))
+                        continue;
+                    QVERIFY2(inside(card, view), qPrintable(u"card %1"_s.arg(row)));
+                    const QStringList title = cards->shownTitleLines(row);
+                    QCOMPARE(title.size(), 2);
+                    QVERIFY2(title.last().endsWith(ellipsis), qPrintable(title.last()));
+                    QVERIFY(title.first().startsWith(u"<b>Ticket"_s));
+                }
             }
         } else {
             JobCardList *cards = static_cast<MaintenanceScreen *>(o.screen)->jobsTab()->cardList();

@@ -150,10 +150,10 @@ NotificationRecipientList matching(const NotificationRecipientList &options, con
 {
     if (search.isEmpty())
         return options;
-    const QString needle = search.toLower();
+    // Compared in place, ignoring case: no lower-cased copy of every name on each key.
     NotificationRecipientList out;
     for (const NotificationRecipient &r : options)
-        if (r.name.toLower().contains(needle) || r.email.toLower().contains(needle))
+        if (r.name.contains(search, Qt::CaseInsensitive) || r.email.contains(search, Qt::CaseInsensitive))
             out.append(r);
     return out;
 }

@@ -544,7 +544,7 @@ void TicketTable::placeRows(bool animate)
     const int n = int(m_tickets.size());
     if (m_rowHeight == 0 && n > 0) {
         // Every row has the height of the first: one measure for the whole table.
-        TicketRow probe(m_tickets.first(), m_filter, m_showTenant, m_labels, false);
+        TicketRow probe(m_tickets.constFirst(), m_filter, m_showTenant, m_labels, false);
         m_rowHeight = std::max(60, probe.sizeHint().height());
     }
     const int h = std::max(1, m_rowHeight);
@@ -569,12 +569,12 @@ void TicketTable::placeRows(bool animate)
         if (index >= m_first && index < m_first + int(m_rows.size())) {
             row = m_rows[index - m_first];
             if (row->isLast() != isLast)
-                row->setTicket(m_tickets[index], m_filter, m_labels, isLast);
+                row->setTicket(m_tickets.at(index), m_filter, m_labels, isLast);
         } else if (!spare.isEmpty()) {
             row = spare.takeLast();
-            row->setTicket(m_tickets[index], m_filter, m_labels, isLast);
+            row->setTicket(m_tickets.at(index), m_filter, m_labels, isLast);
         } else {
-            row = new TicketRow(m_tickets[index], m_filter, m_showTenant, m_labels, isLast, m_body);
+            row = new TicketRow(m_tickets.at(index), m_filter, m_showTenant, m_labels, isLast, m_body);
             if (animate)
                 new FadeCover(row, AppColors::surface, 200, rowDelayMs(index), QEasingCurve::Linear);
         }

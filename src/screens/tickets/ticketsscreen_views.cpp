@@ -428,41 +428,18 @@ void FiltersCard::paintEvent(QPaintEvent *)
 
 // ---- cards ---------------------------------------------------------------------------------
 
-TicketList::TicketList(const QList<Ticket> &tickets, QWidget *parent) : QWidget(parent)
+TicketList::TicketList(const QList<Ticket> &tickets, QWidget *parent)
+    : QWidget(parent), m_cards(new TicketCardList(this))
 {
     setObjectName(QStringLiteral("ticketList"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("cardScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *body = new QWidget();
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 4, 16, 100);
-    column->setSpacing(8);
-    for (int i = 0; i < tickets.size(); ++i) {
-        const qint64 id = tickets[i].id;
-        auto *card = new TicketCard(tickets[i], [id] { openTicket(id); }, i, body);
-        column->addWidget(card);
-        m_cards.append(card);
-    }
-    column->addStretch(1);
-    scroll->setWidget(body);
-    scroll->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
-    outer->addWidget(scroll);
+    outer->addWidget(m_cards);
+    m_cards->setTickets(tickets);
+    QObject::connect(m_cards, &TicketCardList::ticketTapped, m_cards, [](qint64 id) { openTicket(id); });
 }
 
-void TicketList::setTickets(const QList<Ticket> &tickets)
-{
-    for (int i = 0; i < tickets.size() && i < m_cards.size(); ++i) {
-        const qint64 id = tickets[i].id;
-        m_cards[i]->setTicket(tickets[i]);
-        m_cards[i]->setOnTap([id] { openTicket(id); });
-    }
-}
+void TicketList::setTickets(const QList<Ticket> &tickets) { m_cards->setTickets(tickets); }
 
 // ---- placeholders --------------------------------------------------------------------------
 

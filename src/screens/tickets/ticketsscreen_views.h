@@ -18,7 +18,7 @@ class QVBoxLayout;
 class QVariantAnimation;
 class QTimer;
 class TenantFilter;
-class TicketCard;
+class TicketCardList;
 
 namespace ticketsscreen {
 
@@ -351,15 +351,16 @@ private:
     int m_rowHeight = 0;
 };
 
-// The column of cards of a narrow window.
+// The column of cards of a narrow window, painted as they scroll into view.
 class TicketList : public QWidget {
 public:
     explicit TicketList(const QList<Ticket> &tickets, QWidget *parent = nullptr);
+    // Shows `tickets` (as many as before) in the cards already there, without entry animation.
     void setTickets(const QList<Ticket> &tickets);
-    QList<TicketCard *> cards() const { return m_cards; }
+    TicketCardList *cards() const { return m_cards; }
 
 private:
-    QList<TicketCard *> m_cards;
+    TicketCardList *m_cards;
 };
 
 // ---- placeholders and states ----------------------------------------------------------------

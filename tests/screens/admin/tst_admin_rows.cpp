@@ -325,7 +325,8 @@ private Q_SLOTS:
         // big reply of a process grows its heap (the reply's bytes, their parsed form and the
         // records coexist for a moment) is held here as the bound no change may cross; the
         // figures above tell how close a run came to the aim.
-        QVERIFY2(stall <= 2000, qPrintable(u"stall %1 ms"_s.arg(stall)));
+        // The window answers within a quarter of a second while the reply lands.
+        QVERIFY2(stall <= 250, qPrintable(u"stall %1 ms"_s.arg(stall)));
         QVERIFY2(peak - base <= 5 * size, qPrintable(u"peak %1 MB above the empty screen, reply %2 MB"_s.arg(
                                               (peak - base) / 1e6).arg(size / 1e6)));
     }

@@ -28,6 +28,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -212,7 +213,7 @@ private Q_SLOTS:
         QVERIFY(!screen->filtersCard()->isWide());
         // The cards came from the cache: no second request.
         QCOMPARE(peer.requests(u"GET"_s, u"/api/tickets"_s).size(), 1);
-        QCOMPARE(u"cards:%1"_s.arg(cards()->cards().size()), screen->contentIdentity());
+        QCOMPARE(u"cards:%1"_s.arg(cards()->cards()->count()), screen->contentIdentity());
     }
 
     void filtersReachTheQuery_data()
@@ -721,9 +722,10 @@ private Q_SLOTS:
 
         screen->resize(700, 800);
         QTRY_VERIFY(cards());
-        TicketCard *card = cards()->cards().at(2);
-        QTest::mouseClick(card, Qt::LeftButton);
-        QTRY_COMPARE(router->currentLocation().path(), u"/tickets/%1"_s.arg(card->ticket().id));
+        TicketCardList *list = cards()->cards();
+        QTRY_VERIFY(!list->rowRect(2).isEmpty());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(2).center());
+        QTRY_COMPARE(router->currentLocation().path(), u"/tickets/%1"_s.arg(list->ticket(2).id));
     }
 
     void cardTexts()
@@ -740,18 +742,18 @@ private Q_SLOTS:
         open(u"mine"_s, 600);
         QVERIFY(waitForData());
         QCOMPARE(screen->contentIdentity(), u"cards:10"_s);
-        const QList<TicketCard *> list = cards()->cards();
-        QCOMPARE(list[0]->descriptionLine(), QString());
-        QCOMPARE(list[0]->commentText(), QString());
-        QCOMPARE(list[0]->openerText(), u"\u2014"_s);
-        QCOMPARE(list[0]->assigneeText(), QString());
-        QCOMPARE(list[1]->descriptionLine(), u"First line"_s);
-        QCOMPARE(list[1]->commentText(), u"3"_s);
-        QCOMPARE(list[1]->openerText(), u"carla"_s);
-        QCOMPARE(list[1]->assigneeText(), u"Ada Admin"_s);
-        QCOMPARE(list[1]->numberText(), u"#2"_s);
-        QCOMPARE(list[9]->entryDelayMs(), 360);
-        QTRY_COMPARE(list[9]->entryProgress(), 1.0);
+        const TicketCardList *list = cards()->cards();
+        QCOMPARE(list->descriptionLine(0), QString());
+        QCOMPARE(list->commentText(0), QString());
+        QCOMPARE(list->openerText(0), u"\u2014"_s);
+        QCOMPARE(list->assigneeText(0), QString());
+        QCOMPARE(list->descriptionLine(1), u"First line"_s);
+        QCOMPARE(list->commentText(1), u"3"_s);
+        QCOMPARE(list->openerText(1), u"carla"_s);
+        QCOMPARE(list->assigneeText(1), u"Ada Admin"_s);
+        QCOMPARE(list->numberText(1), u"#2"_s);
+        QCOMPARE(list->entryDelayMs(9), 360);
+        QTRY_COMPARE(list->entryProgress(9), 1.0);
         QCOMPARE(relativeTimeText(QDateTime::currentDateTimeUtc().addSecs(-3 * 86400)), u"3 days ago"_s);
     }
 
@@ -789,20 +791,31 @@ private Q_SLOTS:
         peer.script(testing::scripted(u"GET"_s, u"/api/tickets"_s, listJson({ticketJson(1, u"One"_s)})));
         open(u"mine"_s, 600);
         QVERIFY(waitForData());
-        TicketCard *card = cards()->cards().first();
-        const QColor rest = card->fillColor();
-        QCOMPARE(card->stripeOpacity(), 0.38);
-        enter(card);
-        QVERIFY(card->isHovered());
-        QTRY_COMPARE(card->stripeOpacity(), 0.75);
-        QVERIFY(card->fillColor() != rest);
-        QTest::mousePress(card, Qt::LeftButton);
-        QVERIFY(card->isPressed());
-        QTRY_COMPARE(card->scale(), 0.985);
+        TicketCardList *list = cards()->cards();
+        QTRY_VERIFY(!list->rowRect(0).isEmpty());
+        const QPoint at = list->rowRect(0).center();
+        const QColor rest = list->fillColor(0);
+        QCOMPARE(list->stripeOpacity(0), 0.38);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), list->viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &move);
+        QVERIFY(list->isHovered(0));
+        QTRY_COMPARE(list->stripeOpacity(0), 0.75);
+        QVERIFY(list->fillColor(0) != rest);
+        QCOMPARE(list->titleColor(0), QColor(Qt::white));
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(list->isPressed(0));
+        QTRY_COMPARE(list->scale(0), 0.985);
         // Released away from the card: the tap is cancelled.
-        QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(-50, -50));
-        QVERIFY(!card->isPressed());
-        QTest::qWait(20);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, QPoint(-50, -50));
+        QVERIFY(!list->isPressed(0));
+        QTRY_COMPARE(list->scale(0), 1.0);
+        // The pointer leaves: the card eases back to rest.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(list->viewport(), &leave);
+        QVERIFY(!list->isHovered(0));
+        QTRY_COMPARE(list->stripeOpacity(0), 0.38);
+        QTRY_COMPARE(list->fillColor(0), rest);
         QCOMPARE(router->currentLocation().path(), u"/tickets"_s);
     }
 };
