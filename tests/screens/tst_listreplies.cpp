@@ -235,8 +235,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("stallMs");
         QTest::newRow("quotes") << u"quotes"_s << 12 << 250;
         QTest::newRow("dashboard") << u"dashboard"_s << 14 << 250;
-        QTest::newRow("tickets") << u"tickets"_s << 6 << 250;
-        QTest::newRow("ticket cards") << u"ticket cards"_s << 8 << 250;
+        QTest::newRow("tickets") << u"tickets"_s << 8 << 250;
+        QTest::newRow("ticket cards") << u"ticket cards"_s << 10 << 250;
         QTest::newRow("maintenance jobs") << u"jobs"_s << 8 << 250;
     }
     void bigReplies()
