@@ -181,6 +181,24 @@ private slots:
         QVERIFY(conn.failed());
     }
 
+    void headerWithLineBreakIsNeverSent_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("CR LF") << QByteArray("Bearer t\r\nX-Injected: 1");
+        QTest::newRow("LF") << QByteArray("Bearer t\nX-Injected: 1");
+        QTest::newRow("NUL") << QByteArray("Bearer t", 9);
+    }
+    void headerWithLineBreakIsNeverSent()
+    {
+        QFETCH(QByteArray, value);
+        StreamConnection conn(QUrl(m_peer->baseUrl() + u"/raw"_s), {{"Authorization", value}}, 1024);
+        QVERIFY(conn.isFinished());
+        QVERIFY(conn.failed());
+        QTest::qWait(100); // nothing reaches the peer afterwards either
+        for (const auto &r : m_peer->requests())
+            QVERIFY(r.path != u"/raw"_s);
+    }
+
 private:
     // The next GET of /raw is answered with these bytes as they are.
     void scriptRaw(const QByteArray &answer, bool reset)

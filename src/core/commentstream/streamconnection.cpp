@@ -65,6 +65,15 @@ StreamConnection::StreamConnection(const QUrl &url, const Headers &headers, qint
         fail(QNetworkReply::ProtocolUnknownError, QStringLiteral("unsupported address %1").arg(url.toDisplayString()));
         return;
     }
+    // A header holding a line break would write lines of its own into the request (the token
+    // and the cursor come from outside): such a request is never sent.
+    for (const auto &[name, value] : std::as_const(m_headers)) {
+        const auto breaks = [](const QByteArray &b) { return b.contains('\r') || b.contains('\n') || b.contains('\0'); };
+        if (breaks(name) || breaks(value)) {
+            fail(QNetworkReply::ProtocolInvalidOperationError, QStringLiteral("a request header holds a line break"));
+            return;
+        }
+    }
     if (tls && !QSslSocket::supportsSsl()) {
         fail(QNetworkReply::SslHandshakeFailedError, QStringLiteral("TLS is not available"));
         return;
