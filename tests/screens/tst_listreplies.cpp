@@ -286,11 +286,13 @@ private Q_SLOTS:
         // Bounded by the reply: its bytes and the records, never a decoded tree of the whole list
         // (about three times the reply's bytes) nor a widget per record (which cost hundreds of
         // times the reply).
-        QVERIFY2(peak <= emptyPeak + memoryFactor * many.size(),
-                 qPrintable(u"peak %1 KiB over an empty screen's %2 KiB for a %3 KiB reply"_s.arg((peak - emptyPeak) / 1024)
-                                .arg(emptyPeak / 1024)
-                                .arg(many.size() / 1024)));
-        QVERIFY2(stall <= stallMs, qPrintable(u"the window stopped answering for %1 ms"_s.arg(stall)));
+        if (testing::boundsApply) {
+            QVERIFY2(peak <= emptyPeak + memoryFactor * many.size(),
+                     qPrintable(u"peak %1 KiB over an empty screen's %2 KiB for a %3 KiB reply"_s.arg((peak - emptyPeak) / 1024)
+                                    .arg(emptyPeak / 1024)
+                                    .arg(many.size() / 1024)));
+            QVERIFY2(stall <= stallMs, qPrintable(u"the window stopped answering for %1 ms"_s.arg(stall)));
+        }
         window.reset();
         QApplication::processEvents();
         clear();
@@ -308,7 +310,9 @@ private Q_SLOTS:
         window->grab();
         const qint64 longStall = watch.longestStallMs();
         qInfo().noquote() << screen << "100,000-character texts: longest stall" << longStall << "ms";
-        QVERIFY2(longStall <= stallMs, qPrintable(u"the window stopped answering for %1 ms"_s.arg(longStall)));
+        if (testing::boundsApply) {
+            QVERIFY2(longStall <= stallMs, qPrintable(u"the window stopped answering for %1 ms"_s.arg(longStall)));
+        }
     }
 
     // Long texts with markup at the widths people use: each row's actions lie inside the view,

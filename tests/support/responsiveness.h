@@ -10,6 +10,15 @@
 
 namespace testing {
 
+// Under the address sanitizer freed memory is held in quarantine and every step runs several
+// times slower: the bounds on memory and on the window's answers hold for the normal build only
+// (the figures are still printed).
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool boundsApply = false;
+#else
+inline constexpr bool boundsApply = true;
+#endif
+
 // Resident memory of this process, in bytes: now, and the peak since start or since
 // resetPeakMemory(). Read from /proc; 0 where it cannot be read.
 inline qint64 procStatusKb(const char* field)
@@ -33,8 +42,20 @@ inline void resetPeakMemory()
         refs.write("5");
 }
 
+// Nanoseconds the calling thread has spent runnable but waiting for a processor (Linux
+// schedstat); 0 where it cannot be read.
+inline qint64 threadRunQueueWaitNs()
+{
+    QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    return stat.readAll().split(' ').value(1).toLongLong();
+}
+
 // A timer on the window's thread that fires every `periodMs` and keeps the longest delay past
-// its due time: the longest the window would have left a key press unanswered.
+// its due time: the longest the window would have left a key press unanswered. The time the
+// thread spent ready but waiting for a processor (other programs taking the machine's cores) is
+// not the client's and is left out; work and blocking on the thread both count.
 class StallWatch : public QObject {
 public:
     explicit StallWatch(int periodMs = 20) : m_periodMs(periodMs)
@@ -43,29 +64,40 @@ public:
         m_timer.setInterval(periodMs);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             const qint64 now = m_clock.elapsed();
-            m_longestMs = std::max(m_longestMs, now - m_last - m_periodMs);
+            const qint64 waited = threadRunQueueWaitNs();
+            m_longestMs = std::max(m_longestMs, lateness(now, waited));
             m_last = now;
+            m_lastWaitNs = waited;
         });
         m_clock.start();
         m_last = 0;
+        m_lastWaitNs = threadRunQueueWaitNs();
         m_timer.start();
     }
     // The longest lateness so far, in milliseconds; also counts the time since the last tick.
     qint64 longestStallMs() const
     {
-        return std::max(m_longestMs, m_clock.elapsed() - m_last - m_periodMs);
+        return std::max(m_longestMs, lateness(m_clock.elapsed(), threadRunQueueWaitNs()));
     }
     void restart()
     {
         m_longestMs = 0;
         m_last = m_clock.elapsed();
+        m_lastWaitNs = threadRunQueueWaitNs();
     }
 
 private:
+    qint64 lateness(qint64 now, qint64 waitedNs) const
+    {
+        const qint64 queuedMs = std::max<qint64>(0, waitedNs - m_lastWaitNs) / 1000000;
+        return std::max<qint64>(0, now - m_last - m_periodMs - queuedMs);
+    }
+
     int m_periodMs;
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
+    qint64 m_lastWaitNs = 0;
     qint64 m_longestMs = 0;
 };
 

@@ -82,7 +82,9 @@ private slots:
         media.show();
         QTRY_COMPARE_WITH_TIMEOUT(media.status(), NetworkImage::Status::Failed, 20000);
         const qint64 grown = testing::peakMemory() - before;
-        QVERIFY2(grown < size / 2, qPrintable(u"%1 MiB more at the peak"_s.arg(grown / (1024 * 1024))));
+        if (testing::boundsApply) {
+            QVERIFY2(grown < size / 2, qPrintable(u"%1 MiB more at the peak"_s.arg(grown / (1024 * 1024))));
+        }
     }
 
     // The one limit is also the site images'.
@@ -164,7 +166,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(image.status(), NetworkImage::Status::Ready, 20000);
         const qint64 stalled = watch.longestStallMs();
         QCOMPARE(image.image().size(), QSize(300, 300));
-        QVERIFY2(stalled < 250, qPrintable(u"the window stalled %1 ms"_s.arg(stalled)));
+        if (testing::boundsApply) {
+            QVERIFY2(stalled < 250, qPrintable(u"the window stalled %1 ms"_s.arg(stalled)));
+        }
     }
 
     // Views that go while their image loads or decodes are not called back.
