@@ -2,12 +2,16 @@
 // encoding, the error messages per status and body, the whole-reply deadlines and the contact.
 #include "core/marketing/marketingapiclient.h"
 #include "core/marketing/marketingrepository.h"
+#include "core/services.h"
+#include "platform/preferences.h"
+#include "platform/secretstore.h"
 #include "support/await.h"
 #include "support/backendpeer.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -70,6 +74,24 @@ private Q_SLOTS:
             QVERIFY(!r.hasHeader(u"Authorization"_s));
             QVERIFY(!r.hasHeader(u"Content-Type"_s));
         }
+    }
+
+    // New services made in the memory of the old ones get a client of their own, never the old
+    // one with its manager gone.
+    void instanceFollowsNewServicesInTheSameMemory()
+    {
+        QTemporaryDir dir;
+        AppConfig cfg = AppConfig::fromBuild();
+        cfg.siteBaseUrl = peer->baseUrl();
+        void *storage = ::operator new(sizeof(Services));
+        for (int round = 0; round < 2; ++round) {
+            auto *services = new (storage) Services(cfg, std::make_unique<PreferenceStore>(dir.filePath(u"p.json"_s)),
+                                                    std::make_unique<MemorySecretStore>());
+            MarketingRepository repo(MarketingApiClient::instance());
+            QCOMPARE(await(repo.getBlogPosts()).size(), 9);
+            services->~Services();
+        }
+        ::operator delete(storage);
     }
 
     void slugIsOneEncodedSegment()

@@ -43,12 +43,14 @@ MarketingApiClient::MarketingApiClient(QNetworkAccessManager &network, QString b
 MarketingApiClient &MarketingApiClient::instance()
 {
     // One client per set of services: a test that makes new services gets a client of its own.
-    static Services *owner = nullptr;
+    // The network manager is watched, not the services' address: new services may be made where
+    // the old ones were, and the old client would then send through a manager that is gone.
+    static QPointer<QNetworkAccessManager> network;
     static std::unique_ptr<MarketingApiClient> client;
     Services &services = Services::instance();
-    if (!client || owner != &services) {
+    if (!client || !network || network.data() != &services.network()) {
         client = std::make_unique<MarketingApiClient>(services.network(), services.config().siteBaseUrl);
-        owner = &services;
+        network = &services.network();
     }
     return *client;
 }
