@@ -111,6 +111,9 @@ private slots:
     }
     void imagesOfTooManyPixels()
     {
+        // A 6000 x 6000 picture takes seconds to decode on a busy core: the wait is for the
+        // decode's end, not a bound on it.
+        constexpr int decodeWaitMs = 30000;
         QFETCH(QString, view);
         const QString huge = scriptImage(u"huge.png"_s, testing::blackPng(8000, 8000));
         const QString large = scriptImage(u"large.png"_s, testing::blackPng(6000, 6000));
@@ -121,16 +124,16 @@ private slots:
             shown.resize(200, 120);
             refused.show();
             shown.show();
-            QTRY_COMPARE(refused.status(), MarketingImage::Status::Failed);
-            QTRY_COMPARE(shown.status(), MarketingImage::Status::Ready);
+            QTRY_COMPARE_WITH_TIMEOUT(refused.status(), MarketingImage::Status::Failed, decodeWaitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(shown.status(), MarketingImage::Status::Ready, decodeWaitMs);
             return;
         }
         if (view == u"viewer"_s) {
             showImageLightbox(m_window.get(), {huge, large}, 0);
             const auto boxes = m_window->findChildren<ImageLightbox *>();
             QCOMPARE(boxes.size(), 1);
-            QTRY_COMPARE(boxes[0]->page(0)->status(), NetworkImage::Status::Failed);
-            QTRY_COMPARE(boxes[0]->page(1)->status(), NetworkImage::Status::Ready);
+            QTRY_COMPARE_WITH_TIMEOUT(boxes[0]->page(0)->status(), NetworkImage::Status::Failed, decodeWaitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(boxes[0]->page(1)->status(), NetworkImage::Status::Ready, decodeWaitMs);
             // Decoded for the page at the deepest zoom, not at full size.
             const QSize page = boxes[0]->page(1)->size() * boxes[0]->page(1)->devicePixelRatioF();
             const QSize decoded = boxes[0]->page(1)->image().size();
@@ -148,8 +151,8 @@ private slots:
         shown.resize(200, 200);
         refused.show();
         shown.show();
-        QTRY_COMPARE(refused.status(), NetworkImage::Status::Failed);
-        QTRY_COMPARE(shown.status(), NetworkImage::Status::Ready);
+        QTRY_COMPARE_WITH_TIMEOUT(refused.status(), NetworkImage::Status::Failed, decodeWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.status(), NetworkImage::Status::Ready, decodeWaitMs);
         QCOMPARE(shown.image().size(), look.decodeAtViewSize ? QSize(200, 200) : QSize(6000, 6000));
     }
 
@@ -182,7 +185,8 @@ private slots:
         }
         NetworkImage again(scriptImage(u"after.png"_s, testing::blackPng(64, 64)), m_window.get());
         again.show();
-        QTRY_COMPARE(again.status(), NetworkImage::Status::Ready);
+        // Decodes that had begun for the views gone may still hold the workers on a busy machine.
+        QTRY_COMPARE_WITH_TIMEOUT(again.status(), NetworkImage::Status::Ready, 30000);
     }
 
 private:
