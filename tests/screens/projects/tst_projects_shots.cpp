@@ -13,6 +13,7 @@
 #include "widgets/tenantfilter.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QPushButton>
@@ -139,10 +140,19 @@ private Q_SLOTS:
         nf->scrollArea()->verticalScrollBar()->setValue(0);
         nf->setReportDate(iso8601::parse(u"2024-03-05T00:00:00.000"_s));
         projecttest::setText(nf->field(u"Title *"_s), u"Sopralluogo"_s);
+        // The save is held back (and then refused) so that the picture shows it under way: a
+        // save the peer answers at once closes the form before the picture is taken.
+        ScriptedReply slowSave = testing::scripted(u"POST"_s, u"/api/workreports"_s, R"({"error": "Server down"})", 500);
+        slowSave.delayMs = 2000;
+        peer.script(slowSave);
+        const QPointer<WorkReportFormDialog> saving(nf);
         nf->submit();
         QTest::qWait(150);
+        QVERIFY(saving);
         save(nf, u"workreports-new-saving-"_s + w);
-        nf->cancelButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!peer.requests(u"POST"_s, u"/api/workreports"_s).isEmpty(), 10000);
+        if (saving)
+            nf->cancelButton()->click();
         reports->showForm(reports->model()->reports().first());
         auto *ef = dialog<WorkReportFormDialog>();
         save(ef, u"workreports-edit-"_s + w);
