@@ -69,13 +69,13 @@ private Q_SLOTS:
         QVERIFY(projecttest::bodyStateSettled(screen->body()));
         QCOMPARE(screen->body()->state(), RecordListBody::State::Data);
         QVERIFY(screen->pull());
-        const auto cards = screen->cards();
+        const ProjectList cards = screen->projects();
         QCOMPARE(cards.size(), 9);
         QCOMPARE(queries(peer, u"GET"_s, u"/api/projects"_s), QStringList{u"?page=1&limit=20"_s});
         // Counts come from _count; the budget of 40.5 rounds to 41, 0 stays 0.
         QStringList seen;
-        for (ProjectCard *c : cards)
-            seen << c->project().name + u": "_s + c->figures().join(u", "_s) + u" | "_s + c->managerLine();
+        for (const Project &p : cards)
+            seen << p.name + u": "_s + ProjectCardList::figures(p).join(u", "_s) + u" | "_s + ProjectCardList::managerLine(p);
         QVERIFY2(seen.contains(u"Sito Hotel Bellavista: 1 members, 1 logs, Budget: 41h | Manager: Giulia Bianchi"_s),
                  qPrintable(seen.join(u'\n')));
         QVERIFY(seen.contains(u"Budget zero: 0 members, 1 logs, Budget: 0h | "_s));
@@ -90,10 +90,10 @@ private Q_SLOTS:
         QVERIFY(projecttest::bodyStateSettled(screen->body()));
         projecttest::type(screen->searchField(), u"Us"_s);
         QTRY_COMPARE(peer.requests(u"GET"_s, u"/api/projects"_s).size(), 3);
-        QTRY_COMPARE(screen->cards().size(), 4);
+        QTRY_COMPARE(screen->projects().size(), 4);
         QTest::keyClick(screen->searchField()->lineEdit(), Qt::Key_Backspace);
         QTRY_COMPARE(screen->query(), u"U"_s);
-        QTRY_VERIFY(screen->cards().size() > 4);
+        QTRY_VERIFY(screen->projects().size() > 4);
         projecttest::setText(screen->searchField(), u" "_s);
         QTRY_COMPARE(peer.requests(u"GET"_s, u"/api/projects"_s).size(), 4);
         projecttest::setText(screen->searchField(), QString());
@@ -105,7 +105,7 @@ private Q_SLOTS:
         QCOMPARE(asked,
                  (QStringList{u"?page=1&limit=20"_s, u"?page=1&limit=20&q=U"_s, u"?page=1&limit=20&q=Us"_s,
                               u"?page=1&limit=20&q=%20"_s}));
-        QCOMPARE(screen->cards().size(), 9);
+        QCOMPARE(screen->projects().size(), 9);
     }
 
     // A reply for an older text lands in its own entry and never replaces the current list.
@@ -120,13 +120,13 @@ private Q_SLOTS:
         projecttest::setText(screen->searchField(), u"x"_s);
         QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/projects"_s, 2));
         projecttest::setText(screen->searchField(), u"Usage"_s);
-        QTRY_COMPARE(screen->cards().size(), 4);
+        QTRY_COMPARE(screen->projects().size(), 4);
         QTest::qWait(1000);
-        QCOMPARE(screen->cards().size(), 4);
-        QCOMPARE(screen->cards().first()->project().name.left(5), u"Usage"_s);
+        QCOMPARE(screen->projects().size(), 4);
+        QCOMPARE(screen->projects().first().name.left(5), u"Usage"_s);
         projecttest::setText(screen->searchField(), u"x"_s);
-        QTRY_COMPARE(screen->cards().size(), 1);
-        QCOMPARE(screen->cards().first()->project().name, u"Late"_s);
+        QTRY_COMPARE(screen->projects().size(), 1);
+        QCOMPARE(screen->projects().first().name, u"Late"_s);
         QCOMPARE(peer.requests(u"GET"_s, u"/api/projects"_s).size(), 3);
     }
 
@@ -268,7 +268,7 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(peer.requests(u"GET"_s, u"/api/projects"_s).size(), 1);
         QVERIFY(peer.requests(u"POST"_s, u"/api/projects"_s).isEmpty());
-        const auto before = screen->cards();
+        const ProjectList before = screen->projects();
         screen->pull()->refresh();
         QTRY_COMPARE(peer.requests(u"GET"_s, u"/api/projects"_s).size(), 2);
         // While reloading, the list stays.
