@@ -19,6 +19,7 @@
 #include "widgets/plaintooltip.h"
 #include "widgets/pulltorefresh.h"
 #include "widgets/tenantfilter.h"
+#include "widgets/rowlayout.h"
 
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -151,13 +152,13 @@ void AuditCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
     p->setFont(titleFont);
     p->setPen(Qt::white);
     p->drawText(QRect(left, y, width, tm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                tm.elidedText(audit.title, Qt::ElideRight, width));
+                rowlayout::elideLine(audit.title, titleFont, width));
     y += tm.height();
     p->setFont(lineFont);
     p->setPen(AppColors::white(0.54));
     for (const QString &line : lines) {
         p->drawText(QRect(left, y, width, lm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                    lm.elidedText(line, Qt::ElideRight, width));
+                    rowlayout::elideLine(line, lineFont, width));
         y += lm.height();
     }
     Icons::paint(*p, chevron, QStringLiteral("chevron_right"), AppColors::white(0.54));
@@ -228,7 +229,7 @@ bool AuditCardList::viewportEvent(QEvent *event)
         const QModelIndex index = indexAt(help->pos());
         if (index.isValid() && !m_model->isFooter(index.row()) && cardRect(index.row()).contains(help->pos())
             && !deleteButtonRect(index.row()).contains(help->pos()) && !m_model->audits()[index.row()].title.isEmpty()) {
-            QToolTip::showText(help->globalPos(), plainToolTip(m_model->audits()[index.row()].title), viewport(),
+            QToolTip::showText(help->globalPos(), plainToolTip(rowlayout::cut(m_model->audits()[index.row()].title)), viewport(),
                                cardRect(index.row()));
         } else {
             QToolTip::hideText();
