@@ -83,6 +83,44 @@ private Q_SLOTS:
         QVERIFY(seen.contains(u"Usage 120: 2 members, 1 logs, Budget: 50h | Manager: luca@nordicfoods.test"_s));
     }
 
+    // A press on a card opens that project's page. A long name is cut with "…" to its card and
+    // its tooltip, and markup in it stays text.
+    void cardPressOpensTheProject()
+    {
+        std::vector<Route> routes;
+        Route list{u"/projects"_s, [](const RouteMatch &) -> QWidget * { return new QWidget(); }, {}, {}};
+        list.children.push_back(Route{u":id"_s, [](const RouteMatch &m) -> QWidget * {
+                                          auto *page = new QWidget();
+                                          page->setObjectName(u"project-"_s + QString::number(m.intParam(u"id"_s)));
+                                          return page;
+                                      }, {}, {}});
+        routes.push_back(list);
+        route(std::move(routes), u"/projects"_s);
+        const QString longName = u"<b>Sito</b> "_s + QString(3000, u'x');
+        peer.script(testing::scripted(u"GET"_s, u"/api/projects"_s,
+                                      uR"({"projects": [{"id": 7, "name": "%1", "tenantId": 1, "createdAt": "2025-01-01"},)"
+                                      uR"( {"id": 8, "name": "Sito", "tenantId": 1, "createdAt": "2025-01-01",)"
+                                      uR"( "manager": {"id": 2, "name": "Giulia", "email": "g@velgrun.test"}}]})"_s.arg(longName)
+                                          .toUtf8()));
+        open();
+        QVERIFY(projecttest::bodyStateSettled(screen->body()));
+        ProjectCardList *cards = screen->cardList();
+        QVERIFY(cards);
+        QCOMPARE(cards->count(), 2);
+        // The card with a manager has the room for its line.
+        QVERIFY(cards->rowRect(1).height() > cards->rowRect(0).height());
+        const QString shown = cards->shownName(0, cards->rowRect(0).width());
+        QVERIFY2(shown.startsWith(u"<b>Sito</b>"_s) && shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY(cards->rowToolTip(0).size() <= 1001 && cards->rowToolTip(0).endsWith(QChar(0x2026)));
+        QCOMPARE(cards->shownName(1, cards->rowRect(1).width()), u"Sito"_s);
+        for (const auto &[row, page] : {std::pair{1, u"project-8"_s}, std::pair{0, u"project-7"_s}}) {
+            QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->rowRect(row).center());
+            QTRY_VERIFY(router->currentPage() && router->currentPage()->objectName() == page);
+            router->go(Location(u"/projects"_s));
+            QTRY_VERIFY(!router->canPop());
+        }
+    }
+
     // Each keystroke selects the list of its own text; a text seen before is served from the cache.
     void keystrokesAndCache()
     {
