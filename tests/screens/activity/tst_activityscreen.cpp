@@ -304,6 +304,37 @@ private Q_SLOTS:
         QVERIFY(!section->isVisible());
     }
 
+    // Elements of the breakdown or of the suggestions that are not objects are left out; the
+    // others show, in order.
+    void nonObjectElementsLeftOut_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("breakdown") << u"/api/activity/breakdown"_s
+                                   << R"({"apps": [1, {"app": "Code", "seconds": 60}, "x", null, [], {"app": "Mail", "seconds": 30}]})"_ba;
+        QTest::newRow("suggestions") << u"/api/activity/worklog-suggestions"_s
+                                     << R"({"suggestions": [true, {"projectId": 4, "projectName": "Code", "seconds": 600, "hours": 1},)"
+                                        R"( 2.5, {"projectId": 5, "projectName": "Mail", "seconds": 600, "hours": 1}]})"_ba;
+    }
+    void nonObjectElementsLeftOut()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        peer.script(always(u"GET"_s, path, body));
+        open();
+        QStringList shown;
+        if (path.endsWith(u"breakdown"_s)) {
+            QTRY_VERIFY(screen->breakdown()->view());
+            for (const AppBreakdown &a : screen->breakdown()->view()->apps())
+                shown << a.app;
+        } else {
+            QTRY_VERIFY(!screen->suggestions()->visibleSuggestions().isEmpty());
+            for (const WorklogSuggestion &s : screen->suggestions()->visibleSuggestions())
+                shown << s.projectName;
+        }
+        QCOMPARE(shown, (QStringList{u"Code"_s, u"Mail"_s}));
+    }
+
     void failedBreakdownReloadKeepsTheList()
     {
         peer.script(testing::scripted(u"GET"_s, u"/api/activity/breakdown"_s, twoApps));
