@@ -112,7 +112,9 @@ QSize AuditCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
     const SecurityAudit &audit = model->audits()[index.row()];
     const int title = QFontMetrics(AppFonts::pixelFont(14, QFont::DemiBold)).height();
     const int line = QFontMetrics(AppFonts::pixelFont(12, QFont::Normal)).height();
-    const int texts = title + int(AuditCardModel::subtitleLines(audit).size()) * line;
+    // The lines subtitleLines gives, counted without writing the date: every row is measured.
+    const int lines = int(audit.clientName && !audit.clientName->isEmpty()) + int(bool(audit.auditDate));
+    const int texts = title + lines * line;
     const int inner = std::max({auditCardLeading, texts, auditCardDeleteSize});
     return {width, inner + 2 * auditCardPadY + 2 + 2 * cardGap + (index.row() == 0 ? topPadding : 0)};
 }
