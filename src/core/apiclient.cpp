@@ -438,15 +438,15 @@ QCoro::Task<Json> ApiClient::getActivitySummary(QDateTime from, QDateTime to)
     co_return co_await map("GET", QStringLiteral("/api/activity/summary"), period(from, to));
 }
 
-QCoro::Task<Json> ApiClient::getActivityBreakdown(QDateTime from, QDateTime to)
+QCoro::Task<Json> ApiClient::getActivityBreakdown(QDateTime from, QDateTime to, json::ListTakers takers)
 {
-    const Json m = co_await map("GET", QStringLiteral("/api/activity/breakdown"), period(from, to));
+    const Json m = co_await mapTaking(QStringLiteral("/api/activity/breakdown"), period(from, to), std::move(takers));
     co_return under(m, "apps");
 }
 
-QCoro::Task<Json> ApiClient::getWorklogSuggestions(QDateTime from, QDateTime to)
+QCoro::Task<Json> ApiClient::getWorklogSuggestions(QDateTime from, QDateTime to, json::ListTakers takers)
 {
-    const Json m = co_await map("GET", QStringLiteral("/api/activity/worklog-suggestions"), period(from, to));
+    const Json m = co_await mapTaking(QStringLiteral("/api/activity/worklog-suggestions"), period(from, to), std::move(takers));
     co_return under(m, "suggestions");
 }
 
@@ -469,11 +469,11 @@ QCoro::Task<Json> ApiClient::recategorizeActivity()
     co_return co_await map("POST", QStringLiteral("/api/activity/recategorize"));
 }
 
-QCoro::Task<Json> ApiClient::getProjects(std::optional<QString> q)
+QCoro::Task<Json> ApiClient::getProjects(std::optional<QString> q, json::ListTakers takers)
 {
     Query query = paged(20);
     addWhenNotEmpty(query, "q", q);
-    co_return co_await map("GET", QStringLiteral("/api/projects"), query);
+    co_return co_await mapTaking(QStringLiteral("/api/projects"), query, std::move(takers));
 }
 
 QCoro::Task<Json> ApiClient::getProject(qint64 projectId)
@@ -512,12 +512,13 @@ QCoro::Task<void> ApiClient::deleteProjectWorklog(qint64 projectId, qint64 logId
     co_await none("DELETE", QStringLiteral("/api/projects/%1/worklogs").arg(projectId), one("logId", logId));
 }
 
-QCoro::Task<Json> ApiClient::getWorkReports(std::optional<QString> q, std::optional<qint64> tenantId)
+QCoro::Task<Json> ApiClient::getWorkReports(std::optional<QString> q, std::optional<qint64> tenantId,
+                                            json::ListTakers takers)
 {
     Query query;
     addWhenNotEmpty(query, "q", q);
     addWhenGiven(query, "tenantId", tenantId);
-    co_return co_await map("GET", QStringLiteral("/api/workreports"), orNone(query));
+    co_return co_await mapTaking(QStringLiteral("/api/workreports"), orNone(query), std::move(takers));
 }
 
 QCoro::Task<Json> ApiClient::createWorkReport(Json fields)
@@ -535,7 +536,10 @@ QCoro::Task<void> ApiClient::deleteWorkReport(qint64 reportId)
     co_await none("DELETE", QStringLiteral("/api/workreports/") + id(reportId));
 }
 
-QCoro::Task<Json> ApiClient::getTenants() { co_return co_await list(QStringLiteral("/api/tenants")); }
+QCoro::Task<Json> ApiClient::getTenants(json::ListTakers takers)
+{
+    co_return co_await list(QStringLiteral("/api/tenants"), std::nullopt, std::move(takers));
+}
 
 QCoro::Task<Json> ApiClient::createTenant(Json fields)
 {
@@ -593,9 +597,9 @@ Query searchAndTenant(std::optional<QString> q, std::optional<qint64> tenantId)
 }
 } // namespace
 
-QCoro::Task<Json> ApiClient::getCustomers(std::optional<QString> q, std::optional<qint64> tenantId)
+QCoro::Task<Json> ApiClient::getCustomers(std::optional<QString> q, std::optional<qint64> tenantId, json::ListTakers takers)
 {
-    co_return co_await map("GET", QStringLiteral("/api/customers"), searchAndTenant(q, tenantId));
+    co_return co_await mapTaking(QStringLiteral("/api/customers"), searchAndTenant(q, tenantId), std::move(takers));
 }
 
 QCoro::Task<Json> ApiClient::createCustomer(Json fields)
@@ -613,9 +617,9 @@ QCoro::Task<void> ApiClient::deleteCustomer(qint64 customerId)
     co_await none("DELETE", QStringLiteral("/api/customers/") + id(customerId));
 }
 
-QCoro::Task<Json> ApiClient::getSuppliers(std::optional<QString> q, std::optional<qint64> tenantId)
+QCoro::Task<Json> ApiClient::getSuppliers(std::optional<QString> q, std::optional<qint64> tenantId, json::ListTakers takers)
 {
-    co_return co_await map("GET", QStringLiteral("/api/suppliers"), searchAndTenant(q, tenantId));
+    co_return co_await mapTaking(QStringLiteral("/api/suppliers"), searchAndTenant(q, tenantId), std::move(takers));
 }
 
 QCoro::Task<Json> ApiClient::createSupplier(Json fields)
@@ -725,9 +729,10 @@ QCoro::Task<Json> ApiClient::sendNotification(Json fields)
     co_return co_await map("POST", QStringLiteral("/api/notifications"), std::nullopt, std::move(fields));
 }
 
-QCoro::Task<Json> ApiClient::getSecurityAudits(std::optional<QString> q, std::optional<qint64> tenantId)
+QCoro::Task<Json> ApiClient::getSecurityAudits(std::optional<QString> q, std::optional<qint64> tenantId,
+                                               json::ListTakers takers)
 {
-    co_return co_await map("GET", QStringLiteral("/api/security-audits"), searchAndTenant(q, tenantId));
+    co_return co_await mapTaking(QStringLiteral("/api/security-audits"), searchAndTenant(q, tenantId), std::move(takers));
 }
 
 QCoro::Task<Json> ApiClient::getSecurityAudit(qint64 auditId)

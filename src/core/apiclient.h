@@ -92,14 +92,14 @@ public:
     // The same upload with its body already written as JSON ({"hostname":..,"events":[..]}).
     QCoro::Task<Json> syncActivityEventsBody(QByteArray body, int timeoutMs = 0);
     QCoro::Task<Json> getActivitySummary(QDateTime from, QDateTime to);
-    QCoro::Task<Json> getActivityBreakdown(QDateTime from, QDateTime to);
-    QCoro::Task<Json> getWorklogSuggestions(QDateTime from, QDateTime to);
+    QCoro::Task<Json> getActivityBreakdown(QDateTime from, QDateTime to, json::ListTakers takers = {});
+    QCoro::Task<Json> getWorklogSuggestions(QDateTime from, QDateTime to, json::ListTakers takers = {});
     QCoro::Task<Json> createActivityRule(QString value, std::optional<qint64> tenantId,
                                          std::optional<qint64> projectId, std::optional<qint64> ticketId);
     QCoro::Task<Json> recategorizeActivity();
 
     // ---- projects and work logs ----
-    QCoro::Task<Json> getProjects(std::optional<QString> q = {});
+    QCoro::Task<Json> getProjects(std::optional<QString> q = {}, json::ListTakers takers = {});
     QCoro::Task<Json> getProject(qint64 id);
     QCoro::Task<Json> createProject(Json fields);
     QCoro::Task<Json> updateProject(qint64 id, Json fields);
@@ -109,13 +109,14 @@ public:
     QCoro::Task<void> deleteProjectWorklog(qint64 projectId, qint64 logId);
 
     // ---- work reports ----
-    QCoro::Task<Json> getWorkReports(std::optional<QString> q = {}, std::optional<qint64> tenantId = {});
+    QCoro::Task<Json> getWorkReports(std::optional<QString> q = {}, std::optional<qint64> tenantId = {},
+                                     json::ListTakers takers = {});
     QCoro::Task<Json> createWorkReport(Json fields);
     QCoro::Task<Json> updateWorkReport(qint64 id, Json fields);
     QCoro::Task<void> deleteWorkReport(qint64 id);
 
     // ---- tenants ----
-    QCoro::Task<Json> getTenants();
+    QCoro::Task<Json> getTenants(json::ListTakers takers = {});
     QCoro::Task<Json> createTenant(Json fields);
     QCoro::Task<Json> updateTenant(qint64 id, Json fields);
     QCoro::Task<void> deleteTenant(qint64 id);
@@ -128,11 +129,13 @@ public:
     QCoro::Task<void> deleteUser(qint64 id);
 
     // ---- customers and suppliers ----
-    QCoro::Task<Json> getCustomers(std::optional<QString> q = {}, std::optional<qint64> tenantId = {});
+    QCoro::Task<Json> getCustomers(std::optional<QString> q = {}, std::optional<qint64> tenantId = {},
+                                   json::ListTakers takers = {});
     QCoro::Task<Json> createCustomer(Json fields);
     QCoro::Task<Json> updateCustomer(qint64 id, Json fields);
     QCoro::Task<void> deleteCustomer(qint64 id);
-    QCoro::Task<Json> getSuppliers(std::optional<QString> q = {}, std::optional<qint64> tenantId = {});
+    QCoro::Task<Json> getSuppliers(std::optional<QString> q = {}, std::optional<qint64> tenantId = {},
+                                   json::ListTakers takers = {});
     QCoro::Task<Json> createSupplier(Json fields);
     QCoro::Task<Json> updateSupplier(qint64 id, Json fields);
     QCoro::Task<void> deleteSupplier(qint64 id);
@@ -159,7 +162,8 @@ public:
     QCoro::Task<void> gdprErase(qint64 userId);
     QCoro::Task<Json> getNotificationOptions(json::ListTakers takers = {});
     QCoro::Task<Json> sendNotification(Json fields);
-    QCoro::Task<Json> getSecurityAudits(std::optional<QString> q = {}, std::optional<qint64> tenantId = {});
+    QCoro::Task<Json> getSecurityAudits(std::optional<QString> q = {}, std::optional<qint64> tenantId = {},
+                                        json::ListTakers takers = {});
     QCoro::Task<Json> getSecurityAudit(qint64 id);
     QCoro::Task<void> deleteSecurityAudit(qint64 id);
     QCoro::Task<Json> getFeatureRequests(std::optional<QString> q = {}, std::optional<QString> status = {},

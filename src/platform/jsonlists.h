@@ -45,14 +45,18 @@ private:
     std::string m_key;
 };
 
+// What a list does with an element that is not an object: hands it to the reader like any other
+// (which decides whether it fails), or leaves it out.
+enum class NonObjects { Read, Skip };
+
 // Reads every element of its list into a record with `read`, in order. One failing element fails
 // the whole list, as json::mapList does, but only when the records are asked for: the text is
 // read to its end first, so a malformed text still fails as malformed.
 template<class Record>
 class RecordTaker final : public ListTaker {
 public:
-    RecordTaker(std::string key, std::function<Record(const Json &)> read)
-        : ListTaker(std::move(key)), m_read(std::move(read))
+    RecordTaker(std::string key, std::function<Record(const Json &)> read, NonObjects others = NonObjects::Read)
+        : ListTaker(std::move(key)), m_read(std::move(read)), m_others(others)
     {
     }
     void restart() override
@@ -70,7 +74,7 @@ public:
     }
     void take(Json &&element) override
     {
-        if (m_error)
+        if (m_error || (m_others == NonObjects::Skip && !element.is_object()))
             return;
         try {
             m_records.append(m_read(std::as_const(element)));
@@ -89,14 +93,16 @@ public:
 
 private:
     std::function<Record(const Json &)> m_read;
+    NonObjects m_others;
     QList<Record> m_records;
     std::exception_ptr m_error;
 };
 
 template<class Record>
-std::shared_ptr<RecordTaker<Record>> takeRecords(std::string key, std::function<Record(const Json &)> read)
+std::shared_ptr<RecordTaker<Record>> takeRecords(std::string key, std::function<Record(const Json &)> read,
+                                                 NonObjects others = NonObjects::Read)
 {
-    return std::make_shared<RecordTaker<Record>>(std::move(key), std::move(read));
+    return std::make_shared<RecordTaker<Record>>(std::move(key), std::move(read), others);
 }
 
 // Parses as json::parse does, with the same limits and errors, but hands each element of every

@@ -4,6 +4,7 @@
 #include "core/theme/blend.h"
 #include "core/theme/fonts.h"
 #include "core/theme/icons.h"
+#include "widgets/rowlayout.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -201,7 +202,7 @@ void RecordCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
     p->setFont(nameFont);
     p->setPen(Qt::white);
     p->drawText(QRect(textLeft, y, textWidth, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetrics(nameFont).elidedText(card.name, Qt::ElideRight, textWidth));
+                rowlayout::elideLine(card.name, nameFont, textWidth));
     y += nameHeight;
     p->setFont(lineFont);
     const QColor dim = blend::over(AppColors::white(0.54), surface);
@@ -209,7 +210,7 @@ void RecordCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
     for (const QString &line : card.lines) {
         y += 2;
         p->drawText(QRect(textLeft, y, textWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(lineFont).elidedText(line, Qt::ElideRight, textWidth));
+                    rowlayout::elideLine(line, lineFont, textWidth));
         y += lineHeight;
     }
 

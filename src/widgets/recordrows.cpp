@@ -67,13 +67,16 @@ QListView *listView(QAbstractItemModel *model, const QString &objectName)
 {
     auto *view = new QListView;
     view->setObjectName(objectName);
-    view->setModel(model);
     view->setFrameShape(QFrame::NoFrame);
     view->setMouseTracking(true);
     view->viewport()->setAttribute(Qt::WA_Hover);
     view->setSelectionMode(QAbstractItemView::NoSelection);
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->setStyleSheet(u"QListView { background: transparent; padding: 12px 16px 4px 16px; }"_s);
+    // The rows come last: the settings above lay the view out at once, and with rows already in
+    // it every row would be measured by the default delegate, its whole text laid out, before
+    // the caller's delegate is set. The model's rows are laid out once the event loop runs.
+    view->setModel(model);
     return view;
 }
 

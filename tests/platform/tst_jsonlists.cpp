@@ -162,6 +162,15 @@ private Q_SLOTS:
         auto replaced = json::takeRecords<qint64>("quotes", readId);
         json::parseTaking("{\"quotes\":[{\"id\":\"x\"}],\"quotes\":[{\"id\":7}]}", json::ListTakers{replaced});
         QCOMPARE(replaced->records(), (QList<qint64>{7}));
+
+        // A list that leaves out what is not an object reads the objects only, and still fails
+        // on a bad object.
+        auto objects = json::takeRecords<qint64>("apps", readId, json::NonObjects::Skip);
+        json::parseTaking("{\"apps\":[1,{\"id\":2},\"x\",null,[{\"id\":9}],{\"id\":3}]}", json::ListTakers{objects});
+        QCOMPARE(objects->records(), (QList<qint64>{2, 3}));
+        auto badObject = json::takeRecords<qint64>("apps", readId, json::NonObjects::Skip);
+        json::parseTaking("{\"apps\":[1,{\"id\":\"2\"}]}", json::ListTakers{badObject});
+        QVERIFY(!failureOf([&] { badObject->records(); }).isEmpty());
     }
 
     // No takers: the whole value, as json::parse reads it.

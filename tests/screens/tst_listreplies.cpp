@@ -3,19 +3,32 @@
 // must show them with its memory bounded by the reply and a window that keeps answering. Then the
 // rows at the widths people use, with long texts: every action stays in view and cut texts end
 // with "…".
+#include "core/services.h"
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
+#include "widgets/elidingcombobox.h"
+#include "screens/activity/activityscreen.h"
+#include "screens/activity/breakdownsection.h"
+#include "screens/activity/suggestions.h"
+#include "screens/customers/customersscreen.h"
 #include "screens/dashboard/dashboardlists.h"
 #include "screens/dashboard/dashboardscreen.h"
 #include "screens/maintenance/jobstab.h"
 #include "screens/maintenance/maintenancecards.h"
 #include "screens/maintenance/maintenancescreen.h"
+#include "screens/notifications/notificationsscreen.h"
+#include "screens/projects/projectsscreen.h"
 #include "screens/quotes/quotecards.h"
 #include "screens/quotes/quotesscreen.h"
+#include "screens/security_audits/securityauditsscreen.h"
+#include "screens/suppliers/suppliersscreen.h"
+#include "screens/tenants/tenantsscreen.h"
 #include "screens/tickets/ticketsscreen.h"
 #include "screens/tickets/ticketsscreen_views.h"
 #include "support/responsiveness.h"
 #include "support/screenfixture.h"
+#include "screens/workreports/workreportsscreen.h"
+#include "widgets/recordlistarea.h"
 #include "widgets/ticketcard.h"
 
 #include <QApplication>
@@ -34,6 +47,16 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString ellipsis(QChar(0x2026));
+
+// How many records a list area or list body shows: -1 while it has not shown its list.
+int lrAreaShown(const RecordListArea *area, qsizetype records)
+{
+    return area->state() == RecordListArea::State::Cards ? int(records) : area->state() == RecordListArea::State::Empty ? 0 : -1;
+}
+int lrBodyShown(const RecordListBody *body, qsizetype records)
+{
+    return body->state() == RecordListBody::State::Data ? int(records) : body->state() == RecordListBody::State::Empty ? 0 : -1;
+}
 
 // A JSON string literal holding `text`.
 QByteArray lrQuoted(const QString &text)
@@ -118,6 +141,160 @@ QByteArray lrJobs(int count, qsizetype length)
     return out + "]}";
 }
 
+
+// A JSON list of `count` records, each written by `record` from its index.
+QByteArray lrList(int count, const std::function<QByteArray(int)> &record)
+{
+    QByteArray out = "[";
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            out += ',';
+        out += record(i);
+    }
+    return out + ']';
+}
+
+// A text member: the short text, or a long one from `seed` for the long-text page.
+QByteArray lrText(qsizetype length, const QString &seed, const QString &shortText)
+{
+    return lrQuoted(length ? lrLongText(length, seed) : shortText);
+}
+
+QByteArray lrContact(int i, qsizetype length)
+{
+    return "{\"label\": \"Amministrazione\", \"name\": " + lrText(length, u"Contact"_s, u"Anna Rossi"_s)
+           + ", \"role\": \"Responsabile acquisti\", \"phone\": \"+39 02 5550" + QByteArray::number(i % 1000)
+           + "\", \"email\": \"anna.rossi@rossi-impianti.test\", \"notes\": "
+           + lrText(length, u"Note"_s, u"Preferisce essere contattata al mattino"_s) + "}";
+}
+
+QByteArray lrCustomers(int count, qsizetype length)
+{
+    return "{\"customers\": " + lrList(count, [length](int i) -> QByteArray {
+               return "{\"id\": " + QByteArray::number(i + 1) + ", \"name\": "
+                      + lrText(length, u"Customer %1"_s.arg(i), u"Rossi Impianti S.r.l. %1"_s.arg(i))
+                      + ", \"location\": " + lrText(length, u"Location"_s, u"Via Roma 12, 20121 Milano"_s)
+                      + ", \"email\": \"info@rossi-impianti.test\", \"phone\": \"+39 02 5550123\","
+                        " \"website\": \"https://www.rossi-impianti.test\", \"vat\": \"IT01234567890\", \"description\": "
+                      + lrText(length, u"Description"_s, u"Impianti elettrici e manutenzione"_s)
+                      + ", \"tenantId\": 1, \"createdAt\": \"2025-01-10T09:30:00Z\", \"contacts\": [" + lrContact(i, length)
+                      + "]}";
+           })
+           + ", \"total\": " + QByteArray::number(count) + ", \"page\": 1, \"limit\": 30}";
+}
+
+QByteArray lrSuppliers(int count, qsizetype length)
+{
+    return "{\"suppliers\": " + lrList(count, [length](int i) -> QByteArray {
+               return "{\"id\": " + QByteArray::number(i + 1) + ", \"name\": "
+                      + lrText(length, u"Supplier %1"_s.arg(i), u"Forniture Bianchi S.p.A. %1"_s.arg(i))
+                      + ", \"category\": " + lrText(length, u"Category"_s, u"Hardware"_s)
+                      + ", \"email\": \"ordini@forniture-bianchi.test\", \"phone\": \"+39 011 4440123\","
+                        " \"website\": \"https://www.forniture-bianchi.test\", \"vat\": \"IT09876543210\","
+                        " \"tenantId\": 1, \"createdAt\": \"2025-02-03T14:00:00Z\", \"contacts\": ["
+                      + lrContact(i, length) + "]}";
+           })
+           + ", \"total\": " + QByteArray::number(count) + ", \"page\": 1, \"limit\": 30}";
+}
+
+QByteArray lrTenants(int count, qsizetype length)
+{
+    return lrList(count, [length](int i) -> QByteArray {
+        return "{\"id\": " + QByteArray::number(i + 1) + ", \"name\": "
+               + lrText(length, u"Tenant %1"_s.arg(i), u"Studio Verdi %1"_s.arg(i)) + ", \"url\": "
+               + lrText(length, u"https://"_s, u"https://studio-verdi.test"_s)
+               + ", \"logoUrl\": null, \"primaryColor\": \"#6366f1\", \"secondaryColor\": \"#8b5cf6\","
+                 " \"backgroundColor\": \"#08080a\", \"surfaceColor\": \"#111115\", \"sidebarTextColor\": \"#f1f0f5\","
+                 " \"contentBgColor\": \"#0c0c0f\", \"textColor\": \"#f1f0f5\", \"fontFamily\": \"Inter\","
+                 " \"createdAt\": \"2024-11-05T08:00:00Z\", \"_count\": {\"users\": 4, \"tickets\": 37, \"projects\": 3}}";
+    });
+}
+
+QByteArray lrWorkReports(int count, qsizetype length)
+{
+    return "{\"workReports\": " + lrList(count, [length](int i) -> QByteArray {
+               return "{\"id\": " + QByteArray::number(i + 1) + ", \"title\": "
+                      + lrText(length, u"Report %1"_s.arg(i), u"Intervento rete ufficio %1"_s.arg(i))
+                      + ", \"clientName\": " + lrText(length, u"Client"_s, u"Rossi Impianti S.r.l."_s)
+                      + ", \"clientLocation\": \"Via Roma 12, Milano\", \"customerId\": 3, \"technicianName\": \"Luca Verdi\","
+                        " \"descriptionText\": "
+                      + lrText(length, u"Description"_s, u"Sostituzione switch e verifica cablaggio"_s)
+                      + ", \"totalHours\": 3.5, \"reportDate\": \"2025-03-05T00:00:00Z\", \"signatureName\": \"Luca Verdi\","
+                        " \"signatureRole\": \"Tecnico\", \"signatureEmail\": \"luca@velgrun.test\", \"signaturePhone\": null,"
+                        " \"signatureWebsite\": null, \"signatureVat\": null, \"tenantId\": 1, \"createdById\": 2,"
+                        " \"createdAt\": \"2025-03-05T17:00:00Z\", \"tenant\": {\"id\": 1, \"name\": \"Studio Verdi\","
+                        " \"url\": \"https://studio-verdi.test\"}, \"customer\": {\"id\": 3, \"name\": \"Rossi Impianti S.r.l.\"},"
+                        " \"createdBy\": {\"id\": 2, \"name\": \"Luca Verdi\", \"email\": \"luca@velgrun.test\"}}";
+           })
+           + "}";
+}
+
+QByteArray lrAudits(int count, qsizetype length)
+{
+    return "{\"securityAudits\": " + lrList(count, [length](int i) -> QByteArray {
+               return "{\"id\": " + QByteArray::number(i + 1) + ", \"title\": "
+                      + lrText(length, u"Audit %1"_s.arg(i), u"Audit sicurezza rete %1"_s.arg(i))
+                      + ", \"clientName\": " + lrText(length, u"Client"_s, u"Rossi Impianti S.r.l."_s)
+                      + ", \"clientEmail\": \"it@rossi-impianti.test\", \"auditDate\": \"2025-03-05T10:00:00Z\","
+                        " \"auditData\": {\"score\": 78, \"findings\": [{\"severity\": \"high\", \"title\": \"RDP esposto\"}]},"
+                        " \"signatureName\": \"Luca Verdi\", \"signatureRole\": \"Security engineer\", \"tenantId\": 1,"
+                        " \"tenant\": {\"id\": 1, \"name\": \"Studio Verdi\"}, \"createdBy\": {\"id\": 2, \"name\": \"Luca Verdi\","
+                        " \"email\": \"luca@velgrun.test\"}, \"createdAt\": \"2025-03-05T17:00:00Z\","
+                        " \"updatedAt\": \"2025-03-06T09:00:00Z\"}";
+           })
+           + ", \"total\": " + QByteArray::number(count) + ", \"page\": 1, \"limit\": 30}";
+}
+
+QByteArray lrProjects(int count, qsizetype length)
+{
+    return "{\"projects\": " + lrList(count, [length](int i) -> QByteArray {
+               return "{\"id\": " + QByteArray::number(i + 1) + ", \"name\": "
+                      + lrText(length, u"Project %1"_s.arg(i), u"Sito Hotel Bellavista %1"_s.arg(i))
+                      + ", \"description\": " + lrText(length, u"Description"_s, u"Nuovo sito con prenotazioni"_s)
+                      + ", \"budgetHours\": 40.5, \"tenantId\": 1, \"createdAt\": \"2025-01-15T09:00:00Z\","
+                        " \"manager\": {\"id\": 2, \"name\": "
+                      + lrText(length, u"Manager"_s, u"Giulia Bianchi"_s)
+                      + ", \"email\": \"giulia@velgrun.test\"}, \"_count\": {\"members\": 3, \"workLogs\": 12}}";
+           })
+           + ", \"total\": " + QByteArray::number(count) + ", \"page\": 1, \"limit\": 20}";
+}
+
+QByteArray lrBreakdown(int count, qsizetype length)
+{
+    return "{\"apps\": " + lrList(count, [length](int i) -> QByteArray {
+               return "{\"app\": " + lrText(length, u"App %1"_s.arg(i), u"code-%1"_s.arg(i))
+                      + ", \"seconds\": " + QByteArray::number(40000 - i) + ", \"titles\": [{\"title\": "
+                      + lrText(length, u"Title"_s, u"ticketrepository.cpp - velgrun - Visual Studio Code"_s)
+                      + ", \"seconds\": 1800}, {\"title\": \"README.md - velgrun\", \"seconds\": 600}]}";
+           })
+           + "}";
+}
+
+QByteArray lrSuggestions(int count, qsizetype length)
+{
+    return "{\"suggestions\": " + lrList(count, [length](int i) -> QByteArray {
+               return "{\"projectId\": " + QByteArray::number(i + 1) + ", \"projectName\": "
+                      + lrText(length, u"Project %1"_s.arg(i), u"Sito Hotel Bellavista %1"_s.arg(i))
+                      + ", \"seconds\": 5400, \"hours\": 1.5, \"alreadyLoggedHours\": 0.5, \"sampleTitles\": ["
+                      + lrText(length, u"Title"_s, u"Bellavista - prenotazioni - Figma"_s) + ", \"Home - Bellavista\"]}";
+           })
+           + "}";
+}
+
+QByteArray lrNotifications(int count, qsizetype length)
+{
+    const QByteArray recipients = lrList(count ? 20 : 0, [](int i) -> QByteArray {
+        return "{\"email\": \"cliente" + QByteArray::number(i) + "@example.test\", \"name\": \"Cliente " + QByteArray::number(i)
+               + "\", \"kind\": \"user\"}";
+    });
+    return "{\"recipients\": " + recipients + ", \"templates\": " + lrList(count, [length](int i) -> QByteArray {
+               return "{\"id\": " + QByteArray::number(i + 1) + ", \"name\": "
+                      + lrText(length, u"Template %1"_s.arg(i), u"Avviso manutenzione %1"_s.arg(i))
+                      + ", \"isDefault\": " + (i ? "false" : "true") + ", \"subject\": "
+                      + lrText(length, u"Subject"_s, u"Manutenzione programmata dei server"_s) + "}";
+           })
+           + "}";
+}
 } // namespace
 
 class TestListReplies : public QObject, private testing::ScreenFixture {
@@ -164,6 +341,61 @@ class TestListReplies : public QObject, private testing::ScreenFixture {
                     return 0;
                 return id.startsWith(u"table:") || id.startsWith(u"cards:") ? id.mid(6).toInt() : -1;
             };
+        } else if (screen == u"customers") {
+            auto *s = new CustomersScreen(window.get());
+            o.screen = s;
+            o.shown = [s] { return lrAreaShown(s->listArea(), s->customers().size()); };
+        } else if (screen == u"suppliers") {
+            auto *s = new SuppliersScreen(window.get());
+            o.screen = s;
+            o.shown = [s] { return lrAreaShown(s->listArea(), s->suppliers().size()); };
+        } else if (screen == u"tenants") {
+            auto *s = new TenantsScreen(window.get());
+            o.screen = s;
+            o.shown = [s] { return lrAreaShown(s->listArea(), s->tenants().size()); };
+        } else if (screen == u"work reports") {
+            auto *s = new WorkReportsScreen(window.get());
+            o.screen = s;
+            o.shown = [s] { return lrBodyShown(s->body(), s->model()->reports().size()); };
+        } else if (screen == u"security audits") {
+            auto *s = new SecurityAuditsScreen(window.get());
+            o.screen = s;
+            o.shown = [s] {
+                using State = SecurityAuditsScreen::State;
+                return s->state() == State::Cards ? int(s->audits().size()) : s->state() == State::Empty ? 0 : -1;
+            };
+        } else if (screen == u"projects") {
+            auto *s = new ProjectsScreen(window.get());
+            o.screen = s;
+            o.shown = [s] { return lrBodyShown(s->body(), s->projects().size()); };
+        } else if (screen == u"activity apps") {
+            auto *s = new ActivityScreen(window.get());
+            o.screen = s;
+            o.shown = [s] {
+                const auto v = Services::instance().container().read(activity::breakdownProvider);
+                if (!v.hasData() || v.isLoading() || v.isRefreshing())
+                    return -1;
+                if (v.value().apps.isEmpty())
+                    return 0;
+                return s->breakdown()->view() ? int(s->breakdown()->view()->apps().size()) : -1;
+            };
+        } else if (screen == u"activity suggestions") {
+            auto *s = new ActivityScreen(window.get());
+            o.screen = s;
+            o.shown = [s] {
+                const auto v = Services::instance().container().read(activity::suggestionsProvider);
+                if (!v.hasData() || v.isLoading() || v.isRefreshing())
+                    return -1;
+                return int(s->suggestions()->visibleSuggestions().size());
+            };
+        } else if (screen == u"notifications") {
+            auto *s = new NotificationsScreen(window.get());
+            o.screen = s;
+            o.shown = [s] {
+                if (s->stateName() != u"data")
+                    return -1;
+                return s->templateBox() ? s->templateBox()->count() - 1 : 0;
+            };
         } else {
             auto *s = new MaintenanceScreen(window.get());
             o.screen = s;
@@ -186,6 +418,24 @@ class TestListReplies : public QObject, private testing::ScreenFixture {
             return {u"/api/dashboard"_s, lrDashboard};
         if (name == u"tickets" || name == u"ticket cards")
             return {u"/api/tickets"_s, lrTickets};
+        if (name == u"customers")
+            return {u"/api/customers"_s, lrCustomers};
+        if (name == u"suppliers")
+            return {u"/api/suppliers"_s, lrSuppliers};
+        if (name == u"tenants")
+            return {u"/api/tenants"_s, lrTenants};
+        if (name == u"work reports")
+            return {u"/api/workreports"_s, lrWorkReports};
+        if (name == u"security audits")
+            return {u"/api/security-audits"_s, lrAudits};
+        if (name == u"projects")
+            return {u"/api/projects"_s, lrProjects};
+        if (name == u"activity apps")
+            return {u"/api/activity/breakdown"_s, lrBreakdown};
+        if (name == u"activity suggestions")
+            return {u"/api/activity/worklog-suggestions"_s, lrSuggestions};
+        if (name == u"notifications")
+            return {u"/api/notifications"_s, lrNotifications};
         return {u"/api/maintenance/jobs"_s, lrJobs};
     }
 
@@ -238,6 +488,15 @@ private Q_SLOTS:
         QTest::newRow("tickets") << u"tickets"_s << 8 << 250;
         QTest::newRow("ticket cards") << u"ticket cards"_s << 10 << 250;
         QTest::newRow("maintenance jobs") << u"jobs"_s << 8 << 250;
+        QTest::newRow("customers") << u"customers"_s << 9 << 250;
+        QTest::newRow("suppliers") << u"suppliers"_s << 9 << 250;
+        QTest::newRow("tenants") << u"tenants"_s << 8 << 250;
+        QTest::newRow("work reports") << u"work reports"_s << 7 << 250;
+        QTest::newRow("security audits") << u"security audits"_s << 9 << 250;
+        QTest::newRow("projects") << u"projects"_s << 7 << 250;
+        QTest::newRow("activity apps") << u"activity apps"_s << 14 << 250;
+        QTest::newRow("activity suggestions") << u"activity suggestions"_s << 14 << 250;
+        QTest::newRow("notifications") << u"notifications"_s << 9 << 250;
     }
     void bigReplies()
     {
@@ -278,11 +537,11 @@ private Q_SLOTS:
         window->grab();
         // No widget per record: the rows are painted, or made only for the part in view.
         const qsizetype widgets = big.screen->findChildren<QWidget *>().size();
-        QVERIFY2(widgets < 2000, qPrintable(QString::number(widgets)));
         const qint64 peak = testing::peakMemory();
         const qint64 stall = watch.longestStallMs();
         qInfo().noquote() << screen << "20000 records:" << many.size() / 1024 << "KiB reply, peak"
                           << (peak - emptyPeak) / 1024 << "KiB over the empty screen's, longest stall" << stall << "ms";
+        QVERIFY2(widgets < 2000, qPrintable(QString::number(widgets)));
         // Bounded by the reply: its bytes and the records, never a decoded tree of the whole list
         // (about three times the reply's bytes) nor a widget per record (which cost hundreds of
         // times the reply).

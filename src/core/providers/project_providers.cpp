@@ -1,6 +1,7 @@
 #include "core/providers/project_providers.h"
 
 #include "core/apiclient.h"
+#include "platform/jsonlists.h"
 
 size_t qHash(const WorkReportsKey &key, size_t seed) noexcept
 {
@@ -13,8 +14,16 @@ const state::FutureFamily<ProjectList, QString> projectsProvider{
         std::optional<QString> q;
         if (!text.isEmpty())
             q = text;
-        const Json reply = co_await ApiClient::instance().getProjects(q);
-        co_return projectsFromReply(reply);
+        // The records are read while the reply is parsed (off the window's thread for a long
+        // one), each element dropped once read: the decoded list is never whole in memory.
+        auto projects = json::takeRecords<Project>("projects", [](const Json &e) { return Project::fromJson(e); });
+        json::ListTakers takers{projects};
+        QCoro::Task<Json> asking = ApiClient::instance().getProjects(q, std::move(takers));
+        const Json reply = co_await std::move(asking);
+        // The reply read as projectsFromReply reads it; the list in it was taken, and is empty.
+        if (!json::optList(json::asObject(reply, "reply"), "projects"))
+            co_return ProjectList();
+        co_return projects->records();
     },
 };
 
@@ -33,7 +42,13 @@ const state::FutureFamily<WorkReportList, WorkReportsKey> workReportsProvider{
         if (!key.query.isEmpty())
             q = key.query;
         const std::optional<qint64> tenantId = key.tenantId;
-        const Json reply = co_await ApiClient::instance().getWorkReports(q, tenantId);
-        co_return workReportsFromReply(reply);
+        auto reports = json::takeRecords<WorkReport>("workReports", [](const Json &e) { return WorkReport::fromJson(e); });
+        json::ListTakers takers{reports};
+        QCoro::Task<Json> asking = ApiClient::instance().getWorkReports(q, tenantId, std::move(takers));
+        const Json reply = co_await std::move(asking);
+        // The reply read as workReportsFromReply reads it; the list in it was taken, and is empty.
+        if (!json::optList(json::asObject(reply, "reply"), "workReports"))
+            co_return WorkReportList();
+        co_return reports->records();
     },
 };

@@ -1,6 +1,7 @@
 #include "screens/activity/activityentries.h"
 
 #include "core/apiclient.h"
+#include "platform/jsonlists.h"
 
 #include <cmath>
 #include <limits>
@@ -117,13 +118,16 @@ const state::FutureProvider<BreakdownValue> breakdownProvider{
     [](state::Ref &ref) -> QCoro::Task<BreakdownValue> {
         const int days = ref.watch(rangeProvider);
         const Period period = lastDays(days);
-        const Json list = co_await ApiClient::instance().getActivityBreakdown(period.from, period.to);
+        // The applications are read while the reply is parsed (off the window's thread for a long
+        // one); an element that is not an object is left out.
+        auto apps = json::takeRecords<AppBreakdown>(
+            "apps", [](const Json &e) { return AppBreakdown::fromJson(e); }, json::NonObjects::Skip);
+        json::ListTakers takers{apps};
+        QCoro::Task<Json> asking = ApiClient::instance().getActivityBreakdown(period.from, period.to, std::move(takers));
+        co_await std::move(asking);
         BreakdownValue v;
         v.days = days;
-        v.apps.reserve(qsizetype(list.size()));
-        for (const Json &e : list)
-            if (e.is_object())
-                v.apps.append(AppBreakdown::fromJson(e));
+        v.apps = apps->records();
         co_return v;
     },
     activityReleased,
@@ -133,12 +137,12 @@ const state::FutureProvider<QList<WorklogSuggestion>> suggestionsProvider{
     QStringLiteral("activitySuggestions"),
     [](state::Ref &) -> QCoro::Task<QList<WorklogSuggestion>> {
         const Period period = today();
-        const Json list = co_await ApiClient::instance().getWorklogSuggestions(period.from, period.to);
-        QList<WorklogSuggestion> out;
-        for (const Json &e : list)
-            if (e.is_object())
-                out.append(WorklogSuggestion::fromJson(e));
-        co_return out;
+        auto suggestions = json::takeRecords<WorklogSuggestion>(
+            "suggestions", [](const Json &e) { return WorklogSuggestion::fromJson(e); }, json::NonObjects::Skip);
+        json::ListTakers takers{suggestions};
+        QCoro::Task<Json> asking = ApiClient::instance().getWorklogSuggestions(period.from, period.to, std::move(takers));
+        co_await std::move(asking);
+        co_return suggestions->records();
     },
     activityReleased,
 };

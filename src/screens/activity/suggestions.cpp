@@ -6,17 +6,231 @@
 #include "core/controls/progressring.h"
 #include "core/services.h"
 #include "core/theme/appcolors.h"
+#include "core/theme/blend.h"
+#include "core/theme/fonts.h"
 #include "models/activity_summary.h"
 #include "platform/async.h"
 #include "platform/iso8601.h"
 #include "screens/activity/activityentries.h"
 #include "screens/activity/activityviews.h"
+#include "widgets/rowlayout.h"
 
 #include <QHBoxLayout>
-#include <QPushButton>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace activity {
+
+namespace {
+
+QFont suggestionsNameFont() { return AppFonts::pixelFont(14, QFont::DemiBold); }
+QFont suggestionsTrackedFont() { return AppFonts::pixelFont(12); }
+QFont suggestionsSampleFont() { return AppFonts::pixelFont(11); }
+QFont suggestionsButtonFont() { return AppFonts::pixelFont(14, QFont::Bold); }
+constexpr int suggestionsButtonMinWidth = 72;
+
+} // namespace
+
+// ---- rows ------------------------------------------------------------------------------------
+
+SuggestionRows::SuggestionRows(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("suggestionRows"));
+    setMouseTracking(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void SuggestionRows::setSuggestions(QList<WorklogSuggestion> shown, const QSet<qint64> &busy)
+{
+    m_shown = std::move(shown);
+    m_busy = busy;
+    m_pressed = -1;
+    // Every row has the same lines but the sample title: two heights, measured once.
+    const int name = QFontMetrics(suggestionsNameFont()).height();
+    const int tracked = QFontMetrics(suggestionsTrackedFont()).height();
+    const int sample = QFontMetrics(suggestionsSampleFont()).height();
+    const int button = QFontMetrics(suggestionsButtonFont()).height() + 14;
+    const int plain = std::max(name + 2 + tracked, button);
+    const int withSample = std::max(name + 2 + tracked + 2 + sample, button);
+    m_tops.clear();
+    m_tops.reserve(size_t(m_shown.size()) + 1);
+    int y = 0;
+    for (const WorklogSuggestion &s : std::as_const(m_shown)) {
+        m_tops.push_back(y);
+        y += (s.sampleTitles.isEmpty() ? plain : withSample) + rowGap;
+    }
+    m_tops.push_back(y);
+    m_total = m_shown.isEmpty() ? 0 : y - rowGap;
+    setFixedHeight(m_total);
+    placeRings();
+    update();
+}
+
+QSize SuggestionRows::sizeHint() const { return {400, m_total}; }
+
+QRect SuggestionRows::rowRect(int row) const
+{
+    if (row < 0 || row >= m_shown.size())
+        return {};
+    return QRect(0, m_tops[size_t(row)], width(), m_tops[size_t(row) + 1] - m_tops[size_t(row)] - rowGap);
+}
+
+int SuggestionRows::rowOf(qint64 projectId) const
+{
+    for (int i = 0; i < m_shown.size(); ++i)
+        if (m_shown[i].projectId == projectId)
+            return i;
+    return -1;
+}
+
+QString SuggestionRows::acceptText(int row) const
+{
+    if (row < 0 || row >= m_shown.size() || m_busy.contains(m_shown[row].projectId))
+        return {};
+    return QStringLiteral("+ ") + hoursText(m_shown[row].hours) + u'h';
+}
+
+QRect SuggestionRows::acceptRect(int row) const
+{
+    const QRect r = rowRect(row);
+    if (r.isEmpty())
+        return {};
+    const QFontMetrics fm(suggestionsButtonFont());
+    const int w = std::max(suggestionsButtonMinWidth, fm.horizontalAdvance(acceptText(row)) + 24);
+    const int h = fm.height() + 14;
+    return QRect(r.right() + 1 - w, r.top() + (r.height() - h) / 2, w, h);
+}
+
+SuggestionRows::Texts SuggestionRows::textRects(int row) const
+{
+    const QRect r = rowRect(row);
+    const QRect button = acceptRect(row);
+    const int width = std::max(0, button.left() - 12 - r.left());
+    const int name = QFontMetrics(suggestionsNameFont()).height();
+    const int tracked = QFontMetrics(suggestionsTrackedFont()).height();
+    const int sample = QFontMetrics(suggestionsSampleFont()).height();
+    const bool hasSample = !m_shown[row].sampleTitles.isEmpty();
+    const int block = name + 2 + tracked + (hasSample ? 2 + sample : 0);
+    int y = r.top() + (r.height() - block) / 2;
+    Texts t;
+    t.name = QRect(r.left(), y, width, name);
+    y += name + 2;
+    t.tracked = QRect(r.left(), y, width, tracked);
+    y += tracked + 2;
+    if (hasSample)
+        t.sample = QRect(r.left(), y, width, sample);
+    return t;
+}
+
+QStringList SuggestionRows::shownTexts(int row) const
+{
+    if (row < 0 || row >= m_shown.size())
+        return {};
+    const WorklogSuggestion &s = m_shown[row];
+    const Texts t = textRects(row);
+    QStringList out{rowlayout::elideLine(s.projectName, suggestionsNameFont(), t.name.width()),
+                    rowlayout::elideLine(WorklogSuggestions::trackedLine(s), suggestionsTrackedFont(), t.tracked.width())};
+    if (!s.sampleTitles.isEmpty())
+        out << rowlayout::elideLine(s.sampleTitles.front(), suggestionsSampleFont(), t.sample.width());
+    return out;
+}
+
+int SuggestionRows::rowAt(int y) const
+{
+    if (m_shown.isEmpty() || y < 0)
+        return m_shown.isEmpty() ? -1 : 0;
+    const auto it = std::upper_bound(m_tops.begin(), m_tops.end() - 1, y);
+    return int(std::distance(m_tops.begin(), it)) - 1;
+}
+
+void SuggestionRows::paintEvent(QPaintEvent *event)
+{
+    if (m_shown.isEmpty())
+        return;
+    QPainter p(this);
+    const QColor ground = AppColors::surface;
+    const QColor accent = AppColors::primary;
+    const QColor buttonFill = blend::over(AppColors::withOpacity(accent, 0.12), ground);
+    const QColor trackedColor = blend::over(AppColors::white(0.62), ground);
+    const QColor sampleColor = blend::over(AppColors::white(0.38), ground);
+    const QRect area = event->rect();
+    for (int row = std::max(0, rowAt(area.top())); row < m_shown.size() && m_tops[size_t(row)] <= area.bottom(); ++row) {
+        const WorklogSuggestion &s = m_shown[row];
+        const Texts t = textRects(row);
+        const QStringList texts = shownTexts(row);
+        p.setFont(suggestionsNameFont());
+        p.setPen(Qt::white);
+        p.drawText(t.name, Qt::AlignLeft | Qt::AlignVCenter, texts.at(0));
+        p.setFont(suggestionsTrackedFont());
+        p.setPen(trackedColor);
+        p.drawText(t.tracked, Qt::AlignLeft | Qt::AlignVCenter, texts.at(1));
+        if (!s.sampleTitles.isEmpty()) {
+            p.setFont(suggestionsSampleFont());
+            p.setPen(sampleColor);
+            p.drawText(t.sample, Qt::AlignLeft | Qt::AlignVCenter, texts.at(2));
+        }
+        const QRect button = acceptRect(row);
+        p.fillRect(button, buttonFill);
+        p.setFont(suggestionsButtonFont());
+        p.setPen(accent);
+        p.drawText(button, Qt::AlignCenter, acceptText(row));
+    }
+}
+
+void SuggestionRows::mousePressEvent(QMouseEvent *event)
+{
+    const int row = rowAt(event->position().toPoint().y());
+    m_pressed = event->button() == Qt::LeftButton && acceptRect(row).contains(event->position().toPoint()) ? row : -1;
+    event->accept();
+}
+
+void SuggestionRows::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int pressed = m_pressed;
+    m_pressed = -1;
+    if (event->button() == Qt::LeftButton && pressed >= 0 && acceptRect(pressed).contains(event->position().toPoint()))
+        Q_EMIT acceptPressed(pressed);
+    event->accept();
+}
+
+void SuggestionRows::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const int row = rowAt(pos.y());
+    const bool onButton = acceptRect(row).contains(pos) && !m_busy.contains(m_shown[row].projectId);
+    setCursor(onButton ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void SuggestionRows::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeRings();
+}
+
+void SuggestionRows::placeRings()
+{
+    const QList<ProgressRing *> old = findChildren<ProgressRing *>(QStringLiteral("acceptRing"), Qt::FindDirectChildrenOnly);
+    qsizetype used = 0;
+    for (int row = 0; row < m_shown.size() && used <= m_busy.size(); ++row) {
+        if (!m_busy.contains(m_shown[row].projectId))
+            continue;
+        ProgressRing *ring = used < old.size() ? old[used] : new ProgressRing(14, 2.0, AppColors::primary, this);
+        ++used;
+        ring->setObjectName(QStringLiteral("acceptRing"));
+        ring->setProperty("projectId", m_shown[row].projectId);
+        const QRect button = acceptRect(row);
+        ring->move(button.center().x() - ring->width() / 2 + 1, button.center().y() - ring->height() / 2 + 1);
+        ring->show();
+    }
+    for (qsizetype i = used; i < old.size(); ++i)
+        delete old[i];
+}
+
+// ---- panel -----------------------------------------------------------------------------------
 
 WorklogSuggestions::WorklogSuggestions(QWidget *parent) : QWidget(parent)
 {
@@ -47,14 +261,14 @@ QList<WorklogSuggestion> WorklogSuggestions::visibleSuggestions() const
     return out;
 }
 
-QPushButton *WorklogSuggestions::acceptButton(qint64 projectId) const
+QString WorklogSuggestions::acceptText(qint64 projectId) const
 {
-    if (!m_panel)
-        return nullptr;
-    for (QPushButton *b : m_panel->findChildren<QPushButton *>(QStringLiteral("acceptSuggestion")))
-        if (b->property("projectId").toLongLong() == projectId)
-            return b;
-    return nullptr;
+    return m_rows ? m_rows->acceptText(m_rows->rowOf(projectId)) : QString();
+}
+
+QRect WorklogSuggestions::acceptRect(qint64 projectId) const
+{
+    return m_rows ? m_rows->acceptRect(m_rows->rowOf(projectId)) : QRect();
 }
 
 QString WorklogSuggestions::trackedLine(const WorklogSuggestion &s)
@@ -71,6 +285,7 @@ void WorklogSuggestions::render()
         m_layout->removeWidget(m_panel);
         m_panel->hide();
         m_panel->deleteLater();
+        m_rows = nullptr;
     }
     const QList<WorklogSuggestion> shown = visibleSuggestions();
     setVisible(!shown.isEmpty());
@@ -86,49 +301,16 @@ void WorklogSuggestions::render()
     head->addWidget(new IconView(QStringLiteral("auto_awesome"), accent, 18, panel));
     head->addWidget(activityLabel(QStringLiteral("Suggerimenti worklog · oggi"), Qt::white, 14, QFont::Bold, panel), 1);
     column->addLayout(head);
-    for (const WorklogSuggestion &s : shown) {
-        auto *row = new QWidget(panel);
-        row->setObjectName(QStringLiteral("suggestionRow"));
-        row->setProperty("projectId", s.projectId);
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(12);
-        auto *texts = new QVBoxLayout();
-        texts->setSpacing(2);
-        auto *name = new ElidedLabel(s.projectName, Qt::white, 14, QFont::DemiBold, row);
-        name->setObjectName(QStringLiteral("suggestionName"));
-        texts->addWidget(name);
-        QLabel *tracked = activityLabel(trackedLine(s), AppColors::white(0.62), 12, QFont::Normal, row);
-        tracked->setObjectName(QStringLiteral("suggestionTracked"));
-        texts->addWidget(tracked);
-        if (!s.sampleTitles.isEmpty()) {
-            auto *sample = new ElidedLabel(s.sampleTitles.front(), AppColors::white(0.38), 11, QFont::Normal, row);
-            sample->setObjectName(QStringLiteral("suggestionSample"));
-            texts->addWidget(sample);
-        }
-        line->addLayout(texts, 1);
-        const bool busy = m_inFlight.contains(s.projectId);
-        auto *button = new QPushButton(busy ? QString() : QStringLiteral("+ ") + hoursText(s.hours) + u'h', row);
-        button->setObjectName(QStringLiteral("acceptSuggestion"));
-        button->setProperty("projectId", s.projectId);
-        button->setProperty("busy", busy);
-        button->setCursor(busy ? Qt::ArrowCursor : Qt::PointingHandCursor);
-        button->setMinimumWidth(72);
-        button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; padding: 7px 12px;"
-                                             " font-weight: bold; }")
-                                  .arg(AppColors::css(AppColors::withOpacity(accent, 0.12)), AppColors::css(accent)));
-        if (busy) {
-            auto *ring = new ProgressRing(14, 2.0, accent, button);
-            ring->setObjectName(QStringLiteral("acceptRing"));
-            auto *inner = new QHBoxLayout(button);
-            inner->setContentsMargins(0, 0, 0, 0);
-            inner->addWidget(ring, 0, Qt::AlignCenter);
-        }
-        const WorklogSuggestion copy = s;
-        connect(button, &QPushButton::clicked, this, [this, copy] { accept(copy); });
-        line->addWidget(button, 0, Qt::AlignVCenter);
-        column->addWidget(row);
-    }
+    auto *rows = new SuggestionRows(panel);
+    rows->setSuggestions(shown, m_inFlight);
+    connect(rows, &SuggestionRows::acceptPressed, this, [this, rows](int row) {
+        if (row < 0 || row >= rows->suggestions().size())
+            return;
+        const WorklogSuggestion chosen = rows->suggestions().at(row);
+        accept(chosen);
+    });
+    column->addWidget(rows);
+    m_rows = rows;
     m_layout->addWidget(panel);
     m_panel = panel;
 }

@@ -8,11 +8,62 @@
 #include <QSet>
 #include <QWidget>
 #include <optional>
+#include <vector>
 
-class QPushButton;
 class QVBoxLayout;
 
 namespace activity {
+
+// The suggestion rows, painted: the project's name, the tracked line, a sample title and the
+// "+ hours" button. Only the rows in view are painted and a long text is measured only as far as
+// it is shown; the one widget per row is the ring of an accept that is running.
+class SuggestionRows : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int rowGap = 12;
+
+    explicit SuggestionRows(QWidget *parent = nullptr);
+
+    // `busy`: the projects whose accept is running (their button shows a ring instead of text).
+    void setSuggestions(QList<WorklogSuggestion> shown, const QSet<qint64> &busy);
+    const QList<WorklogSuggestion> &suggestions() const { return m_shown; }
+
+    // The text of a row's button ("+ 2.0h"; empty while its accept runs) and where it lies, in
+    // this widget's coordinates.
+    QString acceptText(int row) const;
+    QRect acceptRect(int row) const;
+    QRect rowRect(int row) const;
+    int rowOf(qint64 projectId) const;
+    // The texts a row shows in a row of the current width.
+    QStringList shownTexts(int row) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {0, m_total}; }
+
+Q_SIGNALS:
+    void acceptPressed(int row);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Texts {
+        QRect name, tracked, sample;
+    };
+    Texts textRects(int row) const;
+    int rowAt(int y) const;
+    void placeRings();
+
+    QList<WorklogSuggestion> m_shown;
+    QSet<qint64> m_busy;
+    std::vector<int> m_tops;
+    int m_total = 0;
+    int m_pressed = -1;
+};
 
 class WorklogSuggestions : public QWidget {
     Q_OBJECT
@@ -21,8 +72,11 @@ public:
 
     // The suggestions shown, in order.
     QList<WorklogSuggestion> visibleSuggestions() const;
-    // The button of a project's suggestion, if shown.
-    QPushButton *acceptButton(qint64 projectId) const;
+    // The rows; null while nothing is shown.
+    SuggestionRows *rows() const { return m_rows; }
+    // The text of a project's button and where it lies in the rows (empty when not shown).
+    QString acceptText(qint64 projectId) const;
+    QRect acceptRect(qint64 projectId) const;
     bool isAccepting(qint64 projectId) const { return m_inFlight.contains(projectId); }
 
     // The line under the project's name.
@@ -39,6 +93,7 @@ private:
     QSet<qint64> m_inFlight; // accepts waiting for the back end
     QVBoxLayout *m_layout;
     QPointer<QWidget> m_panel;
+    QPointer<SuggestionRows> m_rows;
 };
 
 } // namespace activity

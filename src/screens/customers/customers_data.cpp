@@ -2,6 +2,7 @@
 
 #include "core/apiclient.h"
 #include "models/recordreaders.h"
+#include "platform/jsonlists.h"
 
 size_t qHash(const CustomersKey &key, size_t seed) noexcept
 {
@@ -20,8 +21,15 @@ const state::FutureFamily<CustomerList, CustomersKey> customersListProvider{
     [](state::Ref &, const CustomersKey &key) -> QCoro::Task<CustomerList> {
         const std::optional<QString> q = key.query.isEmpty() ? std::nullopt : std::optional<QString>(key.query);
         const std::optional<qint64> tenant = key.tenantId;
-        QCoro::Task<Json> asking = ApiClient::instance().getCustomers(q, tenant);
+        // The records are read while the reply is parsed (off the window's thread for a long
+        // one), each element dropped once read: the decoded list is never whole in memory.
+        auto customers = json::takeRecords<Customer>("customers", [](const Json &e) { return Customer::fromJson(e); });
+        json::ListTakers takers{customers};
+        QCoro::Task<Json> asking = ApiClient::instance().getCustomers(q, tenant, std::move(takers));
         const Json reply = co_await std::move(asking);
-        co_return customersFromReply(reply);
+        // The reply read as customersFromReply reads it; the list in it was taken, and is empty.
+        if (!reply.is_object() || !json::optList(reply, "customers"))
+            co_return CustomerList();
+        co_return customers->records();
     },
 };

@@ -21,9 +21,11 @@
 #include "widgets/elidingcombobox.h"
 #include "widgets/styledlabel.h"
 
+#include <QAbstractListModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -35,6 +37,35 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The entries of the template drop-down, read from the templates themselves: "No template
+// (plain)" and one entry per template (its id as the entry's data). No item is made per
+// template, and a long name is shown cut.
+class NotificationsTemplateModel final : public QAbstractListModel {
+public:
+    NotificationsTemplateModel(QList<NotificationEmailTemplate> templates, QObject *parent)
+        : QAbstractListModel(parent), m_templates(std::move(templates))
+    {
+    }
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_templates.size()) + 1;
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const int row = index.row();
+        if (!index.isValid() || row < 0 || row > m_templates.size())
+            return {};
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return row == 0 ? u"No template (plain)"_s : rowlayout::cut(m_templates[row - 1].label(), 300);
+        if (role == Qt::UserRole && row > 0)
+            return m_templates[row - 1].id;
+        return {};
+    }
+
+private:
+    QList<NotificationEmailTemplate> m_templates;
+};
+
 // The saved recipients and templates, read once per run and never invalidated.
 const state::FutureProvider<NotificationOptions> notificationOptionsProvider{
     u"notificationOptionsProvider"_s,
@@ -43,19 +74,26 @@ const state::FutureProvider<NotificationOptions> notificationOptionsProvider{
         // list), each element dropped once read: the decoded list is never whole in memory.
         auto recipients = json::takeRecords<NotificationRecipient>(
             "recipients", [](const Json &e) { return NotificationRecipient::fromJson(e); });
-        json::ListTakers takers{recipients};
+        auto templates = json::takeRecords<NotificationEmailTemplate>(
+            "templates", [](const Json &e) { return NotificationEmailTemplate::fromJson(e); });
+        json::ListTakers takers{recipients, templates};
         QCoro::Task<Json> asking = ApiClient::instance().getNotificationOptions(std::move(takers));
         const Json reply = co_await std::move(asking);
-        // Read in the order NotificationOptions::fromJson reads: the recipients, then the rest.
+        // Read in the order NotificationOptions::fromJson reads: the recipients, the templates,
+        // then the rest.
         json::asObject(reply, "notification options");
-        const bool listed = json::optList(reply, "recipients") != nullptr;
-        NotificationRecipientList taken;
-        if (listed)
-            taken = recipients->records();
+        NotificationRecipientList takenRecipients;
+        if (json::optList(reply, "recipients"))
+            takenRecipients = recipients->records();
+        QList<NotificationEmailTemplate> takenTemplates;
+        if (json::optList(reply, "templates"))
+            takenTemplates = templates->records();
         Json rest = reply;
         rest.erase("recipients");
+        rest.erase("templates");
         NotificationOptions options = NotificationOptions::fromJson(rest);
-        options.recipients = std::move(taken);
+        options.recipients = std::move(takenRecipients);
+        options.templates = std::move(takenTemplates);
         co_return options;
     },
 };
@@ -452,9 +490,13 @@ QWidget *NotificationsScreen::buildForm()
         m_templateBox = new ElidingComboBox();
         m_templateBox->setObjectName(u"templateBox"_s);
         m_templateBox->dress(QColor(Qt::white), AppColors::surface, u" QComboBox { font-size: 14px; }"_s);
-        m_templateBox->addItem(u"No template (plain)"_s);
-        for (const NotificationEmailTemplate &t : m_options->templates)
-            m_templateBox->addItem(t.label(), t.id);
+        // Sized by the form, not by its entries: the entries are never all measured.
+        m_templateBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        m_templateBox->setMinimumContentsLength(12);
+        m_templateBox->setModel(new NotificationsTemplateModel(m_options->templates, m_templateBox));
+        // Every entry is one line: the open list measures one entry, not all of them.
+        if (auto *list = qobject_cast<QListView *>(m_templateBox->view()))
+            list->setUniformItemSizes(true);
         connect(m_templateBox, &QComboBox::activated, this, [this](int index) {
             const QVariant id = m_templateBox->itemData(index);
             setTemplate(id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt);

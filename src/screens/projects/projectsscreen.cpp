@@ -6,6 +6,8 @@
 #include "core/providers/router_provider.h"
 #include "core/services.h"
 #include "core/theme/appcolors.h"
+#include "core/theme/blend.h"
+#include "core/theme/fonts.h"
 #include "core/theme/icons.h"
 #include "platform/async.h"
 #include "platform/decimal.h"
@@ -13,86 +15,95 @@
 #include "screens/projects/recordviews.h"
 #include "widgets/pulltorefresh.h"
 #include "widgets/recordrows.h"
+#include "widgets/rowlayout.h"
 
-#include <QEnterEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-namespace {
+// ---- cards -----------------------------------------------------------------------------------
 
-} // namespace
-
-// ---- card ------------------------------------------------------------------------------------
-
-ProjectCard::ProjectCard(Project project, QWidget *parent) : QWidget(parent), m_project(std::move(project))
+ProjectCardList::ProjectCardList(QWidget *parent) : PaintedRowList(parent)
 {
-    setObjectName(u"projectCard"_s);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
-    setToolTip(recordviews::tip(m_project.name));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(m_project.manager ? 84 : 70);
+    setObjectName(u"projectList"_s);
+    setRowSpacing(16, 16, 16, 10);
 }
 
-QStringList ProjectCard::figures() const
+void ProjectCardList::setProjects(ProjectList projects)
 {
-    QStringList out{QString::number(m_project.memberCount) + u" members"_s,
-                    QString::number(m_project.workLogCount) + u" logs"_s};
-    if (m_project.budgetHours)
-        out << u"Budget: "_s + decimal::fixedText(*m_project.budgetHours, 0) + u'h';
+    m_projects = std::move(projects);
+    setCount(int(m_projects.size()));
+}
+
+QStringList ProjectCardList::figures(const Project &project)
+{
+    QStringList out{QString::number(project.memberCount) + u" members"_s,
+                    QString::number(project.workLogCount) + u" logs"_s};
+    if (project.budgetHours)
+        out << u"Budget: "_s + decimal::fixedText(*project.budgetHours, 0) + u'h';
     return out;
 }
 
-QString ProjectCard::managerLine() const
+QString ProjectCardList::managerLine(const Project &project)
 {
-    return m_project.manager ? u"Manager: "_s + m_project.manager->displayName() : QString();
+    return project.manager ? u"Manager: "_s + project.manager->displayName() : QString();
 }
 
-QSize ProjectCard::sizeHint() const { return {400, height()}; }
+namespace {
 
-void ProjectCard::paintEvent(QPaintEvent *)
+// Where the texts of a card of `box` begin and end.
+int projectsTextLeft(const QRect &box) { return box.left() + 14 + 40 + 14; }
+int projectsTextRight(const QRect &box) { return box.right() + 1 - 44; }
+
+} // namespace
+
+QString ProjectCardList::shownName(int row, int width) const
 {
-    QPainter p(this);
-    const qreal dpr = devicePixelRatioF();
-    const QRectF box = recordviews::snapped(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), dpr);
-    p.fillRect(rect(), m_hover ? AppColors::surfaceHover : AppColors::surface);
-    p.setPen(QPen(AppColors::border, 1));
-    p.drawRect(box);
+    const QRect box(0, 0, width, cardHeight);
+    return rowlayout::elideLine(m_projects.value(row).name, AppFonts::pixelFont(14, QFont::DemiBold),
+                                std::max(0, projectsTextRight(box) - projectsTextLeft(box)));
+}
 
-    const qreal pad = 14;
-    const QRectF square(pad, (height() - 40) / 2.0, 40, 40);
-    p.fillRect(recordviews::snapped(square, dpr), AppColors::withOpacity(AppColors::primary, 0.10));
+int ProjectCardList::rowHeight(int row, int) const
+{
+    return m_projects.value(row).manager ? managedCardHeight : cardHeight;
+}
+
+void ProjectCardList::paintRow(QPainter &p, const QRect &box, int row, bool hovered) const
+{
+    const Project &project = m_projects[row];
+    const qreal dpr = devicePixelRatioF();
+    const QColor ground = hovered ? AppColors::surfaceHover : AppColors::surface;
+    p.fillRect(box, ground);
+    p.setPen(QPen(AppColors::border, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(recordviews::snapped(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), dpr));
+
+    const QRectF square(box.left() + 14, box.top() + (box.height() - 40) / 2.0, 40, 40);
+    p.fillRect(recordviews::snapped(square, dpr), blend::over(AppColors::withOpacity(AppColors::primary, 0.10), ground));
     Icons::paint(p, square.adjusted(10, 10, -10, -10), u"folder"_s, AppColors::primaryLight);
 
-    const qreal textLeft = square.right() + 14;
-    const qreal textRight = width() - 44;
-    const qreal textWidth = std::max<qreal>(0, textRight - textLeft);
-    QFont nameFont = font();
-    nameFont.setPixelSize(14);
-    nameFont.setWeight(QFont::DemiBold);
-    QFont small = font();
-    small.setPixelSize(12);
-    QFont tiny = font();
-    tiny.setPixelSize(11);
-    const qreal lines = m_project.manager ? 3 : 2;
-    const qreal blockHeight = 20 + 18 + (lines > 2 ? 16 : 0);
-    qreal y = (height() - blockHeight) / 2.0;
+    const int textLeft = projectsTextLeft(box);
+    const int textRight = projectsTextRight(box);
+    const int textWidth = std::max(0, textRight - textLeft);
+    const QFont nameFont = AppFonts::pixelFont(14, QFont::DemiBold);
+    const QFont small = AppFonts::pixelFont(12);
+    const QFont tiny = AppFonts::pixelFont(11);
+    const qreal blockHeight = 20 + 18 + (project.manager ? 16 : 0);
+    qreal y = box.top() + (box.height() - blockHeight) / 2.0;
 
     p.setFont(nameFont);
     p.setPen(Qt::white);
     p.drawText(QRectF(textLeft, y, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(nameFont).elidedText(m_project.name, Qt::ElideRight, int(textWidth)));
+               rowlayout::elideLine(project.name, nameFont, textWidth));
     y += 22;
 
     // Figures with their icons.
     p.setFont(small);
-    const QColor dim = AppColors::white(0.54);
-    const QStringList figs = figures();
+    const QColor dim = blend::over(AppColors::white(0.54), ground);
+    const QStringList figs = figures(project);
     const QStringList icons{u"people"_s, u"schedule"_s, u"timer"_s};
     qreal x = textLeft;
     const QFontMetrics sm(small);
@@ -101,41 +112,27 @@ void ProjectCard::paintEvent(QPaintEvent *)
             Icons::paint(p, QRectF(x, y + 1, 14, 14), icons.at(i), dim);
             x += 18;
         }
-        const int w = sm.horizontalAdvance(figs.at(i));
+        const int room = int(std::max<qreal>(0, textRight - x));
         p.setPen(dim);
-        p.drawText(QRectF(x, y, std::max<qreal>(0, textRight - x), 16), Qt::AlignLeft | Qt::AlignVCenter,
-                   sm.elidedText(figs.at(i), Qt::ElideRight, int(std::max<qreal>(0, textRight - x))));
-        x += w + 14;
+        p.drawText(QRectF(x, y, room, 16), Qt::AlignLeft | Qt::AlignVCenter, rowlayout::elideLine(figs.at(i), small, room));
+        x += sm.horizontalAdvance(figs.at(i)) + 14;
         if (x > textRight)
             break;
     }
     y += 18;
-    if (m_project.manager) {
+    if (project.manager) {
         p.setFont(tiny);
         p.setPen(dim);
         p.drawText(QRectF(textLeft, y, textWidth, 14), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetrics(tiny).elidedText(managerLine(), Qt::ElideRight, int(textWidth)));
+                   rowlayout::elideLine(managerLine(project), tiny, textWidth));
     }
-    Icons::paint(p, QRectF(width() - 34, (height() - 20) / 2.0, 20, 20), u"chevron_right"_s, AppColors::white(0.38));
+    Icons::paint(p, QRectF(box.right() + 1 - 34, box.top() + (box.height() - 20) / 2.0, 20, 20), u"chevron_right"_s,
+                 blend::over(AppColors::white(0.38), ground));
 }
 
-void ProjectCard::mouseReleaseEvent(QMouseEvent *e)
-{
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-        Q_EMIT pressed(m_project.id);
-}
+QList<PaintedRowList::Zone> ProjectCardList::zones(const QRect &box, int) const { return {{0, box, QString()}}; }
 
-void ProjectCard::enterEvent(QEnterEvent *)
-{
-    m_hover = true;
-    update();
-}
-
-void ProjectCard::leaveEvent(QEvent *)
-{
-    m_hover = false;
-    update();
-}
+QString ProjectCardList::rowToolTip(int row) const { return rowlayout::cut(m_projects.value(row).name, 1000); }
 
 // ---- screen ----------------------------------------------------------------------------------
 
@@ -171,36 +168,21 @@ void ProjectsScreen::render(const state::AsyncValue<ProjectList> &value)
 {
     if (!m_watch.takes(value, m_query) || m_body->showPending(value, u"No projects found"_s))
         return;
-    const ProjectList &projects = value.value();
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(u"projectList"_s);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *inner = new QWidget;
-    inner->setAutoFillBackground(false);
-    auto *col = new QVBoxLayout(inner);
-    col->setContentsMargins(16, 16, 16, 16);
-    col->setSpacing(10);
-    for (const Project &p : projects) {
-        auto *card = new ProjectCard(p);
-        connect(card, &ProjectCard::pressed, this, [](qint64 id) {
-            const QString location = u"/projects/"_s + QString::number(id);
-            async::spawn([location]() -> QCoro::Task<> { co_await appRouter().push(location); });
-        });
-        col->addWidget(card);
-    }
-    col->addStretch(1);
-    scroll->setWidget(inner);
-    scroll->viewport()->setAutoFillBackground(false);
-    inner->setStyleSheet(u"background: transparent;"_s);
-    m_body->showPulled(scroll, u"projectsPull"_s, this, [this] { refresh(); });
+    auto *cards = new ProjectCardList;
+    cards->setProjects(value.value());
+    connect(cards, &PaintedRowList::zonePressed, this, [cards](int row, int) {
+        const QString location = u"/projects/"_s + QString::number(cards->projects().value(row).id);
+        async::spawn([location]() -> QCoro::Task<> { co_await appRouter().push(location); });
+    });
+    m_cards = cards;
+    m_body->showPulled(cards, u"projectsPull"_s, this, [this] { refresh(); });
 }
 
 PullToRefresh *ProjectsScreen::pull() const { return m_body->pull(); }
 
-QList<ProjectCard *> ProjectsScreen::cards() const
+ProjectList ProjectsScreen::projects() const
 {
-    return m_body->view() ? m_body->view()->findChildren<ProjectCard *>() : QList<ProjectCard *>();
+    return m_cards && m_body->state() == RecordListBody::State::Data ? m_cards->projects() : ProjectList();
 }
 
 void ProjectsScreen::openForm()

@@ -1,10 +1,12 @@
 #pragma once
 // The staff list of projects: a search field that selects a cached list per text as typed, a
-// card per project that opens its detail, and "New" for the project form.
+// painted card per project that opens its detail, and "New" for the project form.
 #include "models/project.h"
 #include "platform/state.h"
 #include "screens/projects/recordviews.h"
+#include "widgets/paintedrowlist.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class AppTextField;
@@ -12,30 +14,35 @@ class PullToRefresh;
 class QPushButton;
 class RecordListBody;
 
-// One project: a folder square, the name, the counts and budget, the manager, a chevron.
-class ProjectCard : public QWidget {
+// The projects as cards: a folder square, the name, the counts and budget, the manager, a
+// chevron. Only the cards in view are painted, and a long name is measured only as far as shown.
+class ProjectCardList : public PaintedRowList {
     Q_OBJECT
 public:
-    explicit ProjectCard(Project project, QWidget *parent = nullptr);
-    const Project &project() const { return m_project; }
+    static constexpr int cardHeight = 70;
+    static constexpr int managedCardHeight = 84;
+
+    explicit ProjectCardList(QWidget *parent = nullptr);
+    void setProjects(ProjectList projects);
+    const ProjectList &projects() const { return m_projects; }
+
     // The line of figures: "3 members", "4 logs" and, with a budget, "Budget: 13h".
-    QStringList figures() const;
+    static QStringList figures(const Project &project);
     // "Manager: " and the manager's name, or empty.
-    QString managerLine() const;
-    QSize sizeHint() const override;
+    static QString managerLine(const Project &project);
+    // The name as the card shows it in a card of `width`.
+    QString shownName(int row, int width) const;
+
+    int rowHeight(int row, int width) const override;
+    void paintRow(QPainter &p, const QRect &box, int row, bool hovered) const override;
+    QList<Zone> zones(const QRect &box, int row) const override;
+    QString rowToolTip(int row) const override;
 
 Q_SIGNALS:
-    void pressed(qint64 id);
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
+    void projectPressed(qint64 id);
 
 private:
-    Project m_project;
-    bool m_hover = false;
+    ProjectList m_projects;
 };
 
 class ProjectsScreen : public QWidget {
@@ -49,7 +56,10 @@ public:
     RecordListBody *body() const { return m_body; }
     // The pull-to-refresh of the list; null unless the list state is shown.
     PullToRefresh *pull() const;
-    QList<ProjectCard *> cards() const;
+    // The cards; null unless the list state is shown.
+    ProjectCardList *cardList() const { return m_cards; }
+    // The projects shown now, in order (none unless the list state is shown).
+    ProjectList projects() const;
 
     // Runs the form; on a save reloads the list of the current text.
     void openForm();
@@ -67,5 +77,6 @@ private:
     AppTextField *m_search;
     QPushButton *m_new;
     RecordListBody *m_body;
+    QPointer<ProjectCardList> m_cards;
     KeyedListWatch<QString, ProjectList> m_watch;
 };

@@ -1,6 +1,7 @@
 #include "screens/security_audits/securityaudits_data.h"
 
 #include "core/apiclient.h"
+#include "platform/jsonlists.h"
 
 size_t qHash(const SecurityAuditsKey &key, size_t seed) noexcept
 {
@@ -12,9 +13,16 @@ const state::FutureFamily<SecurityAuditList, SecurityAuditsKey> securityAuditsPr
     [](state::Ref &, const SecurityAuditsKey &key) -> QCoro::Task<SecurityAuditList> {
         const std::optional<QString> q = key.query.isEmpty() ? std::nullopt : std::optional<QString>(key.query);
         const std::optional<qint64> tenant = key.tenantId;
-        QCoro::Task<Json> asking = ApiClient::instance().getSecurityAudits(q, tenant);
+        // The records are read while the reply is parsed (off the window's thread for a long
+        // one), each element dropped once read: the decoded list is never whole in memory.
+        auto audits = json::takeRecords<SecurityAudit>("securityAudits", [](const Json &e) { return SecurityAudit::fromJson(e); });
+        json::ListTakers takers{audits};
+        QCoro::Task<Json> asking = ApiClient::instance().getSecurityAudits(q, tenant, std::move(takers));
         const Json reply = co_await std::move(asking);
-        co_return SecurityAudit::listFromReply(reply);
+        // The reply read as SecurityAudit::listFromReply reads it; the list in it was taken.
+        if (!reply.is_object() || !json::optList(reply, "securityAudits"))
+            co_return SecurityAuditList();
+        co_return audits->records();
     },
 };
 

@@ -19,6 +19,7 @@
 #include "widgets/plaintooltip.h"
 #include "widgets/pulltorefresh.h"
 #include "widgets/tenantfilter.h"
+#include "widgets/rowlayout.h"
 
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -111,7 +112,9 @@ QSize AuditCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
     const SecurityAudit &audit = model->audits()[index.row()];
     const int title = QFontMetrics(AppFonts::pixelFont(14, QFont::DemiBold)).height();
     const int line = QFontMetrics(AppFonts::pixelFont(12, QFont::Normal)).height();
-    const int texts = title + int(AuditCardModel::subtitleLines(audit).size()) * line;
+    // The lines subtitleLines gives, counted without writing the date: every row is measured.
+    const int lines = int(audit.clientName && !audit.clientName->isEmpty()) + int(bool(audit.auditDate));
+    const int texts = title + lines * line;
     const int inner = std::max({auditCardLeading, texts, auditCardDeleteSize});
     return {width, inner + 2 * auditCardPadY + 2 + 2 * cardGap + (index.row() == 0 ? topPadding : 0)};
 }
@@ -151,13 +154,13 @@ void AuditCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
     p->setFont(titleFont);
     p->setPen(Qt::white);
     p->drawText(QRect(left, y, width, tm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                tm.elidedText(audit.title, Qt::ElideRight, width));
+                rowlayout::elideLine(audit.title, titleFont, width));
     y += tm.height();
     p->setFont(lineFont);
     p->setPen(AppColors::white(0.54));
     for (const QString &line : lines) {
         p->drawText(QRect(left, y, width, lm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                    lm.elidedText(line, Qt::ElideRight, width));
+                    rowlayout::elideLine(line, lineFont, width));
         y += lm.height();
     }
     Icons::paint(*p, chevron, QStringLiteral("chevron_right"), AppColors::white(0.54));
@@ -228,7 +231,7 @@ bool AuditCardList::viewportEvent(QEvent *event)
         const QModelIndex index = indexAt(help->pos());
         if (index.isValid() && !m_model->isFooter(index.row()) && cardRect(index.row()).contains(help->pos())
             && !deleteButtonRect(index.row()).contains(help->pos()) && !m_model->audits()[index.row()].title.isEmpty()) {
-            QToolTip::showText(help->globalPos(), plainToolTip(m_model->audits()[index.row()].title), viewport(),
+            QToolTip::showText(help->globalPos(), plainToolTip(rowlayout::cut(m_model->audits()[index.row()].title)), viewport(),
                                cardRect(index.row()));
         } else {
             QToolTip::hideText();

@@ -2,6 +2,7 @@
 
 #include "core/apiclient.h"
 #include "models/recordreaders.h"
+#include "platform/jsonlists.h"
 
 size_t qHash(const SuppliersKey &key, size_t seed) noexcept
 {
@@ -20,8 +21,15 @@ const state::FutureFamily<SupplierList, SuppliersKey> suppliersListProvider{
     [](state::Ref &, const SuppliersKey &key) -> QCoro::Task<SupplierList> {
         const std::optional<QString> q = key.q.isEmpty() ? std::nullopt : std::optional<QString>(key.q);
         const std::optional<qint64> tenant = key.tenantId;
-        QCoro::Task<Json> asking = ApiClient::instance().getSuppliers(q, tenant);
+        // The records are read while the reply is parsed (off the window's thread for a long
+        // one), each element dropped once read: the decoded list is never whole in memory.
+        auto suppliers = json::takeRecords<Supplier>("suppliers", [](const Json &e) { return Supplier::fromJson(e); });
+        json::ListTakers takers{suppliers};
+        QCoro::Task<Json> asking = ApiClient::instance().getSuppliers(q, tenant, std::move(takers));
         const Json reply = co_await std::move(asking);
-        co_return suppliersFromReply(reply);
+        // The reply read as suppliersFromReply reads it; the list in it was taken, and is empty.
+        if (!reply.is_object() || !json::optList(reply, "suppliers"))
+            co_return SupplierList();
+        co_return suppliers->records();
     },
 };

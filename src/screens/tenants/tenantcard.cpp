@@ -5,6 +5,7 @@
 #include "core/theme/icons.h"
 #include "screens/tenants/tenants_data.h"
 #include "widgets/recordcardlist.h"
+#include "widgets/rowlayout.h"
 
 #include <QPainter>
 
@@ -84,12 +85,12 @@ void TenantCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
     p->setFont(nameFont);
     p->setPen(Qt::white);
     p->drawText(QRect(textLeft, y, textWidth, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetrics(nameFont).elidedText(t.name, Qt::ElideRight, textWidth));
+                rowlayout::elideLine(t.name, nameFont, textWidth));
     y += nameHeight + 2;
     p->setFont(urlFont);
     p->setPen(AppColors::white(0.54));
     p->drawText(QRect(textLeft, y, textWidth, urlHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetrics(urlFont).elidedText(t.url, Qt::ElideRight, textWidth));
+                rowlayout::elideLine(t.url, urlFont, textWidth));
     y += urlHeight;
     if (t.counts) {
         y += 2;

@@ -2,6 +2,7 @@
 
 #include "core/apiclient.h"
 #include "core/theme/appcolors.h"
+#include "platform/jsonlists.h"
 
 namespace {
 
@@ -25,9 +26,16 @@ bool tenantsAllHex(const QString &text)
 const state::FutureProvider<TenantList> tenantsListProvider{
     QStringLiteral("tenantsListProvider"),
     [](state::Ref &) -> QCoro::Task<TenantList> {
-        QCoro::Task<Json> asking = ApiClient::instance().getTenants();
+        // The records are read while the reply is parsed (off the window's thread for a long
+        // one), each element dropped once read: the decoded list is never whole in memory.
+        auto tenants = json::takeRecords<Tenant>(std::string(), [](const Json &e) { return Tenant::fromJson(e); });
+        json::ListTakers takers{tenants};
+        QCoro::Task<Json> asking = ApiClient::instance().getTenants(std::move(takers));
         const Json reply = co_await std::move(asking);
-        co_return tenants::tenantsFromReply(reply);
+        // The reply read as tenants::tenantsFromReply reads it; the list in it was taken.
+        if (!reply.is_array())
+            co_return TenantList();
+        co_return tenants->records();
     },
 };
 

@@ -15,6 +15,7 @@
 #include "widgets/pulltorefresh.h"
 #include "widgets/recordcardlist.h"
 #include "widgets/tenantfilter.h"
+#include "widgets/rowlayout.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -83,7 +84,7 @@ void WorkReportDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
     p->setFont(tf);
     p->setPen(Qt::white);
     p->drawText(QRect(left, y, width, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetrics(tf).elidedText(r->title, Qt::ElideRight, width));
+                rowlayout::elideLine(r->title, tf, width));
     y += 22;
     QFont sf = option.font;
     sf.setPixelSize(12);
@@ -91,7 +92,7 @@ void WorkReportDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
     const QFontMetrics sm(sf);
     if (!client.isEmpty()) {
         p->setPen(blend::over(AppColors::white(0.7), ground));
-        p->drawText(QRect(left, y, width, 16), Qt::AlignLeft | Qt::AlignVCenter, sm.elidedText(client, Qt::ElideRight, width));
+        p->drawText(QRect(left, y, width, 16), Qt::AlignLeft | Qt::AlignVCenter, rowlayout::elideLine(client, sf, width));
         y += 18;
     }
     const QColor dim = blend::over(AppColors::white(0.54), ground);
@@ -122,7 +123,7 @@ std::optional<QString> WorkReportDelegate::toolTipAt(int row, const QRect &rowRe
         return u"Edit"_s;
     if (deleteRect(rowRect).contains(pos))
         return u"Delete"_s;
-    return recordviews::tip(r->title);
+    return recordviews::tip(rowlayout::cut(r->title));
 }
 
 // ---- screen ----------------------------------------------------------------------------------

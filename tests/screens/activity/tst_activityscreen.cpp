@@ -96,6 +96,15 @@ class TestActivityScreen : public QObject, private testing::ScreenFixture {
         return bar ? bar->background() : QColor();
     }
     int count(const QString &method, const QString &path) const { return int(peer.requests(method, path).size()); }
+    // A press on the button of a project's suggestion, once the rows are laid out.
+    bool pressAccept(qint64 projectId)
+    {
+        WorklogSuggestions *s = screen->suggestions();
+        if (!QTest::qWaitFor([s, projectId] { return s->rows() && s->rows()->isVisible() && !s->acceptRect(projectId).isEmpty(); }))
+            return false;
+        QTest::mouseClick(s->rows(), Qt::LeftButton, {}, s->acceptRect(projectId).center());
+        return true;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -293,6 +302,37 @@ private Q_SLOTS:
         QWidget *section = path.contains(u"breakdown") ? static_cast<QWidget *>(screen->breakdown())
                                                        : static_cast<QWidget *>(screen->suggestions());
         QVERIFY(!section->isVisible());
+    }
+
+    // Elements of the breakdown or of the suggestions that are not objects are left out; the
+    // others show, in order.
+    void nonObjectElementsLeftOut_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("breakdown") << u"/api/activity/breakdown"_s
+                                   << R"({"apps": [1, {"app": "Code", "seconds": 60}, "x", null, [], {"app": "Mail", "seconds": 30}]})"_ba;
+        QTest::newRow("suggestions") << u"/api/activity/worklog-suggestions"_s
+                                     << R"({"suggestions": [true, {"projectId": 4, "projectName": "Code", "seconds": 600, "hours": 1},)"
+                                        R"( 2.5, {"projectId": 5, "projectName": "Mail", "seconds": 600, "hours": 1}]})"_ba;
+    }
+    void nonObjectElementsLeftOut()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        peer.script(always(u"GET"_s, path, body));
+        open();
+        QStringList shown;
+        if (path.endsWith(u"breakdown"_s)) {
+            QTRY_VERIFY(screen->breakdown()->view());
+            for (const AppBreakdown &a : screen->breakdown()->view()->apps())
+                shown << a.app;
+        } else {
+            QTRY_VERIFY(!screen->suggestions()->visibleSuggestions().isEmpty());
+            for (const WorklogSuggestion &s : screen->suggestions()->visibleSuggestions())
+                shown << s.projectName;
+        }
+        QCOMPARE(shown, (QStringList{u"Code"_s, u"Mail"_s}));
     }
 
     void failedBreakdownReloadKeepsTheList()
@@ -677,8 +717,8 @@ private Q_SLOTS:
         const QList<WorklogSuggestion> shown = screen->suggestions()->visibleSuggestions();
         QCOMPARE(WorklogSuggestions::trackedLine(shown[0]), u"1h 30m tracciate · 0.5h già loggate"_s);
         QCOMPARE(WorklogSuggestions::trackedLine(shown[1]), u"15m tracciate"_s);
-        QCOMPARE(screen->suggestions()->acceptButton(1)->text(), u"+ 2.0h"_s);
-        QCOMPARE(screen->suggestions()->acceptButton(2)->text(), u"+ 0.25h"_s);
+        QCOMPARE(screen->suggestions()->acceptText(1), u"+ 2.0h"_s);
+        QCOMPARE(screen->suggestions()->acceptText(2), u"+ 0.25h"_s);
     }
 
     void acceptOnce()
@@ -691,10 +731,14 @@ private Q_SLOTS:
         ScriptedReply slow = testing::scripted(u"POST"_s, u"/api/projects/1/worklogs"_s, R"({"id":99})", 201);
         slow.delayMs = 300;
         peer.script(slow);
-        screen->suggestions()->acceptButton(1)->click();
+        QVERIFY(pressAccept(1));
         QVERIFY(screen->suggestions()->isAccepting(1));
-        screen->suggestions()->acceptButton(1)->click(); // a second press while it runs
-        QVERIFY(screen->suggestions()->acceptButton(1)->findChild<QWidget *>(u"acceptRing"_s));
+        QVERIFY(pressAccept(1)); // a second press while it runs
+        // The button turns into a ring while it runs.
+        const QWidget *ring = screen->suggestions()->rows()->findChild<QWidget *>(u"acceptRing"_s);
+        QVERIFY(ring);
+        QVERIFY(screen->suggestions()->acceptRect(1).contains(ring->geometry().center()));
+        QCOMPARE(screen->suggestions()->acceptText(1), QString());
         QTRY_COMPARE(message(), u"Worklog aggiunto: Portale · 2.0h"_s);
         const QList<RecordedRequest> posts = peer.requests(u"POST"_s, u"/api/projects/1/worklogs"_s);
         QCOMPARE(posts.size(), 1);
@@ -714,12 +758,12 @@ private Q_SLOTS:
         open();
         QVERIFY(QTest::qWaitFor([this] { return screen->suggestions()->isVisible(); }));
         peer.script(testing::scripted(u"POST"_s, u"/api/projects/2/worklogs"_s, R"({"error":"Project not found"})", 404));
-        screen->suggestions()->acceptButton(2)->click();
+        QVERIFY(pressAccept(2));
         QTRY_COMPARE(message(), u"Errore: ApiException(404): Project not found"_s);
         QCOMPARE(messageColor(), activityRed());
         QCOMPARE(screen->suggestions()->visibleSuggestions().size(), 3);
         QVERIFY(!screen->suggestions()->isAccepting(2));
-        QCOMPARE(screen->suggestions()->acceptButton(2)->text(), u"+ 0.25h"_s);
+        QCOMPARE(screen->suggestions()->acceptText(2), u"+ 0.25h"_s);
     }
 
     void recalculate_data()

@@ -69,18 +69,56 @@ private Q_SLOTS:
         QVERIFY(projecttest::bodyStateSettled(screen->body()));
         QCOMPARE(screen->body()->state(), RecordListBody::State::Data);
         QVERIFY(screen->pull());
-        const auto cards = screen->cards();
+        const ProjectList cards = screen->projects();
         QCOMPARE(cards.size(), 9);
         QCOMPARE(queries(peer, u"GET"_s, u"/api/projects"_s), QStringList{u"?page=1&limit=20"_s});
         // Counts come from _count; the budget of 40.5 rounds to 41, 0 stays 0.
         QStringList seen;
-        for (ProjectCard *c : cards)
-            seen << c->project().name + u": "_s + c->figures().join(u", "_s) + u" | "_s + c->managerLine();
+        for (const Project &p : cards)
+            seen << p.name + u": "_s + ProjectCardList::figures(p).join(u", "_s) + u" | "_s + ProjectCardList::managerLine(p);
         QVERIFY2(seen.contains(u"Sito Hotel Bellavista: 1 members, 1 logs, Budget: 41h | Manager: Giulia Bianchi"_s),
                  qPrintable(seen.join(u'\n')));
         QVERIFY(seen.contains(u"Budget zero: 0 members, 1 logs, Budget: 0h | "_s));
         QVERIFY(seen.contains(u"Manutenzione Nordic Foods: 0 members, 0 logs | "_s));
         QVERIFY(seen.contains(u"Usage 120: 2 members, 1 logs, Budget: 50h | Manager: luca@nordicfoods.test"_s));
+    }
+
+    // A press on a card opens that project's page. A long name is cut with "…" to its card and
+    // its tooltip, and markup in it stays text.
+    void cardPressOpensTheProject()
+    {
+        std::vector<Route> routes;
+        Route list{u"/projects"_s, [](const RouteMatch &) -> QWidget * { return new QWidget(); }, {}, {}};
+        list.children.push_back(Route{u":id"_s, [](const RouteMatch &m) -> QWidget * {
+                                          auto *page = new QWidget();
+                                          page->setObjectName(u"project-"_s + QString::number(m.intParam(u"id"_s)));
+                                          return page;
+                                      }, {}, {}});
+        routes.push_back(list);
+        route(std::move(routes), u"/projects"_s);
+        const QString longName = u"<b>Sito</b> "_s + QString(3000, u'x');
+        peer.script(testing::scripted(u"GET"_s, u"/api/projects"_s,
+                                      uR"({"projects": [{"id": 7, "name": "%1", "tenantId": 1, "createdAt": "2025-01-01"},)"
+                                      uR"( {"id": 8, "name": "Sito", "tenantId": 1, "createdAt": "2025-01-01",)"
+                                      uR"( "manager": {"id": 2, "name": "Giulia", "email": "g@velgrun.test"}}]})"_s.arg(longName)
+                                          .toUtf8()));
+        open();
+        QVERIFY(projecttest::bodyStateSettled(screen->body()));
+        ProjectCardList *cards = screen->cardList();
+        QVERIFY(cards);
+        QCOMPARE(cards->count(), 2);
+        // The card with a manager has the room for its line.
+        QVERIFY(cards->rowRect(1).height() > cards->rowRect(0).height());
+        const QString shown = cards->shownName(0, cards->rowRect(0).width());
+        QVERIFY2(shown.startsWith(u"<b>Sito</b>"_s) && shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY(cards->rowToolTip(0).size() <= 1001 && cards->rowToolTip(0).endsWith(QChar(0x2026)));
+        QCOMPARE(cards->shownName(1, cards->rowRect(1).width()), u"Sito"_s);
+        for (const auto &[row, page] : {std::pair{1, u"project-8"_s}, std::pair{0, u"project-7"_s}}) {
+            QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->rowRect(row).center());
+            QTRY_VERIFY(router->currentPage() && router->currentPage()->objectName() == page);
+            router->go(Location(u"/projects"_s));
+            QTRY_VERIFY(!router->canPop());
+        }
     }
 
     // Each keystroke selects the list of its own text; a text seen before is served from the cache.
@@ -90,10 +128,10 @@ private Q_SLOTS:
         QVERIFY(projecttest::bodyStateSettled(screen->body()));
         projecttest::type(screen->searchField(), u"Us"_s);
         QTRY_COMPARE(peer.requests(u"GET"_s, u"/api/projects"_s).size(), 3);
-        QTRY_COMPARE(screen->cards().size(), 4);
+        QTRY_COMPARE(screen->projects().size(), 4);
         QTest::keyClick(screen->searchField()->lineEdit(), Qt::Key_Backspace);
         QTRY_COMPARE(screen->query(), u"U"_s);
-        QTRY_VERIFY(screen->cards().size() > 4);
+        QTRY_VERIFY(screen->projects().size() > 4);
         projecttest::setText(screen->searchField(), u" "_s);
         QTRY_COMPARE(peer.requests(u"GET"_s, u"/api/projects"_s).size(), 4);
         projecttest::setText(screen->searchField(), QString());
@@ -105,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(asked,
                  (QStringList{u"?page=1&limit=20"_s, u"?page=1&limit=20&q=U"_s, u"?page=1&limit=20&q=Us"_s,
                               u"?page=1&limit=20&q=%20"_s}));
-        QCOMPARE(screen->cards().size(), 9);
+        QCOMPARE(screen->projects().size(), 9);
     }
 
     // A reply for an older text lands in its own entry and never replaces the current list.
@@ -120,13 +158,13 @@ private Q_SLOTS:
         projecttest::setText(screen->searchField(), u"x"_s);
         QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/projects"_s, 2));
         projecttest::setText(screen->searchField(), u"Usage"_s);
-        QTRY_COMPARE(screen->cards().size(), 4);
+        QTRY_COMPARE(screen->projects().size(), 4);
         QTest::qWait(1000);
-        QCOMPARE(screen->cards().size(), 4);
-        QCOMPARE(screen->cards().first()->project().name.left(5), u"Usage"_s);
+        QCOMPARE(screen->projects().size(), 4);
+        QCOMPARE(screen->projects().first().name.left(5), u"Usage"_s);
         projecttest::setText(screen->searchField(), u"x"_s);
-        QTRY_COMPARE(screen->cards().size(), 1);
-        QCOMPARE(screen->cards().first()->project().name, u"Late"_s);
+        QTRY_COMPARE(screen->projects().size(), 1);
+        QCOMPARE(screen->projects().first().name, u"Late"_s);
         QCOMPARE(peer.requests(u"GET"_s, u"/api/projects"_s).size(), 3);
     }
 
@@ -268,7 +306,7 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(peer.requests(u"GET"_s, u"/api/projects"_s).size(), 1);
         QVERIFY(peer.requests(u"POST"_s, u"/api/projects"_s).isEmpty());
-        const auto before = screen->cards();
+        const ProjectList before = screen->projects();
         screen->pull()->refresh();
         QTRY_COMPARE(peer.requests(u"GET"_s, u"/api/projects"_s).size(), 2);
         // While reloading, the list stays.
