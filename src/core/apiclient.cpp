@@ -226,8 +226,11 @@ QCoro::Task<Json> ApiClient::decodeJson(Reply reply, json::ListTakers takers)
         try {
             // A big UTF-8 body is parsed from its bytes: its text form would cost three times its
             // size again while it lands.
+            // A taker may keep the text of its list's elements: it is given the body itself
+            // (the parser passes over a byte-order mark), never a view of it.
             if (apiBodyIsUtf8(reply.contentType) && QUtf8StringView(reply.body).isValidUtf8())
-                out.value = std::make_shared<Json>(json::parseTaking(apiWithoutBom(reply.body), takers));
+                out.value = std::make_shared<Json>(
+                    json::parseTaking(takers.empty() ? apiWithoutBom(reply.body) : reply.body, takers));
             else {
                 // The decoded text is let go before the parse: only its UTF-8 form is kept.
                 const QByteArray utf8 = decodeBody(reply.body, reply.contentType).toUtf8();
