@@ -154,6 +154,12 @@ public:
         const_iterator() = default;
         const_iterator(const KeptRecords *list, qsizetype at) : m_list(list), m_at(at) {}
         Record operator*() const { return m_list->at(m_at); }
+        // The record read, held for as long as the member access that asked for it.
+        struct Held {
+            Record record;
+            const Record *operator->() const { return &record; }
+        };
+        Held operator->() const { return Held{m_list->at(m_at)}; }
         const_iterator &operator++()
         {
             ++m_at;
