@@ -434,7 +434,7 @@ Json cutTexts(const Json &value, qsizetype bytes)
         std::size_t at = std::size_t(std::max<qsizetype>(0, bytes));
         while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
             --at;
-        return Json(text.substr(0, at));
+        return Json(text.substr(0, at) + "\xE2\x80\xA6");
     }
     if (value.is_array()) {
         Json out = Json::array();

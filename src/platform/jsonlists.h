@@ -182,7 +182,8 @@ public:
     Record value(qsizetype i) const { return at(i); }
     Record first() const { return at(0); }
     // The record at `i` as a list shows it: for a long element, read once when it came, with
-    // every text longer than `shownTextBytes` cut there (a line or two shows far less); else at(i).
+    // every text longer than `shownTextBytes` cut there and ended with "…" (a line or two shows
+    // far less); else at(i).
     Record shown(qsizetype i) const
     {
         const auto it = std::lower_bound(m_shown.cbegin(), m_shown.cend(), i,
@@ -219,7 +220,8 @@ private:
     Reader m_read = nullptr;
 };
 
-// A copy of `value` whose texts longer than `bytes` are cut there (at a character's start).
+// A copy of `value` whose texts longer than `bytes` are cut there (at a character's start) and
+// end with "…".
 Json cutTexts(const Json &value, qsizetype bytes);
 
 // Reads every element of its list into a record with `read`, to fail the list on a bad one as

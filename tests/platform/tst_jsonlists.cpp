@@ -218,7 +218,7 @@ private Q_SLOTS:
     }
 
     // A long element is shown from a form read when it came, its long texts cut at a character's
-    // start; asked for itself, it is read whole. A short one is shown as it is.
+    // start and ended with "…"; asked for itself, it is read whole. A short one is shown as it is.
     void showsLongElementsCut()
     {
         using Kept = json::KeptRecords<QByteArray>;
@@ -230,7 +230,7 @@ private Q_SLOTS:
                           json::ListTakers{keeper});
         const Kept records = keeper->records();
         QCOMPARE(records.shown(0), QByteArray("short"));
-        QCOMPARE(records.shown(1), QByteArray(Kept::shownTextBytes - 1, 'x'));
+        QCOMPARE(records.shown(1), QByteArray(Kept::shownTextBytes - 1, 'x') + "\xE2\x80\xA6");
         QCOMPARE(records.at(1), longTitle);
         QCOMPARE(records.shown(2), QByteArray());
     }
