@@ -126,6 +126,9 @@ QCoro::Task<ApiClient::Reply> ApiClient::sendEncoded(QByteArray method, QString 
 
     // A change goes out at most once: a connection that breaks before the answer fails the call.
     QNetworkReply *reply = http::sendOnce(m_network, req, method, data);
+    // The network thread reads ahead of the slices taken here no further than this: a long body
+    // is never held twice over, once in Qt's buffer and once in ours, while it lands.
+    reply->setReadBufferSize(4 * apiSliceBytes);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
     // A body above the limit is cut off as soon as its announced or received size shows it.
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {
@@ -226,8 +229,11 @@ QCoro::Task<Json> ApiClient::decodeJson(Reply reply, json::ListTakers takers)
         try {
             // A big UTF-8 body is parsed from its bytes: its text form would cost three times its
             // size again while it lands.
+            // A taker may keep the text of its list's elements: it is given the body itself
+            // (the parser passes over a byte-order mark), never a view of it.
             if (apiBodyIsUtf8(reply.contentType) && QUtf8StringView(reply.body).isValidUtf8())
-                out.value = std::make_shared<Json>(json::parseTaking(apiWithoutBom(reply.body), takers));
+                out.value = std::make_shared<Json>(
+                    json::parseTaking(takers.empty() ? apiWithoutBom(reply.body) : reply.body, takers));
             else {
                 // The decoded text is let go before the parse: only its UTF-8 form is kept.
                 const QByteArray utf8 = decodeBody(reply.body, reply.contentType).toUtf8();

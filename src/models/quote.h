@@ -8,6 +8,7 @@
 #include "platform/exactdecimal.h"
 #include "platform/iso8601.h"
 #include "platform/json.h"
+#include "platform/jsonlists.h"
 
 #include <QColor>
 #include <QList>
@@ -83,7 +84,8 @@ struct Quote {
     static Quote fromJson(const Json &map);
 };
 
-using QuoteList = QList<Quote>;
+// A list of quotes as a screen holds it: each kept as the text it came in, read when it is asked for.
+using QuoteList = json::KeptRecords<Quote>;
 
 // The one-shot total: the override when present, else the sum of the one-shot lines without a
 // price still to be determined, each less its own discount, less the global discount. Throws

@@ -5,6 +5,7 @@
 // another type (FormatError for a time text that does not parse), so one bad value fails the
 // record and whatever list or reply held it. An absent key and a null value are treated alike.
 #include "platform/json.h"
+#include "platform/jsonlists.h"
 
 #include <QDateTime>
 #include <QList>
@@ -100,5 +101,6 @@ struct AgentNote {
     static AgentNote fromJson(const Json &map);
 };
 
-using TicketList = QList<Ticket>;
+// A list of tickets as a screen holds it: each kept as the text it came in, read when it is asked for.
+using TicketList = json::KeptRecords<Ticket>;
 using AgentNoteList = QList<AgentNote>;

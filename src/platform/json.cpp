@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace json {
@@ -162,7 +163,11 @@ private:
 // and handed to its list's taker as soon as it is whole.
 class JsonListSplitter {
 public:
-    JsonListSplitter(Json &root, const ListTakers &takers) : m_rest(root), m_element(m_elementValue), m_takers(takers) {}
+    // `read` points just past the last character the parser has read of the text at `text`.
+    JsonListSplitter(Json &root, const ListTakers &takers, const char *text, const char *const *read)
+        : m_rest(root), m_element(m_elementValue), m_takers(takers), m_text(text), m_read(read)
+    {
+    }
 
     bool null() { return value(Json(nullptr)); }
     bool boolean(bool b) { return value(Json(b)); }
@@ -206,7 +211,7 @@ private:
             if (m_element.depth() > 0)
                 m_element.place(std::move(v));
             else
-                m_list->take(std::move(v));
+                m_list->takeAt(std::move(v), -1, -1);
             return true;
         }
         m_pending = nullptr;
@@ -216,6 +221,9 @@ private:
     bool open(Json &&container, bool isList)
     {
         if (m_list) {
+            // An element's bracket was the last character read.
+            if (m_element.depth() == 0)
+                m_elementBegin = *m_read - m_text - 1;
             m_element.open(std::move(container));
             return true;
         }
@@ -245,7 +253,8 @@ private:
         }
         m_element.close();
         if (m_element.depth() == 0) {
-            m_list->take(std::move(m_elementValue));
+            // So was its closing one.
+            m_list->takeAt(std::move(m_elementValue), m_elementBegin, *m_read - m_text);
             m_elementValue = Json();
         }
         return true;
@@ -258,6 +267,36 @@ private:
     ListTaker *m_pending = nullptr; // the taker of the member whose value comes next
     ListTaker *m_list = nullptr;    // the taker of the list being read
     QString m_error;
+    const char *m_text;
+    const char *const *m_read;
+    qsizetype m_elementBegin = -1;
+};
+
+// Reads the text a character at a time, as the parser asks, and notes how far it has read: the
+// parse events then know where in the text they are.
+struct JsonReadingCursor {
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char *;
+    using reference = const char &;
+
+    const char *at = nullptr;
+    const char **read = nullptr;
+
+    reference operator*() const { return *at; }
+    JsonReadingCursor &operator++()
+    {
+        *read = ++at;
+        return *this;
+    }
+    JsonReadingCursor operator++(int)
+    {
+        JsonReadingCursor before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const JsonReadingCursor &other) const { return at == other.at; }
 };
 
 } // namespace
@@ -373,11 +412,43 @@ Json parseTaking(const QByteArray &input, const ListTakers &takers)
     if (utf8.isEmpty())
         throw FormatError(QStringLiteral("Unexpected end of input"));
     jsonTellListSizes(utf8, takers);
+    for (const auto &t : takers)
+        if (t)
+            t->source(utf8);
     Json root;
-    JsonListSplitter splitter(root, takers);
-    if (!Json::sax_parse(utf8.constBegin(), utf8.constEnd(), &splitter))
+    const char *read = utf8.constBegin();
+    JsonListSplitter splitter(root, takers, utf8.constBegin(), &read);
+    const JsonReadingCursor first{utf8.constBegin(), &read};
+    const JsonReadingCursor last{utf8.constEnd(), &read};
+    if (!Json::sax_parse(first, last, &splitter))
         throw FormatError(splitter.error());
     return root;
+}
+
+Json cutTexts(const Json &value, qsizetype bytes)
+{
+    if (value.is_string()) {
+        const std::string &text = value.get_ref<const std::string &>();
+        if (qsizetype(text.size()) <= bytes)
+            return value;
+        std::size_t at = std::size_t(std::max<qsizetype>(0, bytes));
+        while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            --at;
+        return Json(text.substr(0, at) + "\xE2\x80\xA6");
+    }
+    if (value.is_array()) {
+        Json out = Json::array();
+        for (const Json &e : value)
+            out.push_back(cutTexts(e, bytes));
+        return out;
+    }
+    if (value.is_object()) {
+        Json out = Json::object();
+        for (auto it = value.begin(); it != value.end(); ++it)
+            out[it.key()] = cutTexts(it.value(), bytes);
+        return out;
+    }
+    return value;
 }
 
 QString dump(const Json &value)

@@ -8,8 +8,11 @@
 
 #include <QList>
 
+#include <algorithm>
+
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,6 +36,16 @@ public:
     virtual void restart() = 0;
     // One element of the list, whole; must not throw.
     virtual void take(Json &&element) = 0;
+    // The same, with where the element's text lies in the text told to source(): from `begin` up
+    // to `end` (both -1 when not known, as for a number or a text element).
+    virtual void takeAt(Json &&element, qsizetype begin, qsizetype end)
+    {
+        Q_UNUSED(begin);
+        Q_UNUSED(end);
+        take(std::move(element));
+    }
+    // Before the parse: the whole text parsed (shared, not copied).
+    virtual void source(const QByteArray &text) { Q_UNUSED(text); }
     // Before the parse: about how many elements the list holds (counted over the bytes of a text
     // `textBytes` long, which may yet prove malformed), to make room for them at once.
     virtual void expect(qsizetype elements, qsizetype textBytes)
@@ -97,6 +110,237 @@ private:
     QList<Record> m_records;
     std::exception_ptr m_error;
 };
+
+// The records of a list kept as the text of their elements, each read into a record only when it
+// is asked for: a long list costs about its text, not its records. The text is shared with the
+// reply it was parsed from (or, where the list was a small part of its reply, copied out on its
+// own). Copies share everything.
+template<class Record>
+class KeptRecords {
+public:
+    using Reader = Record (*)(const Json &);
+
+    KeptRecords() = default;
+    // Records already read, kept as they are.
+    static KeptRecords of(QList<Record> records)
+    {
+        KeptRecords out;
+        out.m_records = std::move(records);
+        return out;
+    }
+
+    qsizetype size() const { return m_records.isEmpty() ? m_spans.size() : m_records.size(); }
+    qsizetype count() const { return size(); }
+    bool isEmpty() const { return size() == 0; }
+    // The record at `i`, read from its text (a default record out of range, which never throws).
+    Record at(qsizetype i) const
+    {
+        if (i < 0 || i >= size())
+            return Record();
+        if (!m_records.isEmpty())
+            return m_records.at(i);
+        try {
+            return m_read(json::parse(elementText(i)));
+        } catch (...) {
+            // Its text was read into a record once already: it reads the same again.
+            return Record();
+        }
+    }
+    Record operator[](qsizetype i) const { return at(i); }
+
+    // Walks the records in order, each read as it is reached.
+    class const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = Record;
+        using difference_type = qsizetype;
+        using pointer = void;
+        using reference = Record;
+        const_iterator() = default;
+        const_iterator(const KeptRecords *list, qsizetype at) : m_list(list), m_at(at) {}
+        Record operator*() const { return m_list->at(m_at); }
+        // The record read, held for as long as the member access that asked for it.
+        struct Held {
+            Record record;
+            const Record *operator->() const { return &record; }
+        };
+        Held operator->() const { return Held{m_list->at(m_at)}; }
+        const_iterator &operator++()
+        {
+            ++m_at;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++m_at;
+            return before;
+        }
+        bool operator==(const const_iterator &other) const { return m_at == other.m_at; }
+
+    private:
+        const KeptRecords *m_list = nullptr;
+        qsizetype m_at = 0;
+    };
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size()); }
+    Record value(qsizetype i) const { return at(i); }
+    Record first() const { return at(0); }
+    // The record at `i` as a list shows it: for a long element, read once when it came, with
+    // every text longer than `shownTextBytes` cut there and ended with "…" (a line or two shows
+    // far less); else at(i).
+    Record shown(qsizetype i) const
+    {
+        const auto it = std::lower_bound(m_shown.cbegin(), m_shown.cend(), i,
+                                         [](const std::pair<qsizetype, Record> &e, qsizetype at) { return e.first < at; });
+        if (it != m_shown.cend() && it->first == i)
+            return it->second;
+        return at(i);
+    }
+    // Elements of more bytes than this keep a shown form, and texts are cut in it to this.
+    static constexpr qsizetype shownFromBytes = 8 * 1024;
+    static constexpr qsizetype shownTextBytes = 2000;
+    // The text of the element at `i` as the reply had it (valid while this list is).
+    QByteArray elementText(qsizetype i) const
+    {
+        if (i < 0 || i >= m_spans.size())
+            return QByteArray();
+        const KeptSpan &s = m_spans.at(i);
+        return QByteArray::fromRawData(m_text.constData() + s.offset, qsizetype(s.length));
+    }
+    // Bytes held by the kept text (shared with others holding the same reply).
+    qsizetype textBytes() const { return m_text.size(); }
+
+private:
+    template<class>
+    friend class KeepingTaker;
+    struct KeptSpan {
+        quint32 offset = 0;
+        quint32 length = 0;
+    };
+    QByteArray m_text;
+    QList<KeptSpan> m_spans;
+    QList<Record> m_records;
+    QList<std::pair<qsizetype, Record>> m_shown; // by index, in order
+    Reader m_read = nullptr;
+};
+
+// A copy of `value` whose texts longer than `bytes` are cut there (at a character's start) and
+// end with "…".
+Json cutTexts(const Json &value, qsizetype bytes);
+
+// Reads every element of its list into a record with `read`, to fail the list on a bad one as
+// RecordTaker does, and keeps the element's text instead of the record (see KeptRecords).
+template<class Record>
+class KeepingTaker final : public ListTaker {
+public:
+    KeepingTaker(std::string key, typename KeptRecords<Record>::Reader read) : ListTaker(std::move(key)), m_read(read) {}
+    void source(const QByteArray &text) override { m_text = text; }
+    void restart() override
+    {
+        m_spans.clear();
+        m_own.clear();
+        m_inOwn.clear();
+        m_shown.clear();
+        m_error = nullptr;
+    }
+    void expect(qsizetype elements, qsizetype textBytes) override
+    {
+        if (elements > 0 && elements <= textBytes / 2)
+            m_spans.reserve(elements);
+    }
+    void take(Json &&element) override { takeAt(std::move(element), -1, -1); }
+    void takeAt(Json &&element, qsizetype begin, qsizetype end) override
+    {
+        if (m_error)
+            return;
+        try {
+            (void)m_read(std::as_const(element));
+            if (begin >= 0 && end - begin > KeptRecords<Record>::shownFromBytes)
+                keepShown(element);
+            if (begin >= 0 && end > begin && end <= m_text.size() && end <= qsizetype(spanLimit)) {
+                m_spans.append({quint32(begin), quint32(end - begin)});
+                m_inOwn.append(false);
+            } else {
+                // Where it lies is not known: its compact text, on its own.
+                const std::string text = element.dump(-1, ' ', false, Json::error_handler_t::replace);
+                if (m_own.size() + qsizetype(text.size()) > qsizetype(spanLimit))
+                    throw FormatError(QStringLiteral("List too long"));
+                m_spans.append({quint32(m_own.size()), quint32(text.size())});
+                m_inOwn.append(true);
+                m_own.append(text.data(), qsizetype(text.size()));
+            }
+        } catch (...) {
+            m_error = std::current_exception();
+            m_spans = {};
+            m_own = {};
+            m_inOwn = {};
+            m_shown = {};
+        }
+    }
+    // The records of the list, or the failure of its first bad element.
+    KeptRecords<Record> records()
+    {
+        if (m_error)
+            std::rethrow_exception(m_error);
+        KeptRecords<Record> out;
+        out.m_read = m_read;
+        out.m_shown = std::move(m_shown);
+        qsizetype kept = 0;
+        bool anyOwn = false;
+        for (qsizetype i = 0; i < m_spans.size(); ++i) {
+            kept += m_spans.at(i).length;
+            anyOwn = anyOwn || m_inOwn.at(i);
+        }
+        if (!anyOwn && kept * 4 >= m_text.size()) {
+            out.m_text = m_text;
+            out.m_spans = std::move(m_spans);
+        } else {
+            // The list is a small part of the text (or some of it is kept apart): its elements
+            // are copied out, so that the rest of the text is let go. (Two lists of about half
+            // the text each, as the dashboard's, both share it.)
+            QByteArray text;
+            text.reserve(kept);
+            out.m_spans.reserve(m_spans.size());
+            for (qsizetype i = 0; i < m_spans.size(); ++i) {
+                const auto &s = m_spans.at(i);
+                const char *from = (m_inOwn.at(i) ? m_own.constData() : m_text.constData()) + s.offset;
+                out.m_spans.append({quint32(text.size()), s.length});
+                text.append(from, qsizetype(s.length));
+            }
+            out.m_text = std::move(text);
+        }
+        m_spans = {};
+        m_own = {};
+        m_inOwn = {};
+        m_text = QByteArray();
+        return out;
+    }
+
+private:
+    void keepShown(const Json &element)
+    {
+        try {
+            m_shown.append({m_spans.size(), m_read(cutTexts(element, KeptRecords<Record>::shownTextBytes))});
+        } catch (...) {
+            // A text that reads only whole (none the records have) is read whole when shown.
+        }
+    }
+    static constexpr quint32 spanLimit = 0x7fffffffu;
+    typename KeptRecords<Record>::Reader m_read;
+    QByteArray m_text;
+    QByteArray m_own;
+    QList<typename KeptRecords<Record>::KeptSpan> m_spans;
+    QList<bool> m_inOwn;
+    QList<std::pair<qsizetype, Record>> m_shown;
+    std::exception_ptr m_error;
+};
+
+template<class Record>
+std::shared_ptr<KeepingTaker<Record>> keepRecords(std::string key, typename KeptRecords<Record>::Reader read)
+{
+    return std::make_shared<KeepingTaker<Record>>(std::move(key), read);
+}
 
 template<class Record>
 std::shared_ptr<RecordTaker<Record>> takeRecords(std::string key, std::function<Record(const Json &)> read,

@@ -151,14 +151,15 @@ TicketCardList::TicketCardList(QWidget *parent) : PaintedRowList(parent), m_tick
     connect(m_tick, &QTimer::timeout, this, &TicketCardList::tick);
     connect(this, &PaintedRowList::zonePressed, this, [this](int row, int) {
         if (row >= 0 && row < m_tickets.size())
-            Q_EMIT ticketTapped(m_tickets.at(row).id);
+            Q_EMIT ticketTapped(ticket(row).id);
     });
 }
 
-void TicketCardList::setTickets(QList<Ticket> tickets)
+void TicketCardList::setTickets(TicketList tickets)
 {
     const bool same = tickets.size() == m_tickets.size();
     m_tickets = std::move(tickets);
+    m_read.clear();
     if (same) {
         // The same cards with new contents: heights may change, hover and entry stay.
         scheduleDelayedItemsLayout();
@@ -173,11 +174,24 @@ void TicketCardList::setTickets(QList<Ticket> tickets)
 
 qint64 TicketCardList::now() const { return m_clock.elapsed(); }
 
-QString TicketCardList::numberText(int row) const { return QStringLiteral("#%1").arg(m_tickets.at(row).id); }
+Ticket TicketCardList::ticket(int row) const
+{
+    for (qsizetype i = m_read.size() - 1; i >= 0; --i)
+        if (m_read.at(i).first == row)
+            return m_read.at(i).second;
+    // About two screens of cards.
+    constexpr qsizetype kept = 48;
+    if (m_read.size() >= kept)
+        m_read.removeFirst();
+    m_read.append({row, m_tickets.shown(row)});
+    return m_read.last().second;
+}
+
+QString TicketCardList::numberText(int row) const { return QStringLiteral("#%1").arg(ticket(row).id); }
 
 QString TicketCardList::descriptionLine(int row) const
 {
-    const Ticket &t = m_tickets.at(row);
+    const Ticket &t = ticket(row);
     if (!t.description || t.description->isEmpty())
         return {};
     return t.description->section(QLatin1Char('\n'), 0, 0);
@@ -185,28 +199,28 @@ QString TicketCardList::descriptionLine(int row) const
 
 QString TicketCardList::openerText(int row) const
 {
-    const Ticket &t = m_tickets.at(row);
+    const Ticket &t = ticket(row);
     return t.openedBy ? t.openedBy->displayName() : QStringLiteral("\u2014");
 }
 
 QString TicketCardList::assigneeText(int row) const
 {
-    const Ticket &t = m_tickets.at(row);
+    const Ticket &t = ticket(row);
     return t.assignee ? t.assignee->displayName() : QString();
 }
 
 QString TicketCardList::commentText(int row) const
 {
-    const Ticket &t = m_tickets.at(row);
+    const Ticket &t = ticket(row);
     return t.commentCount > 0 ? QString::number(t.commentCount) : QString();
 }
 
-QString TicketCardList::timeText(int row) const { return relativeTimeText(m_tickets.at(row).createdAt); }
+QString TicketCardList::timeText(int row) const { return relativeTimeText(ticket(row).createdAt); }
 
 QStringList TicketCardList::titleLines(int row, int width) const
 {
     // Only what two lines can show is laid out, whatever the title's length.
-    QStringList lines = rowlayout::elideLines(m_tickets.at(row).title, ticketCardFonts().title, width, 2);
+    QStringList lines = rowlayout::elideLines(ticket(row).title, ticketCardFonts().title, width, 2);
     if (lines.isEmpty())
         lines.append(QString());
     return lines;
@@ -376,7 +390,7 @@ int TicketCardList::rowHeight(int row, int width) const
     const int titleLine = QFontMetrics(f.title).lineSpacing();
     int h = ticketCardPadTop + ticketCardBadgeLine + 8
             + titleLine * int(titleLines(row, ticketCardContentWidth(width)).size());
-    const Ticket &t = m_tickets.at(row);
+    const Ticket &t = ticket(row);
     if (t.description && !t.description->isEmpty() && !t.description->startsWith(u'\n'))
         h += 4 + QFontMetrics(f.description).lineSpacing();
     h += 10 + ticketCardMetaLine + ticketCardPadBottom;
@@ -388,7 +402,7 @@ QList<PaintedRowList::Zone> TicketCardList::zones(const QRect &box, int) const {
 void TicketCardList::paintRow(QPainter &p, const QRect &rect, int row, bool) const
 {
     const TicketCardFonts &f = ticketCardFonts();
-    const Ticket &ticket = m_tickets.at(row);
+    const Ticket ticket = TicketCardList::ticket(row);
     const qreal entry = entryProgress(row);
     if (entry < 1.0 || m_looks.contains(row))
         ensureTicking();

@@ -29,13 +29,15 @@ public:
     explicit TicketCardList(QWidget *parent = nullptr);
 
     // Shows `tickets`; a list of as many tickets as before keeps its hover and entry state.
-    void setTickets(QList<Ticket> tickets);
-    const QList<Ticket> &tickets() const { return m_tickets; }
-    const Ticket &ticket(int row) const { return m_tickets.at(row); }
+    void setTickets(TicketList tickets);
+    const TicketList &tickets() const { return m_tickets; }
+    // The ticket of card `row` as the card shows it (see KeptRecords::shown), read once for as
+    // long as its card is among the last ones asked for.
+    Ticket ticket(int row) const;
 
     // What card `row` shows.
     QString numberText(int row) const;
-    QString titleText(int row) const { return m_tickets.at(row).title; }
+    QString titleText(int row) const { return ticket(row).title; }
     // The description's first line; empty when there is none.
     QString descriptionLine(int row) const;
     QString openerText(int row) const;
@@ -106,7 +108,9 @@ private:
     bool animatingInView() const;
     qreal lookValue(int row) const;
 
-    QList<Ticket> m_tickets;
+    TicketList m_tickets;
+    // The tickets read last, by row, the oldest first.
+    mutable QList<std::pair<int, Ticket>> m_read;
     QHash<int, Look> m_looks;
     int m_hoverRow = -1;
     int m_pressRow = -1;

@@ -173,6 +173,95 @@ private Q_SLOTS:
         QVERIFY(!failureOf([&] { badObject->records(); }).isEmpty());
     }
 
+    // A kept list holds each element as the text it has in the reply, and reads it into the same
+    // record as the element read at once.
+    void keepsEachElementsText_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArrayList>("kept");
+        // Whether the kept text is the reply's own (else the elements were copied out of it).
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("blanks and lines around and inside")
+            << QByteArray("{ \"quotes\" : [\n  {\"id\": 1 , \"n\":1.5e3} ,\r\n\t{ \"id\":2}\n ] }") << QByteArray("quotes")
+            << QByteArrayList{"{\"id\": 1 , \"n\":1.5e3}", "{ \"id\":2}"} << true;
+        QTest::newRow("a number, a literal, a list last") << QByteArray("[{\"a\":12},{\"b\":true},{\"c\":[1,{}]},{}]")
+                                                         << QByteArray() << QByteArrayList{"{\"a\":12}", "{\"b\":true}", "{\"c\":[1,{}]}", "{}"}
+                                                         << true;
+        QTest::newRow("brackets and quotes in texts") << QByteArray("[{\"t\":\"}]\\\"{[\"},[\"]\",{\"y\":[]}]]") << QByteArray()
+                                                      << QByteArrayList{"{\"t\":\"}]\\\"{[\"}", "[\"]\",{\"y\":[]}]"} << true;
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"quotes\":[{\"id\":1},{\"id\":2}]}") << QByteArray("quotes")
+                                         << QByteArrayList{"{\"id\":1}", "{\"id\":2}"} << true;
+        QTest::newRow("scalars: their compact text") << QByteArray("[ 2 , \"x\" ,{\"id\":3}, null ]") << QByteArray()
+                                                    << QByteArrayList{"2", "\"x\"", "{\"id\":3}", "null"} << false;
+        QTest::newRow("named twice: the later list")
+            << QByteArray("{\"quotes\":[{\"id\":1}],\"quotes\":[{\"id\":2},{\"id\":3}]}") << QByteArray("quotes")
+            << QByteArrayList{"{\"id\":2}", "{\"id\":3}"} << true;
+        QTest::newRow("a small list in a long reply")
+            << QByteArray("{\"notes\":\"" + QByteArray(500, 'x') + "\",\"quotes\":[{\"id\":1}]}") << QByteArray("quotes")
+            << QByteArrayList{"{\"id\":1}"} << false;
+        QTest::newRow("a lone surrogate mended") << QByteArray("[{\"t\":\"\\ud800\"},{\"t\":\"Societ\xC3\xA0\"}]") << QByteArray()
+                                                 << QByteArrayList{"{\"t\":\"\\ufffd\"}", "{\"t\":\"Societ\xC3\xA0\"}"} << true;
+    }
+    void keepsEachElementsText()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArrayList, kept);
+        QFETCH(bool, shared);
+        const auto compact = [](const Json &e) { return json::dump(e).toUtf8(); };
+        auto keeper = json::keepRecords<QByteArray>(key.toStdString(), compact);
+        json::parseTaking(text, json::ListTakers{keeper});
+        const json::KeptRecords<QByteArray> records = keeper->records();
+        QCOMPARE(records.size(), kept.size());
+        qsizetype bytes = 0;
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            QCOMPARE(records.elementText(i), kept.at(i));
+            QCOMPARE(records.at(i), json::dump(json::parse(kept.at(i))).toUtf8());
+            bytes += kept.at(i).size();
+        }
+        QCOMPARE(records.textBytes(), shared ? text.size() : bytes);
+        // Out of range: an empty record, never a failure.
+        QCOMPARE(records.at(kept.size()), QByteArray());
+        QCOMPARE(records.at(-1), QByteArray());
+    }
+
+    // A long element is shown from a form read when it came, its long texts cut at a character's
+    // start and ended with "…"; asked for itself, it is read whole. A short one is shown as it is.
+    void showsLongElementsCut()
+    {
+        using Kept = json::KeptRecords<QByteArray>;
+        const auto title = [](const Json &e) { return json::reqString(e, "t").toUtf8(); };
+        // "à" is two bytes: the cut falls inside one at the limit and moves back before it.
+        const QByteArray longTitle = QByteArray(Kept::shownTextBytes - 1, 'x') + "\xC3\xA0" + QByteArray(Kept::shownFromBytes, 'y');
+        auto keeper = json::keepRecords<QByteArray>(std::string(), title);
+        json::parseTaking("[{\"t\":\"short\"},{\"t\":\"" + longTitle + "\",\"n\":[\"" + longTitle + "\"]}]",
+                          json::ListTakers{keeper});
+        const Kept records = keeper->records();
+        QCOMPARE(records.shown(0), QByteArray("short"));
+        QCOMPARE(records.shown(1), QByteArray(Kept::shownTextBytes - 1, 'x') + "\xE2\x80\xA6");
+        QCOMPARE(records.at(1), longTitle);
+        QCOMPARE(records.shown(2), QByteArray());
+    }
+
+    // A kept list fails as a list of records read at once fails.
+    void keptRecordsFailAsTheListReaderFails()
+    {
+        const auto readId = [](const Json &e) { return json::reqInt(e, "id"); };
+        const QString wholeFailure = failureOf([&] {
+            json::mapList(json::parse(QByteArray("[{\"id\":1},{\"id\":\"2\"},{\"ID\":3}]")), readId);
+        });
+        auto ids = json::keepRecords<qint64>(std::string(), readId);
+        json::parseTaking("[{\"id\":1},{\"id\":\"2\"},{\"ID\":3}]", json::ListTakers{ids});
+        QCOMPARE(failureOf([&] { ids->records(); }), wholeFailure);
+
+        auto replaced = json::keepRecords<qint64>("quotes", readId);
+        json::parseTaking("{\"quotes\":[{\"id\":\"x\"}],\"quotes\":[{\"id\":7}]}", json::ListTakers{replaced});
+        const json::KeptRecords<qint64> seven = replaced->records();
+        QCOMPARE(seven.size(), 1);
+        QCOMPARE(seven.at(0), 7);
+    }
+
     // No takers: the whole value, as json::parse reads it.
     void noTakersReadsTheWholeValue()
     {

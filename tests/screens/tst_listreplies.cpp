@@ -477,16 +477,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("screen");
         // How many times the reply's size the screen may add to its peak, and the longest the
         // window may leave an input unanswered. The ticket screen shows a table in a wide window
-        // and cards in a narrow one (opened at 700 pixels). The lists are read element by element,
-        // so what remains is the reply's bytes and the records themselves: a quote or a ticket
-        // record takes several times the bytes of its text in the reply (about 1.3 KB for a quote
-        // of 270 bytes, about 0.5 KB for a ticket of 145), which the bounds leave room for.
+        // and cards in a narrow one (opened at 700 pixels). The quote, dashboard and ticket lists
+        // keep each record as the text it came in, so what their peak holds is this test's own
+        // copy of the reply, the reply's bytes the screen keeps, and pictures of the window that
+        // do not grow with the reply: its backing store and each grab here (about 4 MB each at
+        // 1280 by 800), and the ticket screen's cross-fade (about 3 MB), which weigh the more the
+        // smaller the reply (about 2.9 MB for the dashboard and the tickets, 5.4 MB for the
+        // quotes). The jobs are still held as records read whole, several times the bytes of
+        // their text in the reply.
         QTest::addColumn<int>("memoryFactor");
         QTest::addColumn<int>("stallMs");
-        QTest::newRow("quotes") << u"quotes"_s << 12 << 250;
-        QTest::newRow("dashboard") << u"dashboard"_s << 14 << 250;
-        QTest::newRow("tickets") << u"tickets"_s << 8 << 250;
-        QTest::newRow("ticket cards") << u"ticket cards"_s << 10 << 250;
+        QTest::newRow("quotes") << u"quotes"_s << 4 << 250;
+        QTest::newRow("dashboard") << u"dashboard"_s << 6 << 250;
+        QTest::newRow("tickets") << u"tickets"_s << 7 << 250;
+        QTest::newRow("ticket cards") << u"ticket cards"_s << 5 << 250;
         QTest::newRow("maintenance jobs") << u"jobs"_s << 8 << 250;
         QTest::newRow("customers") << u"customers"_s << 9 << 250;
         QTest::newRow("suppliers") << u"suppliers"_s << 9 << 250;

@@ -12,7 +12,7 @@ QuoteList quoteListFromReply(const Json &reply)
     const Json *list = json::optList(reply, "quotes");
     if (!list)
         return {};
-    return json::mapList(*list, [](const Json &e) { return Quote::fromJson(e); });
+    return QuoteList::of(json::mapList(*list, [](const Json &e) { return Quote::fromJson(e); }));
 }
 
 const state::FutureFamily<QuoteList, QString> quotesProvider{
@@ -29,8 +29,9 @@ const state::FutureFamily<QuoteList, QString> quotesProvider{
         if (!status.isEmpty())
             s = status;
         // The records are read while the reply is parsed (off the window's thread for a long
-        // one), each element dropped once read: the decoded list is never whole in memory.
-        auto quotes = json::takeRecords<Quote>("quotes", [](const Json &e) { return Quote::fromJson(e); });
+        // one), each element dropped once read: the decoded list is never whole in memory. What
+        // is kept is each element's text, read again for the cards in view.
+        auto quotes = json::keepRecords<Quote>("quotes", &Quote::fromJson);
         json::ListTakers takers{quotes};
         QCoro::Task<Json> asking = ApiClient::instance().getQuotes(q, s, std::move(takers));
         const Json reply = co_await std::move(asking);

@@ -8,8 +8,9 @@ QCoro::Task<TicketList> TicketRepository::getTickets(QString scope, std::optiona
                                                      std::optional<qint64> tenantId)
 {
     // The records are read while the reply is parsed (off the window's thread for a long one),
-    // each element dropped once read: the decoded list is never whole in memory.
-    auto tickets = json::takeRecords<Ticket>("tickets", [](const Json &e) { return Ticket::fromJson(e); });
+    // each element dropped once read: the decoded list is never whole in memory. What is kept is
+    // each element's text, read again for the rows in view.
+    auto tickets = json::keepRecords<Ticket>("tickets", &Ticket::fromJson);
     json::ListTakers takers{tickets};
     QCoro::Task<Json> asking =
         m_api.getTickets(std::move(scope), 20, std::move(status), std::move(priority), tenantId, std::move(takers));

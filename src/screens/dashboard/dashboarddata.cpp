@@ -11,6 +11,8 @@ NeedsAttentionItem NeedsAttentionItem::fromJson(const Json &map)
     return item;
 }
 
+Ticket dashboardRecentTicket(const Json &element) { return Ticket::fromJson(json::asObject(element, "recentTickets entry")); }
+
 DashboardData DashboardData::fromJson(const Json &map)
 {
     const Json &obj = json::asObject(map, "dashboard");
@@ -27,10 +29,9 @@ DashboardData DashboardData::fromJson(const Json &map)
     d.pendingQuotes = count("pendingQuotes");
     d.totalUsers = count("totalUsers");
     if (const Json *recent = json::optList(obj, "recentTickets"))
-        d.recentTickets = json::mapList(*recent, [](const Json &e) {
-            return Ticket::fromJson(json::asObject(e, "recentTickets entry"));
-        });
+        d.recentTickets = json::KeptRecords<Ticket>::of(json::mapList(*recent, &dashboardRecentTicket));
     if (const Json *attention = json::optList(obj, "needsAttention"))
-        d.needsAttention = json::mapList(*attention, [](const Json &e) { return NeedsAttentionItem::fromJson(e); });
+        d.needsAttention = json::KeptRecords<NeedsAttentionItem>::of(
+            json::mapList(*attention, [](const Json &e) { return NeedsAttentionItem::fromJson(e); }));
     return d;
 }

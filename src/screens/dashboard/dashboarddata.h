@@ -3,6 +3,7 @@
 // records, the tickets that need attention with their reasons, and the most recent tickets.
 #include "models/ticket.h"
 #include "platform/json.h"
+#include "platform/jsonlists.h"
 
 #include <QList>
 #include <QStringList>
@@ -20,6 +21,9 @@ struct NeedsAttentionItem {
     bool isStale() const { return reasons.contains(QStringLiteral("stale")); }
 };
 
+// Reads one element of `recentTickets`.
+Ticket dashboardRecentTicket(const Json &element);
+
 struct DashboardData {
     qint64 openTickets = 0;
     qint64 inProgressTickets = 0;
@@ -31,8 +35,9 @@ struct DashboardData {
     qint64 totalProjects = 0;
     qint64 pendingQuotes = 0;
     qint64 totalUsers = 0;
-    QList<Ticket> recentTickets;
-    QList<NeedsAttentionItem> needsAttention;
+    // Each kept as the text it came in, read again for the rows in view.
+    json::KeptRecords<Ticket> recentTickets;
+    json::KeptRecords<NeedsAttentionItem> needsAttention;
 
     // A counter that is not an integer, a list member that is not a list or an element that is
     // not an object throws: the whole reply fails.

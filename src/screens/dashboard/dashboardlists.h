@@ -11,7 +11,8 @@ class DashboardRowList : public QWidget {
     Q_OBJECT
 public:
     enum Kind { Attention, Recent };
-    DashboardRowList(Kind kind, QList<NeedsAttentionItem> attention, QList<Ticket> recent, QWidget *parent = nullptr);
+    DashboardRowList(Kind kind, json::KeptRecords<NeedsAttentionItem> attention, json::KeptRecords<Ticket> recent,
+                     QWidget *parent = nullptr);
 
     Kind kind() const { return m_kind; }
     int count() const;
@@ -53,8 +54,8 @@ private:
     bool onChevron(const QPoint &pos, int *row) const;
 
     Kind m_kind;
-    QList<NeedsAttentionItem> m_attention;
-    QList<Ticket> m_recent;
+    json::KeptRecords<NeedsAttentionItem> m_attention;
+    json::KeptRecords<Ticket> m_recent;
     int m_pressRow = -1;
     int m_hoverRow = -1;
 };

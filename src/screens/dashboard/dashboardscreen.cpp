@@ -37,11 +37,9 @@ const state::FutureProvider<DashboardData> dashboardProvider{
     [](state::Ref &) -> QCoro::Task<DashboardData> {
         // The two ticket lists are read while the reply is parsed (off the window's thread for a
         // long one), each element dropped once read: the decoded lists are never whole in memory.
-        auto recent = json::takeRecords<Ticket>("recentTickets", [](const Json &e) {
-            return Ticket::fromJson(json::asObject(e, "recentTickets entry"));
-        });
-        auto attention = json::takeRecords<NeedsAttentionItem>(
-            "needsAttention", [](const Json &e) { return NeedsAttentionItem::fromJson(e); });
+        // What is kept is each element's text, read again for the rows in view.
+        auto recent = json::keepRecords<Ticket>("recentTickets", &dashboardRecentTicket);
+        auto attention = json::keepRecords<NeedsAttentionItem>("needsAttention", &NeedsAttentionItem::fromJson);
         json::ListTakers takers{recent, attention};
         QCoro::Task<Json> asking = ApiClient::instance().getDashboard(std::move(takers));
         const Json reply = co_await std::move(asking);
@@ -374,7 +372,8 @@ int dashListChipHeight() { return QFontMetrics(dashListChipFont()).height() + 6;
 
 } // namespace
 
-DashboardRowList::DashboardRowList(Kind kind, QList<NeedsAttentionItem> attention, QList<Ticket> recent, QWidget *parent)
+DashboardRowList::DashboardRowList(Kind kind, json::KeptRecords<NeedsAttentionItem> attention,
+                                   json::KeptRecords<Ticket> recent, QWidget *parent)
     : QWidget(parent), m_kind(kind), m_attention(std::move(attention)), m_recent(std::move(recent))
 {
     setObjectName(kind == Attention ? QStringLiteral("attentionList") : QStringLiteral("recentList"));
@@ -398,17 +397,20 @@ qint64 DashboardRowList::ticketId(int row) const
 {
     if (row < 0 || row >= count())
         return 0;
-    return m_kind == Attention ? m_attention[row].ticket.id : m_recent[row].id;
+    return m_kind == Attention ? m_attention.at(row).ticket.id : m_recent.at(row).id;
 }
+
+namespace {
+QString dashListAttentionTitle(const Ticket &t) { return QLatin1Char('#') + QString::number(t.id) + QStringLiteral("  ") + t.title; }
+} // namespace
 
 QString DashboardRowList::fullTitle(int row) const
 {
     if (row < 0 || row >= count())
         return {};
     if (m_kind == Attention)
-        return QLatin1Char('#') + QString::number(m_attention[row].ticket.id) + QStringLiteral("  ")
-               + m_attention[row].ticket.title;
-    return m_recent[row].title;
+        return dashListAttentionTitle(m_attention.at(row).ticket);
+    return m_recent.at(row).title;
 }
 
 DashboardRowList::RowLayout DashboardRowList::layoutOf(int row) const
@@ -426,8 +428,8 @@ DashboardRowList::RowLayout DashboardRowList::layoutOf(int row) const
         const QRect text = rowlayout::placeRightToLeft(inner, {{dashListChevron, &chevron}}, 8);
         l.chevron = QRect(chevron.left(), l.row.center().y() - dashListChevron / 2, chevron.width(), dashListChevron);
         l.title = QRect(text.left(), inner.top(), text.width(), titleH);
-        l.titleText = rowlayout::elideLine(fullTitle(row), titleFont, l.title.width());
-        const NeedsAttentionItem &item = m_attention[row];
+        const NeedsAttentionItem item = m_attention.shown(row);
+        l.titleText = rowlayout::elideLine(dashListAttentionTitle(item.ticket), titleFont, l.title.width());
         const QFont chipFont = dashListChipFont();
         int x = text.left();
         const int y = l.title.bottom() + 1 + 6;
@@ -448,7 +450,7 @@ DashboardRowList::RowLayout DashboardRowList::layoutOf(int row) const
             chip(QStringLiteral("STALE >7d"), AppColors::argb(0xFFF59E0Bu));
         return l;
     }
-    const Ticket &t = m_recent[row];
+    const Ticket t = m_recent.shown(row);
     const QRect inner = l.row.adjusted(14, 8, -8, -8);
     l.statusColor = AppColors::statusColor(t.status);
     QString status = t.status;

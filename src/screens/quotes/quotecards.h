@@ -39,6 +39,11 @@ public:
     explicit QuoteCardList(QWidget *parent = nullptr);
     void setQuotes(QuoteList quotes);
     const QuoteList &quotes() const { return m_quotes; }
+    // The quote at `row` as its card shows it (see KeptRecords::shown), read once for as long as
+    // its card is among the last ones asked for.
+    Quote quoteAt(int row) const;
+    // The height of the card at `row` for a card `width` wide (kept per row for the last width).
+    int cardHeightAt(int row, int width) const;
     // The row of the quote with `id`, or -1.
     int rowOf(qint64 id) const;
 
@@ -65,6 +70,10 @@ private:
     int zoneAt(int row, const QPoint &pos) const override;
     void zoneClicked(int row, int zone) override;
     QuoteList m_quotes;
+    // The quotes read last, by row, the oldest first: the cards in view and a little more.
+    mutable QList<std::pair<int, Quote>> m_read;
+    mutable QList<int> m_heights; // 0: not worked out yet
+    mutable int m_heightsWidth = -1;
 };
 
 class QuoteCardDelegate : public QStyledItemDelegate {

@@ -197,14 +197,44 @@ QuoteCardList::QuoteCardList(QWidget *parent) : ZonedCardList(parent)
 void QuoteCardList::setQuotes(QuoteList quotes)
 {
     m_quotes = std::move(quotes);
+    m_read.clear();
+    m_heights.clear();
+    m_heightsWidth = -1;
     setCount(int(m_quotes.size()));
+}
+
+Quote QuoteCardList::quoteAt(int row) const
+{
+    for (qsizetype i = m_read.size() - 1; i >= 0; --i)
+        if (m_read.at(i).first == row)
+            return m_read.at(i).second;
+    // About two screens of cards.
+    constexpr qsizetype kept = 48;
+    if (m_read.size() >= kept)
+        m_read.removeFirst();
+    m_read.append({row, m_quotes.shown(row)});
+    return m_read.last().second;
+}
+
+int QuoteCardList::cardHeightAt(int row, int width) const
+{
+    if (width != m_heightsWidth || m_heights.size() != m_quotes.size()) {
+        m_heights = QList<int>(m_quotes.size(), 0);
+        m_heightsWidth = width;
+    }
+    if (row < 0 || row >= m_heights.size())
+        return 0;
+    int &h = m_heights[row];
+    if (h == 0)
+        h = cardHeight(quoteAt(row), width);
+    return h;
 }
 
 int QuoteCardList::rowOf(qint64 id) const
 {
     const QuoteList &list = m_quotes;
     for (qsizetype i = 0; i < list.size(); ++i)
-        if (list[i].id == id)
+        if (list.at(i).id == id)
             return int(i);
     return -1;
 }
@@ -342,7 +372,7 @@ QuoteCardLayout QuoteCardList::layoutOf(int row) const
 {
     if (row < 0 || row >= count())
         return {};
-    return layoutIn(m_quotes[row], cardRect(row));
+    return layoutIn(quoteAt(row), cardRect(row));
 }
 
 QRect QuoteCardList::zoneRect(int row, Zone zone) const
@@ -387,7 +417,7 @@ QSize QuoteCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
     if (index.row() >= m_list->count())
         return {width, QuoteCardList::footerHeight};
     const int cardWidth = width - 2 * QuoteCardList::sideMargin;
-    return {width, QuoteCardList::cardHeight(m_list->quotes()[index.row()], cardWidth) + 2 * QuoteCardList::gap};
+    return {width, m_list->cardHeightAt(index.row(), cardWidth) + 2 * QuoteCardList::gap};
 }
 
 void QuoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -398,6 +428,6 @@ void QuoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
                                            -QuoteCardList::gap);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
-    QuoteCardList::paintCard(*painter, QuoteCardList::layoutIn(m_list->quotes()[index.row()], box));
+    QuoteCardList::paintCard(*painter, QuoteCardList::layoutIn(m_list->quoteAt(index.row()), box));
     painter->restore();
 }

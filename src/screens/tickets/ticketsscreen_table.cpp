@@ -458,7 +458,7 @@ void TableHeader::paintEvent(QPaintEvent *)
     p.fillRect(rect(), AppColors::withOpacity(AppColors::surfaceHover, 0.4));
 }
 
-TicketTable::TicketTable(const QList<Ticket> &tickets, const TicketFilter &filter, bool showTenant,
+TicketTable::TicketTable(const ::TicketList &tickets, const TicketFilter &filter, bool showTenant,
                          const TenantLabels &labels, QWidget *parent)
     : QWidget(parent), m_showTenant(showTenant)
 {
@@ -524,7 +524,7 @@ void TicketTable::placeHeader()
     m_header->show();
 }
 
-void TicketTable::build(const QList<Ticket> &tickets, const TicketFilter &filter, const TenantLabels &labels,
+void TicketTable::build(const ::TicketList &tickets, const TicketFilter &filter, const TenantLabels &labels,
                         bool animate)
 {
     for (TicketRow *row : std::as_const(m_rows)) {
@@ -544,7 +544,7 @@ void TicketTable::placeRows(bool animate)
     const int n = int(m_tickets.size());
     if (m_rowHeight == 0 && n > 0) {
         // Every row has the height of the first: one measure for the whole table.
-        TicketRow probe(m_tickets.constFirst(), m_filter, m_showTenant, m_labels, false);
+        TicketRow probe(m_tickets.shown(0), m_filter, m_showTenant, m_labels, false);
         m_rowHeight = std::max(60, probe.sizeHint().height());
     }
     const int h = std::max(1, m_rowHeight);
@@ -569,12 +569,12 @@ void TicketTable::placeRows(bool animate)
         if (index >= m_first && index < m_first + int(m_rows.size())) {
             row = m_rows[index - m_first];
             if (row->isLast() != isLast)
-                row->setTicket(m_tickets.at(index), m_filter, m_labels, isLast);
+                row->setTicket(m_tickets.shown(index), m_filter, m_labels, isLast);
         } else if (!spare.isEmpty()) {
             row = spare.takeLast();
-            row->setTicket(m_tickets.at(index), m_filter, m_labels, isLast);
+            row->setTicket(m_tickets.shown(index), m_filter, m_labels, isLast);
         } else {
-            row = new TicketRow(m_tickets.at(index), m_filter, m_showTenant, m_labels, isLast, m_body);
+            row = new TicketRow(m_tickets.shown(index), m_filter, m_showTenant, m_labels, isLast, m_body);
             if (animate)
                 new FadeCover(row, AppColors::surface, 200, rowDelayMs(index), QEasingCurve::Linear);
         }
@@ -590,7 +590,7 @@ void TicketTable::placeRows(bool animate)
     m_first = first;
 }
 
-void TicketTable::setTickets(const QList<Ticket> &tickets, const TicketFilter &filter, bool showTenant,
+void TicketTable::setTickets(const ::TicketList &tickets, const TicketFilter &filter, bool showTenant,
                              const TenantLabels &labels)
 {
     if (showTenant != m_showTenant || tickets.size() != m_tickets.size()) {
@@ -610,7 +610,7 @@ void TicketTable::setTickets(const QList<Ticket> &tickets, const TicketFilter &f
     m_labels = labels;
     for (int i = 0; i < int(m_rows.size()); ++i) {
         const int index = m_first + i;
-        m_rows[i]->setTicket(tickets[index], filter, labels, index + 1 == tickets.size());
+        m_rows[i]->setTicket(tickets.shown(index), filter, labels, index + 1 == tickets.size());
     }
 }
 

@@ -428,7 +428,7 @@ void FiltersCard::paintEvent(QPaintEvent *)
 
 // ---- cards ---------------------------------------------------------------------------------
 
-TicketList::TicketList(const QList<Ticket> &tickets, QWidget *parent)
+TicketList::TicketList(const ::TicketList &tickets, QWidget *parent)
     : QWidget(parent), m_cards(new TicketCardList(this))
 {
     setObjectName(QStringLiteral("ticketList"));
@@ -439,7 +439,7 @@ TicketList::TicketList(const QList<Ticket> &tickets, QWidget *parent)
     QObject::connect(m_cards, &TicketCardList::ticketTapped, m_cards, [](qint64 id) { openTicket(id); });
 }
 
-void TicketList::setTickets(const QList<Ticket> &tickets) { m_cards->setTickets(tickets); }
+void TicketList::setTickets(const ::TicketList &tickets) { m_cards->setTickets(tickets); }
 
 // ---- placeholders --------------------------------------------------------------------------
 

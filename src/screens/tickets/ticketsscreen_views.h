@@ -307,10 +307,10 @@ protected:
 // The table of a wide window; rows fade in one after the other when it is first shown.
 class TicketTable : public QWidget {
 public:
-    TicketTable(const QList<Ticket> &tickets, const TicketFilter &filter, bool showTenant, const TenantLabels &labels,
+    TicketTable(const ::TicketList &tickets, const TicketFilter &filter, bool showTenant, const TenantLabels &labels,
                 QWidget *parent = nullptr);
     // Shows `tickets` (as many as before) in the rows already there, without entry animation.
-    void setTickets(const QList<Ticket> &tickets, const TicketFilter &filter, bool showTenant,
+    void setTickets(const ::TicketList &tickets, const TicketFilter &filter, bool showTenant,
                     const TenantLabels &labels);
     // The rows that exist: those in view and a few around them, in the order of the list. A row is
     // made when it scrolls into view and handed to another ticket when it leaves it.
@@ -331,7 +331,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void build(const QList<Ticket> &tickets, const TicketFilter &filter, const TenantLabels &labels, bool animate);
+    void build(const ::TicketList &tickets, const TicketFilter &filter, const TenantLabels &labels, bool animate);
     // Makes, reuses and places the rows of the part in view.
     void placeRows(bool animate = false);
     // Keeps the heading as wide as the rows and moved with their sideways scroll.
@@ -343,7 +343,7 @@ private:
     TableHeader *m_header = nullptr;
     QScrollArea *m_scroll;
     QWidget *m_body;
-    QList<Ticket> m_tickets;
+    ::TicketList m_tickets;
     TicketFilter m_filter;
     TenantLabels m_labels;
     QList<TicketRow *> m_rows;
@@ -354,9 +354,9 @@ private:
 // The column of cards of a narrow window, painted as they scroll into view.
 class TicketList : public QWidget {
 public:
-    explicit TicketList(const QList<Ticket> &tickets, QWidget *parent = nullptr);
+    explicit TicketList(const ::TicketList &tickets, QWidget *parent = nullptr);
     // Shows `tickets` (as many as before) in the cards already there, without entry animation.
-    void setTickets(const QList<Ticket> &tickets);
+    void setTickets(const ::TicketList &tickets);
     TicketCardList *cards() const { return m_cards; }
 
 private:
