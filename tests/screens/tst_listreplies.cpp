@@ -475,32 +475,29 @@ private Q_SLOTS:
     void bigReplies_data()
     {
         QTest::addColumn<QString>("screen");
-        // How many times the reply's size the screen may add to its peak, and the longest the
-        // window may leave an input unanswered. The ticket screen shows a table in a wide window
-        // and cards in a narrow one (opened at 700 pixels). The quote, dashboard and ticket lists
-        // keep each record as the text it came in, so what their peak holds is this test's own
-        // copy of the reply, the reply's bytes the screen keeps, and pictures of the window that
-        // do not grow with the reply: its backing store and each grab here (about 4 MB each at
-        // 1280 by 800), and the ticket screen's cross-fade (about 3 MB), which weigh the more the
-        // smaller the reply (about 2.9 MB for the dashboard and the tickets, 5.4 MB for the
-        // quotes). The jobs are still held as records read whole, several times the bytes of
-        // their text in the reply.
+        // How many times the reply's size the screen may add to its peak over the empty screen's
+        // (the window's own pictures lie in both), and the longest the window may leave an input
+        // unanswered. The ticket screen shows a table in a wide window and cards in a narrow one
+        // (opened at 700 pixels). The quote, dashboard and ticket lists keep each record as the
+        // text it came in and read it when it is shown: about 1-2.6 times the reply. The other
+        // lists hold records read whole, two bytes a character and a block a text: about 2.5-4.7
+        // times. The bounds leave room over the figures printed.
         QTest::addColumn<int>("memoryFactor");
         QTest::addColumn<int>("stallMs");
-        QTest::newRow("quotes") << u"quotes"_s << 4 << 250;
-        QTest::newRow("dashboard") << u"dashboard"_s << 6 << 250;
-        QTest::newRow("tickets") << u"tickets"_s << 7 << 250;
-        QTest::newRow("ticket cards") << u"ticket cards"_s << 5 << 250;
-        QTest::newRow("maintenance jobs") << u"jobs"_s << 8 << 250;
-        QTest::newRow("customers") << u"customers"_s << 9 << 250;
-        QTest::newRow("suppliers") << u"suppliers"_s << 9 << 250;
-        QTest::newRow("tenants") << u"tenants"_s << 8 << 250;
-        QTest::newRow("work reports") << u"work reports"_s << 7 << 250;
-        QTest::newRow("security audits") << u"security audits"_s << 9 << 250;
-        QTest::newRow("projects") << u"projects"_s << 7 << 250;
-        QTest::newRow("activity apps") << u"activity apps"_s << 14 << 250;
-        QTest::newRow("activity suggestions") << u"activity suggestions"_s << 14 << 250;
-        QTest::newRow("notifications") << u"notifications"_s << 9 << 250;
+        QTest::newRow("quotes") << u"quotes"_s << 3 << 250;
+        QTest::newRow("dashboard") << u"dashboard"_s << 3 << 250;
+        QTest::newRow("tickets") << u"tickets"_s << 5 << 250;
+        QTest::newRow("ticket cards") << u"ticket cards"_s << 3 << 250;
+        QTest::newRow("maintenance jobs") << u"jobs"_s << 4 << 250;
+        QTest::newRow("customers") << u"customers"_s << 6 << 250;
+        QTest::newRow("suppliers") << u"suppliers"_s << 6 << 250;
+        QTest::newRow("tenants") << u"tenants"_s << 5 << 250;
+        QTest::newRow("work reports") << u"work reports"_s << 5 << 250;
+        QTest::newRow("security audits") << u"security audits"_s << 5 << 250;
+        QTest::newRow("projects") << u"projects"_s << 4 << 250;
+        QTest::newRow("activity apps") << u"activity apps"_s << 7 << 250;
+        QTest::newRow("activity suggestions") << u"activity suggestions"_s << 7 << 250;
+        QTest::newRow("notifications") << u"notifications"_s << 5 << 250;
     }
     void bigReplies()
     {
@@ -509,12 +506,14 @@ private Q_SLOTS:
         QFETCH(int, stallMs);
         const ListScreen list = listScreen(screen);
 
-        // The empty screen's peak is the base the big reply is measured against.
+        // The empty screen's peak is the base the big reply is measured against: shown and
+        // pictured as the big one is, so that the window's own pictures lie in the base.
         peer.script(testing::scripted(u"GET"_s, list.path, list.reply(0, 0)));
-        testing::resetPeakMemory();
+        testing::startPeakMemory();
         {
             Opened empty = open(screen, 1280);
             QTRY_COMPARE_WITH_TIMEOUT(empty.shown(), 0, 20000);
+            window->grab();
             QApplication::processEvents();
         }
         const qint64 emptyPeak = testing::peakMemory();
@@ -523,10 +522,15 @@ private Q_SLOTS:
         clear();
         init();
 
-        // 20,000 records in one page.
-        const QByteArray many = list.reply(20000, 0);
-        peer.script(testing::scripted(u"GET"_s, list.path, many));
-        testing::resetPeakMemory();
+        // 20,000 records in one page. The test's own copy of the reply is gone before the screen
+        // opens: only what the client holds counts.
+        qsizetype replyBytes = 0;
+        {
+            const QByteArray many = list.reply(20000, 0);
+            replyBytes = many.size();
+            peer.script(testing::scripted(u"GET"_s, list.path, many));
+        }
+        testing::startPeakMemory();
         testing::StallWatch watch;
         Opened big = open(screen, 1280);
         QTRY_COMPARE_WITH_TIMEOUT(big.shown(), 20000, 60000);
@@ -543,17 +547,19 @@ private Q_SLOTS:
         const qsizetype widgets = big.screen->findChildren<QWidget *>().size();
         const qint64 peak = testing::peakMemory();
         const qint64 stall = watch.longestStallMs();
-        qInfo().noquote() << screen << "20000 records:" << many.size() / 1024 << "KiB reply, peak"
-                          << (peak - emptyPeak) / 1024 << "KiB over the empty screen's, longest stall" << stall << "ms";
+        qInfo().noquote() << screen << "20000 records:" << replyBytes / 1024 << "KiB reply, peak"
+                          << (peak - emptyPeak) / 1024 << "KiB over the empty screen's ("
+                          << QString::number(double(peak - emptyPeak) / double(replyBytes), 'f', 2) << "x the reply), longest stall"
+                          << stall << "ms";
         QVERIFY2(widgets < 2000, qPrintable(QString::number(widgets)));
         // Bounded by the reply: its bytes and the records, never a decoded tree of the whole list
         // (about three times the reply's bytes) nor a widget per record (which cost hundreds of
         // times the reply).
         if (testing::boundsApply) {
-            QVERIFY2(peak <= emptyPeak + memoryFactor * many.size(),
+            QVERIFY2(peak <= emptyPeak + memoryFactor * replyBytes,
                      qPrintable(u"peak %1 KiB over an empty screen's %2 KiB for a %3 KiB reply"_s.arg((peak - emptyPeak) / 1024)
                                     .arg(emptyPeak / 1024)
-                                    .arg(many.size() / 1024)));
+                                    .arg(replyBytes / 1024)));
             QVERIFY2(stall <= stallMs, qPrintable(u"the window stopped answering for %1 ms"_s.arg(stall)));
         }
         window.reset();

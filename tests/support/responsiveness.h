@@ -7,6 +7,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace testing {
 
@@ -40,6 +43,15 @@ inline void resetPeakMemory()
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
+}
+// The same, after the heap the test itself freed has gone back to the system: otherwise what it
+// keeps resident would be reused by the code measured without showing in the peak.
+inline void startPeakMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    resetPeakMemory();
 }
 
 // Nanoseconds the calling thread has spent runnable but waiting for a processor (Linux

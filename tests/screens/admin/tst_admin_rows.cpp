@@ -290,8 +290,8 @@ private Q_SLOTS:
             size = body.size();
             peer.script(testing::scripted(u"GET"_s, rowsPath(name), body));
         }
+        testing::startPeakMemory();
         const qint64 base = testing::residentMemory();
-        testing::resetPeakMemory();
         testing::StallWatch watch;
         PaintedRowList *list = openList(name, 1000);
         QVERIFY(list);
