@@ -64,26 +64,24 @@ void svPicturePlainRow(uint32_t *out, const uint8_t *white, int n, uint32_t v, c
 
 #ifdef SVPICTURE_X86
 
-// Roles of red, green and blue: 0 reads G, 1 the product, 2 reads V.
+// Roles of red, green and blue: 0 reads G, 1 the product, 2 reads V. `grey` holds the row's G.
 template<int R, int Gr, int B>
-void svPictureSse2Row(uint32_t *out, const uint8_t *white, int n, uint32_t v, int level)
+void svPictureSse2Row(uint32_t *out, const uint8_t *grey, const uint8_t *white, int n, uint32_t v, int level)
 {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i v16 = _mm_set1_epi16(short(v));
     const __m128i v8 = _mm_set1_epi8(char(v));
     const __m128i alpha = _mm_set1_epi8(char(0xFF));
     const __m128i half = _mm_set1_epi16(128);
     const __m128i m257 = _mm_set1_epi16(257);
     const __m128i c16 = _mm_set1_epi16(short(level));
-    const auto div255 = [&](__m128i x) { return _mm_mulhi_epu16(_mm_add_epi16(x, half), m257); };
+    const auto product = [&](__m128i k) { return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(k, c16), half), m257); };
     int x = 0;
     for (; x + 16 <= n; x += 16) {
-        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(white + x));
-        const __m128i gl = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(w, zero), v16));
-        const __m128i gh = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(w, zero), v16));
-        const __m128i ml = _mm_add_epi16(gl, div255(_mm_mullo_epi16(_mm_sub_epi16(v16, gl), c16)));
-        const __m128i mh = _mm_add_epi16(gh, div255(_mm_mullo_epi16(_mm_sub_epi16(v16, gh), c16)));
-        const __m128i roles[3] = {_mm_packus_epi16(gl, gh), _mm_packus_epi16(ml, mh), v8};
+        const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i *>(grey + x));
+        const __m128i k = _mm_sub_epi8(v8, g); // never below zero: G is at most V
+        const __m128i mid = _mm_add_epi8(g, _mm_packus_epi16(product(_mm_unpacklo_epi8(k, zero)),
+                                                            product(_mm_unpackhi_epi8(k, zero))));
+        const __m128i roles[3] = {g, mid, v8};
         // Memory order of a pixel: blue, green, red, alpha.
         const __m128i bgLo = _mm_unpacklo_epi8(roles[B], roles[Gr]);
         const __m128i bgHi = _mm_unpackhi_epi8(roles[B], roles[Gr]);
@@ -102,11 +100,10 @@ void svPictureSse2Row(uint32_t *out, const uint8_t *white, int n, uint32_t v, in
 }
 
 template<int R, int Gr, int B>
-__attribute__((target("avx2"))) void svPictureAvx2Row(uint32_t *out, const uint8_t *white, int n, uint32_t v,
-                                                       int level)
+__attribute__((target("avx2"))) void svPictureAvx2Row(uint32_t *out, const uint8_t *grey, const uint8_t *white, int n,
+                                                       uint32_t v, int level)
 {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i v16 = _mm256_set1_epi16(short(v));
     const __m256i v8 = _mm256_set1_epi8(char(v));
     const __m256i alpha = _mm256_set1_epi8(char(0xFF));
     const __m256i half = _mm256_set1_epi16(128);
@@ -115,16 +112,13 @@ __attribute__((target("avx2"))) void svPictureAvx2Row(uint32_t *out, const uint8
     int x = 0;
     for (; x + 32 <= n; x += 32) {
         // The unpacks work within each 128-bit half; the halves are put back in order on storing.
-        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(white + x));
-        const __m256i gl = _mm256_mulhi_epu16(
-            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(w, zero), v16), half), m257);
-        const __m256i gh = _mm256_mulhi_epu16(
-            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(w, zero), v16), half), m257);
-        const __m256i ml = _mm256_add_epi16(
-            gl, _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(v16, gl), c16), half), m257));
-        const __m256i mh = _mm256_add_epi16(
-            gh, _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(v16, gh), c16), half), m257));
-        const __m256i roles[3] = {_mm256_packus_epi16(gl, gh), _mm256_packus_epi16(ml, mh), v8};
+        const __m256i g = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(grey + x));
+        const __m256i k = _mm256_sub_epi8(v8, g);
+        const __m256i ml = _mm256_mulhi_epu16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(k, zero), c16), half), m257);
+        const __m256i mh = _mm256_mulhi_epu16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(k, zero), c16), half), m257);
+        const __m256i roles[3] = {g, _mm256_add_epi8(g, _mm256_packus_epi16(ml, mh)), v8};
         const __m256i bgLo = _mm256_unpacklo_epi8(roles[B], roles[Gr]);
         const __m256i bgHi = _mm256_unpackhi_epi8(roles[B], roles[Gr]);
         const __m256i raLo = _mm256_unpacklo_epi8(roles[R], alpha);
@@ -139,10 +133,10 @@ __attribute__((target("avx2"))) void svPictureAvx2Row(uint32_t *out, const uint8
         _mm256_storeu_si256(o + 2, _mm256_permute2x128_si256(p0, p1, 0x31));
         _mm256_storeu_si256(o + 3, _mm256_permute2x128_si256(p2, p3, 0x31));
     }
-    svPictureSse2Row<R, Gr, B>(out + x, white + x, n - x, v, level);
+    svPictureSse2Row<R, Gr, B>(out + x, grey + x, white + x, n - x, v, level);
 }
 
-using SvPictureRow = void (*)(uint32_t *, const uint8_t *, int, uint32_t, int);
+using SvPictureRow = void (*)(uint32_t *, const uint8_t *, const uint8_t *, int, uint32_t, int);
 
 // The row writer for the channels' roles, for SSE2 or AVX2.
 SvPictureRow svPictureRowFor(const SvPictureHue &h, bool avx2)
@@ -235,9 +229,20 @@ void paint(QImage &image, int width, double hue, Kernel kernel)
     if (kernel != Kernel::Plain && pureHue) {
         const SvPictureRow row = svPictureRowFor(h, kernel == Kernel::Avx2);
         if (row) {
+            // G of every pixel is the same for all hues: worked out once per size.
+            thread_local std::vector<uint8_t> grey;
+            thread_local QSize greySize;
+            const size_t stride = size_t(w) + 32; // room for a whole last block
+            if (greySize != QSize(w, hgt)) {
+                grey.assign(stride * size_t(hgt), 0);
+                for (int y = 0; y < hgt; ++y)
+                    for (int x = 0; x < w; ++x)
+                        grey[size_t(y) * stride + size_t(x)] = uint8_t(svPictureDiv255(value[size_t(y)] * white[size_t(x)]));
+                greySize = QSize(w, hgt);
+            }
             for (int y = 0; y < hgt; ++y)
-                row(reinterpret_cast<uint32_t *>(image.scanLine(y)), white.data(), blockWidth, value[size_t(y)],
-                    h.level[h.mid]);
+                row(reinterpret_cast<uint32_t *>(image.scanLine(y)), grey.data() + size_t(y) * stride, white.data(),
+                    blockWidth, value[size_t(y)], h.level[h.mid]);
             return;
         }
     }
