@@ -23,6 +23,34 @@ namespace activity {
 QString installCommand() { return QStringLiteral("winget install ActivityWatch.ActivityWatch"); }
 
 namespace {
+
+// Makes a label's text selectable with the mouse once the pointer first comes over it: a
+// selectable label keeps a text document of its own, which costs more than the rest of the card
+// to set up, and nothing can be selected before the pointer is there.
+class SyncCardSelectOnPointer : public QObject {
+public:
+    explicit SyncCardSelectOnPointer(QLabel *label) : QObject(label) { label->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Enter:
+        case QEvent::MouseButtonPress:
+        case QEvent::ContextMenu:
+        case QEvent::FocusIn:
+            if (auto *label = qobject_cast<QLabel *>(watched)) {
+                watched->removeEventFilter(this);
+                label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+                deleteLater();
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
 QString syncCardHostPort(const QString &url)
 {
     const QUrl u(url);
@@ -188,7 +216,7 @@ QWidget *SyncCard::installHint()
     mono.setStyleHint(QFont::Monospace);
     mono.setPixelSize(12);
     command->setFont(mono);
-    command->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    new SyncCardSelectOnPointer(command);
     command->setStyleSheet(QStringLiteral("color: #ffffff; background-color: %1; padding: 6px 8px; border: none;")
                                .arg(AppColors::css(AppColors::inputFill)));
     row->addWidget(command, 1);
@@ -210,7 +238,7 @@ QWidget *SyncCard::installHint()
     auto *link = new WrapLabel(QStringLiteral("Download e guida: ") + Services::instance().config().activityWatchDownloadUrl,
                                AppColors::white(0.38), 11, QFont::Normal, hint);
     link->setObjectName(QStringLiteral("downloadLine"));
-    link->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    new SyncCardSelectOnPointer(link);
     column->addWidget(link);
     return hint;
 }
