@@ -1,6 +1,7 @@
 #include "widgets/colorpicker.h"
 
 #include "core/theme/appcolors.h"
+#include "widgets/svpicture.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -108,42 +109,34 @@ QPointF ColorSvArea::pointOf(double saturation, double value) const
     return {saturation * width(), (1.0 - value) * height()};
 }
 
-const QImage &ColorSvArea::overlay(QSize pixels)
+const QImage &ColorSvArea::picture(QSize pixels, double dpr)
 {
-    if (m_overlay.size() != pixels) {
-        // White fading out to the right, black fading in downwards: the same for every hue, so it is
-        // drawn once per size and laid over the hue's fill on every paint.
-        m_overlay = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_overlay.fill(Qt::transparent);
-        const QRectF all(0, 0, pixels.width(), pixels.height());
-        QPainter o(&m_overlay);
-        QLinearGradient toWhite(all.topLeft(), all.topRight());
-        toWhite.setColorAt(0, QColor(255, 255, 255, 255));
-        toWhite.setColorAt(1, QColor(255, 255, 255, 0));
-        o.fillRect(all, toWhite);
-        QLinearGradient toBlack(all.topLeft(), all.bottomLeft());
-        toBlack.setColorAt(0, QColor(0, 0, 0, 0));
-        toBlack.setColorAt(1, QColor(0, 0, 0, 255));
-        o.fillRect(all, toBlack);
+    // Opaque, drawn by copying; its lines have room for whole blocks of 32 pixels, the columns
+    // past the area's width are never drawn.
+    const QSize stored((pixels.width() + 31) / 32 * 32, pixels.height());
+    if (m_picture.size() != stored || m_pictureWidth != pixels.width() || m_pictureHue != m_hue) {
+        if (m_pictureHue != m_hue)
+            ++m_builds;
+        m_pictureHue = m_hue;
+        if (m_picture.size() != stored)
+            m_picture = QImage(stored, QImage::Format_RGB32);
+        m_pictureWidth = pixels.width();
+        svpicture::paint(m_picture, m_pictureWidth, m_hue);
     }
-    return m_overlay;
+    m_picture.setDevicePixelRatio(dpr);
+    return m_picture;
 }
 
 void ColorSvArea::paintEvent(QPaintEvent *event)
 {
-    // The picture of a hue is its pure colour under the shared white-and-black layer, composed
-    // straight into the window where it needs painting: nothing is built per hue.
+    // The picture of a hue is built once, when the hue changes; a move of the marker copies back
+    // only the patches of the old and the new ring.
     const double dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
     const QSize pixels(int(std::lround(width() * dpr)), int(std::lround(height() * dpr)));
-    if (m_pictureHue != m_hue) {
-        ++m_builds;
-        m_pictureHue = m_hue;
-    }
-    const QImage &layer = overlay(pixels);
+    const QImage &picture = this->picture(pixels, dpr);
     QPainter p(this);
     const QRect dirty = event->rect();
-    p.fillRect(dirty, QColor::fromHsvF(float(m_hue), 1.0f, 1.0f));
-    p.drawImage(QRectF(dirty), layer, QRectF(dirty.x() * dpr, dirty.y() * dpr, dirty.width() * dpr, dirty.height() * dpr));
+    p.drawImage(QRectF(dirty), picture, QRectF(dirty.x() * dpr, dirty.y() * dpr, dirty.width() * dpr, dirty.height() * dpr));
     // The ring is drawn once into a small sprite and stamped at the marker, snapped to a pixel.
     colorPickerStampRing(p, m_ring, pointOf(m_saturation, m_value), 7, dpr);
 }
@@ -196,8 +189,17 @@ void ColorHueSlider::setHue(double hue)
     hue = colorPickerClamp01(hue);
     if (hue == m_hue)
         return;
+    // The bar is the same for every hue: only the patches of the old and the new thumb change.
+    const QRect before = thumbRect(m_hue);
     m_hue = hue;
-    update();
+    update(before.united(thumbRect(m_hue)));
+}
+
+QRect ColorHueSlider::thumbRect(double hue) const
+{
+    const QPointF at = pointOf(hue);
+    const double x = std::clamp(at.x(), 8.0, width() - 8.0);
+    return QRectF(x - 12, at.y() - 12, 24, 24).toAlignedRect();
 }
 
 QRectF ColorHueSlider::barRect() const
@@ -230,6 +232,35 @@ const QImage &ColorHueSlider::picture()
     return m_picture;
 }
 
+const QImage &ColorHueSlider::thumb(const QColor &color, double dpr)
+{
+    if (m_disc.isNull() || m_disc.devicePixelRatio() != dpr) {
+        // The disc's coverage, drawn once per device pixel ratio; its colour is laid in per hue.
+        m_disc = QImage(QSize(thumbSprite, thumbSprite) * dpr, QImage::Format_ARGB32_Premultiplied);
+        m_disc.setDevicePixelRatio(dpr);
+        m_disc.fill(Qt::transparent);
+        QPainter d(&m_disc);
+        d.setRenderHint(QPainter::Antialiasing, true);
+        d.setPen(Qt::NoPen);
+        d.setBrush(Qt::white);
+        d.drawEllipse(QPointF(thumbSprite / 2.0, thumbSprite / 2.0), 8, 8);
+        m_thumb = QImage();
+    }
+    const QRgb rgb = color.rgb();
+    if (m_thumb.isNull() || m_thumbColor != rgb) {
+        m_thumbColor = rgb;
+        m_thumb = QImage(m_disc.size(), QImage::Format_ARGB32_Premultiplied);
+        m_thumb.setDevicePixelRatio(dpr);
+        for (int y = 0; y < m_disc.height(); ++y) {
+            const auto *cover = reinterpret_cast<const QRgb *>(m_disc.constScanLine(y));
+            auto *out = reinterpret_cast<QRgb *>(m_thumb.scanLine(y));
+            for (int x = 0; x < m_disc.width(); ++x)
+                out[x] = qPremultiply(qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), qAlpha(cover[x])));
+        }
+    }
+    return m_thumb;
+}
+
 void ColorHueSlider::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -239,11 +270,8 @@ void ColorHueSlider::paintEvent(QPaintEvent *)
     const double dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
     const QPointF at = pointOf(m_hue);
     const QPointF centre(colorPickerSnap(std::clamp(at.x(), 8.0, width() - 8.0), dpr), colorPickerSnap(at.y(), dpr));
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromHsvF(float(m_hue), 1.0f, 1.0f));
-    p.drawEllipse(centre, 8, 8);
-    p.setRenderHint(QPainter::Antialiasing, false);
+    p.drawImage(QPointF(centre.x() - thumbSprite / 2.0, centre.y() - thumbSprite / 2.0),
+                thumb(QColor::fromHsvF(float(m_hue), 1.0f, 1.0f), dpr));
     colorPickerStampRing(p, m_ring, centre, 8, dpr);
 }
 

@@ -20,8 +20,8 @@ class QTimer;
 void pickColor(QWidget *anchor, const QColor &start, std::function<void(const QColor &)> onApply);
 
 // The saturation-and-value area for one hue: saturation grows from left to right, value from
-// bottom to top. The picture is the hue's pure colour under a white-and-black layer drawn once per
-// size; a move of the marker repaints only the patches of the old and the new ring.
+// bottom to top. The picture is built once per hue and size as an opaque image; a move of the
+// marker repaints only the patches of the old and the new ring.
 class ColorSvArea : public QWidget {
     Q_OBJECT
 public:
@@ -56,15 +56,16 @@ protected:
 
 private:
     void pickAt(QPointF pos);
-    const QImage &overlay(QSize pixels);
+    const QImage &picture(QSize pixels, double dpr);
 
     double m_hue = 0;
     double m_saturation = 0;
     double m_value = 0;
     bool m_dragging = false;
-    QImage m_overlay;
+    QImage m_picture;
     QImage m_ring;
     double m_pictureHue = -1;
+    int m_pictureWidth = -1;
     int m_builds = 0;
 };
 
@@ -96,12 +97,21 @@ protected:
 private:
     void pickAt(QPointF pos);
     QRectF barRect() const;
+    // What the thumb for a hue covers, its outline included.
+    QRect thumbRect(double hue) const;
     const QImage &picture();
+    // The thumb's disc in `color`, from a coverage sprite drawn once per device pixel ratio.
+    const QImage &thumb(const QColor &color, double dpr);
+
+    static constexpr int thumbSprite = 18;
 
     double m_hue = 0;
     bool m_dragging = false;
     QImage m_picture;
     QImage m_ring;
+    QImage m_disc;
+    QImage m_thumb;
+    QRgb m_thumbColor = 0;
 };
 
 class ColorPickerDialog : public SizedDialog {

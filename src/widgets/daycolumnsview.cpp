@@ -32,6 +32,7 @@ DayColumnsView::DayColumnsView(QWidget *parent) : QWidget(parent)
 void DayColumnsView::setDays(QList<Day> days)
 {
     m_days = std::move(days);
+    m_texts.clear();
     m_hover = -1;
     measure();
     update();
@@ -44,6 +45,34 @@ void DayColumnsView::setFill(ColorFn fill)
 }
 
 QColor DayColumnsView::fillColor() const { return m_fill ? m_fill() : AppColors::withOpacity(AppColors::primary, 0.85); }
+
+const DayColumnsView::DayText &DayColumnsView::textOf(int index) const
+{
+    // The texts and their widths are shaped once per set of days and font, not at every paint:
+    // the positions of the thinned texts are worked out again and again from them.
+    if (m_texts.size() != m_days.size()) {
+        m_texts.clear();
+        m_texts.reserve(m_days.size());
+        const QFontMetricsF vm(valueFont());
+        const QFontMetricsF lm(labelFont());
+        for (const Day &d : m_days) {
+            DayText t{formatDuration(d.value), labelOf(d.day), 0, 0};
+            t.valueWidth = vm.horizontalAdvance(t.value);
+            t.labelWidth = lm.horizontalAdvance(t.label);
+            m_texts.append(std::move(t));
+        }
+    }
+    return m_texts[index];
+}
+
+void DayColumnsView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_texts.clear();
+        measure();
+    }
+    QWidget::changeEvent(event);
+}
 
 QFont DayColumnsView::valueFont() const
 {
@@ -127,7 +156,7 @@ bool DayColumnsView::valueInBlock(int index) const
 {
     if (m_valueMode != ValueMode::Upright || index < 0 || index >= m_days.size())
         return false;
-    const qreal length = QFontMetricsF(valueFont()).horizontalAdvance(formatDuration(m_days[index].value)) + 2;
+    const qreal length = textOf(index).valueWidth + 2;
     return blockRect(index).top() - dayValueGap < length;
 }
 
@@ -137,10 +166,9 @@ QRectF DayColumnsView::valueRect(int index) const
         return {};
     const QRectF column = columnRect(index);
     const QRectF block = blockRect(index);
-    const QFontMetricsF vm(valueFont());
-    const qreal textW = vm.horizontalAdvance(formatDuration(m_days[index].value)) + 2;
+    const qreal textW = textOf(index).valueWidth + 2;
     if (m_valueMode == ValueMode::Upright) {
-        const qreal thick = vm.height();
+        const qreal thick = QFontMetricsF(valueFont()).height();
         const qreal left = column.center().x() - thick / 2;
         if (valueInBlock(index))
             return QRectF(left, block.top() + 2, thick, textW);
@@ -170,7 +198,7 @@ QRectF DayColumnsView::labelRect(int index) const
     if (index < 0 || index >= m_days.size() || index % m_labelStep != 0)
         return {};
     const QRectF column = columnRect(index);
-    const qreal w = std::max<qreal>(column.width() - 1, QFontMetricsF(labelFont()).horizontalAdvance(labelOf(m_days[index].day)) + 2);
+    const qreal w = std::max<qreal>(column.width() - 1, textOf(index).labelWidth + 2);
     const qreal left = std::clamp(column.center().x() - w / 2, 0.0, std::max(0.0, qreal(width()) - w));
     if (m_labelStep > 1) {
         const QRectF before = labelRect(index - m_labelStep);
@@ -194,13 +222,13 @@ void DayColumnsView::measure()
     if (m_days.isEmpty() || width() <= 0)
         return;
     const double column = double(width()) / double(m_days.size());
-    const QFontMetrics lm(labelFont());
     const QFontMetrics vm(valueFont());
     int labelWidth = 0;
     int valueWidth = 0;
-    for (const Day &d : m_days) {
-        labelWidth = std::max(labelWidth, lm.horizontalAdvance(labelOf(d.day)));
-        valueWidth = std::max(valueWidth, vm.horizontalAdvance(formatDuration(d.value)));
+    for (int i = 0; i < m_days.size(); ++i) {
+        // Whole pixels, as the integer metrics give them.
+        labelWidth = std::max(labelWidth, qRound(textOf(i).labelWidth));
+        valueWidth = std::max(valueWidth, qRound(textOf(i).valueWidth));
     }
     auto step = [column](int textWidth) { return std::max(1, int(std::ceil((textWidth + dayTextSpacing) / column))); };
     m_labelStep = step(labelWidth);
@@ -244,19 +272,18 @@ void DayColumnsView::paintEvent(QPaintEvent *event)
                 p.setPen(valueInBlock(i) ? QColor(Qt::white) : dim);
                 p.translate(value.left(), value.bottom());
                 p.rotate(-90);
-                p.drawText(QRectF(0, 0, value.height(), value.width()), Qt::AlignLeft | Qt::AlignVCenter,
-                           formatDuration(m_days[i].value));
+                p.drawText(QRectF(0, 0, value.height(), value.width()), Qt::AlignLeft | Qt::AlignVCenter, textOf(i).value);
                 p.restore();
             } else {
                 p.setPen(dim);
-                p.drawText(value, Qt::AlignCenter, formatDuration(m_days[i].value));
+                p.drawText(value, Qt::AlignCenter, textOf(i).value);
             }
         }
         const QRectF label = labelRect(i);
         if (!label.isEmpty() && label.intersects(dirty)) {
             p.setFont(lf);
             p.setPen(dim);
-            p.drawText(label, Qt::AlignCenter, labelOf(m_days[i].day));
+            p.drawText(label, Qt::AlignCenter, textOf(i).label);
         }
     }
     if (m_hover >= 0 && m_hover < m_days.size()) {
@@ -264,10 +291,10 @@ void DayColumnsView::paintEvent(QPaintEvent *event)
         const int i = m_hover;
         const QRectF column = columnRect(i);
         const QRectF block = blockRect(i);
-        const QString value = formatDuration(m_days[i].value);
-        const QString label = labelOf(m_days[i].day);
-        const qreal valueW = std::max<qreal>(column.width(), QFontMetricsF(vf).horizontalAdvance(value) + 4);
-        const qreal labelW = std::max<qreal>(column.width(), QFontMetricsF(lf).horizontalAdvance(label) + 4);
+        const QString &value = textOf(i).value;
+        const QString &label = textOf(i).label;
+        const qreal valueW = std::max<qreal>(column.width(), textOf(i).valueWidth + 4);
+        const qreal labelW = std::max<qreal>(column.width(), textOf(i).labelWidth + 4);
         auto within = [this](qreal centre, qreal w) { return std::clamp(centre - w / 2, 0.0, std::max(0.0, width() - w)); };
         const QRectF valueRect(within(column.center().x(), valueW), std::max<qreal>(0, block.top() - dayValueGap - dayValueLine),
                                valueW, dayValueLine);

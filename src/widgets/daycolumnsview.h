@@ -70,8 +70,16 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    struct DayText {
+        QString value; // the value text
+        QString label;
+        qreal valueWidth = 0; // advances in the value and the label font
+        qreal labelWidth = 0;
+    };
+    const DayText &textOf(int index) const;
     void measure();
     QFont valueFont() const;
     QFont labelFont() const;
@@ -82,4 +90,5 @@ private:
     int m_valueStep = 1;
     ValueMode m_valueMode = ValueMode::Across;
     int m_hover = -1;
+    mutable QList<DayText> m_texts; // textOf's store, refilled after a change of days or font
 };

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTest>
 #include <memory>
@@ -226,6 +227,53 @@ private Q_SLOTS:
         QCOMPARE(d->area()->hue(), 0.5);
         const QColor expected = QColor::fromHsvF(0.5f, float(d->area()->saturation()), float(d->area()->value())).toRgb();
         QCOMPARE(d->pendingColor().rgba(), expected.rgba());
+        QTest::keyClick(d, Qt::Key_Escape);
+    }
+
+    void theAreaShowsEveryColourOfItsHue()
+    {
+        ColorPickerDialog *d = open(QColor::fromRgba(0xFF6366F1u));
+        QVERIFY(d);
+        drag(d->hueSlider(), {QPoint(0, 11), QPoint(100, 11)});
+        const double hue = d->area()->hue();
+        QCOMPARE(hue, 1.0 / 3.0);
+        const QImage shot = d->area()->grab().toImage();
+        // Away from the marker, each pixel is its saturation and value at the pixel's centre.
+        for (const QPoint p : {QPoint(0, 299), QPoint(20, 280), QPoint(150, 150), QPoint(290, 200), QPoint(299, 299)}) {
+            const QColor expected = QColor::fromHsvF(float(hue), float((p.x() + 0.5) / 300.0), float(1.0 - (p.y() + 0.5) / 300.0));
+            const QRgb got = shot.pixel(p);
+            QVERIFY2(std::abs(qRed(got) - expected.red()) <= 2 && std::abs(qGreen(got) - expected.green()) <= 2
+                         && std::abs(qBlue(got) - expected.blue()) <= 2,
+                     qPrintable(QColor(got).name() + u" instead of "_s + expected.name()));
+        }
+        QTest::keyClick(d, Qt::Key_Escape);
+    }
+
+    void theThumbLeavesNothingBehind()
+    {
+        // What the window shows after a drag along the slider, as painted move by move: where the
+        // thumb stood at the start only the bar is left.
+        ColorPickerDialog *d = open(QColor::fromRgba(0xFF6366F1u));
+        QVERIFY(d);
+        ColorHueSlider *slider = d->hueSlider();
+        const QPoint start = slider->pointOf(slider->hue()).toPoint();
+        QList<QPoint> path;
+        for (int x = start.x(); x >= 20; x -= 7)
+            path << QPoint(x, 11);
+        drag(slider, path);
+        QScreen *screen = m_window->screen();
+        const QPoint at = slider->mapTo(m_window.get(), start);
+        const auto shown = [&] { return screen->grabWindow(m_window->winId()).toImage(); };
+        // The bar's colour under the old place, the thumb's ring around the new one.
+        QCOMPARE(slider->hue(), path.last().x() / 300.0);
+        const QColor bar = QColor::fromHsvF(float((start.x() + 0.5) / 300.0), 1.0f, 1.0f);
+        const auto barShown = [&] {
+            const QColor under(shown().pixel(at));
+            return std::abs(under.hueF() - bar.hueF()) < 0.02 && under.saturationF() > 0.9 && under.valueF() > 0.9;
+        };
+        QTRY_VERIFY2(barShown(), qPrintable(QColor(shown().pixel(at)).name() + u" instead of about "_s + bar.name()));
+        const QPoint ring = slider->mapTo(m_window.get(), slider->pointOf(slider->hue()).toPoint() + QPoint(8, 0));
+        QTRY_VERIFY(QColor(shown().pixel(ring)).lightnessF() > 0.8);
         QTest::keyClick(d, Qt::Key_Escape);
     }
 

@@ -28,8 +28,33 @@ ActivityScreen::ActivityScreen(QWidget *parent) : QWidget(parent)
     c.read(breakdownProvider);
     c.read(suggestionsProvider);
 
+    // The scroll area and its frame come first and the page is built inside them: a filled page
+    // set into a scroll area afterwards would be measured and styled again as it moves.
+    QPointer<state::Container> container = &c;
+    m_scroll = new QScrollArea();
+    m_scroll->setObjectName(QStringLiteral("activityScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_pull = new PullToRefresh(m_scroll, this);
+    m_pull->setColor(AppColors::primary);
+    m_pull->setBackgroundColor(AppColors::surface);
+    m_pull->setOnRefresh([container]() -> QCoro::Task<> {
+        if (!container)
+            co_return;
+        co_await container->notifier(activitySyncProvider).syncNow();
+        if (container)
+            refreshData(*container);
+    });
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pull);
+
     auto *content = new QWidget();
     content->setObjectName(QStringLiteral("activityContent"));
+    content->setAutoFillBackground(false);
+    m_scroll->setWidget(content);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 20, 24, 32);
     column->setSpacing(16);
@@ -39,7 +64,6 @@ ActivityScreen::ActivityScreen(QWidget *parent) : QWidget(parent)
     title->setObjectName(QStringLiteral("activityTitle"));
     header->addWidget(title);
     header->addStretch(1);
-    QPointer<state::Container> container = &c;
     m_chips = new RangeChips(m_days, [container](int days) {
         if (container)
             container->set(rangeProvider, days);
@@ -57,28 +81,6 @@ ActivityScreen::ActivityScreen(QWidget *parent) : QWidget(parent)
     m_breakdown = new BreakdownSection(content);
     column->addWidget(m_breakdown);
     column->addStretch(1);
-
-    m_scroll = new QScrollArea();
-    m_scroll->setObjectName(QStringLiteral("activityScroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidget(content);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    m_pull = new PullToRefresh(m_scroll, this);
-    m_pull->setColor(AppColors::primary);
-    m_pull->setBackgroundColor(AppColors::surface);
-    m_pull->setOnRefresh([container]() -> QCoro::Task<> {
-        if (!container)
-            co_return;
-        co_await container->notifier(activitySyncProvider).syncNow();
-        if (container)
-            refreshData(*container);
-    });
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pull);
 
     c.watch(rangeProvider, this, [this, container](const int &days) {
         m_chips->setSelected(days);
@@ -110,7 +112,7 @@ void ActivityScreen::renderSummary(const state::AsyncValue<SummaryValue> &v)
     if (v.isLoading() || (reloading && (m_periodChanged || !m_summaryView))) {
         if (m_summaryState == u"loading" && m_summaryView)
             return;
-        auto *box = new QWidget();
+        auto *box = new QWidget(m_summarySlot->parentWidget());
         auto *l = new QVBoxLayout(box);
         l->setContentsMargins(0, 60, 0, 0);
         auto *ring = new ProgressRing(36, 4.0, AppColors::primary, box);
@@ -126,13 +128,15 @@ void ActivityScreen::renderSummary(const state::AsyncValue<SummaryValue> &v)
         setSummaryView(errorBox(v.errorText(), [container] {
                            if (container)
                                container->invalidate(summaryProvider);
-                       }, nullptr),
+                       }, m_summarySlot->parentWidget()),
                        QStringLiteral("error"));
         return;
     }
     if (m_periodChanged)
         return; // a late value of the old period: the new one is on its way
-    setSummaryView(summaryBody(v.value().summary, nullptr), QStringLiteral("data"));
+    // Built in its place on the page (hidden until shown): a view built apart would be styled
+    // again when moved in.
+    setSummaryView(summaryBody(v.value().summary, m_summarySlot->parentWidget()), QStringLiteral("data"));
 }
 
 void ActivityScreen::setSummaryView(QWidget *view, const QString &stateName)

@@ -2,12 +2,14 @@
 
 #include "core/controls/iconview.h"
 #include "core/theme/appcolors.h"
+#include "core/theme/blend.h"
 #include "widgets/barlistview.h"
 #include "widgets/daycolumnsview.h"
 #include "widgets/plaintooltip.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace activity {
@@ -104,15 +106,58 @@ ElidedLabel::ElidedLabel(const QString &text, const QColor &color, int px, QFont
     f.setPixelSize(px);
     f.setWeight(weight);
     setFont(f);
-    setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(AppColors::css(color)));
+    setTextColor(this, color);
     setText(text);
     setToolTip(plainToolTip(text));
+}
+
+WrapLabel::WrapLabel(const QString &text, const QColor &color, int px, QFont::Weight weight, QWidget *parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    QFont f = font();
+    f.setPixelSize(px);
+    f.setWeight(weight);
+    setFont(f);
+    setTextColor(this, color);
+    setText(text);
+}
+
+int WrapLabel::heightForWidth(int width) const
+{
+    const auto known = m_heights.constFind(width);
+    if (known != m_heights.constEnd())
+        return *known;
+    if (m_heights.size() > 64)
+        m_heights.clear();
+    const int height = QLabel::heightForWidth(width);
+    m_heights.insert(width, height);
+    return height;
+}
+
+void WrapLabel::changeEvent(QEvent *event)
+{
+    // The text never changes; its font, margins and style may.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange
+        || event->type() == QEvent::ContentsRectChange)
+        m_heights.clear();
+    QLabel::changeEvent(event);
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);
     setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+}
+
+void setTextColor(QLabel *label, const QColor &color)
+{
+    // The colour goes into the label's palette: a style sheet of its own would be parsed and
+    // matched for every label, and the labels draw no background or frame anyway.
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
 }
 
 QLabel *activityLabel(const QString &text, const QColor &color, int px, QFont::Weight weight, QWidget *parent)
@@ -124,18 +169,47 @@ QLabel *activityLabel(const QString &text, const QColor &color, int px, QFont::W
     f.setPixelSize(px);
     f.setWeight(weight);
     l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(AppColors::css(color)));
+    setTextColor(l, color);
     return l;
 }
 
+namespace {
+
+// A panel painted by itself: its fill, and a one-pixel border laid onto the fill as an opaque
+// colour. Colours not given are read at every paint.
+class ActivityPanelBox : public QWidget {
+public:
+    ActivityPanelBox(QColor border, QColor fill, QWidget *parent) : QWidget(parent), m_border(border), m_fill(fill) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QColor fill = m_fill.isValid() ? m_fill : AppColors::surface;
+        const QColor line = blend::over(m_border.isValid() ? m_border : AppColors::border, fill);
+        const QRect r = rect();
+        p.fillRect(r, fill);
+        if (r.width() < 2 || r.height() < 2) {
+            p.fillRect(r, line);
+            return;
+        }
+        p.fillRect(QRect(r.left(), r.top(), r.width(), 1), line);
+        p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), line);
+        p.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), line);
+        p.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), line);
+    }
+
+private:
+    QColor m_border;
+    QColor m_fill;
+};
+
+} // namespace
+
 QWidget *activityPanel(const QString &name, QWidget *parent, QColor border, QColor fill)
 {
-    auto *box = new QWidget(parent);
+    auto *box = new ActivityPanelBox(border, fill, parent);
     box->setObjectName(name);
-    box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#%1 { background-color: %2; border: 1px solid %3; }")
-                           .arg(name, AppColors::css(fill.isValid() ? fill : AppColors::surface),
-                                AppColors::css(border.isValid() ? border : AppColors::border)));
     return box;
 }
 
@@ -235,9 +309,8 @@ QWidget *errorBox(const QString &message, std::function<void()> retry, QWidget *
     column->setContentsMargins(20, 24, 20, 18);
     column->setSpacing(10);
     column->addWidget(new IconView(QStringLiteral("bar_chart"), AppColors::white(0.38), 36, box), 0, Qt::AlignHCenter);
-    QLabel *text = activityLabel(message, AppColors::white(0.62), 13, QFont::Normal, box);
+    auto *text = new WrapLabel(message, AppColors::white(0.62), 13, QFont::Normal, box);
     text->setObjectName(QStringLiteral("errorMessage"));
-    text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
     auto *button = new QPushButton(QStringLiteral("Riprova"), box);

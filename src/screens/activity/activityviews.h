@@ -3,6 +3,7 @@
 // panels, the summary's totals and sections, and the summary's error box.
 #include "models/activity_summary.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
@@ -52,8 +53,25 @@ private:
     QString m_full;
 };
 
+// A label of plain text broken into lines at the width it is given. Its height for a width is
+// worked out once per width: the page's layout asks for it many times while it settles.
+class WrapLabel : public QLabel {
+    Q_OBJECT
+public:
+    WrapLabel(const QString &text, const QColor &color, int px, QFont::Weight weight, QWidget *parent = nullptr);
+    int heightForWidth(int width) const override;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    mutable QHash<int, int> m_heights;
+};
+
 // A label of plain text.
 QLabel *activityLabel(const QString &text, const QColor &color, int px, QFont::Weight weight, QWidget *parent);
+// Sets the colour a label's text is drawn in.
+void setTextColor(QLabel *label, const QColor &color);
 // A panel on the surface colour with a border (the border colour unless given).
 QWidget *activityPanel(const QString &name, QWidget *parent, QColor border = {}, QColor fill = {});
 

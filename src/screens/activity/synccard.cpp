@@ -6,6 +6,7 @@
 #include "core/providers/activity_sync_provider.h"
 #include "core/services.h"
 #include "core/theme/appcolors.h"
+#include "core/theme/blend.h"
 #include "platform/async.h"
 #include "screens/activity/activityentries.h"
 #include "screens/activity/activityviews.h"
@@ -13,6 +14,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -21,6 +23,34 @@ namespace activity {
 QString installCommand() { return QStringLiteral("winget install ActivityWatch.ActivityWatch"); }
 
 namespace {
+
+// Makes a label's text selectable with the mouse once the pointer first comes over it: a
+// selectable label keeps a text document of its own, which costs more than the rest of the card
+// to set up, and nothing can be selected before the pointer is there.
+class SyncCardSelectOnPointer : public QObject {
+public:
+    explicit SyncCardSelectOnPointer(QLabel *label) : QObject(label) { label->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Enter:
+        case QEvent::MouseButtonPress:
+        case QEvent::ContextMenu:
+        case QEvent::FocusIn:
+            if (auto *label = qobject_cast<QLabel *>(watched)) {
+                watched->removeEventFilter(this);
+                label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+                deleteLater();
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
 QString syncCardHostPort(const QString &url)
 {
     const QUrl u(url);
@@ -80,9 +110,6 @@ SyncCardLook syncCardLook(const ActivitySyncState &s, const QString &activityWat
 SyncCard::SyncCard(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("syncCard"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#syncCard { background-color: %1; border: 1px solid %2; }")
-                      .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(16, 14, 16, 14);
     m_column->setSpacing(12);
@@ -161,6 +188,19 @@ void SyncCard::render(const ActivitySyncState &state)
     }
 }
 
+void SyncCard::paintEvent(QPaintEvent *)
+{
+    // The surface with a one-pixel border, laid onto it as an opaque colour.
+    QPainter p(this);
+    const QColor line = blend::over(AppColors::border, AppColors::surface);
+    const QRect r = rect();
+    p.fillRect(r, AppColors::surface);
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), line);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), line);
+    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), line);
+    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), line);
+}
+
 QWidget *SyncCard::installHint()
 {
     QWidget *hint = activityPanel(QStringLiteral("installHint"), this, AppColors::borderSubtle, AppColors::surfaceAlt);
@@ -176,7 +216,7 @@ QWidget *SyncCard::installHint()
     mono.setStyleHint(QFont::Monospace);
     mono.setPixelSize(12);
     command->setFont(mono);
-    command->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    new SyncCardSelectOnPointer(command);
     command->setStyleSheet(QStringLiteral("color: #ffffff; background-color: %1; padding: 6px 8px; border: none;")
                                .arg(AppColors::css(AppColors::inputFill)));
     row->addWidget(command, 1);
@@ -193,15 +233,12 @@ QWidget *SyncCard::installHint()
     });
     row->addWidget(copy);
     column->addLayout(row);
-    QLabel *alt = activityLabel(QStringLiteral("In alternativa scarica l'installer dal sito, poi avvialo una volta."),
-                                AppColors::white(0.62), 12, QFont::Normal, hint);
-    alt->setWordWrap(true);
-    column->addWidget(alt);
-    QLabel *link = activityLabel(QStringLiteral("Download e guida: ") + Services::instance().config().activityWatchDownloadUrl,
-                                 AppColors::white(0.38), 11, QFont::Normal, hint);
+    column->addWidget(new WrapLabel(QStringLiteral("In alternativa scarica l'installer dal sito, poi avvialo una volta."),
+                                    AppColors::white(0.62), 12, QFont::Normal, hint));
+    auto *link = new WrapLabel(QStringLiteral("Download e guida: ") + Services::instance().config().activityWatchDownloadUrl,
+                               AppColors::white(0.38), 11, QFont::Normal, hint);
     link->setObjectName(QStringLiteral("downloadLine"));
-    link->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    link->setWordWrap(true);
+    new SyncCardSelectOnPointer(link);
     column->addWidget(link);
     return hint;
 }

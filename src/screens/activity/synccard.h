@@ -45,6 +45,9 @@ public:
     void render(const ActivitySyncState &state);
     const SyncCardLook &look() const { return m_look; }
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void run(SyncCardLook::Action action);
     QWidget *installHint();

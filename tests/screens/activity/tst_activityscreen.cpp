@@ -23,6 +23,7 @@
 #include <QClipboard>
 #include <QSignalSpy>
 #include <QComboBox>
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -547,6 +548,35 @@ private Q_SLOTS:
         copy->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), u"winget install ActivityWatch.ActivityWatch"_s);
         QCOMPARE(message(), u"Comando copiato"_s);
+    }
+
+    void hintTextsBecomeSelectableUnderThePointer_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("command") << u"installCommand"_s;
+        QTest::newRow("download line") << u"downloadLine"_s;
+    }
+    void hintTextsBecomeSelectableUnderThePointer()
+    {
+        // The install hint's command and download line can be selected with the mouse as soon as
+        // the pointer is over them, and look the same before and after.
+        QFETCH(QString, name);
+        open();
+        ActivitySyncState down;
+        screen->syncCard()->render(down);
+        auto *label = screen->syncCard()->findChild<QLabel *>(name);
+        QVERIFY(label);
+        QTRY_VERIFY(label->isVisible() && label->width() > 0);
+        const QImage before = label->grab().toImage();
+        QEnterEvent enter(QPointF(5, 5), label->mapTo(label->window(), QPointF(5, 5)), label->mapToGlobal(QPointF(5, 5)));
+        QCoreApplication::sendEvent(label, &enter);
+        QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QCOMPARE(label->grab().toImage(), before);
+        // A drag across it selects.
+        QTest::mousePress(label, Qt::LeftButton, {}, QPoint(2, label->height() / 2));
+        QTest::mouseMove(label, QPoint(label->width() - 2, label->height() / 2));
+        QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(label->width() - 2, label->height() / 2));
+        QVERIFY(label->hasSelectedText());
     }
 
     void dialogOpensOnTheFirstKindWithChoices_data()
