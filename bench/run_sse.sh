@@ -12,7 +12,7 @@
 #
 # Four measurements per run, one line each ("<mode>: <MB> MB in <s> s = <MB/s> MB/s, cpu <MB/s>
 # MB/s, <events> events"; the cpu rate counts the process's CPU time only):
-#   cpp-http     our SseParser fed by QNetworkAccessManager's readyRead chunks, as the client reads
+#   cpp-http     our SseParser fed by the comment stream's own connection (StreamConnection), as the client reads
 #   node-http    the npm `eventsource` client (EventSource over Node's fetch), counting its events
 #   cpp-memory   our parser over the file in memory, 64 KiB chunks, best of 5
 #   node-memory  `eventsource-parser` (the parser inside that client) over the same chunks

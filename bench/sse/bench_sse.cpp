@@ -3,19 +3,17 @@
 //   bench_sse generate FILE [MB]   writes MB (default 100) of comment events, then a "done" event
 //   bench_sse memory FILE          parses the file from memory in 64 KiB chunks (best of 5)
 //   bench_sse http URL BYTES       reads the stream from a local server as the client does
-//                                  (QNetworkAccessManager, readyRead chunks, the client's read
-//                                  buffer size) and parses it
+//                                  (the comment stream's own connection with the client's read
+//                                  buffer size, readAll on every readyRead) and parses it
 // Each run prints one line: "<mode>: <MB> MB in <s> s = <MB/s> MB/s, cpu <MB/s> MB/s, <events> events",
 // the second rate counting the process's CPU time only (steadier on a busy machine).
 #include "core/commentstream/commentstreamcontroller.h"
 #include "core/commentstream/sseparser.h"
+#include "core/commentstream/streamconnection.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
@@ -130,33 +128,31 @@ int memory(const QString &path)
 
 int http(const QUrl &url, qint64 expectedBytes)
 {
-    QNetworkAccessManager nam;
-    QNetworkRequest request(url);
-    request.setRawHeader("Accept", "text/event-stream");
-    request.setRawHeader("Cache-Control", "no-cache");
     QElapsedTimer t;
     t.start();
     const qint64 cpu = cpuNow();
-    QNetworkReply *reply = nam.get(request);
-    reply->setReadBufferSize(CommentStreamController::readBufferBytes); // as the client's stream
+    const StreamConnection::Headers headers{{"Accept", "text/event-stream"}, {"Cache-Control", "no-cache"}};
+    // The client's own connection, with the client's read buffer size.
+    StreamConnection reply(url, headers, CommentStreamController::readBufferBytes);
     SseParser parser;
     QList<SseEvent> out;
     qint64 events = 0;
     qint64 bytes = 0;
     bool ok = true;
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
-        const QByteArray chunk = reply->readAll();
+    QObject::connect(&reply, &StreamConnection::readyRead, &reply, [&] {
+        const QByteArray chunk = reply.readAll();
         bytes += chunk.size();
         out.clear();
         ok = parser.feed(chunk, out) && ok;
         events += out.size();
     });
-    QObject::connect(reply, &QNetworkReply::finished, QCoreApplication::instance(), &QCoreApplication::quit);
+    QObject::connect(&reply, &StreamConnection::finished, QCoreApplication::instance(), &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     QCoreApplication::exec();
     const qint64 elapsed = t.nsecsElapsed();
     const qint64 cpuElapsed = cpuNow() - cpu;
-    if (reply->error() != QNetworkReply::NoError || !parser.finish() || !ok) {
-        std::fprintf(stderr, "stream failed: %s\n", qPrintable(reply->errorString()));
+    if (reply.failed() || !parser.finish() || !ok) {
+        std::fprintf(stderr, "stream failed: %s\n", qPrintable(reply.errorString()));
         return 2;
     }
     if (expectedBytes > 0 && bytes != expectedBytes) {

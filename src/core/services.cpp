@@ -23,9 +23,7 @@ Services::Services(AppConfig config, std::unique_ptr<PreferenceStore> preference
         m_preferences = std::make_unique<PreferenceStore>(PreferenceStore::defaultFilePath());
     if (!m_secrets)
         m_secrets = std::make_unique<KeychainSecretStore>(QStringLiteral("Velgrun"));
-    m_network = new QNetworkAccessManager(this);
     m_storage = std::make_unique<Storage>(*m_preferences, *m_secrets);
-    m_api = std::make_unique<ApiClient>(*m_network, m_config.apiBaseUrl, *m_storage);
     m_container = new state::Container(this);
     m_previous = g_current;
     g_current = this;
@@ -38,6 +36,20 @@ Services::~Services()
     m_container = nullptr;
     if (g_current == this)
         g_current = m_previous;
+}
+
+QNetworkAccessManager &Services::network() const
+{
+    if (!m_network)
+        m_network = new QNetworkAccessManager(const_cast<Services *>(this));
+    return *m_network;
+}
+
+ApiClient &Services::api() const
+{
+    if (!m_api)
+        m_api = std::make_unique<ApiClient>(network(), m_config.apiBaseUrl, *m_storage);
+    return *m_api;
 }
 
 Services &Services::instance()

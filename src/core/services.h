@@ -30,18 +30,20 @@ public:
     const AppConfig &config() const { return m_config; }
     PreferenceStore &preferences() const { return *m_preferences; }
     SecretStore &secrets() const { return *m_secrets; }
-    QNetworkAccessManager &network() const { return *m_network; }
+    // Made at first use: nothing is sent before the first window has painted, and the manager
+    // costs memory and time the first frame does without.
+    QNetworkAccessManager &network() const;
     Storage &storage() const { return *m_storage; }
-    ApiClient &api() const { return *m_api; }
+    ApiClient &api() const;
     state::Container &container() const { return *m_container; }
 
 private:
     AppConfig m_config;
     std::unique_ptr<PreferenceStore> m_preferences;
     std::unique_ptr<SecretStore> m_secrets;
-    QNetworkAccessManager *m_network;
+    mutable QNetworkAccessManager *m_network = nullptr;
     std::unique_ptr<Storage> m_storage;
-    std::unique_ptr<ApiClient> m_api;
+    mutable std::unique_ptr<ApiClient> m_api;
     state::Container *m_container;
     Services *m_previous = nullptr;
 };

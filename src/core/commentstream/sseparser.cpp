@@ -1,56 +1,127 @@
 #include "core/commentstream/sseparser.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
-bool startsWith(const char *data, qsizetype size, const char *prefix, qsizetype prefixSize)
+using SseByte = unsigned char;
+
+bool sseStartsWith(const char *data, qsizetype size, const char *prefix, qsizetype prefixSize)
 {
     return size >= prefixSize && std::memcmp(data, prefix, size_t(prefixSize)) == 0;
 }
 
-// The first CR or LF in [p, end), or end.
-const char *lineEnd(const char *p, const char *end)
+// The first byte in [p, end) that ends a line (CR or LF) or is not ASCII, or end. One pass over
+// the bytes finds both the line ends and the characters the UTF-8 check has to look at.
+const SseByte *sseScan(const SseByte *p, const SseByte *end)
 {
-    const char *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
-    const char *stop = lf ? lf : end;
-    const char *cr = static_cast<const char *>(std::memchr(p, '\r', size_t(stop - p)));
-    return cr ? cr : stop;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    while (end - p >= 32) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
+        // A line end compares to all ones; a byte that is not ASCII has its top bit set already.
+        const __m128i hitA = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, lf), _mm_cmpeq_epi8(a, cr)), a);
+        const __m128i hitB = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, lf), _mm_cmpeq_epi8(b, cr)), b);
+        const auto mask = std::uint32_t(_mm_movemask_epi8(hitA)) | (std::uint32_t(_mm_movemask_epi8(hitB)) << 16);
+        if (mask != 0)
+            return p + std::countr_zero(mask);
+        p += 32;
+    }
+    if (end - p >= 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, lf), _mm_cmpeq_epi8(a, cr)), a);
+        const auto mask = std::uint32_t(_mm_movemask_epi8(hit));
+        if (mask != 0)
+            return p + std::countr_zero(mask);
+        p += 16;
+    }
+#else
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time: the lowest flagged byte is always a real hit (a false flag can
+        // only stand above a real one).
+        constexpr std::uint64_t ones = 0x0101010101010101ull;
+        constexpr std::uint64_t high = 0x8080808080808080ull;
+        while (end - p >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            const std::uint64_t x = w ^ (ones * '\n');
+            const std::uint64_t y = w ^ (ones * '\r');
+            const std::uint64_t hit = (((x - ones) & ~x) | ((y - ones) & ~y) | w) & high;
+            if (hit != 0)
+                return p + std::countr_zero(hit) / 8;
+            p += 8;
+        }
+    }
+#endif
+    while (p < end && *p < 0x80 && *p != '\n' && *p != '\r')
+        ++p;
+    return p;
 }
 
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+bool sseIsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 } // namespace
 
-qsizetype SseParser::validPrefix(const char *data, qsizetype size)
+bool SseParser::continueCharacter(const SseByte *&p, const SseByte *end)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(data);
-    qsizetype i = 0;
-    while (i < size) {
-        if (m_need == 0) {
-            // Runs of ASCII, 32 and then 8 bytes at a time.
-            while (i + 32 <= size) {
-                std::uint64_t w[4];
-                std::memcpy(w, p + i, 32);
-                if ((w[0] | w[1] | w[2] | w[3]) & kHighBits)
-                    break;
-                i += 32;
+    int need = m_need;
+    SseByte lo = m_lo;
+    SseByte hi = m_hi;
+    while (need > 0 && p < end) {
+        if (*p < lo || *p > hi)
+            return false;
+        lo = 0x80;
+        hi = 0xBF;
+        --need;
+        ++p;
+    }
+    m_need = need;
+    m_lo = lo;
+    m_hi = hi;
+    return true;
+}
+
+bool SseParser::feed(QByteArrayView chunk, QList<SseEvent> &out)
+{
+    if (m_failed)
+        return false;
+    if (chunk.isEmpty())
+        return true;
+    const auto *p = reinterpret_cast<const SseByte *>(chunk.data());
+    const auto *const end = p + chunk.size();
+    // A character the last chunk left open goes on first.
+    if (m_need > 0 && !continueCharacter(p, end)) {
+        failMalformed(p - reinterpret_cast<const SseByte *>(chunk.data()));
+        return false;
+    }
+    const SseByte *start = reinterpret_cast<const SseByte *>(chunk.data()); // of the current line
+    if (m_afterCr) {
+        m_afterCr = false;
+        if (*p == '\n')
+            start = ++p;
+    }
+    while (true) {
+        p = sseScan(p, end);
+        if (p == end) {
+            if (m_line.size() + (end - start) > maxLineBytes) {
+                failOverLimit();
+                return false;
             }
-            while (i + 8 <= size) {
-                std::uint64_t word;
-                std::memcpy(&word, p + i, 8);
-                if (word & kHighBits)
-                    break;
-                i += 8;
-            }
-            if (i >= size)
-                break;
-            const unsigned char c = p[i];
-            if (c < 0x80) {
-                ++i;
-                continue;
-            }
+            m_line.append(reinterpret_cast<const char *>(start), end - start);
+            break;
+        }
+        const SseByte c = *p;
+        if (c >= 0x80) {
+            // The lead byte of a multi-byte character: no overlong forms, no surrogates, nothing
+            // above U+10FFFF.
             m_lo = 0x80;
             m_hi = 0xBF;
             if (c >= 0xC2 && c <= 0xDF) {
@@ -58,46 +129,50 @@ qsizetype SseParser::validPrefix(const char *data, qsizetype size)
             } else if (c >= 0xE0 && c <= 0xEF) {
                 m_need = 2;
                 if (c == 0xE0)
-                    m_lo = 0xA0; // no overlong forms
+                    m_lo = 0xA0;
                 else if (c == 0xED)
-                    m_hi = 0x9F; // no surrogates
+                    m_hi = 0x9F;
             } else if (c >= 0xF0 && c <= 0xF4) {
                 m_need = 3;
                 if (c == 0xF0)
                     m_lo = 0x90;
                 else if (c == 0xF4)
-                    m_hi = 0x8F; // nothing above U+10FFFF
+                    m_hi = 0x8F;
             } else {
-                return i;
+                failMalformed(p - start);
+                return false;
             }
-            ++i;
-        } else {
-            const unsigned char c = p[i];
-            if (c < m_lo || c > m_hi)
-                return i;
-            m_lo = 0x80;
-            m_hi = 0xBF;
-            --m_need;
-            ++i;
+            ++p;
+            if (!continueCharacter(p, end)) {
+                failMalformed(p - start);
+                return false;
+            }
+            continue;
         }
+        // A line ends at p.
+        if (m_line.size() + (p - start) > maxLineBytes) {
+            failOverLimit();
+            return false;
+        }
+        if (m_line.isEmpty()) {
+            line(reinterpret_cast<const char *>(start), p - start, true, out);
+        } else {
+            m_line.append(reinterpret_cast<const char *>(start), p - start);
+            line(m_line.constData(), m_line.size(), false, out);
+            m_line.resize(0); // keeps its capacity
+        }
+        if (m_failed)
+            return false;
+        ++p;
+        if (c == '\r' && p < end && *p == '\n')
+            ++p;
+        else if (c == '\r' && p == end)
+            m_afterCr = true;
+        start = p;
+        if (p == end)
+            break;
     }
-    return size;
-}
-
-bool SseParser::feed(QByteArrayView chunk, QList<SseEvent> &out)
-{
-    if (m_failed)
-        return false;
-    const qsizetype valid = validPrefix(chunk.data(), chunk.size());
-    parseLines(chunk.data(), valid, out);
-    if (m_failed)
-        return false;
-    if (valid < chunk.size()) {
-        m_failed = true;
-        m_line.clear();
-        m_data.clear();
-        return false;
-    }
+    keepDataView();
     return true;
 }
 
@@ -107,78 +182,58 @@ bool SseParser::finish()
         m_failed = true;
     m_line.clear();
     m_data.clear();
-    m_event.clear();
+    m_viewSize = -1;
     m_hasEvent = false;
     return !m_failed;
 }
 
-void SseParser::parseLines(const char *data, qsizetype size, QList<SseEvent> &out)
-{
-    const char *p = data;
-    const char *const end = data + size;
-    if (p < end && m_afterCr) {
-        if (*p == '\n')
-            ++p;
-    }
-    if (size > 0)
-        m_afterCr = false;
-    while (p < end && !m_failed) {
-        const char *q = lineEnd(p, end);
-        if (m_line.size() + (q - p) > maxLineBytes) {
-            failOverLimit();
-            return;
-        }
-        if (q == end) {
-            m_line.append(p, end - p);
-            return;
-        }
-        if (m_line.isEmpty()) {
-            line(p, q - p, out);
-        } else {
-            m_line.append(p, q - p);
-            line(m_line.constData(), m_line.size(), out);
-            m_line.resize(0); // keeps its capacity
-        }
-        if (*q == '\r') {
-            if (q + 1 == end)
-                m_afterCr = true;
-            else if (q[1] == '\n')
-                ++q;
-        }
-        p = q + 1;
-    }
-}
-
-void SseParser::line(const char *data, qsizetype size, QList<SseEvent> &out)
+void SseParser::line(const char *data, qsizetype size, bool inChunk, QList<SseEvent> &out)
 {
     if (size == 0) {
         dispatch(out);
     } else if (data[0] == ':') {
         // a comment
-    } else if (startsWith(data, size, "data:", 5)) {
+    } else if (sseStartsWith(data, size, "data:", 5)) {
         const char *value = data + 5;
         qsizetype length = size - 5;
         if (length > 0 && *value == ' ') {
             ++value;
             --length;
         }
-        if (m_data.size() + length + 1 > maxDataBytes) {
+        const qsizetype held = m_viewSize >= 0 ? m_viewSize + 1 : m_data.size();
+        if (held + length + 1 > maxDataBytes) {
             failOverLimit();
             return;
         }
+        if (held == 0 && inChunk) {
+            m_viewData = value;
+            m_viewSize = length;
+            return;
+        }
+        keepDataView();
         m_data.append(value, length);
         m_data.append('\n');
-    } else if (startsWith(data, size, "event:", 6)) {
+    } else if (sseStartsWith(data, size, "event:", 6)) {
         // Streams repeat a few names: the text of the last one is kept and shared.
-        const QByteArrayView name(data + 6, size - 6);
-        if (name != QByteArrayView(m_eventBytes)) {
-            m_eventBytes = name.toByteArray();
-            m_eventText = QString::fromUtf8(name).trimmed();
+        const char *name = data + 6;
+        const qsizetype length = size - 6;
+        if (length != m_eventBytes.size()
+            || (length > 0 && std::memcmp(name, m_eventBytes.constData(), size_t(length)) != 0)) {
+            m_eventBytes = QByteArray(name, length);
+            m_eventText = QString::fromUtf8(name, length).trimmed();
         }
-        m_event = m_eventText;
         m_hasEvent = true;
     }
     // Any other field, or a line without a colon, is ignored.
+}
+
+void SseParser::keepDataView()
+{
+    if (m_viewSize < 0)
+        return;
+    m_data.append(m_viewData, m_viewSize);
+    m_data.append('\n');
+    m_viewSize = -1;
 }
 
 void SseParser::failOverLimit()
@@ -187,14 +242,39 @@ void SseParser::failOverLimit()
     m_overLimit = true;
     m_line = QByteArray();
     m_data = QByteArray();
+    m_viewSize = -1;
+}
+
+void SseParser::failMalformed(qsizetype pendingLine)
+{
+    // The line cut short by the malformed byte still counts against its bound.
+    if (m_line.size() + pendingLine > maxLineBytes) {
+        failOverLimit();
+        return;
+    }
+    m_failed = true;
+    m_line.clear();
+    m_data.clear();
+    m_viewSize = -1;
 }
 
 void SseParser::dispatch(QList<SseEvent> &out)
 {
-    QString data = QString::fromUtf8(m_data).trimmed();
+    const char *begin = m_viewSize >= 0 ? m_viewData : m_data.constData();
+    const char *end = begin + (m_viewSize >= 0 ? m_viewSize : m_data.size());
+    // ASCII white space is trimmed on the bytes; white space beyond ASCII by the text.
+    while (begin < end && sseIsAsciiSpace(*begin))
+        ++begin;
+    while (end > begin && sseIsAsciiSpace(end[-1]))
+        --end;
+    if (begin < end) {
+        QString data = QString::fromUtf8(begin, end - begin);
+        if (SseByte(*begin) >= 0x80 || SseByte(end[-1]) >= 0x80)
+            data = std::move(data).trimmed();
+        if (!data.isEmpty())
+            out.append(SseEvent{m_hasEvent ? m_eventText : QStringLiteral("message"), std::move(data)});
+    }
     m_data.resize(0); // keeps its capacity
-    if (!data.isEmpty())
-        out.append(SseEvent{m_hasEvent ? m_event : QStringLiteral("message"), std::move(data)});
-    m_event.clear();
+    m_viewSize = -1;
     m_hasEvent = false;
 }

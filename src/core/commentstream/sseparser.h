@@ -40,12 +40,14 @@ public:
     bool overLimit() const { return m_overLimit; }
 
 private:
-    // Length of the valid UTF-8 prefix of chunk, given the sequence left open by the last chunk.
-    qsizetype validPrefix(const char *data, qsizetype size);
-    void parseLines(const char *data, qsizetype size, QList<SseEvent> &out);
-    void line(const char *data, qsizetype size, QList<SseEvent> &out);
+    // Checks the rest of a multi-byte character from p on: false with p at the first byte that
+    // cannot belong to it, true with p past it (or at end, the character still open).
+    bool continueCharacter(const unsigned char *&p, const unsigned char *end);
+    void line(const char *data, qsizetype size, bool inChunk, QList<SseEvent> &out);
     void dispatch(QList<SseEvent> &out);
+    void keepDataView();
     void failOverLimit();
+    void failMalformed(qsizetype pendingLine);
 
     // UTF-8 check: bytes still owed by the open sequence and the range its next byte must fall in.
     int m_need = 0;
@@ -57,8 +59,12 @@ private:
     QByteArray m_line;       // the start of a line whose end has not arrived yet
     bool m_afterCr = false;  // the last chunk ended with CR: an LF first in the next one belongs to it
     QByteArray m_data;       // "data:" values of the current event, each followed by a line feed
-    QString m_event;
+    // The one "data:" value of the current event while it still lies in the chunk being fed (most
+    // events have one and end in the same chunk: their data is then never copied). Moved into
+    // m_data before the chunk goes.
+    const char *m_viewData = nullptr;
+    qsizetype m_viewSize = -1; // -1: none
     bool m_hasEvent = false;
-    QByteArray m_eventBytes;  // the last "event:" value seen, and its text
-    QString m_eventText;
+    QByteArray m_eventBytes;  // the last "event:" value seen, and its text (the current event's
+    QString m_eventText;      // name when m_hasEvent)
 };

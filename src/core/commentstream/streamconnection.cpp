@@ -32,10 +32,10 @@ qint64 streamConnDecimal(const QByteArray &text)
 }
 
 // The size of a chunk-size line (extensions after ';' ignored); -1 when malformed or too large.
-qint64 streamConnChunkSize(const QByteArray &line)
+qint64 streamConnChunkSize(QByteArrayView line)
 {
     const qsizetype semicolon = line.indexOf(';');
-    const QByteArray digits = (semicolon < 0 ? line : line.left(semicolon)).trimmed();
+    const QByteArrayView digits = (semicolon < 0 ? line : line.first(semicolon)).trimmed();
     if (digits.isEmpty() || digits.size() > 15)
         return -1;
     qint64 n = 0;
@@ -167,20 +167,23 @@ void StreamConnection::process()
     const qsizetype bodyBefore = m_body.size();
     // Pulls from the socket while there is room for the body, then parses what came.
     while (!m_finished) {
+        // Body bytes with no framing before them go from the socket straight into the body.
+        if (readBodyDirectly())
+            continue;
         // The head is read whole (up to its bound); the body up to the room left for it.
         // (With nothing unread, a framing line can always come in whole.)
-        qint64 room = maxHeadBytes + 1 - m_in.size();
+        qint64 room = maxHeadBytes + 1 - pending();
         if (m_phase != Phase::Head) {
-            room = m_bufferBytes - m_body.size() - m_in.size();
+            room = m_bufferBytes - m_body.size() - pending();
             if (m_body.isEmpty())
-                room = qMax<qint64>(room, maxChunkLineBytes + 2 - m_in.size());
+                room = qMax<qint64>(room, maxChunkLineBytes + 2 - pending());
         }
         if (m_socket && room > 0) {
             const qint64 available = m_socket->bytesAvailable();
             if (available > 0)
-                m_in += m_socket->read(qMin(available, room));
+                pull(qMin(available, room));
         }
-        const qsizetype before = m_in.size();
+        const qsizetype before = pending();
         const Phase phase = m_phase;
         if (m_phase == Phase::Head) {
             if (!parseHead())
@@ -189,7 +192,7 @@ void StreamConnection::process()
         }
         switch (m_phase) {
         case Phase::ChunkSize: {
-            QByteArray line;
+            QByteArrayView line;
             if (!takeLine(line, maxChunkLineBytes, "chunk size"))
                 break;
             const qint64 size = streamConnChunkSize(line);
@@ -202,12 +205,12 @@ void StreamConnection::process()
             break;
         }
         case Phase::ChunkData:
-            body(qsizetype(qMin<qint64>(m_remaining, m_in.size())));
+            body(qsizetype(qMin<qint64>(m_remaining, pending())));
             if (m_remaining == 0)
                 m_phase = Phase::ChunkDataEnd;
             break;
         case Phase::ChunkDataEnd: {
-            QByteArray line;
+            QByteArrayView line;
             if (!takeLine(line, 2, "chunk end"))
                 break;
             if (!line.isEmpty()) {
@@ -218,7 +221,7 @@ void StreamConnection::process()
             break;
         }
         case Phase::Trailer: {
-            QByteArray line;
+            QByteArrayView line;
             if (!takeLine(line, maxChunkLineBytes, "trailer"))
                 break;
             if (line.isEmpty())
@@ -226,12 +229,12 @@ void StreamConnection::process()
             break;
         }
         case Phase::Length:
-            body(qsizetype(qMin<qint64>(m_remaining, m_in.size())));
+            body(qsizetype(qMin<qint64>(m_remaining, pending())));
             if (m_remaining == 0)
                 complete();
             break;
         case Phase::UntilClose:
-            body(m_in.size());
+            body(pending());
             break;
         case Phase::Head:
         case Phase::Done:
@@ -240,7 +243,7 @@ void StreamConnection::process()
         if (m_finished)
             break;
         // Nothing moved: more input is needed, or there is no room for it.
-        if (m_in.size() == before && m_phase == phase) {
+        if (pending() == before && m_phase == phase) {
             const bool socketDrained = !m_socket || m_socket->bytesAvailable() == 0;
             const bool roomLeft = m_body.size() < m_bufferBytes;
             if (!roomLeft || !socketDrained)
@@ -264,27 +267,51 @@ void StreamConnection::process()
         Q_EMIT readyRead();
 }
 
-bool StreamConnection::takeLine(QByteArray &line, qsizetype limit, const char *what)
+void StreamConnection::compact()
 {
-    const qsizetype end = m_in.indexOf('\n');
-    if (end < 0) {
-        if (m_in.size() > limit + 1)
+    if (m_inAt == 0)
+        return;
+    if (m_inAt == m_in.size())
+        m_in.resize(0); // keeps its capacity
+    else
+        m_in.remove(0, m_inAt);
+    m_inAt = 0;
+}
+
+void StreamConnection::pull(qint64 count)
+{
+    compact();
+    // The socket hands over its own buffer when a read takes all of it.
+    if (m_in.isEmpty())
+        m_in = m_socket->read(count);
+    else
+        m_in += m_socket->read(count);
+}
+
+bool StreamConnection::takeLine(QByteArrayView &line, qsizetype limit, const char *what)
+{
+    const qsizetype at = m_inAt;
+    const qsizetype found = m_in.indexOf('\n', at);
+    if (found < 0) {
+        if (pending() > limit + 1)
             fail(QNetworkReply::ProtocolFailure, QStringLiteral("%1 line too long").arg(QLatin1StringView(what)));
         return false;
     }
+    const qsizetype end = found - at;
     if (end > limit + 1) {
         fail(QNetworkReply::ProtocolFailure, QStringLiteral("%1 line too long").arg(QLatin1StringView(what)));
         return false;
     }
-    line = m_in.left(end);
+    line = QByteArrayView(m_in).sliced(at, end);
     if (line.endsWith('\r'))
         line.chop(1);
-    m_in.remove(0, end + 1);
+    m_inAt = found + 1;
     return true;
 }
 
 bool StreamConnection::parseHead()
 {
+    compact();
     qsizetype end = m_in.indexOf("\r\n\r\n");
     qsizetype skip = 4;
     const qsizetype bare = m_in.indexOf("\n\n");
@@ -345,12 +372,48 @@ bool StreamConnection::parseHead()
     return true;
 }
 
+bool StreamConnection::readBodyDirectly()
+{
+    const bool bodyPhase = m_phase == Phase::ChunkData || m_phase == Phase::Length || m_phase == Phase::UntilClose;
+    if (!bodyPhase || pending() > 0 || !m_socket)
+        return false;
+    qint64 count = qMin<qint64>(m_socket->bytesAvailable(), m_bufferBytes - m_body.size());
+    if (m_phase != Phase::UntilClose)
+        count = qMin(count, m_remaining);
+    if (count <= 0)
+        return false;
+    // The socket hands over its own buffer when a read takes all of it.
+    QByteArray bytes = m_socket->read(count);
+    const qint64 got = bytes.size();
+    if (m_body.isEmpty())
+        m_body = std::move(bytes);
+    else
+        m_body += bytes;
+    if (got <= 0)
+        return false;
+    if (m_phase != Phase::UntilClose) {
+        m_remaining -= got;
+        if (m_remaining == 0) {
+            if (m_phase == Phase::ChunkData)
+                m_phase = Phase::ChunkDataEnd;
+            else
+                complete();
+        }
+    }
+    return true;
+}
+
 void StreamConnection::body(qsizetype count)
 {
     if (count <= 0)
         return;
-    m_body += m_in.left(count);
-    m_in.remove(0, count);
+    if (m_body.isEmpty() && m_inAt == 0 && count == m_in.size()) {
+        // The whole of what came is body: it changes hands without a copy.
+        m_body = std::exchange(m_in, QByteArray());
+    } else {
+        m_body.append(m_in.constData() + m_inAt, count);
+        m_inAt += count;
+    }
     if (m_phase != Phase::UntilClose)
         m_remaining -= count;
 }

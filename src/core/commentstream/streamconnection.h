@@ -60,8 +60,17 @@ private:
     void onClosed();
     void process();
     bool parseHead(); // false: more input is needed (or the stream failed)
-    bool takeLine(QByteArray &line, qsizetype limit, const char *what);
+    // The next line of m_in without its line end; it lies in m_in until m_in is read into again.
+    bool takeLine(QByteArrayView &line, qsizetype limit, const char *what);
+    qsizetype pending() const { return m_in.size() - m_inAt; }
+    // Drops the part of m_in already parsed.
+    void compact();
+    // Reads count bytes from the socket onto the end of m_in.
+    void pull(qint64 count);
     void body(qsizetype count);
+    // Reads body bytes from the socket into the body when nothing waits in m_in; false when none
+    // came (no room, nothing available, or framing to parse first).
+    bool readBodyDirectly();
     void complete();
     void fail(int code, const QString &error);
     void scheduleProcess();
@@ -70,7 +79,8 @@ private:
     Headers m_headers;
     qint64 m_bufferBytes;
     QTcpSocket *m_socket = nullptr;
-    QByteArray m_in;     // read from the socket, not parsed yet
+    QByteArray m_in;     // read from the socket; parsed up to m_inAt
+    qsizetype m_inAt = 0;
     QByteArray m_body;   // the body, not read yet
     Phase m_phase = Phase::Head;
     qint64 m_remaining = 0;
