@@ -225,6 +225,29 @@ private:
     Reader m_read = nullptr;
 };
 
+// The records a view read last from a KeptRecords, by row: a card list paints, measures and
+// answers the pointer for the same few rows many times over, and reads each only once while it
+// is among the last `Kept` read (about two screens of cards).
+template<class Record, qsizetype Kept = 48>
+class RecentlyShown {
+public:
+    // The shown form of the record at `row` of `list`.
+    const Record &get(const KeptRecords<Record> &list, int row) const
+    {
+        for (qsizetype i = m_read.size() - 1; i >= 0; --i)
+            if (m_read.at(i).first == row)
+                return m_read.at(i).second;
+        if (m_read.size() >= Kept)
+            m_read.removeFirst();
+        m_read.append({row, list.shown(row)});
+        return m_read.last().second;
+    }
+    void clear() { m_read.clear(); }
+
+private:
+    mutable QList<std::pair<int, Record>> m_read;
+};
+
 // A copy of `value` whose texts longer than `bytes` are cut there (at a character's start) and
 // end with "…".
 Json cutTexts(const Json &value, qsizetype bytes);

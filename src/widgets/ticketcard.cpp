@@ -176,15 +176,7 @@ qint64 TicketCardList::now() const { return m_clock.elapsed(); }
 
 Ticket TicketCardList::ticket(int row) const
 {
-    for (qsizetype i = m_read.size() - 1; i >= 0; --i)
-        if (m_read.at(i).first == row)
-            return m_read.at(i).second;
-    // About two screens of cards.
-    constexpr qsizetype kept = 48;
-    if (m_read.size() >= kept)
-        m_read.removeFirst();
-    m_read.append({row, m_tickets.shown(row)});
-    return m_read.last().second;
+    return m_read.get(m_tickets, row);
 }
 
 QString TicketCardList::numberText(int row) const { return QStringLiteral("#%1").arg(ticket(row).id); }

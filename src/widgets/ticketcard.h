@@ -110,7 +110,7 @@ private:
 
     TicketList m_tickets;
     // The tickets read last, by row, the oldest first.
-    mutable QList<std::pair<int, Ticket>> m_read;
+    json::RecentlyShown<Ticket> m_read;
     QHash<int, Look> m_looks;
     int m_hoverRow = -1;
     int m_pressRow = -1;

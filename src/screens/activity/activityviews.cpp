@@ -97,31 +97,33 @@ void RangeChips::setSelected(int days)
     }
 }
 
+namespace {
+// A label's plain text in its size, weight and colour.
+void activityDressLabel(QLabel *label, const QString &text, const QColor &color, int px, QFont::Weight weight)
+{
+    label->setTextFormat(Qt::PlainText);
+    QFont f = label->font();
+    f.setPixelSize(px);
+    f.setWeight(weight);
+    label->setFont(f);
+    setTextColor(label, color);
+    label->setText(text);
+}
+} // namespace
+
 ElidedLabel::ElidedLabel(const QString &text, const QColor &color, int px, QFont::Weight weight, QWidget *parent)
     : QLabel(parent), m_full(text)
 {
-    setTextFormat(Qt::PlainText);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QFont f = font();
-    f.setPixelSize(px);
-    f.setWeight(weight);
-    setFont(f);
-    setTextColor(this, color);
-    setText(text);
+    activityDressLabel(this, text, color, px, weight);
     setToolTip(plainToolTip(text));
 }
 
 WrapLabel::WrapLabel(const QString &text, const QColor &color, int px, QFont::Weight weight, QWidget *parent)
     : QLabel(parent)
 {
-    setTextFormat(Qt::PlainText);
     setWordWrap(true);
-    QFont f = font();
-    f.setPixelSize(px);
-    f.setWeight(weight);
-    setFont(f);
-    setTextColor(this, color);
-    setText(text);
+    activityDressLabel(this, text, color, px, weight);
 }
 
 int WrapLabel::heightForWidth(int width) const
@@ -163,13 +165,7 @@ void setTextColor(QLabel *label, const QColor &color)
 QLabel *activityLabel(const QString &text, const QColor &color, int px, QFont::Weight weight, QWidget *parent)
 {
     auto *l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setWeight(weight);
-    l->setFont(f);
-    setTextColor(l, color);
+    activityDressLabel(l, text, color, px, weight);
     return l;
 }
 

@@ -71,7 +71,7 @@ private:
     void zoneClicked(int row, int zone) override;
     QuoteList m_quotes;
     // The quotes read last, by row, the oldest first: the cards in view and a little more.
-    mutable QList<std::pair<int, Quote>> m_read;
+    json::RecentlyShown<Quote> m_read;
     mutable QList<int> m_heights; // 0: not worked out yet
     mutable int m_heightsWidth = -1;
 };

@@ -205,15 +205,7 @@ void QuoteCardList::setQuotes(QuoteList quotes)
 
 Quote QuoteCardList::quoteAt(int row) const
 {
-    for (qsizetype i = m_read.size() - 1; i >= 0; --i)
-        if (m_read.at(i).first == row)
-            return m_read.at(i).second;
-    // About two screens of cards.
-    constexpr qsizetype kept = 48;
-    if (m_read.size() >= kept)
-        m_read.removeFirst();
-    m_read.append({row, m_quotes.shown(row)});
-    return m_read.last().second;
+    return m_read.get(m_quotes, row);
 }
 
 int QuoteCardList::cardHeightAt(int row, int width) const
