@@ -93,54 +93,38 @@ private slots:
         QCOMPARE(conn.errorString().isEmpty(), !failed);
     }
 
-    // A body many times the buffer, read slowly: it arrives whole, never more than the buffer at
-    // a time, and ends complete.
+    // A body many times the buffer, read slowly, chunked, with a length or ending with the
+    // connection: it arrives whole and in order, never more than the buffer at a time, and ends
+    // complete.
+    void longBodyThroughASmallBuffer_data()
+    {
+        QTest::addColumn<QString>("framing");
+        QTest::newRow("chunked") << u"chunked"_s;
+        QTest::newRow("length") << u"length"_s;
+        QTest::newRow("until the close") << u"close"_s;
+    }
     void longBodyThroughASmallBuffer()
     {
+        QFETCH(QString, framing);
         QByteArray body;
-        QByteArray answer = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
-        for (int i = 0; i < 400; ++i) {
-            const QByteArray piece = QByteArray::number(i).repeated(1 + i % 97);
-            body += piece;
-            answer += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+        QByteArray answer;
+        if (framing == u"chunked") {
+            answer = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+            for (int i = 0; i < 400; ++i) {
+                const QByteArray piece = QByteArray::number(i).repeated(1 + i % 97);
+                body += piece;
+                answer += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+            }
+            answer += "0\r\n\r\n";
+        } else {
+            for (int i = 0; i < 3000; ++i)
+                body += "data: " + QByteArray::number(i).repeated(1 + i % 41) + "\n\n";
+            answer = framing == u"length"
+                         ? "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n"
+                         : "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"_ba;
+            answer += body;
         }
-        answer += "0\r\n\r\n";
         scriptRaw(answer, false);
-        constexpr qint64 buffer = 4096;
-        StreamConnection conn(m_peer->url(u"/raw"_s), {}, buffer);
-        QByteArray received;
-        qsizetype largest = 0;
-        QTimer reader;
-        connect(&reader, &QTimer::timeout, this, [&] {
-            const QByteArray part = conn.readAll();
-            largest = std::max(largest, part.size());
-            received += part;
-        });
-        reader.start(1);
-        QTRY_VERIFY_WITH_TIMEOUT(conn.isFinished() && received.size() == body.size(), 20000);
-        QVERIFY2(!conn.failed(), qPrintable(conn.errorString()));
-        QCOMPARE(received, body);
-        QVERIFY2(largest <= buffer, qPrintable(QString::number(largest)));
-    }
-
-    // The same for a body with a length and one that ends with the connection: it comes whole and
-    // in order, never more than the buffer at a time.
-    void longUnchunkedBodyThroughASmallBuffer_data()
-    {
-        QTest::addColumn<bool>("sized");
-        QTest::newRow("length") << true;
-        QTest::newRow("until the close") << false;
-    }
-    void longUnchunkedBodyThroughASmallBuffer()
-    {
-        QFETCH(bool, sized);
-        QByteArray body;
-        for (int i = 0; i < 3000; ++i)
-            body += "data: " + QByteArray::number(i).repeated(1 + i % 41) + "\n\n";
-        const QByteArray head = sized
-                                    ? "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n"
-                                    : "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"_ba;
-        scriptRaw(head + body, false);
         constexpr qint64 buffer = 4096;
         StreamConnection conn(m_peer->url(u"/raw"_s), {}, buffer);
         QByteArray received;
