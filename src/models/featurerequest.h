@@ -2,6 +2,7 @@
 // A feature request of the back end, with its author, project and tenant, and the table of its
 // statuses (label and colour).
 #include "platform/json.h"
+#include "platform/jsonlists.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -48,7 +49,8 @@ struct FeatureRequest {
     QString dateText() const;
 };
 
-using FeatureRequestList = QList<FeatureRequest>;
+// The requests of a list reply kept as the text they came in, each read when it is asked for.
+using FeatureRequestList = json::KeptRecords<FeatureRequest>;
 
 namespace featurestatus {
 // BACKLOG, IN_PROGRESS, REVIEW, DONE: the order of the menus.

@@ -83,10 +83,98 @@ NotificationOptions NotificationOptions::fromJson(const Json &map)
     json::asObject(map, "notification options");
     NotificationOptions o;
     if (const Json *list = json::optList(map, "recipients"))
-        o.recipients = json::mapList(*list, [](const Json &e) { return NotificationRecipient::fromJson(e); });
+        o.recipients =
+            RecipientRows::of(json::mapList(*list, [](const Json &e) { return NotificationRecipient::fromJson(e); }));
     if (const Json *list = json::optList(map, "templates"))
-        o.templates = json::mapList(*list, [](const Json &e) { return NotificationEmailTemplate::fromJson(e); });
+        o.templates = json::KeptRecords<NotificationEmailTemplate>::of(
+            json::mapList(*list, [](const Json &e) { return NotificationEmailTemplate::fromJson(e); }));
     return o;
+}
+
+RecipientRows::Texts RecipientRows::textsOf(const NotificationRecipient &r)
+{
+    Texts t;
+    t.utf8 = r.name.toUtf8();
+    t.nameBytes = t.utf8.size();
+    t.utf8 += r.email.toUtf8();
+    t.utf8.squeeze();
+    return t;
+}
+
+RecipientRows RecipientRows::of(const NotificationRecipientList &recipients)
+{
+    RecipientRows out;
+    out.m_records = json::KeptRecords<NotificationRecipient>::of(recipients);
+    out.m_texts.reserve(recipients.size());
+    for (const NotificationRecipient &r : recipients)
+        out.m_texts.append(textsOf(r));
+    return out;
+}
+
+QString RecipientRows::name(qsizetype i) const
+{
+    if (i < 0 || i >= m_texts.size())
+        return QString();
+    const Texts &t = m_texts.at(i);
+    return QString::fromUtf8(t.utf8.constData(), t.nameBytes);
+}
+
+QString RecipientRows::email(qsizetype i) const
+{
+    if (i < 0 || i >= m_texts.size())
+        return QString();
+    const Texts &t = m_texts.at(i);
+    return QString::fromUtf8(t.utf8.constData() + t.nameBytes, t.utf8.size() - t.nameBytes);
+}
+
+bool RecipientRows::matches(qsizetype i, const QString &search) const
+{
+    if (search.isEmpty())
+        return true;
+    // The texts were UTF-8 from the start: they read back as they were.
+    return name(i).contains(search, Qt::CaseInsensitive) || email(i).contains(search, Qt::CaseInsensitive);
+}
+
+RecipientRowsTaker::RecipientRowsTaker(std::string key)
+    : json::ListTaker(key), m_keep(std::move(key), &NotificationRecipient::fromJson)
+{
+}
+
+void RecipientRowsTaker::restart()
+{
+    m_keep.restart();
+    m_texts.clear();
+    m_failed = false;
+}
+
+void RecipientRowsTaker::expect(qsizetype elements, qsizetype textBytes)
+{
+    m_keep.expect(elements, textBytes);
+    if (elements > 0 && elements <= textBytes / 2)
+        m_texts.reserve(elements);
+}
+
+void RecipientRowsTaker::takeAt(Json &&element, qsizetype begin, qsizetype end)
+{
+    if (!m_failed) {
+        try {
+            m_texts.append(RecipientRows::textsOf(NotificationRecipient::fromJson(std::as_const(element))));
+        } catch (...) {
+            // The keeper fails the list on the same element.
+            m_failed = true;
+            m_texts = {};
+        }
+    }
+    m_keep.takeAt(std::move(element), begin, end);
+}
+
+RecipientRows RecipientRowsTaker::records()
+{
+    RecipientRows out;
+    out.m_records = m_keep.records();
+    out.m_texts = std::move(m_texts);
+    m_texts = {};
+    return out;
 }
 
 qint64 notificationCount(const Json &reply, std::string_view key)

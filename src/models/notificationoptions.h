@@ -2,6 +2,7 @@
 // The saved recipients and e-mail templates of the notification e-mails, and the counts of a send
 // reply.
 #include "platform/json.h"
+#include "platform/jsonlists.h"
 
 #include <QHashFunctions>
 #include <QList>
@@ -49,9 +50,60 @@ struct NotificationEmailTemplate {
     QString label() const;
 };
 
+// The saved recipients as the picker lists them: each kept as its text (see json::KeptRecords)
+// and read when asked for, with its name and e-mail beside it in UTF-8, so that a search on each
+// key reads no record and a long list costs about its reply. Copies share everything.
+class RecipientRows {
+public:
+    RecipientRows() = default;
+    // Recipients already read.
+    static RecipientRows of(const NotificationRecipientList &recipients);
+
+    qsizetype size() const { return m_records.size(); }
+    bool isEmpty() const { return m_records.isEmpty(); }
+    // The recipient at `i` whole, and as a row shows it (long texts cut with "…").
+    NotificationRecipient at(qsizetype i) const { return m_records.at(i); }
+    NotificationRecipient shown(qsizetype i) const { return m_records.shown(i); }
+    const json::KeptRecords<NotificationRecipient> &records() const { return m_records; }
+    // The name and the e-mail of `i`, whole ("" out of range).
+    QString name(qsizetype i) const;
+    QString email(qsizetype i) const;
+    // Whether the name or the e-mail of `i` holds `search`, ignoring case.
+    bool matches(qsizetype i, const QString &search) const;
+
+private:
+    friend class RecipientRowsTaker;
+    struct Texts {
+        QByteArray utf8; // the name, then the e-mail
+        qsizetype nameBytes = 0;
+    };
+    static Texts textsOf(const NotificationRecipient &r);
+    json::KeptRecords<NotificationRecipient> m_records;
+    QList<Texts> m_texts;
+};
+
+// Takes a list of recipients into RecipientRows while it is parsed: every element is read once,
+// and one bad element fails the list.
+class RecipientRowsTaker final : public json::ListTaker {
+public:
+    explicit RecipientRowsTaker(std::string key);
+    void restart() override;
+    void source(const QByteArray &text) override { m_keep.source(text); }
+    void expect(qsizetype elements, qsizetype textBytes) override;
+    void take(Json &&element) override { takeAt(std::move(element), -1, -1); }
+    void takeAt(Json &&element, qsizetype begin, qsizetype end) override;
+    // The recipients of the list, or the failure of its first bad element.
+    RecipientRows records();
+
+private:
+    json::KeepingTaker<NotificationRecipient> m_keep;
+    QList<RecipientRows::Texts> m_texts;
+    bool m_failed = false;
+};
+
 struct NotificationOptions {
-    NotificationRecipientList recipients;
-    QList<NotificationEmailTemplate> templates;
+    RecipientRows recipients;
+    json::KeptRecords<NotificationEmailTemplate> templates;
 
     // One bad element fails the whole reply.
     static NotificationOptions fromJson(const Json &map);

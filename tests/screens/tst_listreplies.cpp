@@ -479,7 +479,9 @@ private Q_SLOTS:
         // (the window's own pictures lie in both), and the longest the window may leave an input
         // unanswered. The ticket screen shows a table in a wide window and cards in a narrow one
         // (opened at 700 pixels). The quote, dashboard and ticket lists keep each record as the
-        // text it came in and read it when it is shown: about 1-2.6 times the reply. The other
+        // text it came in and read it when it is shown: about 1-2.6 times the reply. The
+        // notification templates are kept so too, yet their reply is small (2.3 MB) and what
+        // the screen costs beside it brings them to about 3 times. The other
         // lists hold records read whole, two bytes a character and a block a text: about 2.5-4.7
         // times. The bounds leave room over the figures printed.
         QTest::addColumn<int>("memoryFactor");

@@ -54,14 +54,18 @@ FeatureCardList::FeatureCardList(QWidget *parent) : PaintedRowList(parent), m_an
 void FeatureCardList::setRequests(FeatureRequestList requests)
 {
     m_requests = std::move(requests);
+    m_read.clear();
     m_heights.clear();
     setCount(int(m_requests.size()));
 }
 
+const FeatureRequest &FeatureCardList::shownRequest(int row) const { return m_read.get(m_requests, row); }
+
 int FeatureCardList::rowOf(qint64 id) const
 {
+    // The shown form carries the id: a long record is not read whole for it.
     for (int i = 0; i < m_requests.size(); ++i)
-        if (m_requests[i].id == id)
+        if (m_requests.shown(i).id == id)
             return i;
     return -1;
 }
@@ -71,7 +75,7 @@ std::optional<FeatureCardList::Parts> FeatureCardList::shownParts(qint64 id) con
     const int row = rowOf(id);
     if (row < 0)
         return std::nullopt;
-    return parts(rowRect(row), m_requests[row]);
+    return parts(rowRect(row), shownRequest(row));
 }
 
 QWidget *FeatureCardList::anchorFor(int row)
@@ -167,14 +171,14 @@ int FeatureCardList::rowHeight(int row, int width) const
     const auto it = m_heights.constFind(row);
     if (it != m_heights.constEnd())
         return *it;
-    const int h = parts(QRect(0, 0, width, 10000), m_requests[row]).bottom;
+    const int h = parts(QRect(0, 0, width, 10000), shownRequest(row)).bottom;
     m_heights.insert(row, h);
     return h;
 }
 
 void FeatureCardList::paintRow(QPainter &p, const QRect &box, int row, bool) const
 {
-    const FeatureRequest &r = m_requests[row];
+    const FeatureRequest &r = shownRequest(row);
     const Parts at = parts(box, r);
     const QColor surface = AppColors::surface;
     p.fillRect(box, surface);
@@ -230,13 +234,14 @@ void FeatureCardList::paintRow(QPainter &p, const QRect &box, int row, bool) con
 
 QList<PaintedRowList::Zone> FeatureCardList::zones(const QRect &box, int row) const
 {
-    const Parts at = parts(box, m_requests[row]);
+    const Parts at = parts(box, shownRequest(row));
     return {{StatusMenu, at.dropdown, u"Change status"_s}, {CopyTitle, at.copy, u"Copy title"_s}};
 }
 
 QString FeatureCardList::rowToolTip(int row) const
 {
-    const FeatureRequest &r = m_requests[row];
+    // Read whole: the tip shows more of the description than a card does.
+    const FeatureRequest r = m_requests.at(row);
     QString tip = rowlayout::cut(r.title, 300);
     if (r.description && !r.description->trimmed().isEmpty())
         tip += u"\n\n"_s + rowlayout::cut(r.description->trimmed(), 1000);

@@ -32,7 +32,11 @@ public:
 
     explicit FeatureCardList(QWidget *parent = nullptr);
     void setRequests(FeatureRequestList requests);
+    // The requests listed; each read whole when asked for (an action gets the whole record).
     const FeatureRequestList &requests() const { return m_requests; }
+    // The request of `row` as its card shows it (long texts cut), read once while it is among
+    // the cards read last.
+    const FeatureRequest &shownRequest(int row) const;
     int rowOf(qint64 id) const;
     Parts parts(const QRect &box, const FeatureRequest &request) const;
     // The parts of a card as shown now (empty when the request is not in the list).
@@ -47,6 +51,7 @@ public:
 
 private:
     FeatureRequestList m_requests;
+    json::RecentlyShown<FeatureRequest> m_read;
     mutable QHash<int, int> m_heights;
     mutable int m_heightsWidth = -1;
     QWidget *m_anchor;

@@ -51,9 +51,9 @@ const state::FutureFamily<FeatureRequestList, FeatureRequestsKey> featureRequest
             q = key.query;
         const std::optional<QString> status = key.status;
         // The records are read while the reply is parsed (off the window's thread for a long
-        // one), each element dropped once read: the decoded list is never whole in memory.
-        auto requests = json::takeRecords<FeatureRequest>(
-            "featureRequests", [](const Json &e) { return FeatureRequest::fromJson(e); });
+        // one) and kept as their text in the reply: the decoded list is never whole in memory,
+        // and a long list costs about its reply.
+        auto requests = json::keepRecords<FeatureRequest>("featureRequests", &FeatureRequest::fromJson);
         json::ListTakers takers{requests};
         QCoro::Task<Json> asking = ApiClient::instance().getFeatureRequests(q, status, std::move(takers));
         const Json reply = co_await std::move(asking);
@@ -220,7 +220,7 @@ void FeatureRequestsScreen::render()
         connect(cards, &PaintedRowList::zonePressed, this, [this, cards](int row, int zone) {
             if (row < 0 || row >= cards->requests().size())
                 return;
-            const qint64 id = cards->requests()[row].id;
+            const qint64 id = cards->shownRequest(row).id;
             if (zone == FeatureCardList::StatusMenu)
                 openStatusMenu(id);
             else if (zone == FeatureCardList::CopyTitle)
@@ -249,12 +249,8 @@ ChoicePopup *FeatureRequestsScreen::openStatusMenu(qint64 id)
     const int row = m_cards->rowOf(id);
     if (row < 0)
         return nullptr;
-    std::optional<FeatureRequest> request;
-    for (const FeatureRequest &r : *m_value.valueOrNull())
-        if (r.id == id)
-            request = r;
-    if (!request)
-        return nullptr;
+    // Read whole: the change is made to the request as the back end sent it.
+    const std::optional<FeatureRequest> request = m_cards->requests().at(row);
     m_cards->scrollToRow(row);
     QWidget *anchor = m_cards->anchorFor(row);
     auto *popup = new ChoicePopup(anchor);

@@ -100,11 +100,14 @@ GdprResultsList::GdprResultsList(QWidget *parent) : PaintedRowList(parent)
     viewport()->setCursor(Qt::PointingHandCursor);
 }
 
-void GdprResultsList::setUsers(UserList users)
+void GdprResultsList::setUsers(UserRows users)
 {
     m_users = std::move(users);
+    m_read.clear();
     setCount(int(m_users.size()));
 }
+
+const User &GdprResultsList::shownUser(int row) const { return m_read.get(m_users, row); }
 
 void GdprResultsList::setSelectedId(std::optional<qint64> id)
 {
@@ -116,8 +119,9 @@ void GdprResultsList::setSelectedId(std::optional<qint64> id)
 
 int GdprResultsList::rowOf(qint64 userId) const
 {
+    // The shown form carries the id: a long record is not read whole for it.
     for (int i = 0; i < m_users.size(); ++i)
-        if (m_users[i].id == userId)
+        if (m_users.shown(i).id == userId)
             return i;
     return -1;
 }
@@ -148,7 +152,7 @@ int GdprResultsList::rowHeight(int, int) const { return tileHeight; }
 
 void GdprResultsList::paintRow(QPainter &p, const QRect &box, int row, bool hovered) const
 {
-    const User &user = m_users[row];
+    const User &user = shownUser(row);
     const bool selected = m_selected && *m_selected == user.id;
     // The panel's own fill lies beneath: the tints are blended onto it once.
     const QColor panel = AppColors::surfaceAlt;
@@ -174,7 +178,7 @@ void GdprResultsList::paintRow(QPainter &p, const QRect &box, int row, bool hove
 
 QList<PaintedRowList::Zone> GdprResultsList::zones(const QRect &box, int row) const
 {
-    const Parts at = parts(box, m_users[row]);
+    const Parts at = parts(box, shownUser(row));
     return {{Tile, box, QString()},
             {Export, at.exportButton, u"Export (Art. 15)"_s},
             {Erase, at.eraseButton, u"Erase (Art. 17)"_s}};
@@ -182,7 +186,7 @@ QList<PaintedRowList::Zone> GdprResultsList::zones(const QRect &box, int row) co
 
 QString GdprResultsList::rowToolTip(int row) const
 {
-    const User &user = m_users[row];
+    const User &user = shownUser(row);
     return rowlayout::cut(user.displayName(), 300) + u"\n"_s + rowlayout::cut(user.email, 300);
 }
 
@@ -308,7 +312,8 @@ void GdprScreen::search()
         return;
     m_searching = true;
     m_searchError.reset();
-    m_results.clear();
+    m_results = UserRows();
+    ++m_resultsVersion;
     m_exportData.reset();
     m_exportText.clear();
     m_selectedUser.reset();
@@ -324,12 +329,11 @@ void GdprScreen::search()
 
 QCoro::Task<> GdprScreen::runSearch(QPointer<GdprScreen> self, QString text, quint64 ticket)
 {
-    std::optional<UserList> users;
+    std::optional<UserRows> users;
     std::optional<QString> failure;
     try {
-        auto repo = Services::instance().container().read(userRepositoryProvider);
         const std::optional<QString> query = text;
-        UserList found = co_await repo->getUsers(query);
+        UserRows found = co_await fetchUserRows(query);
         users = std::move(found);
     } catch (...) {
         failure = errorText(std::current_exception());
@@ -337,9 +341,10 @@ QCoro::Task<> GdprScreen::runSearch(QPointer<GdprScreen> self, QString text, qui
     if (!self || self->m_searchTicket != ticket)
         co_return;
     self->m_searching = false;
-    if (users)
-        self->m_results = *users;
-    else
+    if (users) {
+        self->m_results = std::move(*users);
+        ++self->m_resultsVersion;
+    } else
         self->m_searchError = failure;
     self->renderPanel();
 }
@@ -419,7 +424,8 @@ QCoro::Task<> GdprScreen::runErase(QPointer<GdprScreen> self, User user)
         co_return;
     }
     self->snack(u"User data erased successfully"_s, false);
-    self->m_results.clear();
+    self->m_results = UserRows();
+    ++self->m_resultsVersion;
     self->m_exportData.reset();
     self->m_exportText.clear();
     self->m_selectedUser.reset();
@@ -447,8 +453,10 @@ void GdprScreen::renderPanel()
     m_countLabel->setText(gdpr::countText(m_results.size()));
     m_countLabel->setVisible(!m_results.isEmpty());
 
-    if (m_resultsList->users().constData() != m_results.constData() || m_resultsList->count() != m_results.size())
+    if (m_resultsListed != m_resultsVersion) {
         m_resultsList->setUsers(m_results);
+        m_resultsListed = m_resultsVersion;
+    }
     m_resultsList->setSelectedId(m_selectedUser ? std::optional<qint64>(m_selectedUser->id) : std::nullopt);
     m_resultsList->setVisible(!m_results.isEmpty());
     const int stretchAt = m_panelColumn->count() - 1;

@@ -4,7 +4,7 @@
 // written anywhere but the screen and, on request, the clipboard. Only the reply of the latest
 // search and of the latest export is applied; older ones are dropped when they land.
 #include "core/repositories/gdprrepository.h"
-#include "models/user.h"
+#include "core/providers/userrows.h"
 #include "platform/json.h"
 #include "platform/state.h"
 #include "widgets/paintedrowlist.h"
@@ -42,8 +42,12 @@ public:
     static constexpr int tileHeight = 58;
 
     explicit GdprResultsList(QWidget *parent = nullptr);
-    void setUsers(UserList users);
-    const UserList &users() const { return m_users; }
+    void setUsers(UserRows users);
+    // The users listed; each read whole when asked for (an action gets the whole record).
+    const UserRows &users() const { return m_users; }
+    // The user of `row` as its tile shows it (long texts cut), read once while it is among the
+    // tiles read last.
+    const User &shownUser(int row) const;
     void setSelectedId(std::optional<qint64> id);
     std::optional<qint64> selectedId() const { return m_selected; }
     int rowOf(qint64 userId) const;
@@ -59,7 +63,8 @@ public:
     QString rowToolTip(int row) const override;
 
 private:
-    UserList m_users;
+    UserRows m_users;
+    json::RecentlyShown<User> m_read;
     std::optional<qint64> m_selected;
 };
 
@@ -70,7 +75,7 @@ public:
 
     QLineEdit *searchField() const { return m_search; }
     QPushButton *searchButton() const { return m_searchButton; }
-    const UserList &results() const { return m_results; }
+    const UserRows &results() const { return m_results; }
     bool isSearching() const { return m_searching; }
     bool isExporting() const { return m_exporting; }
     std::optional<QString> searchError() const { return m_searchError; }
@@ -103,7 +108,10 @@ private:
     void renderPanel();
     void renderPane();
 
-    UserList m_results;
+    UserRows m_results;
+    // Counts the changes of m_results: the list is given them once per change.
+    quint64 m_resultsVersion = 0;
+    quint64 m_resultsListed = 0;
     bool m_searching = false;
     std::optional<QString> m_searchError;
     std::optional<Json> m_exportData;

@@ -42,7 +42,7 @@ namespace {
 // template, and a long name is shown cut.
 class NotificationsTemplateModel final : public QAbstractListModel {
 public:
-    NotificationsTemplateModel(QList<NotificationEmailTemplate> templates, QObject *parent)
+    NotificationsTemplateModel(json::KeptRecords<NotificationEmailTemplate> templates, QObject *parent)
         : QAbstractListModel(parent), m_templates(std::move(templates))
     {
     }
@@ -56,36 +56,37 @@ public:
         if (!index.isValid() || row < 0 || row > m_templates.size())
             return {};
         if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return row == 0 ? u"No template (plain)"_s : rowlayout::cut(m_templates[row - 1].label(), 300);
+            return row == 0 ? u"No template (plain)"_s : rowlayout::cut(m_read.get(m_templates, row - 1).label(), 300);
         if (role == Qt::UserRole && row > 0)
-            return m_templates[row - 1].id;
+            return m_read.get(m_templates, row - 1).id;
         return {};
     }
 
 private:
-    QList<NotificationEmailTemplate> m_templates;
+    json::KeptRecords<NotificationEmailTemplate> m_templates;
+    // The entries the list in view read last.
+    json::RecentlyShown<NotificationEmailTemplate> m_read;
 };
 
 // The saved recipients and templates, read once per run and never invalidated.
 const state::FutureProvider<NotificationOptions> notificationOptionsProvider{
     u"notificationOptionsProvider"_s,
     [](state::Ref &) -> QCoro::Task<NotificationOptions> {
-        // The recipients are read while the reply is parsed (off the window's thread for a long
-        // list), each element dropped once read: the decoded list is never whole in memory.
-        auto recipients = json::takeRecords<NotificationRecipient>(
-            "recipients", [](const Json &e) { return NotificationRecipient::fromJson(e); });
-        auto templates = json::takeRecords<NotificationEmailTemplate>(
-            "templates", [](const Json &e) { return NotificationEmailTemplate::fromJson(e); });
+        // The lists are read while the reply is parsed (off the window's thread for a long one)
+        // and kept as their text in the reply: the decoded lists are never whole in memory, and
+        // a long list costs about its reply.
+        auto recipients = std::make_shared<RecipientRowsTaker>("recipients");
+        auto templates = json::keepRecords<NotificationEmailTemplate>("templates", &NotificationEmailTemplate::fromJson);
         json::ListTakers takers{recipients, templates};
         QCoro::Task<Json> asking = ApiClient::instance().getNotificationOptions(std::move(takers));
         const Json reply = co_await std::move(asking);
         // Read in the order NotificationOptions::fromJson reads: the recipients, the templates,
         // then the rest.
         json::asObject(reply, "notification options");
-        NotificationRecipientList takenRecipients;
+        RecipientRows takenRecipients;
         if (json::optList(reply, "recipients"))
             takenRecipients = recipients->records();
-        QList<NotificationEmailTemplate> takenTemplates;
+        json::KeptRecords<NotificationEmailTemplate> takenTemplates;
         if (json::optList(reply, "templates"))
             takenTemplates = templates->records();
         Json rest = reply;
@@ -184,15 +185,15 @@ SendOutcome sendOutcome(qint64 sent, qint64 failed)
     return {u"Sent "_s + QString::number(sent) + u", "_s + QString::number(failed) + u" failed"_s, sent == 0, false};
 }
 
-NotificationRecipientList matching(const NotificationRecipientList &options, const QString &search)
+QList<qsizetype> matching(const RecipientRows &options, const QString &search)
 {
-    if (search.isEmpty())
-        return options;
-    // Compared in place, ignoring case: no lower-cased copy of every name on each key.
-    NotificationRecipientList out;
-    for (const NotificationRecipient &r : options)
-        if (r.name.contains(search, Qt::CaseInsensitive) || r.email.contains(search, Qt::CaseInsensitive))
-            out.append(r);
+    // Compared ignoring case, from the names and e-mails kept for it: no record is read.
+    QList<qsizetype> out;
+    out.reserve(options.size());
+    for (qsizetype i = 0; i < options.size(); ++i)
+        if (options.matches(i, search))
+            out.append(i);
+    out.squeeze();
     return out;
 }
 
@@ -207,23 +208,37 @@ RecipientPickList::RecipientPickList(QWidget *parent) : PaintedRowList(parent)
     setRowSpacing(0, 0, 0, 0);
 }
 
-void RecipientPickList::setRows(NotificationRecipientList shown, const QSet<QString> *picked)
+void RecipientPickList::setRows(RecipientRows options, QList<qsizetype> rows, const QSet<QString> *picked)
 {
-    m_shown = std::move(shown);
+    m_read.clear();
+    m_options = std::move(options);
+    m_rows = std::move(rows);
     m_picked = picked;
-    setCount(int(m_shown.size()));
+    setCount(int(m_rows.size()));
+}
+
+NotificationRecipient RecipientPickList::recipient(int row) const
+{
+    const qsizetype at = placeOf(row);
+    return at < 0 ? NotificationRecipient() : m_options.at(at);
+}
+
+const NotificationRecipient &RecipientPickList::shownAt(int row) const
+{
+    return m_read.get(m_options.records(), int(placeOf(row)));
 }
 
 bool RecipientPickList::isTicked(int row) const
 {
-    return m_picked && row >= 0 && row < m_shown.size() && m_picked->contains(m_shown[row].email.toLower());
+    const qsizetype at = placeOf(row);
+    return m_picked && at >= 0 && m_picked->contains(m_options.email(at).toLower());
 }
 
-QString RecipientPickList::title(int row) const { return m_shown.value(row).name; }
+QString RecipientPickList::title(int row) const { return m_options.name(placeOf(row)); }
 
 QString RecipientPickList::subtitle(int row) const
 {
-    const NotificationRecipient r = m_shown.value(row);
+    const NotificationRecipient r = recipient(row);
     return r.email + u"  ·  "_s + r.kind;
 }
 
@@ -241,7 +256,7 @@ RecipientPickList::Parts RecipientPickList::parts(const QRect &box, int row) con
     const int top = box.top() + (box.height() - th - 2 - sh) / 2;
     out.title = QRect(left, top, width, th);
     out.subtitle = QRect(left, top + th + 2, width, sh);
-    const NotificationRecipient &r = m_shown[row];
+    const NotificationRecipient &r = shownAt(row);
     out.titleText = rowlayout::elideLine(r.name, titleFont, width);
     // Cut the e-mail before joining: a long address never costs more than the line shows.
     const QString email = r.email.size() > 400 ? rowlayout::cut(r.email, 400) : r.email;
@@ -277,14 +292,14 @@ QList<PaintedRowList::Zone> RecipientPickList::zones(const QRect &box, int) cons
 
 QString RecipientPickList::rowToolTip(int row) const
 {
-    const NotificationRecipient &r = m_shown[row];
+    const NotificationRecipient &r = shownAt(row);
     return rowlayout::cut(r.name, 300) + u"\n"_s + rowlayout::cut(r.email, 300);
 }
 
 // ---------------------------------------------------------------------------------------------
 // RecipientPickerDialog
 
-RecipientPickerDialog::RecipientPickerDialog(NotificationRecipientList options, NotificationRecipientList initial,
+RecipientPickerDialog::RecipientPickerDialog(RecipientRows options, NotificationRecipientList initial,
                                              QWidget *parent)
     : DialogFrame(parent, true), m_options(std::move(options))
 {
@@ -346,7 +361,7 @@ RecipientPickerDialog::RecipientPickerDialog(NotificationRecipientList options, 
 
 void RecipientPickerDialog::fill()
 {
-    m_list->setRows(notifications::matching(m_options, m_search->text()), &m_pickedKeys);
+    m_list->setRows(m_options, notifications::matching(m_options, m_search->text()), &m_pickedKeys);
     const bool any = m_list->count() > 0;
     m_list->setVisible(any);
     m_noMatches->setVisible(!any);
@@ -357,7 +372,7 @@ void RecipientPickerDialog::toggle(int row)
 {
     if (row < 0 || row >= m_list->count())
         return;
-    const NotificationRecipient r = m_list->shown()[row];
+    const NotificationRecipient r = m_list->recipient(row);
     const QString key = r.email.toLower();
     if (m_pickedKeys.contains(key)) {
         m_pickedKeys.remove(key);

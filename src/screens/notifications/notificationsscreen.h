@@ -32,8 +32,8 @@ struct SendOutcome {
     bool clears = false;
 };
 SendOutcome sendOutcome(qint64 sent, qint64 failed);
-// The recipients that match a search text (as typed) in the order of `options`.
-NotificationRecipientList matching(const NotificationRecipientList &options, const QString &search);
+// The places in `options` of the recipients that match a search text (as typed), in order.
+QList<qsizetype> matching(const RecipientRows &options, const QString &search);
 } // namespace notifications
 
 // The painted check rows of the picker: the box in front, the name above the e-mail and kind, both
@@ -43,8 +43,10 @@ class RecipientPickList : public PaintedRowList {
 public:
     static constexpr int checkRowHeight = 48;
     explicit RecipientPickList(QWidget *parent = nullptr);
-    void setRows(NotificationRecipientList shown, const QSet<QString> *picked);
-    const NotificationRecipientList &shown() const { return m_shown; }
+    // Shows the recipients of `options` at `rows`, in that order.
+    void setRows(RecipientRows options, QList<qsizetype> rows, const QSet<QString> *picked);
+    // The recipient of a row, whole (a default one out of range).
+    NotificationRecipient recipient(int row) const;
     bool isTicked(int row) const;
     // The title and the subtitle ("e-mail  ·  kind") of a row, whole.
     QString title(int row) const;
@@ -61,15 +63,23 @@ public:
     QString rowToolTip(int row) const override;
 
 private:
-    NotificationRecipientList m_shown;
+    qsizetype placeOf(int row) const { return row >= 0 && row < m_rows.size() ? m_rows.at(row) : -1; }
+    // The recipient of a row as it is painted (long texts cut), read once while it is among the
+    // rows read last.
+    const NotificationRecipient &shownAt(int row) const;
+
+    RecipientRows m_options;
+    QList<qsizetype> m_rows;
     const QSet<QString> *m_picked = nullptr;
+    // By place in m_options.
+    json::RecentlyShown<NotificationRecipient> m_read;
 };
 
 // The picker of saved recipients: a search, a check row per match and "Add (n)".
 class RecipientPickerDialog : public DialogFrame {
     Q_OBJECT
 public:
-    RecipientPickerDialog(NotificationRecipientList options, NotificationRecipientList initial, QWidget *parent = nullptr);
+    RecipientPickerDialog(RecipientRows options, NotificationRecipientList initial, QWidget *parent = nullptr);
 
     QLineEdit *searchField() const { return m_search; }
     RecipientPickList *list() const { return m_list; }
@@ -86,7 +96,7 @@ private:
     void fill();
     void updateAddLabel();
 
-    NotificationRecipientList m_options;
+    RecipientRows m_options;
     NotificationRecipientList m_picked;
     // The lower-cased addresses of m_picked.
     QSet<QString> m_pickedKeys;

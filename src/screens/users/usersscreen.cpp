@@ -57,16 +57,20 @@ UsersList::UsersList(QWidget *parent) : PaintedRowList(parent)
     setRowSpacing(20, 20, 90, 6);
 }
 
-void UsersList::setUsers(UserList users)
+void UsersList::setUsers(UserRows users)
 {
     m_users = std::move(users);
+    m_read.clear();
     setCount(int(m_users.size()));
 }
 
+const User &UsersList::shownUser(int row) const { return m_read.get(m_users, row); }
+
 int UsersList::rowOf(qint64 userId) const
 {
+    // The shown form carries the id: a long record is not read whole for it.
     for (int i = 0; i < m_users.size(); ++i)
-        if (m_users[i].id == userId)
+        if (m_users.shown(i).id == userId)
             return i;
     return -1;
 }
@@ -110,7 +114,7 @@ int UsersList::rowHeight(int, int) const { return rowBoxHeight; }
 
 void UsersList::paintRow(QPainter &p, const QRect &box, int row, bool hovered) const
 {
-    const User &user = m_users[row];
+    const User &user = shownUser(row);
     const QColor surface = hovered ? AppColors::surfaceHover : AppColors::surface;
     p.fillRect(box, surface);
     p.setPen(QPen(blend::over(AppColors::borderSubtle, AppColors::background), 1));
@@ -151,13 +155,13 @@ void UsersList::paintRow(QPainter &p, const QRect &box, int row, bool hovered) c
 
 QList<PaintedRowList::Zone> UsersList::zones(const QRect &box, int row) const
 {
-    const Parts at = parts(box, m_users[row]);
+    const Parts at = parts(box, shownUser(row));
     return {{Edit, at.edit, u"Edit"_s}, {Delete, at.remove, u"Delete"_s}};
 }
 
 QString UsersList::rowToolTip(int row) const
 {
-    const User &user = m_users[row];
+    const User &user = shownUser(row);
     return rowlayout::cut(user.displayName(), 300) + u"\n"_s + rowlayout::cut(user.email, 300) + u"\n"_s +
            rowlayout::cut(user.role, 100);
 }
@@ -223,14 +227,20 @@ void UsersScreen::setQuery(const QString &text)
         return;
     m_query = query;
     m_subscription.cancel();
-    m_subscription = Services::instance().container().watch(usersProvider(m_query), this,
-                                                            [this](const state::AsyncValue<UserList> &v) {
+    m_subscription = Services::instance().container().watch(userRowsProvider(m_query), this,
+                                                            [this](const state::AsyncValue<UserRows> &v) {
                                                                 m_value = v;
                                                                 render();
                                                             });
 }
 
-void UsersScreen::refresh() { Services::instance().container().invalidate(usersProvider(m_query)); }
+void UsersScreen::refresh()
+{
+    // The pickers' list of the same text holds the same users.
+    state::Container &c = Services::instance().container();
+    c.invalidate(userRowsProvider(m_query));
+    c.invalidate(usersProvider(m_query));
+}
 
 void UsersScreen::render()
 {

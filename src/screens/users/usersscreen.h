@@ -2,7 +2,7 @@
 // The staff screen of the back end's users: a searched list, the user form for creating and
 // editing, and deletion after a question. Each trimmed search text is its own cached list; a
 // change reloads only the list of the current text.
-#include "models/user.h"
+#include "core/providers/userrows.h"
 #include "platform/state.h"
 #include "widgets/paintedrowlist.h"
 
@@ -22,8 +22,12 @@ public:
     static constexpr int rowBoxHeight = 56;
 
     explicit UsersList(QWidget *parent = nullptr);
-    void setUsers(UserList users);
-    const UserList &users() const { return m_users; }
+    void setUsers(UserRows users);
+    // The users listed; each read whole when asked for (an action gets the whole record).
+    const UserRows &users() const { return m_users; }
+    // The user of `row` as the row shows it (long texts cut), read once while it is among the
+    // rows read last.
+    const User &shownUser(int row) const;
     // The row of a user id, or -1.
     int rowOf(qint64 userId) const;
     // The avatar's letter: the first character of the display name upper-cased, "?" for none.
@@ -41,7 +45,8 @@ public:
     QString rowToolTip(int row) const override;
 
 private:
-    UserList m_users;
+    UserRows m_users;
+    json::RecentlyShown<User> m_read;
 };
 
 class UsersScreen : public QWidget {
@@ -77,7 +82,7 @@ private:
 
     QString m_query;
     state::Subscription m_subscription;
-    state::AsyncValue<UserList> m_value;
+    state::AsyncValue<UserRows> m_value;
     QString m_stateName;
     QLineEdit *m_search;
     QVBoxLayout *m_layout;

@@ -321,14 +321,14 @@ private Q_SLOTS:
         const qint64 peak = testing::peakMemory();
         qInfo("%s: reply %.1f MB, peak %.1f MB above the empty screen (%.2f x the reply), longest stall %lld ms",
               qPrintable(name), size / 1e6, (peak - base) / 1e6, double(peak - base) / double(size), stall);
-        // The aim is 3x the reply and 250 ms. What a debug build reaches today while the first
-        // big reply of a process grows its heap (the reply's bytes, their parsed form and the
-        // records coexist for a moment) is held here as the bound no change may cross; the
-        // figures above tell how close a run came to the aim.
+        // The lists keep each record as the text it came in and read it when it is shown or
+        // acted on, with long texts cut in the form a row shows: about 1.2-1.9 times the reply,
+        // and up to about 2.4 for the recipients, whose names and e-mails are kept beside them
+        // for the search on each key. The bound is 3 times the reply.
         // The window answers within a quarter of a second while the reply lands.
         if (testing::boundsApply) {
             QVERIFY2(stall <= 250, qPrintable(u"stall %1 ms"_s.arg(stall)));
-            QVERIFY2(peak - base <= 5 * size, qPrintable(u"peak %1 MB above the empty screen, reply %2 MB"_s.arg(
+            QVERIFY2(peak - base <= 3 * size, qPrintable(u"peak %1 MB above the empty screen, reply %2 MB"_s.arg(
                                                   (peak - base) / 1e6).arg(size / 1e6)));
         }
     }

@@ -3,7 +3,7 @@
 #include "core/controls/appprimarybutton.h"
 #include "core/controls/apptextfield.h"
 #include "core/controls/messagebar.h"
-#include "core/providers/user_providers.h"
+#include "core/providers/userrows.h"
 #include "core/theme/appcolors.h"
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
@@ -327,7 +327,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!form());
         QTest::qWait(50);
         QCOMPARE(plainListLoads(peer), 1);
-        const auto full = container().read(usersProvider(QString()));
+        const auto full = container().read(userRowsProvider(QString()));
         QVERIFY(full.hasData() && !full.isRefreshing());
     }
 
