@@ -46,6 +46,119 @@ QString describe(const Events &events)
 SseEvent ev(const QString &event, const QString &data) { return SseEvent{event, data}; }
 SseEvent msg(const QString &data) { return SseEvent{u"message"_s, data}; }
 
+
+// A plain reading of a whole stream, one rule at a time, to hold the incremental parser against:
+// where the bytes stop being UTF-8, then the lines before that point, each field as it comes.
+Outcome plainReading(const QByteArray &s)
+{
+    Outcome o;
+    // The first byte that cannot belong to a character (n when none), and whether the stream ends
+    // inside one.
+    const auto *u = reinterpret_cast<const unsigned char *>(s.constData());
+    const qsizetype n = s.size();
+    qsizetype bad = n;
+    bool open = false;
+    for (qsizetype i = 0; i < n && bad == n;) {
+        const unsigned c = u[i];
+        int need = 0;
+        unsigned lo = 0x80, hi = 0xBF;
+        if (c < 0x80)
+            need = 0;
+        else if (c >= 0xC2 && c <= 0xDF)
+            need = 1;
+        else if (c == 0xE0)
+            need = 2, lo = 0xA0;
+        else if (c == 0xED)
+            need = 2, hi = 0x9F;
+        else if (c >= 0xE1 && c <= 0xEF)
+            need = 2;
+        else if (c == 0xF0)
+            need = 3, lo = 0x90;
+        else if (c == 0xF4)
+            need = 3, hi = 0x8F;
+        else if (c >= 0xF1 && c <= 0xF3)
+            need = 3;
+        else {
+            bad = i;
+            break;
+        }
+        ++i;
+        for (; need > 0; --need, ++i, lo = 0x80, hi = 0xBF) {
+            if (i == n) {
+                open = true;
+                break;
+            }
+            if (u[i] < lo || u[i] > hi) {
+                bad = i;
+                break;
+            }
+        }
+    }
+
+    QByteArray data;
+    bool named = false;
+    QString name;
+    qsizetype at = 0;
+    bool overLimit = false;
+    while (!overLimit) {
+        qsizetype end = at;
+        while (end < bad && s[end] != '\n' && s[end] != '\r')
+            ++end;
+        if (end - at > SseParser::maxLineBytes) {
+            overLimit = true;
+            break;
+        }
+        if (end == bad)
+            break; // the line never ends before the stream or its first malformed byte
+        const QByteArray line = s.mid(at, end - at);
+        at = end + (s[end] == '\r' && end + 1 < bad && s[end + 1] == '\n' ? 2 : 1);
+        if (line.isEmpty()) {
+            const QString text = QString::fromUtf8(data).trimmed();
+            if (!text.isEmpty())
+                o.events.append(SseEvent{named ? name : u"message"_s, text});
+            data.clear();
+            named = false;
+        } else if (line.startsWith("data:")) {
+            QByteArray value = line.mid(5);
+            if (value.startsWith(' '))
+                value.remove(0, 1);
+            if (data.size() + value.size() + 1 > SseParser::maxDataBytes) {
+                overLimit = true;
+                break;
+            }
+            data += value + '\n';
+        } else if (line.startsWith("event:")) {
+            name = QString::fromUtf8(line.mid(6)).trimmed();
+            named = true;
+        }
+    }
+    o.fed = bad == n && !overLimit;
+    o.finished = o.fed && !open;
+    return o;
+}
+
+// Random streams of the pieces event streams are made of, good and bad.
+QByteArray randomStream(QRandomGenerator &rng)
+{
+    static const QByteArray pieces[] = {
+        "data:", "data: ", "event:", "event: ", "id: 7", ":", ": keep-alive", "retry: 5", "dat", "Data:",
+        "\n", "\n", "\n", "\r", "\r\n", "\r\n", " ", "  ", "\t", "x", "abc", "{\"ticketId\":12}",
+        "comment", "ready", "\xc3\xa8", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xc2\xa0", "\xe2\x80\x83", ":b: c",
+        "\xe2\x82", "\xc3", "\xff", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\x80",
+    };
+    constexpr int good = 30; // the pieces before this one are valid UTF-8 on their own
+    QByteArray s;
+    const int count = int(rng.bounded(1, 120));
+    const bool malformed = rng.bounded(4) == 0;
+    for (int i = 0; i < count; ++i) {
+        const int k = int(rng.bounded(malformed ? int(std::size(pieces)) : good));
+        if (k == 19 && rng.bounded(8) == 0)
+            s += QByteArray(int(rng.bounded(1, 200)), 'x'); // a long run, past the scanner's blocks
+        else
+            s += pieces[k];
+    }
+    return s;
+}
 } // namespace
 
 class TestSseParser : public QObject {
@@ -206,6 +319,64 @@ private slots:
         Events out;
         QCOMPARE(parser.feed(stream, out), !fails);
         QCOMPARE(parser.overLimit(), fails);
+    }
+
+    // Random streams in random chunks give what a plain reading of the whole stream gives: the
+    // same events, and a failure exactly where the plain reading fails.
+    void matchesAPlainReadingInRandomChunks()
+    {
+        QRandomGenerator rng(20261216);
+        for (int round = 0; round < 4000; ++round) {
+            const QByteArray stream = randomStream(rng);
+            const Outcome expected = plainReading(stream);
+            for (int cutting = 0; cutting < 4; ++cutting) {
+                QList<qsizetype> cuts;
+                const int step = cutting == 0 ? 0 : cutting == 1 ? 3 : cutting == 2 ? 17 : 300;
+                for (qsizetype at = 0; step > 0;) {
+                    at += 1 + rng.bounded(step);
+                    if (at >= stream.size())
+                        break;
+                    cuts.append(at);
+                }
+                const Outcome o = parse(stream, cuts);
+                if (o.events != expected.events || o.fed != expected.fed || o.finished != expected.finished)
+                    QFAIL(qPrintable(u"stream %1 in %2 cuts: got %3 (fed %4, finished %5), expected %6 (fed %7, finished %8)"_s.arg(
+                        QString::fromLatin1(stream.toPercentEncoding()), QString::number(cuts.size()), describe(o.events),
+                        QString::number(o.fed), QString::number(o.finished), describe(expected.events),
+                        QString::number(expected.fed), QString::number(expected.finished))));
+            }
+        }
+    }
+
+    // Lines and data near their bounds, in random chunks, fail where the plain reading fails.
+    void matchesAPlainReadingNearTheBounds()
+    {
+        const qsizetype line = SseParser::maxLineBytes;
+        const QByteArray streams[] = {
+            "data: " + QByteArray(line - 6, 'y') + "\r\n\r\ndata: 2\n\n",
+            "data: " + QByteArray(line - 7, 'y') + "\xc3\xa8\n\n",
+            "data: 1\n\n" + QByteArray(line + 1, ':') + "\xff",
+            "data: 1\n\n" + QByteArray(line - 1, ':') + "\xff",
+            "data: 1\n\n" + QByteArray("data:" + QByteArray(4095, 'z') + "\r").repeated(256) + "\r",
+            "data: 1\n\n" + QByteArray("data:" + QByteArray(4095, 'z') + "\r").repeated(256) + "data:x\n\n",
+        };
+        QRandomGenerator rng(11);
+        for (const QByteArray &stream : streams) {
+            const Outcome expected = plainReading(stream);
+            for (int round = 0; round < 3; ++round) {
+                QList<qsizetype> cuts;
+                for (qsizetype at = 0; round > 0;) {
+                    at += 1 + rng.bounded(round == 1 ? 5000 : 300000);
+                    if (at >= stream.size())
+                        break;
+                    cuts.append(at);
+                }
+                const Outcome o = parse(stream, cuts);
+                QCOMPARE(o.events, expected.events);
+                QCOMPARE(o.fed, expected.fed);
+                QCOMPARE(o.finished, expected.finished);
+            }
+        }
     }
 
     // A long stream of comment events in random chunks gives the events of the whole.

@@ -17,56 +17,71 @@ bool sseStartsWith(const char *data, qsizetype size, const char *prefix, qsizety
     return size >= prefixSize && std::memcmp(data, prefix, size_t(prefixSize)) == 0;
 }
 
-// The first byte in [p, end) that ends a line (CR or LF) or is not ASCII, or end. One pass over
-// the bytes finds both the line ends and the characters the UTF-8 check has to look at.
+// The first byte in [p, end) that is a control character up to CR (so every line end) or is not
+// ASCII, or end. One pass over the bytes finds both the line ends and the characters the UTF-8
+// check has to look at; the few other controls it stops at (a tab) are stepped over by the caller.
+// As signed bytes, exactly those bytes are below 14: one comparison per byte finds them all.
 const SseByte *sseScan(const SseByte *p, const SseByte *end)
 {
 #if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i bound = _mm_set1_epi8(14);
     while (end - p >= 32) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
-        // A line end compares to all ones; a byte that is not ASCII has its top bit set already.
-        const __m128i hitA = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, lf), _mm_cmpeq_epi8(a, cr)), a);
-        const __m128i hitB = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, lf), _mm_cmpeq_epi8(b, cr)), b);
-        const auto mask = std::uint32_t(_mm_movemask_epi8(hitA)) | (std::uint32_t(_mm_movemask_epi8(hitB)) << 16);
+        const __m128i a = _mm_cmplt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), bound);
+        const __m128i b = _mm_cmplt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16)), bound);
+        const auto mask = std::uint32_t(_mm_movemask_epi8(a)) | (std::uint32_t(_mm_movemask_epi8(b)) << 16);
         if (mask != 0)
             return p + std::countr_zero(mask);
         p += 32;
     }
     if (end - p >= 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, lf), _mm_cmpeq_epi8(a, cr)), a);
-        const auto mask = std::uint32_t(_mm_movemask_epi8(hit));
+        const __m128i a = _mm_cmplt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), bound);
+        const auto mask = std::uint32_t(_mm_movemask_epi8(a));
         if (mask != 0)
             return p + std::countr_zero(mask);
         p += 16;
     }
 #else
     if constexpr (std::endian::native == std::endian::little) {
-        // Eight bytes at a time: the lowest flagged byte is always a real hit (a false flag can
-        // only stand above a real one).
+        // Eight bytes at a time: a byte below 14 or with its top bit set is flagged. The lowest
+        // flagged byte is always a real hit (a false flag can only stand above a real one).
         constexpr std::uint64_t ones = 0x0101010101010101ull;
         constexpr std::uint64_t high = 0x8080808080808080ull;
         while (end - p >= 8) {
             std::uint64_t w;
             std::memcpy(&w, p, 8);
-            const std::uint64_t x = w ^ (ones * '\n');
-            const std::uint64_t y = w ^ (ones * '\r');
-            const std::uint64_t hit = (((x - ones) & ~x) | ((y - ones) & ~y) | w) & high;
+            const std::uint64_t hit = (((w - ones * 14) & ~w) | w) & high;
             if (hit != 0)
                 return p + std::countr_zero(hit) / 8;
             p += 8;
         }
     }
 #endif
-    while (p < end && *p < 0x80 && *p != '\n' && *p != '\r')
+    while (p < end && (*p >= 14 && *p < 0x80))
         ++p;
     return p;
 }
 
 bool sseIsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// An event name's text. The names the comment stream sends come from literals: a copy of a
+// literal's text is not reference counted, so giving every event its name costs nothing.
+QString sseEventName(const char *name, qsizetype size)
+{
+    const char *begin = name;
+    const char *end = name + size;
+    while (begin < end && sseIsAsciiSpace(*begin))
+        ++begin;
+    while (end > begin && sseIsAsciiSpace(end[-1]))
+        --end;
+    const QByteArrayView trimmed(begin, end - begin);
+    if (trimmed == "comment")
+        return QStringLiteral("comment");
+    if (trimmed == "ready")
+        return QStringLiteral("ready");
+    if (trimmed == "cursor")
+        return QStringLiteral("cursor");
+    return QString::fromUtf8(name, size).trimmed();
+}
 
 } // namespace
 
@@ -119,30 +134,55 @@ bool SseParser::feed(QByteArrayView chunk, QList<SseEvent> &out)
             break;
         }
         const SseByte c = *p;
+        if (c != '\n' && c != '\r' && c < 0x80) {
+            ++p; // another control character: part of the line
+            continue;
+        }
         if (c >= 0x80) {
+            m_lineWide = true;
             // The lead byte of a multi-byte character: no overlong forms, no surrogates, nothing
             // above U+10FFFF.
-            m_lo = 0x80;
-            m_hi = 0xBF;
+            int need;
+            SseByte lo = 0x80;
+            SseByte hi = 0xBF;
             if (c >= 0xC2 && c <= 0xDF) {
-                m_need = 1;
+                need = 1;
             } else if (c >= 0xE0 && c <= 0xEF) {
-                m_need = 2;
+                need = 2;
                 if (c == 0xE0)
-                    m_lo = 0xA0;
+                    lo = 0xA0;
                 else if (c == 0xED)
-                    m_hi = 0x9F;
+                    hi = 0x9F;
             } else if (c >= 0xF0 && c <= 0xF4) {
-                m_need = 3;
+                need = 3;
                 if (c == 0xF0)
-                    m_lo = 0x90;
+                    lo = 0x90;
                 else if (c == 0xF4)
-                    m_hi = 0x8F;
+                    hi = 0x8F;
             } else {
                 failMalformed(p - start);
                 return false;
             }
             ++p;
+            if (end - p >= need) {
+                // The whole character is in this chunk (nearly always): checked here.
+                const SseByte *bad = nullptr;
+                if (p[0] < lo || p[0] > hi)
+                    bad = p;
+                else if (need >= 2 && (p[1] & 0xC0) != 0x80)
+                    bad = p + 1;
+                else if (need == 3 && (p[2] & 0xC0) != 0x80)
+                    bad = p + 2;
+                if (bad) {
+                    failMalformed(bad - start);
+                    return false;
+                }
+                p += need;
+                continue;
+            }
+            m_need = need;
+            m_lo = lo;
+            m_hi = hi;
             if (!continueCharacter(p, end)) {
                 failMalformed(p - start);
                 return false;
@@ -161,6 +201,7 @@ bool SseParser::feed(QByteArrayView chunk, QList<SseEvent> &out)
             line(m_line.constData(), m_line.size(), false, out);
             m_line.resize(0); // keeps its capacity
         }
+        m_lineWide = false;
         if (m_failed)
             return false;
         ++p;
@@ -183,6 +224,8 @@ bool SseParser::finish()
     m_line.clear();
     m_data.clear();
     m_viewSize = -1;
+    m_lineWide = false;
+    m_dataWide = false;
     m_hasEvent = false;
     return !m_failed;
 }
@@ -205,6 +248,7 @@ void SseParser::line(const char *data, qsizetype size, bool inChunk, QList<SseEv
             failOverLimit();
             return;
         }
+        m_dataWide = m_dataWide || m_lineWide;
         if (held == 0 && inChunk) {
             m_viewData = value;
             m_viewSize = length;
@@ -220,7 +264,7 @@ void SseParser::line(const char *data, qsizetype size, bool inChunk, QList<SseEv
         if (length != m_eventBytes.size()
             || (length > 0 && std::memcmp(name, m_eventBytes.constData(), size_t(length)) != 0)) {
             m_eventBytes = QByteArray(name, length);
-            m_eventText = QString::fromUtf8(name, length).trimmed();
+            m_eventText = sseEventName(name, length);
         }
         m_hasEvent = true;
     }
@@ -268,13 +312,21 @@ void SseParser::dispatch(QList<SseEvent> &out)
     while (end > begin && sseIsAsciiSpace(end[-1]))
         --end;
     if (begin < end) {
-        QString data = QString::fromUtf8(begin, end - begin);
-        if (SseByte(*begin) >= 0x80 || SseByte(end[-1]) >= 0x80)
-            data = std::move(data).trimmed();
+        // The bytes were checked as they came: ASCII needs no decoder at all.
+        QString data;
+        if (!m_dataWide) {
+            data = QString::fromLatin1(begin, end - begin);
+        } else {
+            data = QString::fromUtf8(begin, end - begin);
+            if (SseByte(*begin) >= 0x80 || SseByte(end[-1]) >= 0x80)
+                data = std::move(data).trimmed();
+        }
         if (!data.isEmpty())
             out.append(SseEvent{m_hasEvent ? m_eventText : QStringLiteral("message"), std::move(data)});
     }
-    m_data.resize(0); // keeps its capacity
+    if (!m_data.isEmpty())
+        m_data.resize(0); // keeps its capacity
     m_viewSize = -1;
+    m_dataWide = false;
     m_hasEvent = false;
 }

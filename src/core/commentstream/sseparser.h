@@ -20,6 +20,8 @@ struct SseEvent {
     QString data;
     friend bool operator==(const SseEvent &, const SseEvent &) = default;
 };
+// Two texts, each movable in memory: lists of events grow and shift without copying them.
+Q_DECLARE_TYPEINFO(SseEvent, Q_RELOCATABLE_TYPE);
 
 class SseParser {
 public:
@@ -57,6 +59,8 @@ private:
     bool m_overLimit = false;
 
     QByteArray m_line;       // the start of a line whose end has not arrived yet
+    bool m_lineWide = false; // the current line holds a character beyond ASCII
+    bool m_dataWide = false; // so does the current event's data
     bool m_afterCr = false;  // the last chunk ended with CR: an LF first in the next one belongs to it
     QByteArray m_data;       // "data:" values of the current event, each followed by a line feed
     // The one "data:" value of the current event while it still lies in the chunk being fed (most

@@ -132,8 +132,9 @@ void StreamConnection::onClosed()
 QByteArray StreamConnection::readAll()
 {
     QByteArray out = std::exchange(m_body, QByteArray());
-    // Room again for what waits in the socket.
-    if (!out.isEmpty() && !m_finished)
+    // Room again for what waits: unparsed input, the socket's buffer or the end of the
+    // connection. With nothing waiting, the socket itself tells when more comes.
+    if (!out.isEmpty() && !m_finished && (pending() > 0 || m_closed || (m_socket && m_socket->bytesAvailable() > 0)))
         scheduleProcess();
     return out;
 }
