@@ -386,7 +386,7 @@ class TestListReplies : public QObject, private testing::ScreenFixture {
                 const auto v = Services::instance().container().read(activity::suggestionsProvider);
                 if (!v.hasData() || v.isLoading() || v.isRefreshing())
                     return -1;
-                return int(s->suggestions()->visibleSuggestions().size());
+                return int(s->suggestions()->visibleCount());
             };
         } else if (screen == u"notifications") {
             auto *s = new NotificationsScreen(window.get());
