@@ -479,9 +479,11 @@ private Q_SLOTS:
         // (the window's own pictures lie in both), and the longest the window may leave an input
         // unanswered. The ticket screen shows a table in a wide window and cards in a narrow one
         // (opened at 700 pixels). The quote, dashboard and ticket lists keep each record as the
-        // text it came in and read it when it is shown: about 1-2.6 times the reply. The other
-        // lists hold records read whole, two bytes a character and a block a text: about 2.5-4.7
-        // times. The bounds leave room over the figures printed.
+        // text it came in and read it when it is shown: about 1-2.6 times the reply. So do the
+        // activity screen's applications and suggestions, with a few numbers per record noted on
+        // arrival for the lay-out: about 1.2-1.4 times, 2.1-2.5 when run first in the process.
+        // The other lists hold records read whole, two bytes a character and a block a text: about
+        // 2.5-4.7 times. The bounds leave room over the figures printed.
         QTest::addColumn<int>("memoryFactor");
         QTest::addColumn<int>("stallMs");
         QTest::newRow("quotes") << u"quotes"_s << 3 << 250;
@@ -495,8 +497,8 @@ private Q_SLOTS:
         QTest::newRow("work reports") << u"work reports"_s << 5 << 250;
         QTest::newRow("security audits") << u"security audits"_s << 5 << 250;
         QTest::newRow("projects") << u"projects"_s << 4 << 250;
-        QTest::newRow("activity apps") << u"activity apps"_s << 7 << 250;
-        QTest::newRow("activity suggestions") << u"activity suggestions"_s << 7 << 250;
+        QTest::newRow("activity apps") << u"activity apps"_s << 3 << 250;
+        QTest::newRow("activity suggestions") << u"activity suggestions"_s << 3 << 250;
         QTest::newRow("notifications") << u"notifications"_s << 5 << 250;
     }
     void bigReplies()
