@@ -111,7 +111,6 @@ using AppBreakdownList = NotedRecords<AppBreakdown, AppNote>;
 using SuggestionNote = WorklogSuggestion::Note;
 using SuggestionList = NotedRecords<WorklogSuggestion, SuggestionNote>;
 
-
 // The screen's one clock: the local present moment. Tests pin it; an empty function restores
 // the system clock.
 using Clock = std::function<QDateTime()>;
