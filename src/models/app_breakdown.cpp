@@ -2,6 +2,8 @@
 
 #include "models/activity_summary.h"
 
+#include <algorithm>
+
 AppBreakdown AppBreakdown::fromJson(const Json &map)
 {
     json::asObject(map, "application");
@@ -17,4 +19,14 @@ AppBreakdown AppBreakdown::fromJson(const Json &map)
         }
     }
     return a;
+}
+
+AppBreakdown::Note AppBreakdown::noteOf(const Json &map)
+{
+    json::asObject(map, "application");
+    Note note;
+    note.seconds = ActivitySummary::readInt(map, "seconds");
+    if (const Json *titles = json::optList(map, "titles"))
+        note.titles = qsizetype(std::count_if(titles->begin(), titles->end(), [](const Json &e) { return e.is_object(); }));
+    return note;
 }

@@ -18,4 +18,12 @@ struct AppBreakdown {
 
     // Counts read leniently; `titles` of another type than a list throws TypeError.
     static AppBreakdown fromJson(const Json &map);
+
+    // What a view of a long list needs of every application without holding its record: its
+    // seconds and how many titles it has, read as fromJson reads them.
+    struct Note {
+        qint64 seconds = 0;
+        qsizetype titles = 0;
+    };
+    static Note noteOf(const Json &map);
 };

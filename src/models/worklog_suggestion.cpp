@@ -35,6 +35,16 @@ WorklogSuggestion WorklogSuggestion::fromJson(const Json &map)
     return s;
 }
 
+WorklogSuggestion::Note WorklogSuggestion::noteOf(const Json &map)
+{
+    json::asObject(map, "suggestion");
+    Note note;
+    note.projectId = ActivitySummary::readInt(map, "projectId");
+    const Json *titles = json::optList(map, "sampleTitles");
+    note.hasSample = titles && !titles->empty();
+    return note;
+}
+
 QString hoursText(double hours)
 {
     QString text = QString::number(hours, 'g', QLocale::FloatingPointShortest);

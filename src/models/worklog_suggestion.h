@@ -16,6 +16,14 @@ struct WorklogSuggestion {
     // Numbers read leniently; `sampleTitles` of another type than a list throws TypeError.
     static WorklogSuggestion fromJson(const Json &map);
 
+    // What a view of a long list needs of every suggestion without holding its record: its
+    // project and whether it has a sample title, read as fromJson reads them.
+    struct Note {
+        qint64 projectId = 0;
+        bool hasSample = false;
+    };
+    static Note noteOf(const Json &map);
+
 private:
     // A double from anything: a number as it is, else its text form read as a decimal number,
     // else 0. A value that is not finite gives 0.

@@ -184,6 +184,30 @@ private Q_SLOTS:
         QCOMPARE(s.alreadyLoggedHours, 0.5);
         QVERIFY_THROWS_EXCEPTION(TypeError, WorklogSuggestion::fromJson(parsed(R"({"sampleTitles": "a"})")));
     }
+
+    // The notes a long list keeps beside its elements say what the records would.
+    void notesAgreeWithRecords_data()
+    {
+        QTest::addColumn<QByteArray>("element");
+        QTest::newRow("empty") << "{}"_ba;
+        QTest::newRow("texts and a skipped title") << R"({"seconds": " 90 ", "titles": [7, {"seconds": "4"}, {"title": "x"}],
+            "projectId": "12", "sampleTitles": [null]})"_ba;
+        QTest::newRow("numbers, empty lists") << R"({"seconds": 3600.9, "titles": [], "projectId": 4.5, "sampleTitles": []})"_ba;
+        QTest::newRow("nulls") << R"({"seconds": null, "titles": null, "projectId": null, "sampleTitles": null})"_ba;
+    }
+    void notesAgreeWithRecords()
+    {
+        QFETCH(QByteArray, element);
+        const Json e = Json::parse(element.toStdString());
+        const AppBreakdown a = AppBreakdown::fromJson(e);
+        const AppBreakdown::Note an = AppBreakdown::noteOf(e);
+        QCOMPARE(an.seconds, a.seconds);
+        QCOMPARE(an.titles, a.titles.size());
+        const WorklogSuggestion s = WorklogSuggestion::fromJson(e);
+        const WorklogSuggestion::Note sn = WorklogSuggestion::noteOf(e);
+        QCOMPARE(sn.projectId, s.projectId);
+        QCOMPARE(sn.hasSample, !s.sampleTitles.isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestActivityRecords)

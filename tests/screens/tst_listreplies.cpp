@@ -386,7 +386,7 @@ class TestListReplies : public QObject, private testing::ScreenFixture {
                 const auto v = Services::instance().container().read(activity::suggestionsProvider);
                 if (!v.hasData() || v.isLoading() || v.isRefreshing())
                     return -1;
-                return int(s->suggestions()->visibleSuggestions().size());
+                return int(s->suggestions()->visibleCount());
             };
         } else if (screen == u"notifications") {
             auto *s = new NotificationsScreen(window.get());
@@ -479,8 +479,10 @@ private Q_SLOTS:
         // (the window's own pictures lie in both), and the longest the window may leave an input
         // unanswered. The ticket screen shows a table in a wide window and cards in a narrow one
         // (opened at 700 pixels). The quote, dashboard and ticket lists keep each record as the
-        // text it came in and read it when it is shown: about 1-2.6 times the reply. The
-        // notification templates are kept so too, yet their reply is small (2.3 MB) and what
+        // text it came in and read it when it is shown: about 1-2.6 times the reply. So do the
+        // activity screen's applications and suggestions, with a few numbers per record noted on
+        // arrival for the lay-out: about 1.2-1.4 times, 2.1-2.5 when run first in the process.
+        // The notification templates are kept so too, yet their reply is small (2.3 MB) and what
         // the screen costs beside it brings them to about 3 times. The other
         // lists hold records read whole, two bytes a character and a block a text: about 2.5-4.7
         // times. The bounds leave room over the figures printed.
@@ -497,8 +499,8 @@ private Q_SLOTS:
         QTest::newRow("work reports") << u"work reports"_s << 5 << 250;
         QTest::newRow("security audits") << u"security audits"_s << 5 << 250;
         QTest::newRow("projects") << u"projects"_s << 4 << 250;
-        QTest::newRow("activity apps") << u"activity apps"_s << 7 << 250;
-        QTest::newRow("activity suggestions") << u"activity suggestions"_s << 7 << 250;
+        QTest::newRow("activity apps") << u"activity apps"_s << 3 << 250;
+        QTest::newRow("activity suggestions") << u"activity suggestions"_s << 3 << 250;
         QTest::newRow("notifications") << u"notifications"_s << 5 << 250;
     }
     void bigReplies()

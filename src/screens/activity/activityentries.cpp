@@ -4,6 +4,7 @@
 #include "platform/jsonlists.h"
 
 #include <cmath>
+#include <memory>
 #include <limits>
 
 namespace activity {
@@ -119,9 +120,8 @@ const state::FutureProvider<BreakdownValue> breakdownProvider{
         const int days = ref.watch(rangeProvider);
         const Period period = lastDays(days);
         // The applications are read while the reply is parsed (off the window's thread for a long
-        // one); an element that is not an object is left out.
-        auto apps = json::takeRecords<AppBreakdown>(
-            "apps", [](const Json &e) { return AppBreakdown::fromJson(e); }, json::NonObjects::Skip);
+        // one) and kept as their text; an element that is not an object is left out.
+        auto apps = std::make_shared<NotingTaker<AppBreakdown, AppNote>>("apps", &AppBreakdown::fromJson, &AppBreakdown::noteOf);
         json::ListTakers takers{apps};
         QCoro::Task<Json> asking = ApiClient::instance().getActivityBreakdown(period.from, period.to, std::move(takers));
         co_await std::move(asking);
@@ -133,12 +133,12 @@ const state::FutureProvider<BreakdownValue> breakdownProvider{
     activityReleased,
 };
 
-const state::FutureProvider<QList<WorklogSuggestion>> suggestionsProvider{
+const state::FutureProvider<SuggestionList> suggestionsProvider{
     QStringLiteral("activitySuggestions"),
-    [](state::Ref &) -> QCoro::Task<QList<WorklogSuggestion>> {
+    [](state::Ref &) -> QCoro::Task<SuggestionList> {
         const Period period = today();
-        auto suggestions = json::takeRecords<WorklogSuggestion>(
-            "suggestions", [](const Json &e) { return WorklogSuggestion::fromJson(e); }, json::NonObjects::Skip);
+        auto suggestions = std::make_shared<NotingTaker<WorklogSuggestion, SuggestionNote>>(
+            "suggestions", &WorklogSuggestion::fromJson, &WorklogSuggestion::noteOf);
         json::ListTakers takers{suggestions};
         QCoro::Task<Json> asking = ApiClient::instance().getWorklogSuggestions(period.from, period.to, std::move(takers));
         co_await std::move(asking);

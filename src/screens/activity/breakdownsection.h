@@ -27,7 +27,7 @@ public:
 private:
     void render(bool loading);
 
-    std::optional<QList<AppBreakdown>> m_last;
+    std::optional<AppBreakdownList> m_last;
     QVBoxLayout *m_layout;
     QPointer<QWidget> m_panel;
     QPointer<BreakdownView> m_view;

@@ -29,24 +29,45 @@ BreakdownView::BreakdownView(QWidget *parent) : QWidget(parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void BreakdownView::setApps(QList<AppBreakdown> apps)
+void BreakdownView::setApps(AppBreakdownList apps)
 {
     m_apps = std::move(apps);
-    m_expanded.clear();
+    m_open.clear();
+    m_read.clear();
+    m_largest = 1;
+    for (qsizetype a = 0; a < m_apps.size(); ++a)
+        m_largest = std::max(m_largest, m_apps.note(a).seconds);
     layoutRows();
+}
+
+const AppBreakdown &BreakdownView::shownApp(int app) const
+{
+    const auto open = m_open.find(app);
+    if (open != m_open.end())
+        return open->second;
+    return m_read.get(m_apps.records(), app);
+}
+
+QString BreakdownView::wholeText(int app, int title) const
+{
+    const AppBreakdown whole = m_apps.at(app);
+    if (title < 0)
+        return whole.app;
+    return title < whole.titles.size() ? whole.titles.at(title).title : QString();
 }
 
 void BreakdownView::layoutRows()
 {
     m_rows.clear();
+    m_rows.reserve(size_t(m_apps.size()));
     m_appRow.assign(size_t(m_apps.size()), 0);
     int y = 0;
     for (int a = 0; a < m_apps.size(); ++a) {
         m_appRow[size_t(a)] = int(m_rows.size());
         m_rows.push_back(Row{a, -1, y, breakdownAppBlock});
         y += breakdownAppBlock;
-        if (m_expanded.contains(a)) {
-            for (int t = 0; t < m_apps[a].titles.size(); ++t) {
+        if (const auto open = m_open.find(a); open != m_open.end()) {
+            for (int t = 0; t < open->second.titles.size(); ++t) {
                 m_rows.push_back(Row{a, t, y, breakdownTitleBlock});
                 y += breakdownTitleBlock;
             }
@@ -60,37 +81,31 @@ void BreakdownView::layoutRows()
 
 QSize BreakdownView::sizeHint() const { return {400, m_total}; }
 
-double BreakdownView::scale() const
-{
-    qint64 largest = 1;
-    for (const AppBreakdown &a : m_apps)
-        largest = std::max(largest, a.seconds);
-    return double(largest);
-}
+double BreakdownView::scale() const { return double(m_largest); }
 
 double BreakdownView::appFraction(int app) const
 {
     if (app < 0 || app >= m_apps.size())
         return 0;
-    return FractionBar::clampFraction(double(m_apps[app].seconds) / scale());
+    return FractionBar::clampFraction(double(m_apps.note(app).seconds) / scale());
 }
 
 double BreakdownView::titleFraction(int app, int title) const
 {
-    if (app < 0 || app >= m_apps.size() || title < 0 || title >= m_apps[app].titles.size())
+    if (app < 0 || app >= m_apps.size() || title < 0 || title >= m_apps.note(app).titles)
         return 0;
-    const qint64 first = m_apps[app].titles.front().seconds;
-    if (first == 0)
+    const QList<TitleTime> &titles = shownApp(app).titles;
+    if (title >= titles.size() || titles.front().seconds == 0)
         return 0;
-    return FractionBar::clampFraction(double(m_apps[app].titles[title].seconds) / double(first));
+    return FractionBar::clampFraction(double(titles.at(title).seconds) / double(titles.front().seconds));
 }
 
 void BreakdownView::toggle(int app)
 {
-    if (app < 0 || app >= m_apps.size() || m_apps[app].titles.isEmpty())
+    if (app < 0 || app >= m_apps.size() || m_apps.note(app).titles == 0)
         return;
-    if (!m_expanded.remove(app))
-        m_expanded.insert(app);
+    if (m_open.erase(app) == 0)
+        m_open.emplace(app, m_apps.shown(app));
     layoutRows();
 }
 
@@ -101,7 +116,8 @@ int BreakdownView::rowIndexOf(int app, int title) const
     const int first = m_appRow[size_t(app)];
     if (title < 0)
         return first;
-    if (!m_expanded.contains(app) || title >= m_apps[app].titles.size())
+    const auto open = m_open.find(app);
+    if (open == m_open.end() || title >= open->second.titles.size())
         return -1;
     return first + 1 + title;
 }
@@ -168,14 +184,14 @@ void BreakdownView::paintEvent(QPaintEvent *event)
         if (r.top > dirty.bottom())
             break;
         ++m_painted;
-        const AppBreakdown &app = m_apps[r.app];
+        const AppBreakdown &app = shownApp(r.app);
         const QRect link = linkIconRect(r.app, r.title).adjusted(4, 4, -4, -4);
         if (r.title < 0) {
             if (r.app > 0)
                 p.fillRect(QRectF(0, r.top, width(), 1.0 / dpr), line);
             const QRect iconRect(12, r.top + (appRowHeight - 18) / 2, 18, 18);
             const QString sign = app.titles.isEmpty() ? QStringLiteral("remove")
-                : m_expanded.contains(r.app)          ? QStringLiteral("expand_less")
+                : isExpanded(r.app)                   ? QStringLiteral("expand_less")
                                                       : QStringLiteral("expand_more");
             Icons::paint(p, iconRect, sign, dim);
             const QString duration = formatDuration(app.seconds);
@@ -223,8 +239,7 @@ void BreakdownView::mousePressEvent(QMouseEvent *event)
     const Row r = m_rows[size_t(i)];
     event->accept();
     if (linkIconRect(r.app, r.title).contains(pos)) {
-        const AppBreakdown &app = m_apps[r.app];
-        Q_EMIT linkRequested(r.title < 0 ? app.app : app.titles[r.title].title);
+        Q_EMIT linkRequested(wholeText(r.app, r.title));
         return;
     }
     toggle(r.app);
@@ -237,7 +252,7 @@ void BreakdownView::mouseMoveEvent(QMouseEvent *event)
     bool hand = false;
     if (i >= 0) {
         const Row &r = m_rows[size_t(i)];
-        hand = linkIconRect(r.app, r.title).contains(pos) || !m_apps[r.app].titles.isEmpty();
+        hand = linkIconRect(r.app, r.title).contains(pos) || m_apps.note(r.app).titles > 0;
     }
     setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
     QWidget::mouseMoveEvent(event);
@@ -261,7 +276,7 @@ bool BreakdownView::event(QEvent *event)
             tip = QStringLiteral("Collega a progetto");
             area = link;
         } else {
-            const AppBreakdown &app = m_apps[r.app];
+            const AppBreakdown &app = shownApp(r.app);
             const QString text = r.title < 0 ? app.app : app.titles[r.title].title;
             const qint64 seconds = r.title < 0 ? app.seconds : app.titles[r.title].seconds;
             // Names and window titles come from outside: never read as markup.

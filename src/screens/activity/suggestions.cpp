@@ -44,9 +44,11 @@ SuggestionRows::SuggestionRows(QWidget *parent) : QWidget(parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void SuggestionRows::setSuggestions(QList<WorklogSuggestion> shown, const QSet<qint64> &busy)
+void SuggestionRows::setSuggestions(SuggestionList list, QList<qsizetype> shown, const QSet<qint64> &busy)
 {
+    m_list = std::move(list);
     m_shown = std::move(shown);
+    m_read.clear();
     m_busy = busy;
     m_pressed = -1;
     // Every row has the same lines but the sample title: two heights, measured once.
@@ -59,9 +61,9 @@ void SuggestionRows::setSuggestions(QList<WorklogSuggestion> shown, const QSet<q
     m_tops.clear();
     m_tops.reserve(size_t(m_shown.size()) + 1);
     int y = 0;
-    for (const WorklogSuggestion &s : std::as_const(m_shown)) {
+    for (const qsizetype i : std::as_const(m_shown)) {
         m_tops.push_back(y);
-        y += (s.sampleTitles.isEmpty() ? plain : withSample) + rowGap;
+        y += (m_list.note(i).hasSample ? withSample : plain) + rowGap;
     }
     m_tops.push_back(y);
     m_total = m_shown.isEmpty() ? 0 : y - rowGap;
@@ -71,6 +73,21 @@ void SuggestionRows::setSuggestions(QList<WorklogSuggestion> shown, const QSet<q
 }
 
 QSize SuggestionRows::sizeHint() const { return {400, m_total}; }
+
+WorklogSuggestion SuggestionRows::suggestion(int row) const
+{
+    return row < 0 || row >= m_shown.size() ? WorklogSuggestion() : m_list.at(m_shown.at(row));
+}
+
+const WorklogSuggestion &SuggestionRows::shownAt(int row) const
+{
+    return m_read.get(m_list.records(), int(m_shown.at(row)));
+}
+
+bool SuggestionRows::busyRow(int row) const
+{
+    return row >= 0 && row < m_shown.size() && m_busy.contains(m_list.note(m_shown.at(row)).projectId);
+}
 
 QRect SuggestionRows::rowRect(int row) const
 {
@@ -82,16 +99,16 @@ QRect SuggestionRows::rowRect(int row) const
 int SuggestionRows::rowOf(qint64 projectId) const
 {
     for (int i = 0; i < m_shown.size(); ++i)
-        if (m_shown[i].projectId == projectId)
+        if (m_list.note(m_shown.at(i)).projectId == projectId)
             return i;
     return -1;
 }
 
 QString SuggestionRows::acceptText(int row) const
 {
-    if (row < 0 || row >= m_shown.size() || m_busy.contains(m_shown[row].projectId))
+    if (row < 0 || row >= m_shown.size() || busyRow(row))
         return {};
-    return QStringLiteral("+ ") + hoursText(m_shown[row].hours) + u'h';
+    return QStringLiteral("+ ") + hoursText(shownAt(row).hours) + u'h';
 }
 
 QRect SuggestionRows::acceptRect(int row) const
@@ -113,7 +130,7 @@ SuggestionRows::Texts SuggestionRows::textRects(int row) const
     const int name = QFontMetrics(suggestionsNameFont()).height();
     const int tracked = QFontMetrics(suggestionsTrackedFont()).height();
     const int sample = QFontMetrics(suggestionsSampleFont()).height();
-    const bool hasSample = !m_shown[row].sampleTitles.isEmpty();
+    const bool hasSample = m_list.note(m_shown.at(row)).hasSample;
     const int block = name + 2 + tracked + (hasSample ? 2 + sample : 0);
     int y = r.top() + (r.height() - block) / 2;
     Texts t;
@@ -130,8 +147,8 @@ QStringList SuggestionRows::shownTexts(int row) const
 {
     if (row < 0 || row >= m_shown.size())
         return {};
-    const WorklogSuggestion &s = m_shown[row];
     const Texts t = textRects(row);
+    const WorklogSuggestion &s = shownAt(row);
     QStringList out{rowlayout::elideLine(s.projectName, suggestionsNameFont(), t.name.width()),
                     rowlayout::elideLine(WorklogSuggestions::trackedLine(s), suggestionsTrackedFont(), t.tracked.width())};
     if (!s.sampleTitles.isEmpty())
@@ -159,7 +176,6 @@ void SuggestionRows::paintEvent(QPaintEvent *event)
     const QColor sampleColor = blend::over(AppColors::white(0.38), ground);
     const QRect area = event->rect();
     for (int row = std::max(0, rowAt(area.top())); row < m_shown.size() && m_tops[size_t(row)] <= area.bottom(); ++row) {
-        const WorklogSuggestion &s = m_shown[row];
         const Texts t = textRects(row);
         const QStringList texts = shownTexts(row);
         p.setFont(suggestionsNameFont());
@@ -168,7 +184,7 @@ void SuggestionRows::paintEvent(QPaintEvent *event)
         p.setFont(suggestionsTrackedFont());
         p.setPen(trackedColor);
         p.drawText(t.tracked, Qt::AlignLeft | Qt::AlignVCenter, texts.at(1));
-        if (!s.sampleTitles.isEmpty()) {
+        if (texts.size() > 2) {
             p.setFont(suggestionsSampleFont());
             p.setPen(sampleColor);
             p.drawText(t.sample, Qt::AlignLeft | Qt::AlignVCenter, texts.at(2));
@@ -201,7 +217,7 @@ void SuggestionRows::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
     const int row = rowAt(pos.y());
-    const bool onButton = acceptRect(row).contains(pos) && !m_busy.contains(m_shown[row].projectId);
+    const bool onButton = acceptRect(row).contains(pos) && !busyRow(row);
     setCursor(onButton ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
@@ -216,12 +232,12 @@ void SuggestionRows::placeRings()
     const QList<ProgressRing *> old = findChildren<ProgressRing *>(QStringLiteral("acceptRing"), Qt::FindDirectChildrenOnly);
     qsizetype used = 0;
     for (int row = 0; row < m_shown.size() && used <= m_busy.size(); ++row) {
-        if (!m_busy.contains(m_shown[row].projectId))
+        if (!busyRow(row))
             continue;
         ProgressRing *ring = used < old.size() ? old[used] : new ProgressRing(14, 2.0, AppColors::primary, this);
         ++used;
         ring->setObjectName(QStringLiteral("acceptRing"));
-        ring->setProperty("projectId", m_shown[row].projectId);
+        ring->setProperty("projectId", m_list.note(m_shown.at(row)).projectId);
         const QRect button = acceptRect(row);
         ring->move(button.center().x() - ring->width() / 2 + 1, button.center().y() - ring->height() / 2 + 1);
         ring->show();
@@ -238,7 +254,7 @@ WorklogSuggestions::WorklogSuggestions(QWidget *parent) : QWidget(parent)
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     state::Container &c = Services::instance().container();
-    c.watch(suggestionsProvider, this, [this](const state::AsyncValue<QList<WorklogSuggestion>> &v) {
+    c.watch(suggestionsProvider, this, [this](const state::AsyncValue<SuggestionList> &v) {
         m_loading = v.isLoading() || v.isRefreshing();
         if (v.hasData() && !v.isRefreshing())
             m_list = v.value();
@@ -250,14 +266,33 @@ WorklogSuggestions::WorklogSuggestions(QWidget *parent) : QWidget(parent)
     });
 }
 
+QList<qsizetype> WorklogSuggestions::visibleRows() const
+{
+    QList<qsizetype> out;
+    if (m_loading || !m_list)
+        return out;
+    out.reserve(m_list->size());
+    for (qsizetype i = 0; i < m_list->size(); ++i)
+        if (!m_accepted.contains(m_list->note(i).projectId))
+            out.append(i);
+    return out;
+}
+
+qsizetype WorklogSuggestions::visibleCount() const
+{
+    if (m_loading || !m_list)
+        return 0;
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < m_list->size(); ++i)
+        n += m_accepted.contains(m_list->note(i).projectId) ? 0 : 1;
+    return n;
+}
+
 QList<WorklogSuggestion> WorklogSuggestions::visibleSuggestions() const
 {
     QList<WorklogSuggestion> out;
-    if (m_loading || !m_list)
-        return out;
-    for (const WorklogSuggestion &s : *m_list)
-        if (!m_accepted.contains(s.projectId))
-            out.append(s);
+    for (const qsizetype i : visibleRows())
+        out.append(m_list->at(i));
     return out;
 }
 
@@ -287,7 +322,7 @@ void WorklogSuggestions::render()
         m_panel->deleteLater();
         m_rows = nullptr;
     }
-    const QList<WorklogSuggestion> shown = visibleSuggestions();
+    QList<qsizetype> shown = visibleRows();
     setVisible(!shown.isEmpty());
     if (shown.isEmpty())
         return;
@@ -302,11 +337,12 @@ void WorklogSuggestions::render()
     head->addWidget(activityLabel(QStringLiteral("Suggerimenti worklog · oggi"), Qt::white, 14, QFont::Bold, panel), 1);
     column->addLayout(head);
     auto *rows = new SuggestionRows(panel);
-    rows->setSuggestions(shown, m_inFlight);
+    rows->setSuggestions(*m_list, std::move(shown), m_inFlight);
     connect(rows, &SuggestionRows::acceptPressed, this, [this, rows](int row) {
-        if (row < 0 || row >= rows->suggestions().size())
+        if (row < 0 || row >= rows->rowCount())
             return;
-        const WorklogSuggestion chosen = rows->suggestions().at(row);
+        // The whole suggestion: its name goes into the message as it came.
+        const WorklogSuggestion chosen = rows->suggestion(row);
         accept(chosen);
     });
     column->addWidget(rows);

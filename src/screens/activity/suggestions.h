@@ -2,6 +2,7 @@
 // Today's work-log suggestions: per project the time tracked today and the hours to log; one
 // press adds them as a work log. The panel takes no room while it loads or has nothing to show.
 #include "models/worklog_suggestion.h"
+#include "screens/activity/activityentries.h"
 
 #include <QList>
 #include <QPointer>
@@ -15,8 +16,10 @@ class QVBoxLayout;
 namespace activity {
 
 // The suggestion rows, painted: the project's name, the tracked line, a sample title and the
-// "+ hours" button. Only the rows in view are painted and a long text is measured only as far as
-// it is shown; the one widget per row is the ring of an accept that is running.
+// "+ hours" button. Only the rows in view are painted, each from its suggestion read for as long
+// as it is among the last rows painted, and a long text is measured only as far as it is shown;
+// the heights come from the notes kept beside the records. The one widget per row is the ring of
+// an accept that is running.
 class SuggestionRows : public QWidget {
     Q_OBJECT
 public:
@@ -24,9 +27,12 @@ public:
 
     explicit SuggestionRows(QWidget *parent = nullptr);
 
-    // `busy`: the projects whose accept is running (their button shows a ring instead of text).
-    void setSuggestions(QList<WorklogSuggestion> shown, const QSet<qint64> &busy);
-    const QList<WorklogSuggestion> &suggestions() const { return m_shown; }
+    // The suggestions of `list` at the indices `shown`, in that order. `busy`: the projects whose
+    // accept is running (their button shows a ring instead of text).
+    void setSuggestions(SuggestionList list, QList<qsizetype> shown, const QSet<qint64> &busy);
+    int rowCount() const { return int(m_shown.size()); }
+    // The suggestion of a row, whole (a default one out of range).
+    WorklogSuggestion suggestion(int row) const;
 
     // The text of a row's button ("+ 2.0h"; empty while its accept runs) and where it lies, in
     // this widget's coordinates.
@@ -57,8 +63,13 @@ private:
     Texts textRects(int row) const;
     int rowAt(int y) const;
     void placeRings();
+    // The suggestion of a row as it shows (long texts cut); the row must exist.
+    const WorklogSuggestion &shownAt(int row) const;
+    bool busyRow(int row) const;
 
-    QList<WorklogSuggestion> m_shown;
+    SuggestionList m_list;
+    QList<qsizetype> m_shown; // indices into m_list
+    json::RecentlyShown<WorklogSuggestion> m_read;
     QSet<qint64> m_busy;
     std::vector<int> m_tops;
     int m_total = 0;
@@ -70,7 +81,9 @@ class WorklogSuggestions : public QWidget {
 public:
     explicit WorklogSuggestions(QWidget *parent = nullptr);
 
-    // The suggestions shown, in order.
+    // How many suggestions are shown, and the suggestions themselves, in order (each read whole:
+    // for a short list).
+    qsizetype visibleCount() const;
     QList<WorklogSuggestion> visibleSuggestions() const;
     // The rows; null while nothing is shown.
     SuggestionRows *rows() const { return m_rows; }
@@ -86,8 +99,10 @@ public:
 
 private:
     void render();
+    // The indices of the visible suggestions in the last list loaded.
+    QList<qsizetype> visibleRows() const;
 
-    std::optional<QList<WorklogSuggestion>> m_list; // the last list loaded
+    std::optional<SuggestionList> m_list; // the last list loaded
     bool m_loading = true;
     QSet<qint64> m_accepted;
     QSet<qint64> m_inFlight; // accepts waiting for the back end

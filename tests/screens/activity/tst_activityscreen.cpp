@@ -289,6 +289,12 @@ private Q_SLOTS:
         QTest::newRow("breakdown: empty list") << u"/api/activity/breakdown"_s << R"({"apps":[]})"_ba << 200;
         QTest::newRow("suggestions: a map") << u"/api/activity/worklog-suggestions"_s << R"({"suggestions":{}})"_ba << 200;
         QTest::newRow("suggestions: failure") << u"/api/activity/worklog-suggestions"_s << R"({"error":"x"})"_ba << 500;
+        // One bad element fails the whole list, wherever it lies.
+        QTest::newRow("breakdown: titles a map")
+            << u"/api/activity/breakdown"_s << R"({"apps":[{"app":"A","seconds":1},{"app":"B","titles":{}}]})"_ba << 200;
+        QTest::newRow("suggestions: sample titles a text")
+            << u"/api/activity/worklog-suggestions"_s
+            << R"({"suggestions":[{"projectId":1,"hours":1},{"projectId":2,"sampleTitles":"x"}]})"_ba << 200;
     }
     void hiddenSectionsOnBadInput()
     {
@@ -404,6 +410,38 @@ private Q_SLOTS:
         view->grab(QRect(0, 1000, view->width(), 800));
         QVERIFY(view->paintedRows() > 0);
         QVERIFY(view->paintedRows() < 40);
+    }
+
+    // A name and a title far longer than a row: the link hands each on whole to the keyword
+    // dialog, and the tile opens and scales as a short one does.
+    void longTextsAreLinkedWhole()
+    {
+        const QString name = u"Editor <b>"_s.repeated(2000);
+        const QString title = u"Titolo "_s.repeated(3000);
+        Json titles = Json::array();
+        titles.push_back({{"title", title.toStdString()}, {"seconds", 300}});
+        titles.push_back({{"title", "b"}, {"seconds", 150}});
+        Json apps = Json::array();
+        apps.push_back({{"app", name.toStdString()}, {"seconds", 600}, {"titles", titles}});
+        Json body = Json::object();
+        body["apps"] = apps;
+        const QByteArray reply = QByteArray::fromStdString(body.dump());
+        peer.script(always(u"GET"_s, u"/api/activity/breakdown"_s, reply));
+        open();
+        QVERIFY(QTest::qWaitFor([this] { return screen->breakdown()->isVisible(); }));
+        BreakdownView *view = screen->breakdown()->view();
+        view->toggle(0);
+        QVERIFY(view->isExpanded(0));
+        QCOMPARE(view->titleFraction(0, 1), 0.5);
+        view->grab();
+        for (int row : {-1, 0}) {
+            QTest::mouseClick(view, Qt::LeftButton, {}, view->linkIconRect(0, row).center());
+            QTRY_VERIFY(AssignDialog::current(screen.get()));
+            AssignDialog *d = AssignDialog::current(screen.get());
+            QCOMPARE(d->keywordField()->text(), row < 0 ? name : title);
+            d->cancelButton()->click();
+            QTRY_VERIFY(!AssignDialog::current(screen.get()));
+        }
     }
 
     void cardStates_data()
@@ -780,6 +818,34 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(count(u"GET"_s, u"/api/activity/worklog-suggestions"_s), 0); // nothing reloads
         QCOMPARE(count(u"GET"_s, u"/api/activity/summary"_s), 0);
+    }
+
+    // A project name far longer than a row: the row shows it cut with "…", and the message after
+    // an accept names the project whole.
+    void longSuggestionIsShownCutAndAcceptedWhole()
+    {
+        const QString ellipsis(QChar(0x2026));
+        const QString name = u"Progetto "_s.repeated(2000);
+        Json suggestions = Json::array();
+        suggestions.push_back({{"projectId", 7}, {"projectName", name.toStdString()}, {"seconds", 60}, {"hours", 1},
+                               {"sampleTitles", Json::array({name.toStdString()})}});
+        Json body = Json::object();
+        body["suggestions"] = suggestions;
+        const QByteArray reply = QByteArray::fromStdString(body.dump());
+        peer.script(always(u"GET"_s, u"/api/activity/worklog-suggestions"_s, reply));
+        peer.script(testing::scripted(u"POST"_s, u"/api/projects/7/worklogs"_s, R"({"id":99})", 201));
+        open();
+        QVERIFY(QTest::qWaitFor([this] { return screen->suggestions()->isVisible(); }));
+        QCOMPARE(screen->suggestions()->visibleCount(), 1);
+        QTRY_VERIFY(screen->suggestions()->rows() && screen->suggestions()->rows()->width() > 400);
+        const QStringList texts = screen->suggestions()->rows()->shownTexts(0);
+        QCOMPARE(texts.size(), 3);
+        for (int i : {0, 2}) {
+            QVERIFY2(texts.at(i).endsWith(ellipsis) && texts.at(i).size() < 500, qPrintable(texts.at(i).left(80)));
+            QVERIFY2(texts.at(i).startsWith(u"Progetto Progetto"_s), qPrintable(texts.at(i)));
+        }
+        QVERIFY(pressAccept(7));
+        QTRY_COMPARE(message(), u"Worklog aggiunto: "_s + name + u" · 1.0h"_s);
     }
 
     void failedAcceptKeepsTheRow()
