@@ -13,6 +13,7 @@
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
 #include "models/workreport.h"
+#include "platform/jsonnotes.h"
 #include "screens/workreports/workreportsscreen.h"
 #include "widgets/recordcardlist.h"
 
@@ -82,6 +83,32 @@ WorkReportList workReports(int rows)
         out.append(r);
     }
     return out;
+}
+
+// The same reports as the back end sends them, kept as the screen keeps them: each report's text,
+// read when its card is shown. The reply is read here before the timing, as the screen reads it
+// off the window's thread.
+WorkReportRows keptWorkReports(const WorkReportList &reports)
+{
+    Json list = Json::array();
+    for (const WorkReport &r : reports) {
+        Json o = Json::object();
+        o["id"] = r.id;
+        o["title"] = r.title.toStdString();
+        o["clientName"] = r.clientName ? Json(r.clientName->toStdString()) : Json();
+        o["clientLocation"] = r.clientLocation ? Json(r.clientLocation->toStdString()) : Json();
+        if (r.totalHours)
+            o["totalHours"] = *r.totalHours;
+        if (r.reportDate)
+            o["reportDate"] = r.reportDate->toDateTime().toString(Qt::ISODate).toStdString();
+        list.push_back(std::move(o));
+    }
+    Json reply = Json::object();
+    reply["workReports"] = std::move(list);
+    const QByteArray text = QByteArray::fromStdString(reply.dump());
+    auto taker = json::keepNotedRecords<WorkReport, bool>("workReports", &WorkReport::fromJson, &workreport::hasClientLine);
+    json::parseTaking(text, json::ListTakers{taker});
+    return taker->records();
 }
 
 struct Figures {
@@ -185,7 +212,7 @@ int run(const QString &mode, int rows, int frames)
         column->addWidget(view);
         window.show();
         QCoreApplication::processEvents();
-        const WorkReportList reports = workReports(rows);
+        const WorkReportRows reports = keptWorkReports(workReports(rows));
         f.openMs = open(window, [&] {
             model->setReports(reports);
             view->setModel(model);

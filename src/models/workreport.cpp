@@ -147,4 +147,19 @@ QString clientLine(const WorkReport &report)
     return parts.join(QStringLiteral(" · "));
 }
 
+bool hasClientLine(const Json &element)
+{
+    if (!element.is_object())
+        return false;
+    WorkReport r;
+    r.clientName = json::optString(element, "clientName");
+    r.clientLocation = json::optString(element, "clientLocation");
+    return !clientLine(r).isEmpty();
+}
+
+WorkReportRows rowsOf(WorkReportList reports)
+{
+    return WorkReportRows::of(std::move(reports), [](const WorkReport &r) { return !clientLine(r).isEmpty(); });
+}
+
 } // namespace workreport

@@ -3,6 +3,7 @@
 // Hours and dates are read leniently (absent when unreadable); everything else strictly.
 #include "platform/iso8601.h"
 #include "platform/json.h"
+#include "platform/jsonnotes.h"
 
 #include <QList>
 #include <QString>
@@ -64,6 +65,11 @@ using WorkReportList = QList<WorkReport>;
 // The `workReports` member of a list reply: a list (absent or null: empty) of report objects.
 WorkReportList workReportsFromReply(const Json &reply);
 
+// A list of work reports as the list screen keeps it: each report as the text it came in, read
+// when its card is shown, and for each whether its card has a client line (which sets the card's
+// height), noted as the report came.
+using WorkReportRows = json::NotedRecords<WorkReport, bool>;
+
 namespace workreport {
 // "—" when absent; whole values as their digits ("8h"), others by their shortest text ("7.25h").
 QString hoursText(const std::optional<double> &hours);
@@ -77,4 +83,9 @@ QString formDateText(const iso8601::Instant &date);
 QDate ownDate(const iso8601::Instant &date);
 // The client line: name and location that are present and not blank, joined by " · ".
 QString clientLine(const WorkReport &report);
+// Whether the report in `element` has a client line, its name and location read as
+// WorkReport::fromJson reads them.
+bool hasClientLine(const Json &element);
+// Reports already read, kept as they are.
+WorkReportRows rowsOf(WorkReportList reports);
 } // namespace workreport

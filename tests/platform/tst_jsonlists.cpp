@@ -1,10 +1,13 @@
 // Lists read element by element while their text is parsed: the rest of the value, the elements
 // each taker gets, and the errors, which are those of reading the whole value.
 #include "platform/jsonlists.h"
+#include "platform/jsonnotes.h"
 
 #include <QtTest>
 
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -260,6 +263,36 @@ private Q_SLOTS:
         const json::KeptRecords<qint64> seven = replaced->records();
         QCOMPARE(seven.size(), 1);
         QCOMPARE(seven.at(0), 7);
+    }
+
+    // A noted list notes every element of the list it keeps, in order, and only of that list: a
+    // later list of the same name starts the notes again. It fails as the kept list fails.
+    void notesEveryElement()
+    {
+        const auto readId = [](const Json &e) { return json::reqInt(e, "id"); };
+        const auto tagOf = [](const Json &e) { return json::optString(e, "tag").value_or(QString()); };
+        auto noted = json::keepNotedRecords<qint64, QString>("jobs", readId, tagOf);
+        json::parseTaking("{\"jobs\":[{\"id\":9,\"tag\":\"old\"}],\"other\":[{\"tag\":\"no\"}],"
+                          "\"jobs\":[{\"id\":1,\"tag\":\"HIGH\"},{\"id\":2},{\"id\":3,\"tag\":\"LOW\"}]}",
+                          json::ListTakers{noted});
+        const json::NotedRecords<qint64, QString> jobs = noted->records();
+        QCOMPARE(jobs.size(), 3);
+        QCOMPARE(jobs.notes(), (QList<QString>{u"HIGH"_s, QString(), u"LOW"_s}));
+        QCOMPARE(jobs.at(2), 3);
+        QCOMPARE(jobs.note(3), QString());
+
+        // A note that cannot be read is left at its default: the records alone fail the list.
+        auto bad = json::keepNotedRecords<qint64, QString>(std::string(), readId, tagOf);
+        json::parseTaking("[{\"id\":1,\"tag\":\"x\"},{\"id\":2,\"tag\":5}]", json::ListTakers{bad});
+        QCOMPARE(bad->records().size(), 2);
+        auto failing = json::keepNotedRecords<qint64, QString>(std::string(), readId, tagOf);
+        json::parseTaking("[{\"id\":1},{\"id\":\"2\"}]", json::ListTakers{failing});
+        QVERIFY(!failureOf([&] { failing->records(); }).isEmpty());
+
+        // Records already read are noted as they are.
+        const auto kept = json::NotedRecords<qint64, bool>::of(QList<qint64>{4, 7}, [](qint64 id) { return id > 5; });
+        QCOMPARE(kept.notes(), (QList<bool>{false, true}));
+        QCOMPARE(kept.at(1), 7);
     }
 
     // No takers: the whole value, as json::parse reads it.

@@ -478,14 +478,15 @@ private Q_SLOTS:
         // How many times the reply's size the screen may add to its peak over the empty screen's
         // (the window's own pictures lie in both), and the longest the window may leave an input
         // unanswered. The ticket screen shows a table in a wide window and cards in a narrow one
-        // (opened at 700 pixels). The quote, dashboard and ticket lists keep each record as the
-        // text it came in and read it when it is shown: about 1-2.6 times the reply. So do the
-        // activity screen's applications and suggestions, with a few numbers per record noted on
-        // arrival for the lay-out: about 1.2-1.4 times, 2.1-2.5 when run first in the process.
-        // The notification templates are kept so too, yet their reply is small (2.3 MB) and what
-        // the screen costs beside it brings them to about 3 times. The other
-        // lists hold records read whole, two bytes a character and a block a text: about 2.5-4.7
-        // times. The bounds leave room over the figures printed.
+        // (opened at 700 pixels). The quote, dashboard, ticket and work report lists keep each
+        // record as the text it came in and read it when it is shown: about 1-2.6 times the reply
+        // (the work reports about 1.3-1.4). So do the activity screen's applications and
+        // suggestions, with a few numbers per record noted on arrival for the lay-out: about
+        // 1.2-1.4 times, 2.1-2.5 when run first in the process. The notification templates are
+        // kept so too, yet their reply is small (2.3 MB) and what the screen costs beside it
+        // brings them to about 3 times. The other lists hold records read whole, two bytes a
+        // character and a block a text: about 2.5-4.7 times. The bounds leave room over the
+        // figures printed.
         QTest::addColumn<int>("memoryFactor");
         QTest::addColumn<int>("stallMs");
         QTest::newRow("quotes") << u"quotes"_s << 3 << 250;
@@ -496,7 +497,7 @@ private Q_SLOTS:
         QTest::newRow("customers") << u"customers"_s << 6 << 250;
         QTest::newRow("suppliers") << u"suppliers"_s << 6 << 250;
         QTest::newRow("tenants") << u"tenants"_s << 5 << 250;
-        QTest::newRow("work reports") << u"work reports"_s << 5 << 250;
+        QTest::newRow("work reports") << u"work reports"_s << 3 << 250;
         QTest::newRow("security audits") << u"security audits"_s << 5 << 250;
         QTest::newRow("projects") << u"projects"_s << 4 << 250;
         QTest::newRow("activity apps") << u"activity apps"_s << 3 << 250;

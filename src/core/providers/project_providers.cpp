@@ -35,20 +35,24 @@ const state::FutureFamily<Project, qint64> projectDetailProvider{
     },
 };
 
-const state::FutureFamily<WorkReportList, WorkReportsKey> workReportsProvider{
+const state::FutureFamily<WorkReportRows, WorkReportsKey> workReportsProvider{
     QStringLiteral("workReportsProvider"),
-    [](state::Ref &, WorkReportsKey key) -> QCoro::Task<WorkReportList> {
+    [](state::Ref &, WorkReportsKey key) -> QCoro::Task<WorkReportRows> {
         std::optional<QString> q;
         if (!key.query.isEmpty())
             q = key.query;
         const std::optional<qint64> tenantId = key.tenantId;
-        auto reports = json::takeRecords<WorkReport>("workReports", [](const Json &e) { return WorkReport::fromJson(e); });
+        // Every report is read while the reply is parsed (off the window's thread for a long
+        // one), so that a bad one fails the list; what is kept is each report's text, read again
+        // for the cards in view, and whether its card has a client line.
+        auto reports = json::keepNotedRecords<WorkReport, bool>("workReports", &WorkReport::fromJson,
+                                                                &workreport::hasClientLine);
         json::ListTakers takers{reports};
         QCoro::Task<Json> asking = ApiClient::instance().getWorkReports(q, tenantId, std::move(takers));
         const Json reply = co_await std::move(asking);
         // The reply read as workReportsFromReply reads it; the list in it was taken, and is empty.
         if (!json::optList(json::asObject(reply, "reply"), "workReports"))
-            co_return WorkReportList();
+            co_return WorkReportRows();
         co_return reports->records();
     },
 };

@@ -22,4 +22,4 @@ struct WorkReportsKey {
 };
 size_t qHash(const WorkReportsKey &key, size_t seed = 0) noexcept;
 
-extern const state::FutureFamily<WorkReportList, WorkReportsKey> workReportsProvider;
+extern const state::FutureFamily<WorkReportRows, WorkReportsKey> workReportsProvider;

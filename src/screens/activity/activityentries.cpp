@@ -121,7 +121,8 @@ const state::FutureProvider<BreakdownValue> breakdownProvider{
         const Period period = lastDays(days);
         // The applications are read while the reply is parsed (off the window's thread for a long
         // one) and kept as their text; an element that is not an object is left out.
-        auto apps = std::make_shared<NotingTaker<AppBreakdown, AppNote>>("apps", &AppBreakdown::fromJson, &AppBreakdown::noteOf);
+        auto apps = json::keepNotedRecords<AppBreakdown, AppNote>("apps", &AppBreakdown::fromJson, &AppBreakdown::noteOf,
+                                                                json::NonObjects::Skip);
         json::ListTakers takers{apps};
         QCoro::Task<Json> asking = ApiClient::instance().getActivityBreakdown(period.from, period.to, std::move(takers));
         co_await std::move(asking);
@@ -137,8 +138,8 @@ const state::FutureProvider<SuggestionList> suggestionsProvider{
     QStringLiteral("activitySuggestions"),
     [](state::Ref &) -> QCoro::Task<SuggestionList> {
         const Period period = today();
-        auto suggestions = std::make_shared<NotingTaker<WorklogSuggestion, SuggestionNote>>(
-            "suggestions", &WorklogSuggestion::fromJson, &WorklogSuggestion::noteOf);
+        auto suggestions = json::keepNotedRecords<WorklogSuggestion, SuggestionNote>(
+            "suggestions", &WorklogSuggestion::fromJson, &WorklogSuggestion::noteOf, json::NonObjects::Skip);
         json::ListTakers takers{suggestions};
         QCoro::Task<Json> asking = ApiClient::instance().getWorklogSuggestions(period.from, period.to, std::move(takers));
         co_await std::move(asking);

@@ -29,9 +29,33 @@ using namespace Qt::StringLiterals;
 
 // ---- model -----------------------------------------------------------------------------------
 
+void WorkReportModel::setReports(WorkReportRows reports)
+{
+    beginResetModel();
+    m_rows = std::move(reports);
+    m_shown.clear();
+    endResetModel();
+}
+
+const WorkReport *WorkReportModel::shownAt(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return nullptr;
+    return &m_shown.get(m_rows.records(), row);
+}
+
+std::optional<WorkReport> WorkReportModel::reportAt(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return std::nullopt;
+    return m_rows.at(row);
+}
+
+int WorkReportModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
 QVariant WorkReportModel::data(const QModelIndex &index, int role) const
 {
-    const WorkReport *r = reportAt(index.row());
+    const WorkReport *r = shownAt(index.row());
     if (r && role == Qt::DisplayRole)
         return r->title;
     return {};
@@ -49,14 +73,13 @@ QRect WorkReportDelegate::editRect(const QRect &row) { return deleteRect(row).tr
 
 QSize WorkReportDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
-    const WorkReport *r = m_model->reportAt(index.row());
-    const bool client = r && !workreport::clientLine(*r).isEmpty();
-    return QSize(300, (client ? 78 : 62) + 8);
+    // Measured for every row at once: the note taken as the report came, not the report itself.
+    return QSize(300, (m_model->hasClientLine(index.row()) ? 78 : 62) + 8);
 }
 
 void WorkReportDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const WorkReport *r = m_model->reportAt(index.row());
+    const WorkReport *r = m_model->shownAt(index.row());
     if (!r)
         return;
     p->save();
@@ -116,7 +139,7 @@ void WorkReportDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
 
 std::optional<QString> WorkReportDelegate::toolTipAt(int row, const QRect &rowRect, const QPoint &pos) const
 {
-    const WorkReport *r = m_model->reportAt(row);
+    const WorkReport *r = m_model->shownAt(row);
     if (!r)
         return std::nullopt;
     if (editRect(rowRect).contains(pos))
@@ -172,10 +195,10 @@ void WorkReportsScreen::setTenant(std::optional<qint64> tenantId)
 
 void WorkReportsScreen::watchKey()
 {
-    m_watch.watch(key(), workReportsProvider, this, [this](const state::AsyncValue<WorkReportList> &v) { render(v); });
+    m_watch.watch(key(), workReportsProvider, this, [this](const state::AsyncValue<WorkReportRows> &v) { render(v); });
 }
 
-void WorkReportsScreen::render(const state::AsyncValue<WorkReportList> &value)
+void WorkReportsScreen::render(const state::AsyncValue<WorkReportRows> &value)
 {
     if (!m_watch.takes(value, key()) || m_body->showPending(value, u"No work reports found"_s))
         return;
@@ -186,11 +209,11 @@ void WorkReportsScreen::render(const state::AsyncValue<WorkReportList> &value)
     auto *delegate = new WorkReportDelegate(m_model, view);
     view->setItemDelegate(delegate);
     connect(delegate, &WorkReportDelegate::actionPressed, this, [this](int r) {
-        if (const WorkReport *w = m_model->reportAt(r))
+        if (const std::optional<WorkReport> w = m_model->reportAt(r))
             showForm(*w);
     });
     connect(delegate, &WorkReportDelegate::deletePressed, this, [this](int r) {
-        if (const WorkReport *w = m_model->reportAt(r))
+        if (const std::optional<WorkReport> w = m_model->reportAt(r))
             confirmDelete(*w);
     });
     m_body->showPulled(view, u"workReportsPull"_s, this, [this] { refresh(); });

@@ -7,6 +7,9 @@
 
 #include "widgets/recordrows.h"
 
+#include <QAbstractListModel>
+#include <optional>
+
 #include <QWidget>
 
 class AppTextField;
@@ -16,13 +19,26 @@ class QToolButton;
 class RecordListBody;
 class TenantFilter;
 
-class WorkReportModel : public RecordRowModel<WorkReport> {
+// The reports of the list, a row each. A row's report is read from the text it came in when its
+// card is shown, and kept while among the cards read last.
+class WorkReportModel : public QAbstractListModel {
 public:
-    using RecordRowModel::RecordRowModel;
-    void setReports(WorkReportList reports) { setRecords(std::move(reports)); }
-    const WorkReportList &reports() const { return records(); }
-    const WorkReport *reportAt(int row) const { return recordAt(row); }
+    using QAbstractListModel::QAbstractListModel;
+    void setReports(WorkReportRows reports);
+    const json::KeptRecords<WorkReport> &reports() const { return m_rows.records(); }
+    // The report at `row` as its card shows it (a very long text cut), null outside the list;
+    // valid until another row is asked for.
+    const WorkReport *shownAt(int row) const;
+    // The whole report at `row`, as the form and the delete question take it.
+    std::optional<WorkReport> reportAt(int row) const;
+    // Whether the card of `row` has a client line.
+    bool hasClientLine(int row) const { return m_rows.note(row); }
+    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+
+private:
+    WorkReportRows m_rows;
+    json::RecentlyShown<WorkReport> m_shown;
 };
 
 // The action square is edit.
@@ -69,7 +85,7 @@ protected:
 
 private:
     void watchKey();
-    void render(const state::AsyncValue<WorkReportList> &value);
+    void render(const state::AsyncValue<WorkReportRows> &value);
 
     QString m_query;
     std::optional<qint64> m_tenantId;
@@ -79,5 +95,5 @@ private:
     QToolButton *m_refresh;
     RecordListBody *m_body;
     WorkReportModel *m_model;
-    KeyedListWatch<WorkReportsKey, WorkReportList> m_watch;
+    KeyedListWatch<WorkReportsKey, WorkReportRows> m_watch;
 };

@@ -38,12 +38,12 @@ class TestWorkReportsScreen : public QObject, private testing::ScreenFixture {
         (void)QTest::qWaitFor([&] { return (d = WorkReportFormDialog::current(screen.get())) != nullptr; });
         return d;
     }
-    const WorkReport *report(qint64 id) const
+    std::optional<WorkReport> report(qint64 id) const
     {
         for (const WorkReport &r : screen->model()->reports())
             if (r.id == id)
-                return &r;
-        return nullptr;
+                return r;
+        return std::nullopt;
     }
 
 private Q_SLOTS:
@@ -102,7 +102,7 @@ private Q_SLOTS:
         qputenv("TZ", "America/New_York");
         tzset();
         open();
-        const WorkReport *r4 = report(4);
+        const std::optional<WorkReport> r4 = report(4);
         QVERIFY(r4);
         const QString date = workreport::cardDateText(r4->reportDate);
         qputenv("TZ", tz);
@@ -209,7 +209,7 @@ private Q_SLOTS:
     void utcDateStaysUtc()
     {
         open();
-        const WorkReport *r1 = report(1);
+        const std::optional<WorkReport> r1 = report(1);
         QVERIFY(r1 && r1->reportDate && r1->reportDate->isUtc);
         screen->showForm(*r1);
         WorkReportFormDialog *d = form();
