@@ -242,9 +242,10 @@ private Q_SLOTS:
         openScreen();
         QVERIFY(settled());
         auto cardOf = [this](const QString &name) {
-            for (const RecordCardData &c : screen->listArea()->cardList()->cards())
-                if (c.name == name)
-                    return c;
+            const RecordCardList *cards = screen->listArea()->cardList();
+            for (int row = 0; row < cards->count(); ++row)
+                if (cards->cardAt(row).name == name)
+                    return cards->cardAt(row);
             return RecordCardData{};
         };
         QCOMPARE(cardOf(u"Acme S.r.l."_s).lines, (QStringList{u"info@acme.test"_s, u"Torino"_s}));
