@@ -479,7 +479,8 @@ private Q_SLOTS:
         // (the window's own pictures lie in both), and the longest the window may leave an input
         // unanswered. The ticket screen shows a table in a wide window and cards in a narrow one
         // (opened at 700 pixels). The quote, dashboard and ticket lists keep each record as the
-        // text it came in and read it when it is shown: about 1-2.6 times the reply. The other
+        // text it came in and read it when it is shown: about 1-2.6 times the reply; so do the
+        // customer, supplier, tenant and security audit cards: about 1.4-1.7 times. The other
         // lists hold records read whole, two bytes a character and a block a text: about 2.5-4.7
         // times. The bounds leave room over the figures printed.
         QTest::addColumn<int>("memoryFactor");
@@ -489,11 +490,11 @@ private Q_SLOTS:
         QTest::newRow("tickets") << u"tickets"_s << 5 << 250;
         QTest::newRow("ticket cards") << u"ticket cards"_s << 3 << 250;
         QTest::newRow("maintenance jobs") << u"jobs"_s << 4 << 250;
-        QTest::newRow("customers") << u"customers"_s << 6 << 250;
-        QTest::newRow("suppliers") << u"suppliers"_s << 6 << 250;
-        QTest::newRow("tenants") << u"tenants"_s << 5 << 250;
+        QTest::newRow("customers") << u"customers"_s << 3 << 250;
+        QTest::newRow("suppliers") << u"suppliers"_s << 3 << 250;
+        QTest::newRow("tenants") << u"tenants"_s << 3 << 250;
         QTest::newRow("work reports") << u"work reports"_s << 5 << 250;
-        QTest::newRow("security audits") << u"security audits"_s << 5 << 250;
+        QTest::newRow("security audits") << u"security audits"_s << 3 << 250;
         QTest::newRow("projects") << u"projects"_s << 4 << 250;
         QTest::newRow("activity apps") << u"activity apps"_s << 7 << 250;
         QTest::newRow("activity suggestions") << u"activity suggestions"_s << 7 << 250;
