@@ -48,8 +48,8 @@ private Q_SLOTS:
         for (int row = 3; row < rows; ++row)
             QCOMPARE(list.itemDelegate()->sizeHint(option, list.model()->index(row, 0)).height(), heights.at(row % 3));
         QCOMPARE(total, laidOut);
-        // More lines, a taller card.
-        QVERIFY(heights.at(0) < heights.at(1) && heights.at(1) < heights.at(2));
+        // Two lines make a taller card than none (one fits beside the avatar).
+        QVERIFY(heights.at(0) <= heights.at(1) && heights.at(0) < heights.at(2));
 
         // Scrolled to the end and painted: only the cards in view and about them are made.
         const qsizetype beforePaint = total;
@@ -57,7 +57,8 @@ private Q_SLOTS:
         list.grab();
         QVERIFY2(total - beforePaint < 100, qPrintable(QString::number(total - beforePaint)));
         // The cards as made: their lines and the row outside the list.
-        QCOMPARE(list.cardAt(rows - 1).lines, (QStringList{u"Line 0"_s, u"Line 1"_s}));
+        QCOMPARE(list.cardAt(rows - 1).name, u"Card 19999"_s);
+        QCOMPARE(list.cardAt(rows - 3).lines, (QStringList{u"Line 0"_s, u"Line 1"_s}));
         QCOMPARE(list.cardAt(rows).name, QString());
         QCOMPARE(list.cardAt(-1).name, QString());
     }
@@ -67,10 +68,10 @@ private Q_SLOTS:
         RecordCardList list([] { return AppColors::primary; });
         list.resize(600, 400);
         list.show();
-        list.setCards(QList<RecordCardData>{{1, u"Acme"_s, {u"info@acme.test"_s}}, {2, u"Beta"_s, {}}});
+        list.setCards(QList<RecordCardData>{{1, u"Acme"_s, {u"info@acme.test"_s, u"Torino"_s}}, {2, u"Beta"_s, {}}});
         QCOMPARE(list.count(), 2);
-        QCOMPARE(list.cardAt(0).lines, QStringList{u"info@acme.test"_s});
-        // The second card is shorter: one line less.
+        QCOMPARE(list.cardAt(0).lines, (QStringList{u"info@acme.test"_s, u"Torino"_s}));
+        // The second card, without lines, is shorter.
         QTRY_VERIFY(!list.cardRect(1).isEmpty());
         QVERIFY(list.cardRect(1).height() < list.cardRect(0).height());
         list.setCards(0, {});
