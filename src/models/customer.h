@@ -1,6 +1,7 @@
 #pragma once
 // A customer of the agency with its contact persons, as /api/customers gives it.
 #include "models/contactperson.h"
+#include "platform/jsonlists.h"
 
 #include <QList>
 
@@ -21,4 +22,5 @@ struct Customer {
     static Customer fromJson(const Json &map);
 };
 
-using CustomerList = QList<Customer>;
+// A list of customers kept as the text they came in, each read when asked for.
+using CustomerList = json::KeptRecords<Customer>;

@@ -2,6 +2,7 @@
 // A security audit of the back end: the audited client, the dates, the signatory, the tenant and
 // the creator, and the findings as whatever JSON value the back end keeps for them.
 #include "platform/json.h"
+#include "platform/jsonlists.h"
 
 #include <QDateTime>
 #include <QList>
@@ -36,4 +37,5 @@ struct SecurityAudit {
     static std::optional<QDateTime> date(const Json &value);
 };
 
-using SecurityAuditList = QList<SecurityAudit>;
+// A list of audits kept as the text they came in, each read when asked for.
+using SecurityAuditList = json::KeptRecords<SecurityAudit>;

@@ -1,6 +1,7 @@
 #pragma once
 // A supplier of the agency with its contact persons, as /api/suppliers gives it.
 #include "models/contactperson.h"
+#include "platform/jsonlists.h"
 
 #include <QList>
 
@@ -20,4 +21,5 @@ struct Supplier {
     static Supplier fromJson(const Json &map);
 };
 
-using SupplierList = QList<Supplier>;
+// A list of suppliers kept as the text they came in, each read when asked for.
+using SupplierList = json::KeptRecords<Supplier>;

@@ -2,6 +2,7 @@
 // A tenant of the multi-tenant back end with its brand palette and its counts, as /api/tenants
 // gives it. The colour texts are kept exactly as received.
 #include "platform/json.h"
+#include "platform/jsonlists.h"
 
 #include <QList>
 #include <QString>
@@ -37,4 +38,5 @@ struct Tenant {
     std::optional<QString> colorOf(std::string_view key) const;
 };
 
-using TenantList = QList<Tenant>;
+// A list of tenants kept as the text they came in, each read when asked for.
+using TenantList = json::KeptRecords<Tenant>;

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace {
 constexpr int recordCardPadding = 12;
 constexpr int recordCardAvatar = 40;
@@ -20,7 +22,7 @@ constexpr int recordCardLineSize = 12;
 
 int RecordCardModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_cards.size()) + 1;
+    return parent.isValid() ? 0 : m_count + 1;
 }
 
 QVariant RecordCardModel::data(const QModelIndex &index, int role) const
@@ -28,15 +30,43 @@ QVariant RecordCardModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || isFooter(index.row()))
         return {};
     if (role == Qt::DisplayRole)
-        return m_cards[index.row()].name;
+        return cardAt(index.row()).name;
     return {};
+}
+
+void RecordCardModel::setCards(int count, CardReader read)
+{
+    beginResetModel();
+    m_count = read ? std::max(0, count) : 0;
+    m_read = std::move(read);
+    m_lineCounts = QList<qint16>(m_count, qint16(-1));
+    endResetModel();
 }
 
 void RecordCardModel::setCards(QList<RecordCardData> cards)
 {
-    beginResetModel();
-    m_cards = std::move(cards);
-    endResetModel();
+    const int count = int(cards.size());
+    setCards(count, [cards = std::move(cards)](int row) { return cards.value(row); });
+}
+
+RecordCardData RecordCardModel::cardAt(int row) const
+{
+    if (row < 0 || row >= m_count)
+        return {};
+    RecordCardData card = m_read(row);
+    qint16 &lines = m_lineCounts[row];
+    if (lines < 0)
+        lines = qint16(std::min<qsizetype>(card.lines.size(), 1000));
+    return card;
+}
+
+int RecordCardModel::lineCountAt(int row) const
+{
+    if (row < 0 || row >= m_count)
+        return 0;
+    if (m_lineCounts.at(row) < 0)
+        (void)cardAt(row);
+    return m_lineCounts.at(row);
 }
 
 void fillOutlined(QPainter *p, const QRect &box, const QColor &fill, const QColor &outline)
@@ -72,9 +102,15 @@ RecordCardList::RecordCardList(std::function<QColor()> avatarFill, QWidget *pare
     setModel(m_model);
     setItemDelegate(new RecordCardDelegate(this));
     dressCardList(this);
+    // Every card is measured to lay the list out: a long list is measured a slice at a time
+    // between the window's other work.
+    setUniformItemSizes(false);
+    setLayoutMode(QListView::Batched);
 }
 
 void RecordCardList::setCards(QList<RecordCardData> cards) { m_model->setCards(std::move(cards)); }
+
+void RecordCardList::setCards(int count, RecordCardModel::CardReader read) { m_model->setCards(count, std::move(read)); }
 
 QString RecordCardList::avatarText(const QString &name)
 {
@@ -160,10 +196,9 @@ QSize RecordCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
     const int width = option.rect.width() > 0 ? option.rect.width() : 400;
     if (model->isFooter(index.row()))
         return {width, footerHeight};
-    const RecordCardData &card = model->cards()[index.row()];
     const int nameHeight = QFontMetrics(AppFonts::pixelFont(recordCardNameSize, QFont::DemiBold)).height();
     const int lineHeight = QFontMetrics(AppFonts::pixelFont(recordCardLineSize, QFont::Normal)).height();
-    const int texts = nameHeight + int(card.lines.size()) * (lineHeight + 2);
+    const int texts = nameHeight + model->lineCountAt(index.row()) * (lineHeight + 2);
     return {width, std::max(recordCardAvatar, texts) + 2 * recordCardPadding + 2 * gap};
 }
 
@@ -172,7 +207,7 @@ void RecordCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
     const auto *model = static_cast<const RecordCardModel *>(index.model());
     if (model->isFooter(index.row()))
         return;
-    const RecordCardData &card = model->cards()[index.row()];
+    const RecordCardData card = model->cardAt(index.row());
     p->save();
     // Everything lies on the card's opaque surface: the see-through tokens are laid onto it once
     // and drawn opaque.

@@ -1,8 +1,9 @@
 #pragma once
 // The card list of the address-book screens: one card per record on the surface colour with an
 // outline, an avatar square with the name's first character, the name and up to two lines under
-// it, and an edit and a delete button at the end. Cards are painted by a delegate, so only those
-// in view cost anything; 16 pixels of space at the sides and 100 below the last card.
+// it, and an edit and a delete button at the end. Cards are painted by a delegate and made only
+// when a view asks for them, so only those in view cost anything; a long list is laid out a slice
+// at a time. 16 pixels of space at the sides and 100 below the last card.
 #include <QAbstractListModel>
 #include <QColor>
 #include <QListView>
@@ -19,16 +20,29 @@ struct RecordCardData {
 class RecordCardModel : public QAbstractListModel {
     Q_OBJECT
 public:
+    // Makes the card of a row (inside the list); must not throw.
+    using CardReader = std::function<RecordCardData(int row)>;
+
     using QAbstractListModel::QAbstractListModel;
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    // `count` cards, each made by `read` when it is asked for.
+    void setCards(int count, CardReader read);
+    // Cards made already.
     void setCards(QList<RecordCardData> cards);
-    const QList<RecordCardData> &cards() const { return m_cards; }
+    int count() const { return m_count; }
+    // The card at `row`; an empty one outside the list.
+    RecordCardData cardAt(int row) const;
+    // How many lines the card at `row` has under its name (what its height depends on), kept
+    // for every row once its card was made.
+    int lineCountAt(int row) const;
     // The last row is the space under the last card.
-    bool isFooter(int row) const { return row == m_cards.size(); }
+    bool isFooter(int row) const { return row == m_count; }
 
 private:
-    QList<RecordCardData> m_cards;
+    int m_count = 0;
+    CardReader m_read;
+    mutable QList<qint16> m_lineCounts; // -1: not made yet
 };
 
 // Dresses a list of painted cards: no frame, selection or focus, scrolling by pixels, no
@@ -46,8 +60,9 @@ public:
     explicit RecordCardList(std::function<QColor()> avatarFill, QWidget *parent = nullptr);
 
     void setCards(QList<RecordCardData> cards);
-    const QList<RecordCardData> &cards() const { return m_model->cards(); }
-    int count() const { return int(m_model->cards().size()); }
+    void setCards(int count, RecordCardModel::CardReader read);
+    int count() const { return m_model->count(); }
+    RecordCardData cardAt(int row) const { return m_model->cardAt(row); }
 
     // The avatar's text for a name: its first code point upper-cased; empty for an empty name.
     static QString avatarText(const QString &name);

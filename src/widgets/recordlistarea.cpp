@@ -57,16 +57,16 @@ void RecordListArea::showError(const QString &errorText)
     m_stack->setCurrentWidget(m_error);
 }
 
-void RecordListArea::showCards(QList<RecordCardData> cards)
+void RecordListArea::showCards(int count, RecordCardModel::CardReader read)
 {
-    if (cards.isEmpty()) {
+    if (count <= 0 || !read) {
         m_state = State::Empty;
-        m_cards->setCards({});
+        m_cards->setCards(QList<RecordCardData>());
         m_stack->setCurrentWidget(m_empty);
         return;
     }
     m_state = State::Cards;
-    m_cards->setCards(std::move(cards));
+    m_cards->setCards(count, std::move(read));
     m_stack->setCurrentWidget(m_pull);
 }
 

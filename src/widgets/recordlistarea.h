@@ -25,8 +25,8 @@ public:
 
     void showLoading();
     void showError(const QString &errorText);
-    // The empty text for an empty list, else the cards.
-    void showCards(QList<RecordCardData> cards);
+    // The empty text for an empty list, else `count` cards, each made by `read` when shown.
+    void showCards(int count, RecordCardModel::CardReader read);
 
     State state() const { return m_state; }
     RecordCardList *cardList() const { return m_cards; }

@@ -5,6 +5,7 @@
 // start from here: a form that answers yes, or a deletion asked for and gone through, reloads the
 // key current at that moment. The screen keeps its key, its header, its views and its texts.
 #include "core/services.h"
+#include "platform/jsonlists.h"
 #include "platform/state.h"
 #include "widgets/recordaction.h"
 #include "widgets/recordlistarea.h"
@@ -14,7 +15,9 @@
 #include <QList>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <type_traits>
 
 class RecordFormDialog;
 
@@ -53,19 +56,39 @@ struct SearchKey {
 
 // The record at `row` of `list`, none outside it.
 template<class List>
-std::optional<typename List::value_type> rowOf(const List &list, int row)
+auto rowOf(const List &list, int row) -> std::optional<std::decay_t<decltype(list[0])>>
 {
     if (row < 0 || row >= list.size())
         return std::nullopt;
     return list[row];
 }
 
-} // namespace recordlist
+// The card of a row of `list`, made by `cardOf` when a card list asks for it. A kept list reads
+// the record in the form lists show it, and keeps the few read last (the cards in view and
+// around them), so that painting and measuring the same cards again reads nothing.
+template<class Record>
+RecordCardModel::CardReader cardReader(const json::KeptRecords<Record> &list,
+                                       std::function<RecordCardData(const Record &)> cardOf)
+{
+    auto recent = std::make_shared<json::RecentlyShown<Record>>();
+    return [list, recent, cardOf = std::move(cardOf)](int row) { return cardOf(recent->get(list, row)); };
+}
 
 template<class Record>
+RecordCardModel::CardReader cardReader(const QList<Record> &list, std::function<RecordCardData(const Record &)> cardOf)
+{
+    return [list, cardOf = std::move(cardOf)](int row) {
+        return row >= 0 && row < list.size() ? cardOf(list.at(row)) : RecordCardData{};
+    };
+}
+
+} // namespace recordlist
+
+// `ListType` is a QList of records read whole or a json::KeptRecords read row by row.
+template<class Record, class ListType = QList<Record>>
 class RecordListCycle {
 public:
-    using List = QList<Record>;
+    using List = ListType;
     using Value = state::AsyncValue<List>;
 
     // What a reloading entry shows: its value at once (the earlier records while the reload
@@ -89,9 +112,9 @@ public:
     // Learns the records before each view shows them (none for the loading and the error view).
     void setOnRecords(std::function<void(const List &records)> onRecords) { m_onRecords = std::move(onRecords); }
 
-    // Shows the records in a record list area as cards (`cardOf`), the empty text for none; a
-    // completed pull reloads the current key. A card's edit and delete buttons run `onEdit` and
-    // `onDelete` with its row.
+    // Shows the records in a record list area as cards (`cardOf`, asked only for the cards a
+    // view needs), the empty text for none; a completed pull reloads the current key. A card's
+    // edit and delete buttons run `onEdit` and `onDelete` with its row.
     void showIn(RecordListArea *area, std::function<RecordCardData(const Record &)> cardOf,
                 std::function<void(int row)> onEdit, std::function<void(int row)> onDelete);
 
@@ -161,7 +184,7 @@ private:
     void show(const Value &value)
     {
         if (value.hasError()) {
-            m_records.clear();
+            m_records = List();
             m_shown = Shown::Error;
             if (m_onRecords)
                 m_onRecords(m_records);
@@ -170,7 +193,7 @@ private:
             return;
         }
         if (!value.hasData()) {
-            m_records.clear();
+            m_records = List();
             m_shown = Shown::Loading;
             if (m_onRecords)
                 m_onRecords(m_records);
@@ -198,9 +221,9 @@ private:
     Shown m_shown = Shown::Nothing;
 };
 
-template<class Record>
-void RecordListCycle<Record>::showIn(RecordListArea *area, std::function<RecordCardData(const Record &)> cardOf,
-                                     std::function<void(int row)> onEdit, std::function<void(int row)> onDelete)
+template<class Record, class ListType>
+void RecordListCycle<Record, ListType>::showIn(RecordListArea *area, std::function<RecordCardData(const Record &)> cardOf,
+                                               std::function<void(int row)> onEdit, std::function<void(int row)> onDelete)
 {
     area->setOnRefresh([this] { invalidateCurrent(); });
     QObject::connect(area->cardList(), &RecordCardList::editRequested, m_owner, std::move(onEdit));
@@ -208,10 +231,6 @@ void RecordListCycle<Record>::showIn(RecordListArea *area, std::function<RecordC
     m_views.loading = [area] { area->showLoading(); };
     m_views.error = [area](const QString &text) { area->showError(text); };
     m_views.records = [area, cardOf = std::move(cardOf)](const List &records) {
-        QList<RecordCardData> cards;
-        cards.reserve(records.size());
-        for (const Record &r : records)
-            cards.append(cardOf(r));
-        area->showCards(std::move(cards));
+        area->showCards(int(records.size()), recordlist::cardReader(records, cardOf));
     };
 }

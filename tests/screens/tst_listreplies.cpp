@@ -478,15 +478,15 @@ private Q_SLOTS:
         // How many times the reply's size the screen may add to its peak over the empty screen's
         // (the window's own pictures lie in both), and the longest the window may leave an input
         // unanswered. The ticket screen shows a table in a wide window and cards in a narrow one
-        // (opened at 700 pixels). The quote, dashboard, ticket and work report lists keep each
-        // record as the text it came in and read it when it is shown: about 1-2.6 times the reply
-        // (the work reports about 1.3-1.4). So do the activity screen's applications and
-        // suggestions, with a few numbers per record noted on arrival for the lay-out: about
-        // 1.2-1.4 times, 2.1-2.5 when run first in the process. The notification templates are
-        // kept so too, yet their reply is small (2.3 MB) and what the screen costs beside it
-        // brings them to about 3 times. The other lists hold records read whole, two bytes a
-        // character and a block a text: about 2.5-4.7 times. The bounds leave room over the
-        // figures printed.
+        // (opened at 700 pixels). Most lists keep each record as the text it came in and read it
+        // when it is shown, with a few facts per record noted on arrival where a lay-out needs
+        // every row: quotes, the dashboard and tickets at about 1-2.6 times the reply; customers,
+        // suppliers, tenants, work reports and security audits at about 1.3-1.7; the activity
+        // screen's applications and suggestions at about 1.2-1.4 (2.1-2.5 when run first in the
+        // process). The notification templates are kept so too, yet their reply is small (2.3 MB)
+        // and what the screen costs beside it brings them to about 3 times. Projects and
+        // maintenance jobs hold records read whole, two bytes a character and a block a text:
+        // about 2.3-2.9 times. The bounds leave room over the figures printed.
         QTest::addColumn<int>("memoryFactor");
         QTest::addColumn<int>("stallMs");
         QTest::newRow("quotes") << u"quotes"_s << 3 << 250;
@@ -494,11 +494,11 @@ private Q_SLOTS:
         QTest::newRow("tickets") << u"tickets"_s << 5 << 250;
         QTest::newRow("ticket cards") << u"ticket cards"_s << 3 << 250;
         QTest::newRow("maintenance jobs") << u"jobs"_s << 4 << 250;
-        QTest::newRow("customers") << u"customers"_s << 6 << 250;
-        QTest::newRow("suppliers") << u"suppliers"_s << 6 << 250;
-        QTest::newRow("tenants") << u"tenants"_s << 5 << 250;
+        QTest::newRow("customers") << u"customers"_s << 3 << 250;
+        QTest::newRow("suppliers") << u"suppliers"_s << 3 << 250;
+        QTest::newRow("tenants") << u"tenants"_s << 3 << 250;
         QTest::newRow("work reports") << u"work reports"_s << 3 << 250;
-        QTest::newRow("security audits") << u"security audits"_s << 5 << 250;
+        QTest::newRow("security audits") << u"security audits"_s << 3 << 250;
         QTest::newRow("projects") << u"projects"_s << 4 << 250;
         QTest::newRow("activity apps") << u"activity apps"_s << 3 << 250;
         QTest::newRow("activity suggestions") << u"activity suggestions"_s << 3 << 250;

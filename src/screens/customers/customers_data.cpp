@@ -13,7 +13,7 @@ CustomerList customersFromReply(const Json &reply)
 {
     if (!reply.is_object())
         return {};
-    return records::listOf(reply, "customers", [](const Json &e) { return Customer::fromJson(e); });
+    return CustomerList::of(records::listOf(reply, "customers", [](const Json &e) { return Customer::fromJson(e); }));
 }
 
 const state::FutureFamily<CustomerList, CustomersKey> customersListProvider{
@@ -21,9 +21,10 @@ const state::FutureFamily<CustomerList, CustomersKey> customersListProvider{
     [](state::Ref &, const CustomersKey &key) -> QCoro::Task<CustomerList> {
         const std::optional<QString> q = key.query.isEmpty() ? std::nullopt : std::optional<QString>(key.query);
         const std::optional<qint64> tenant = key.tenantId;
-        // The records are read while the reply is parsed (off the window's thread for a long
-        // one), each element dropped once read: the decoded list is never whole in memory.
-        auto customers = json::takeRecords<Customer>("customers", [](const Json &e) { return Customer::fromJson(e); });
+        // Each element is read into a record while the reply is parsed (off the window's thread
+        // for a long one), so that one bad element fails the list, and is then kept as its text
+        // in the reply: a record is read again only when it is shown or acted on.
+        auto customers = json::keepRecords<Customer>("customers", &Customer::fromJson);
         json::ListTakers takers{customers};
         QCoro::Task<Json> asking = ApiClient::instance().getCustomers(q, tenant, std::move(takers));
         const Json reply = co_await std::move(asking);

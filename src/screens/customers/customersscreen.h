@@ -36,7 +36,7 @@ public:
 private:
     void watchCurrent();
 
-    RecordListCycle<Customer> m_list;
+    RecordListCycle<Customer, CustomerList> m_list;
     recordlist::SearchKey m_key;
     QLineEdit *m_search;
     TenantFilter *m_filter;

@@ -13,9 +13,11 @@ const state::FutureFamily<SecurityAuditList, SecurityAuditsKey> securityAuditsPr
     [](state::Ref &, const SecurityAuditsKey &key) -> QCoro::Task<SecurityAuditList> {
         const std::optional<QString> q = key.query.isEmpty() ? std::nullopt : std::optional<QString>(key.query);
         const std::optional<qint64> tenant = key.tenantId;
-        // The records are read while the reply is parsed (off the window's thread for a long
-        // one), each element dropped once read: the decoded list is never whole in memory.
-        auto audits = json::takeRecords<SecurityAudit>("securityAudits", [](const Json &e) { return SecurityAudit::fromJson(e); });
+        // Each element is read into a record while the reply is parsed (off the window's thread
+        // for a long one), so that one bad element fails the list, and is then kept as its text
+        // in the reply: a record is read again only when it is shown or acted on.
+        auto audits = json::keepRecords<SecurityAudit>(
+            "securityAudits", [](const Json &e) { return SecurityAudit::fromJson(e); });
         json::ListTakers takers{audits};
         QCoro::Task<Json> asking = ApiClient::instance().getSecurityAudits(q, tenant, std::move(takers));
         const Json reply = co_await std::move(asking);

@@ -71,7 +71,7 @@ QVariant AuditCardModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || isFooter(index.row()))
         return {};
     if (role == Qt::DisplayRole)
-        return m_audits[index.row()].title;
+        return shownAt(index.row()).title;
     return {};
 }
 
@@ -79,7 +79,22 @@ void AuditCardModel::setAudits(SecurityAuditList audits)
 {
     beginResetModel();
     m_audits = std::move(audits);
+    m_read.clear();
+    m_lineCounts = QList<qint8>(m_audits.size(), qint8(-1));
     endResetModel();
+}
+
+int AuditCardModel::lineCountAt(int row) const
+{
+    if (row < 0 || row >= m_lineCounts.size())
+        return 0;
+    qint8 &lines = m_lineCounts[row];
+    if (lines < 0) {
+        // The lines subtitleLines gives, counted without writing the date.
+        const SecurityAudit &audit = shownAt(row);
+        lines = qint8(int(audit.clientName && !audit.clientName->isEmpty()) + int(bool(audit.auditDate)));
+    }
+    return lines;
 }
 
 QStringList AuditCardModel::subtitleLines(const SecurityAudit &audit)
@@ -109,12 +124,9 @@ QSize AuditCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
     const int width = option.rect.width() > 0 ? option.rect.width() : 400;
     if (model->isFooter(index.row()))
         return {width, footerHeight};
-    const SecurityAudit &audit = model->audits()[index.row()];
     const int title = QFontMetrics(AppFonts::pixelFont(14, QFont::DemiBold)).height();
     const int line = QFontMetrics(AppFonts::pixelFont(12, QFont::Normal)).height();
-    // The lines subtitleLines gives, counted without writing the date: every row is measured.
-    const int lines = int(audit.clientName && !audit.clientName->isEmpty()) + int(bool(audit.auditDate));
-    const int texts = title + lines * line;
+    const int texts = title + model->lineCountAt(index.row()) * line;
     const int inner = std::max({auditCardLeading, texts, auditCardDeleteSize});
     return {width, inner + 2 * auditCardPadY + 2 + 2 * cardGap + (index.row() == 0 ? topPadding : 0)};
 }
@@ -124,7 +136,7 @@ void AuditCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
     const auto *model = static_cast<const AuditCardModel *>(index.model());
     if (model->isFooter(index.row()))
         return;
-    const SecurityAudit &audit = model->audits()[index.row()];
+    const SecurityAudit &audit = model->shownAt(index.row());
     p->save();
     const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
     const QRect card = cardIn(option.rect, index.row() == 0);
@@ -175,6 +187,10 @@ AuditCardList::AuditCardList(QWidget *parent) : QListView(parent), m_model(new A
     setModel(m_model);
     setItemDelegate(new AuditCardDelegate(this));
     dressCardList(this);
+    // Every card is measured to lay the list out: a long list is measured a slice at a time
+    // between the window's other work.
+    setUniformItemSizes(false);
+    setLayoutMode(QListView::Batched);
 }
 
 void AuditCardList::setAudits(SecurityAuditList audits) { m_model->setAudits(std::move(audits)); }
@@ -229,10 +245,12 @@ bool AuditCardList::viewportEvent(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         const QModelIndex index = indexAt(help->pos());
-        if (index.isValid() && !m_model->isFooter(index.row()) && cardRect(index.row()).contains(help->pos())
-            && !deleteButtonRect(index.row()).contains(help->pos()) && !m_model->audits()[index.row()].title.isEmpty()) {
-            QToolTip::showText(help->globalPos(), plainToolTip(rowlayout::cut(m_model->audits()[index.row()].title)), viewport(),
-                               cardRect(index.row()));
+        // The tip shows the whole title (cut as tips are), read from the record as it came.
+        const bool onCard = index.isValid() && !m_model->isFooter(index.row()) && cardRect(index.row()).contains(help->pos())
+                            && !deleteButtonRect(index.row()).contains(help->pos());
+        const QString title = onCard ? m_model->audits().at(index.row()).title : QString();
+        if (!title.isEmpty()) {
+            QToolTip::showText(help->globalPos(), plainToolTip(rowlayout::cut(title)), viewport(), cardRect(index.row()));
         } else {
             QToolTip::hideText();
         }

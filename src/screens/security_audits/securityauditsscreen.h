@@ -31,6 +31,12 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     void setAudits(SecurityAuditList audits);
     const SecurityAuditList &audits() const { return m_audits; }
+    // The audit at `row` as its card shows it (see KeptRecords::shown), read once for as long as
+    // its card is among the last ones asked for.
+    const SecurityAudit &shownAt(int row) const { return m_read.get(m_audits, row); }
+    // How many lines the card at `row` has under its title (what its height depends on), kept
+    // for every row once read.
+    int lineCountAt(int row) const;
     // The row after the last card is the room under the list.
     bool isFooter(int row) const { return row == m_audits.size(); }
     // The lines under a card's title: the client when not empty, then the audit date when set.
@@ -38,9 +44,12 @@ public:
 
 private:
     SecurityAuditList m_audits;
+    json::RecentlyShown<SecurityAudit> m_read;
+    mutable QList<qint8> m_lineCounts; // -1: not read yet
 };
 
-// The cards, painted: only those in view cost anything.
+// The cards, painted: only those in view cost anything, and a long list is laid out a slice at a
+// time.
 class AuditCardList : public QListView {
     Q_OBJECT
 public:
@@ -117,7 +126,7 @@ private:
     void showError(const QString &text);
     void showAudits(const SecurityAuditList &audits);
 
-    RecordListCycle<SecurityAudit> m_list;
+    RecordListCycle<SecurityAudit, SecurityAuditList> m_list;
     recordlist::SearchKey m_key;
     State m_state = State::Loading;
     QLineEdit *m_search;

@@ -13,7 +13,7 @@ SupplierList suppliersFromReply(const Json &reply)
 {
     if (!reply.is_object())
         return {};
-    return records::listOf(reply, "suppliers", [](const Json &e) { return Supplier::fromJson(e); });
+    return SupplierList::of(records::listOf(reply, "suppliers", [](const Json &e) { return Supplier::fromJson(e); }));
 }
 
 const state::FutureFamily<SupplierList, SuppliersKey> suppliersListProvider{
@@ -21,9 +21,10 @@ const state::FutureFamily<SupplierList, SuppliersKey> suppliersListProvider{
     [](state::Ref &, const SuppliersKey &key) -> QCoro::Task<SupplierList> {
         const std::optional<QString> q = key.q.isEmpty() ? std::nullopt : std::optional<QString>(key.q);
         const std::optional<qint64> tenant = key.tenantId;
-        // The records are read while the reply is parsed (off the window's thread for a long
-        // one), each element dropped once read: the decoded list is never whole in memory.
-        auto suppliers = json::takeRecords<Supplier>("suppliers", [](const Json &e) { return Supplier::fromJson(e); });
+        // Each element is read into a record while the reply is parsed (off the window's thread
+        // for a long one), so that one bad element fails the list, and is then kept as its text
+        // in the reply: a record is read again only when it is shown or acted on.
+        auto suppliers = json::keepRecords<Supplier>("suppliers", &Supplier::fromJson);
         json::ListTakers takers{suppliers};
         QCoro::Task<Json> asking = ApiClient::instance().getSuppliers(q, tenant, std::move(takers));
         const Json reply = co_await std::move(asking);

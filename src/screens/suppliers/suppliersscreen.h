@@ -40,7 +40,7 @@ private:
     void watchCurrent();
     void fillFilter();
 
-    RecordListCycle<Supplier> m_list;
+    RecordListCycle<Supplier, SupplierList> m_list;
     recordlist::SearchKey m_key;
     QLineEdit *m_search;
     ElidingComboBox *m_filter;

@@ -16,6 +16,23 @@ constexpr int tenantCardPadding = 12;
 
 TenantCardDelegate::TenantCardDelegate(RecordCardList *list) : QStyledItemDelegate(list) {}
 
+void TenantCardDelegate::setTenants(TenantList tenants)
+{
+    m_tenants = std::move(tenants);
+    m_read.clear();
+    m_hasCounts = QList<qint8>(m_tenants.size(), qint8(-1));
+}
+
+bool TenantCardDelegate::hasCountsAt(int row) const
+{
+    if (row < 0 || row >= m_hasCounts.size())
+        return false;
+    qint8 &known = m_hasCounts[row];
+    if (known < 0)
+        known = tenantAt(row).counts ? 1 : 0;
+    return known == 1;
+}
+
 QColor TenantCardDelegate::tenantColor(const Tenant &tenant)
 {
     return tenant.primaryColor ? tenants::hexColor(*tenant.primaryColor) : AppColors::primary;
@@ -39,10 +56,9 @@ QSize TenantCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
     const int width = option.rect.width() > 0 ? option.rect.width() : 400;
     if (index.row() >= m_tenants.size())
         return {width, RecordCardDelegate::footerHeight};
-    const Tenant &t = m_tenants[index.row()];
     const int name = QFontMetrics(AppFonts::pixelFont(14, QFont::DemiBold)).height();
     const int url = QFontMetrics(AppFonts::pixelFont(12, QFont::Normal)).height();
-    const int counts = t.counts ? QFontMetrics(AppFonts::pixelFont(11, QFont::Normal)).height() + 2 : 0;
+    const int counts = hasCountsAt(index.row()) ? QFontMetrics(AppFonts::pixelFont(11, QFont::Normal)).height() + 2 : 0;
     const int texts = name + 2 + url + counts;
     return {width, std::max(avatarSize, texts) + 2 * tenantCardPadding + 2 * RecordCardDelegate::gap};
 }
@@ -51,7 +67,7 @@ void TenantCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
 {
     if (index.row() >= m_tenants.size())
         return;
-    const Tenant &t = m_tenants[index.row()];
+    const Tenant &t = tenantAt(index.row());
     p->save();
     const QRect box = RecordCardDelegate::cardIn(option.rect);
     p->fillRect(box, AppColors::surface);

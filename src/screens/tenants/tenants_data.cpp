@@ -26,9 +26,10 @@ bool tenantsAllHex(const QString &text)
 const state::FutureProvider<TenantList> tenantsListProvider{
     QStringLiteral("tenantsListProvider"),
     [](state::Ref &) -> QCoro::Task<TenantList> {
-        // The records are read while the reply is parsed (off the window's thread for a long
-        // one), each element dropped once read: the decoded list is never whole in memory.
-        auto tenants = json::takeRecords<Tenant>(std::string(), [](const Json &e) { return Tenant::fromJson(e); });
+        // Each element is read into a record while the reply is parsed (off the window's thread
+        // for a long one), so that one bad element fails the list, and is then kept as its text
+        // in the reply: a record is read again only when it is shown or acted on.
+        auto tenants = json::keepRecords<Tenant>(std::string(), &Tenant::fromJson);
         json::ListTakers takers{tenants};
         QCoro::Task<Json> asking = ApiClient::instance().getTenants(std::move(takers));
         const Json reply = co_await std::move(asking);
@@ -55,7 +56,7 @@ TenantList tenantsFromReply(const Json &reply)
 {
     if (!reply.is_array())
         return {};
-    return json::mapList(reply, [](const Json &e) { return Tenant::fromJson(e); });
+    return TenantList::of(json::mapList(reply, [](const Json &e) { return Tenant::fromJson(e); }));
 }
 
 QColor hexColor(const QString &text)

@@ -30,7 +30,7 @@ public:
     void deleteTenant(int row);
 
 private:
-    RecordListCycle<Tenant> m_list;
+    RecordListCycle<Tenant, TenantList> m_list;
     QLabel *m_title;
     QPushButton *m_new;
     RecordListArea *m_area;

@@ -242,9 +242,10 @@ private Q_SLOTS:
         openScreen();
         QVERIFY(settled());
         auto cardOf = [this](const QString &name) {
-            for (const RecordCardData &c : screen->listArea()->cardList()->cards())
-                if (c.name == name)
-                    return c;
+            const RecordCardList *cards = screen->listArea()->cardList();
+            for (int row = 0; row < cards->count(); ++row)
+                if (cards->cardAt(row).name == name)
+                    return cards->cardAt(row);
             return RecordCardData{};
         };
         QCOMPARE(cardOf(u"Acme S.r.l."_s).lines, (QStringList{u"info@acme.test"_s, u"Torino"_s}));
@@ -253,6 +254,35 @@ private Q_SLOTS:
         QCOMPARE(RecordCardList::avatarText(QString()), QString());
         QCOMPARE(RecordCardList::avatarText(u"acme"_s), u"A"_s);
         QCOMPARE(RecordCardList::avatarText(QString::fromUtf8("\xF0\x9F\x98\x80 Smile")), QString::fromUtf8("\xF0\x9F\x98\x80"));
+    }
+
+    // A record too long to show whole: its card reads it cut to what a line can show, while the
+    // deletion question and the form get it whole.
+    void longRecordIsCutOnItsCardAndWholeInItsActions()
+    {
+        const QString name = u"Rossi Impianti "_s.repeated(1200);
+        const QString description = u"Impianti elettrici "_s.repeated(1000);
+        peer.script(testing::scripted(u"GET"_s, csPath,
+                                      "{\"customers\": [{\"id\": 7, \"name\": \"" + name.toUtf8() + "\", \"description\": \""
+                                          + description.toUtf8() + "\", \"createdAt\": \"2025-01-01T00:00:00Z\"}]}"));
+        openScreen();
+        QTRY_COMPARE(screen->listArea()->state(), RecordListArea::State::Cards);
+        const RecordCardData card = screen->listArea()->cardList()->cardAt(0);
+        QVERIFY(card.name.size() < name.size());
+        QVERIFY(card.name.endsWith(QChar(0x2026)));
+        QVERIFY(name.startsWith(card.name.chopped(1)));
+        QCOMPARE(screen->customers()[0].name, name);
+
+        screen->deleteCustomer(0);
+        ConfirmDialog *q = nullptr;
+        QTRY_VERIFY((q = ConfirmDialog::current(screen)));
+        QCOMPARE(q->text(), u"Delete \"%1\"? This cannot be undone."_s.arg(name));
+        QTest::mouseClick(q->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!ConfirmDialog::current(screen));
+
+        CustomerFormDialog *f = openEdit(0);
+        QVERIFY(f);
+        QCOMPARE(f->descriptionField()->text(), description);
     }
 
     void deletion_data()

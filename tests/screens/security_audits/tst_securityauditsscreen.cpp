@@ -332,6 +332,29 @@ private Q_SLOTS:
         QTRY_VERIFY(!ConfirmDialog::current(screen));
     }
 
+    // An audit too long to show whole: its card reads it cut to what a line can show, while the
+    // deletion question gets the whole title.
+    void longAuditIsCutOnItsCardAndWholeInItsQuestion()
+    {
+        const QString title = u"Audit rete ufficio "_s.repeated(1000);
+        peer.script(testing::scripted(u"GET"_s, saPath,
+                                      "{\"securityAudits\": [{\"id\": 4, \"title\": \"" + title.toUtf8()
+                                          + "\", \"clientName\": \"Acme\", \"auditDate\": \"2025-03-05T10:00:00Z\"}]}"));
+        openScreen();
+        QTRY_COMPARE(screen->state(), SaState::Cards);
+        const QString shown = screen->cardList()->model()->index(0, 0).data().toString();
+        QVERIFY(shown.size() < title.size());
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QVERIFY(title.startsWith(shown.chopped(1)));
+        QCOMPARE(screen->audits()[0].title, title);
+        screen->confirmDelete(0);
+        ConfirmDialog *q = nullptr;
+        QTRY_VERIFY((q = ConfirmDialog::current(screen)));
+        QCOMPARE(q->text(), u"Delete \"%1\"? This cannot be undone."_s.arg(title));
+        QTest::mouseClick(q->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!ConfirmDialog::current(screen));
+    }
+
     void failedDeletion_data()
     {
         QTest::addColumn<int>("status");

@@ -125,11 +125,11 @@ private Q_SLOTS:
     {
         openScreen();
         QVERIFY(settled());
-        const QList<RecordCardData> cards = screen->listArea()->cardList()->cards();
+        const RecordCardList *cards = screen->listArea()->cardList();
         auto linesOf = [&](const QString &n) {
-            for (const RecordCardData &c : cards)
-                if (c.name == n)
-                    return c.lines;
+            for (int row = 0; row < cards->count(); ++row)
+                if (cards->cardAt(row).name == n)
+                    return cards->cardAt(row).lines;
             return QStringList{u"missing"_s};
         };
         QCOMPARE(linesOf(u"HostItalia"_s), (QStringList{u"support@hostitalia.test"_s, u"Hosting"_s}));

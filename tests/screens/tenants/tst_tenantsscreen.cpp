@@ -115,10 +115,10 @@ class TestTenantsScreen : public QObject, private testing::ScreenFixture {
                 return i;
         return -1;
     }
-    const Tenant *tenantNamed(const QString &name) const
+    std::optional<Tenant> tenantNamed(const QString &name) const
     {
         const int row = rowOf(name);
-        return row < 0 ? nullptr : &screen->tenants()[row];
+        return row < 0 ? std::nullopt : std::optional<Tenant>(screen->tenants()[row]);
     }
 
 private Q_SLOTS:
@@ -160,7 +160,7 @@ private Q_SLOTS:
         QCOMPARE(gets().size(), 1);
         QVERIFY(!gets()[0].hasQuery);
         // The peer counts the tenant's users, tickets and projects.
-        const Tenant *acme = tenantNamed(u"Acme S.r.l."_s);
+        const std::optional<Tenant> acme = tenantNamed(u"Acme S.r.l."_s);
         QVERIFY(acme && acme->counts);
         QCOMPARE(tenants::countsLine(*acme->counts).endsWith(u" projects"_s), true);
     }
@@ -186,7 +186,7 @@ private Q_SLOTS:
         seed();
         openScreen();
         QVERIFY(settled());
-        const Tenant *t = tenantNamed(name);
+        const std::optional<Tenant> t = tenantNamed(name);
         QVERIFY(t);
         QCOMPARE(TenantCardDelegate::tenantColor(*t).rgba(), colour);
         QCOMPARE(t->primaryColor.has_value(), dot);
