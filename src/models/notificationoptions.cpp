@@ -91,9 +91,9 @@ NotificationOptions NotificationOptions::fromJson(const Json &map)
     return o;
 }
 
-RecipientRows::Texts RecipientRows::textsOf(const NotificationRecipient &r)
+RecipientTexts RecipientTexts::of(const NotificationRecipient &r)
 {
-    Texts t;
+    RecipientTexts t;
     t.utf8 = r.name.toUtf8();
     t.nameBytes = t.utf8.size();
     t.utf8 += r.email.toUtf8();
@@ -101,29 +101,26 @@ RecipientRows::Texts RecipientRows::textsOf(const NotificationRecipient &r)
     return t;
 }
 
+RecipientTexts RecipientTexts::ofElement(const Json &element) { return of(NotificationRecipient::fromJson(element)); }
+
 RecipientRows RecipientRows::of(const NotificationRecipientList &recipients)
 {
-    RecipientRows out;
-    out.m_records = json::KeptRecords<NotificationRecipient>::of(recipients);
-    out.m_texts.reserve(recipients.size());
-    for (const NotificationRecipient &r : recipients)
-        out.m_texts.append(textsOf(r));
-    return out;
+    return RecipientRows(Noted::of(recipients, [](const NotificationRecipient &r) { return RecipientTexts::of(r); }));
 }
 
 QString RecipientRows::name(qsizetype i) const
 {
-    if (i < 0 || i >= m_texts.size())
+    if (i < 0 || i >= m_rows.size())
         return QString();
-    const Texts &t = m_texts.at(i);
+    const RecipientTexts &t = m_rows.notes().at(i);
     return QString::fromUtf8(t.utf8.constData(), t.nameBytes);
 }
 
 QString RecipientRows::email(qsizetype i) const
 {
-    if (i < 0 || i >= m_texts.size())
+    if (i < 0 || i >= m_rows.size())
         return QString();
-    const Texts &t = m_texts.at(i);
+    const RecipientTexts &t = m_rows.notes().at(i);
     return QString::fromUtf8(t.utf8.constData() + t.nameBytes, t.utf8.size() - t.nameBytes);
 }
 
@@ -135,46 +132,10 @@ bool RecipientRows::matches(qsizetype i, const QString &search) const
     return name(i).contains(search, Qt::CaseInsensitive) || email(i).contains(search, Qt::CaseInsensitive);
 }
 
-RecipientRowsTaker::RecipientRowsTaker(std::string key)
-    : json::ListTaker(key), m_keep(std::move(key), &NotificationRecipient::fromJson)
+std::shared_ptr<RecipientRowsTaker> takeRecipientRows(std::string key)
 {
-}
-
-void RecipientRowsTaker::restart()
-{
-    m_keep.restart();
-    m_texts.clear();
-    m_failed = false;
-}
-
-void RecipientRowsTaker::expect(qsizetype elements, qsizetype textBytes)
-{
-    m_keep.expect(elements, textBytes);
-    if (elements > 0 && elements <= textBytes / 2)
-        m_texts.reserve(elements);
-}
-
-void RecipientRowsTaker::takeAt(Json &&element, qsizetype begin, qsizetype end)
-{
-    if (!m_failed) {
-        try {
-            m_texts.append(RecipientRows::textsOf(NotificationRecipient::fromJson(std::as_const(element))));
-        } catch (...) {
-            // The keeper fails the list on the same element.
-            m_failed = true;
-            m_texts = {};
-        }
-    }
-    m_keep.takeAt(std::move(element), begin, end);
-}
-
-RecipientRows RecipientRowsTaker::records()
-{
-    RecipientRows out;
-    out.m_records = m_keep.records();
-    out.m_texts = std::move(m_texts);
-    m_texts = {};
-    return out;
+    return json::keepNotedRecords<NotificationRecipient, RecipientTexts>(std::move(key), &NotificationRecipient::fromJson,
+                                                                          &RecipientTexts::ofElement);
 }
 
 qint64 notificationCount(const Json &reply, std::string_view key)

@@ -2,7 +2,7 @@
 // The saved recipients and e-mail templates of the notification e-mails, and the counts of a send
 // reply.
 #include "platform/json.h"
-#include "platform/jsonlists.h"
+#include "platform/jsonnotes.h"
 
 #include <QHashFunctions>
 #include <QList>
@@ -50,21 +50,35 @@ struct NotificationEmailTemplate {
     QString label() const;
 };
 
+// The name and the e-mail of a recipient in UTF-8, one after the other: what the picker's search
+// reads on each key without reading a record.
+struct RecipientTexts {
+    QByteArray utf8; // the name, then the e-mail
+    qsizetype nameBytes = 0;
+
+    static RecipientTexts of(const NotificationRecipient &r);
+    // Of an element of the list, read as the recipient is read.
+    static RecipientTexts ofElement(const Json &element);
+};
+
 // The saved recipients as the picker lists them: each kept as its text (see json::KeptRecords)
-// and read when asked for, with its name and e-mail beside it in UTF-8, so that a search on each
-// key reads no record and a long list costs about its reply. Copies share everything.
+// and read when asked for, with its name and e-mail beside it, so that a search on each key reads
+// no record and a long list costs about its reply. Copies share everything.
 class RecipientRows {
 public:
+    using Noted = json::NotedRecords<NotificationRecipient, RecipientTexts>;
+
     RecipientRows() = default;
+    explicit RecipientRows(Noted rows) : m_rows(std::move(rows)) {}
     // Recipients already read.
     static RecipientRows of(const NotificationRecipientList &recipients);
 
-    qsizetype size() const { return m_records.size(); }
-    bool isEmpty() const { return m_records.isEmpty(); }
+    qsizetype size() const { return m_rows.size(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
     // The recipient at `i` whole, and as a row shows it (long texts cut with "…").
-    NotificationRecipient at(qsizetype i) const { return m_records.at(i); }
-    NotificationRecipient shown(qsizetype i) const { return m_records.shown(i); }
-    const json::KeptRecords<NotificationRecipient> &records() const { return m_records; }
+    NotificationRecipient at(qsizetype i) const { return m_rows.at(i); }
+    NotificationRecipient shown(qsizetype i) const { return m_rows.shown(i); }
+    const json::KeptRecords<NotificationRecipient> &records() const { return m_rows.records(); }
     // The name and the e-mail of `i`, whole ("" out of range).
     QString name(qsizetype i) const;
     QString email(qsizetype i) const;
@@ -72,34 +86,13 @@ public:
     bool matches(qsizetype i, const QString &search) const;
 
 private:
-    friend class RecipientRowsTaker;
-    struct Texts {
-        QByteArray utf8; // the name, then the e-mail
-        qsizetype nameBytes = 0;
-    };
-    static Texts textsOf(const NotificationRecipient &r);
-    json::KeptRecords<NotificationRecipient> m_records;
-    QList<Texts> m_texts;
+    Noted m_rows;
 };
 
-// Takes a list of recipients into RecipientRows while it is parsed: every element is read once,
-// and one bad element fails the list.
-class RecipientRowsTaker final : public json::ListTaker {
-public:
-    explicit RecipientRowsTaker(std::string key);
-    void restart() override;
-    void source(const QByteArray &text) override { m_keep.source(text); }
-    void expect(qsizetype elements, qsizetype textBytes) override;
-    void take(Json &&element) override { takeAt(std::move(element), -1, -1); }
-    void takeAt(Json &&element, qsizetype begin, qsizetype end) override;
-    // The recipients of the list, or the failure of its first bad element.
-    RecipientRows records();
-
-private:
-    json::KeepingTaker<NotificationRecipient> m_keep;
-    QList<RecipientRows::Texts> m_texts;
-    bool m_failed = false;
-};
+// Takes a list of recipients while it is parsed: every element is read once, and one bad element
+// fails the list. Its records() make RecipientRows.
+using RecipientRowsTaker = json::NotingTaker<NotificationRecipient, RecipientTexts>;
+std::shared_ptr<RecipientRowsTaker> takeRecipientRows(std::string key);
 
 struct NotificationOptions {
     RecipientRows recipients;

@@ -75,7 +75,7 @@ const state::FutureProvider<NotificationOptions> notificationOptionsProvider{
         // The lists are read while the reply is parsed (off the window's thread for a long one)
         // and kept as their text in the reply: the decoded lists are never whole in memory, and
         // a long list costs about its reply.
-        auto recipients = std::make_shared<RecipientRowsTaker>("recipients");
+        auto recipients = takeRecipientRows("recipients");
         auto templates = json::keepRecords<NotificationEmailTemplate>("templates", &NotificationEmailTemplate::fromJson);
         json::ListTakers takers{recipients, templates};
         QCoro::Task<Json> asking = ApiClient::instance().getNotificationOptions(std::move(takers));
@@ -85,7 +85,7 @@ const state::FutureProvider<NotificationOptions> notificationOptionsProvider{
         json::asObject(reply, "notification options");
         RecipientRows takenRecipients;
         if (json::optList(reply, "recipients"))
-            takenRecipients = recipients->records();
+            takenRecipients = RecipientRows(recipients->records());
         json::KeptRecords<NotificationEmailTemplate> takenTemplates;
         if (json::optList(reply, "templates"))
             takenTemplates = templates->records();
