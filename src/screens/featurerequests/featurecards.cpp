@@ -46,6 +46,9 @@ FeatureCardList::FeatureCardList(QWidget *parent) : PaintedRowList(parent), m_an
     setObjectName(u"featureCards"_s);
     setRowSpacing(20, 15, 25, 10);
     setBatched(true);
+    // A card's height reads its request and lays out its wrapped texts: a long list is measured
+    // a few dozen cards per turn of the event loop, so the window keeps answering meanwhile.
+    setBatchSize(40);
     m_anchor->setObjectName(u"statusAnchor"_s);
     m_anchor->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_anchor->resize(1, 1);
