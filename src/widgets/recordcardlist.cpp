@@ -39,7 +39,7 @@ void RecordCardModel::setCards(int count, CardReader read)
     beginResetModel();
     m_count = read ? std::max(0, count) : 0;
     m_read = std::move(read);
-    m_lineCounts = QList<qint16>(m_count, qint16(-1));
+    m_lineCounts.reset(m_count);
     endResetModel();
 }
 
@@ -54,19 +54,13 @@ RecordCardData RecordCardModel::cardAt(int row) const
     if (row < 0 || row >= m_count)
         return {};
     RecordCardData card = m_read(row);
-    qint16 &lines = m_lineCounts[row];
-    if (lines < 0)
-        lines = qint16(std::min<qsizetype>(card.lines.size(), 1000));
+    m_lineCounts.note(row, card.lines.size());
     return card;
 }
 
 int RecordCardModel::lineCountAt(int row) const
 {
-    if (row < 0 || row >= m_count)
-        return 0;
-    if (m_lineCounts.at(row) < 0)
-        (void)cardAt(row);
-    return m_lineCounts.at(row);
+    return m_lineCounts.at(row, [this](int r) { return m_read(r).lines.size(); });
 }
 
 void fillOutlined(QPainter *p, const QRect &box, const QColor &fill, const QColor &outline)

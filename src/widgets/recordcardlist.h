@@ -4,6 +4,8 @@
 // it, and an edit and a delete button at the end. Cards are painted by a delegate and made only
 // when a view asks for them, so only those in view cost anything; a long list is laid out a slice
 // at a time. 16 pixels of space at the sides and 100 below the last card.
+#include "widgets/rowfacts.h"
+
 #include <QAbstractListModel>
 #include <QColor>
 #include <QListView>
@@ -42,7 +44,7 @@ public:
 private:
     int m_count = 0;
     CardReader m_read;
-    mutable QList<qint16> m_lineCounts; // -1: not made yet
+    RowFacts m_lineCounts;
 };
 
 // Dresses a list of painted cards: no frame, selection or focus, scrolling by pixels, no

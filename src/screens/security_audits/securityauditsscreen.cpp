@@ -80,21 +80,17 @@ void AuditCardModel::setAudits(SecurityAuditList audits)
     beginResetModel();
     m_audits = std::move(audits);
     m_read.clear();
-    m_lineCounts = QList<qint8>(m_audits.size(), qint8(-1));
+    m_lineCounts.reset(m_audits.size());
     endResetModel();
 }
 
 int AuditCardModel::lineCountAt(int row) const
 {
-    if (row < 0 || row >= m_lineCounts.size())
-        return 0;
-    qint8 &lines = m_lineCounts[row];
-    if (lines < 0) {
+    return m_lineCounts.at(row, [this](int r) {
         // The lines subtitleLines gives, counted without writing the date.
-        const SecurityAudit &audit = shownAt(row);
-        lines = qint8(int(audit.clientName && !audit.clientName->isEmpty()) + int(bool(audit.auditDate)));
-    }
-    return lines;
+        const SecurityAudit &audit = shownAt(r);
+        return int(audit.clientName && !audit.clientName->isEmpty()) + int(bool(audit.auditDate));
+    });
 }
 
 QStringList AuditCardModel::subtitleLines(const SecurityAudit &audit)

@@ -4,6 +4,7 @@
 // the audit's detail page pushed over the list; its bin deletes the audit after asking.
 #include "models/security_audit.h"
 #include "widgets/recordlistcycle.h"
+#include "widgets/rowfacts.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -45,7 +46,7 @@ public:
 private:
     SecurityAuditList m_audits;
     json::RecentlyShown<SecurityAudit> m_read;
-    mutable QList<qint8> m_lineCounts; // -1: not read yet
+    RowFacts m_lineCounts;
 };
 
 // The cards, painted: only those in view cost anything, and a long list is laid out a slice at a

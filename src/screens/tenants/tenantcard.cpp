@@ -20,17 +20,12 @@ void TenantCardDelegate::setTenants(TenantList tenants)
 {
     m_tenants = std::move(tenants);
     m_read.clear();
-    m_hasCounts = QList<qint8>(m_tenants.size(), qint8(-1));
+    m_hasCounts.reset(m_tenants.size());
 }
 
 bool TenantCardDelegate::hasCountsAt(int row) const
 {
-    if (row < 0 || row >= m_hasCounts.size())
-        return false;
-    qint8 &known = m_hasCounts[row];
-    if (known < 0)
-        known = tenantAt(row).counts ? 1 : 0;
-    return known == 1;
+    return m_hasCounts.at(row, [this](int r) { return tenantAt(r).counts ? 1 : 0; }) == 1;
 }
 
 QColor TenantCardDelegate::tenantColor(const Tenant &tenant)

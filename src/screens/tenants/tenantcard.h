@@ -4,6 +4,7 @@
 // dot and the edit and delete buttons (at the places the card list hit-tests). A tenant is read
 // from the list only when its card is painted or measured.
 #include "models/tenant.h"
+#include "widgets/rowfacts.h"
 
 #include <QStyledItemDelegate>
 
@@ -39,5 +40,5 @@ private:
 
     TenantList m_tenants;
     json::RecentlyShown<Tenant> m_read;
-    mutable QList<qint8> m_hasCounts; // -1: not read yet
+    RowFacts m_hasCounts;
 };
