@@ -126,9 +126,12 @@ QCoro::Task<ApiClient::Reply> ApiClient::sendEncoded(QByteArray method, QString 
 
     // A change goes out at most once: a connection that breaks before the answer fails the call.
     QNetworkReply *reply = http::sendOnce(m_network, req, method, data);
-    // The network thread reads ahead of the slices taken here no further than this: a long body
-    // is never held twice over, once in Qt's buffer and once in ours, while it lands.
-    reply->setReadBufferSize(4 * apiSliceBytes);
+    // The network thread reads ahead of the slices taken here by one slice at most: a long body
+    // is never held twice over, once in Qt's buffer and once in ours, while it lands. The
+    // buffers it reads into come from that thread's own heap, which keeps the room its busiest
+    // moment took long after they are freed: four slices ahead held about 2 MB more for any
+    // reply beyond a megabyte or so.
+    reply->setReadBufferSize(apiSliceBytes);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
     // A body above the limit is cut off as soon as its announced or received size shows it.
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {

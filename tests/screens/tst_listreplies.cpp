@@ -502,7 +502,7 @@ private Q_SLOTS:
         QTest::newRow("projects") << u"projects"_s << 4 << 250;
         QTest::newRow("activity apps") << u"activity apps"_s << 3 << 250;
         QTest::newRow("activity suggestions") << u"activity suggestions"_s << 3 << 250;
-        QTest::newRow("notifications") << u"notifications"_s << 5 << 250;
+        QTest::newRow("notifications") << u"notifications"_s << 3 << 250;
     }
     void bigReplies()
     {
