@@ -38,6 +38,28 @@ const QStringList statusOptions{QStringLiteral("OPEN"), QStringLiteral("IN_PROGR
                                 QStringLiteral("CLOSED")};
 const QStringList priorityOptions{QStringLiteral("LOW"), QStringLiteral("MEDIUM"), QStringLiteral("HIGH")};
 
+// Colours a row's text as the other labels of the screens are coloured, through its palette: a
+// style sheet of its own would cost every row's label a style of its own.
+void tintLabel(QLabel *label, const QColor &color)
+{
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
+    label->setAutoFillBackground(false);
+}
+
+// A one-line label of the row in `color` at `px` pixels (the font inherited otherwise).
+QLabel *rowLabel(const QColor &color, int px, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont f = label->font();
+    f.setPixelSize(px);
+    label->setFont(f);
+    tintLabel(label, color);
+    return label;
+}
+
 // A fixed-width column holding `content` at its left, centred vertically.
 QWidget *column(int width, QWidget *content, QWidget *parent)
 {
@@ -289,13 +311,13 @@ TicketRow::TicketRow(const Ticket &ticket, const TicketFilter &filter, bool show
     tf.setPixelSize(14);
     tf.setWeight(QFont::Medium);
     m_title->setFont(tf);
-    m_title->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
+    tintLabel(m_title, Qt::white);
     stack->addWidget(m_title);
 
     auto *meta = new QHBoxLayout();
     meta->setSpacing(4);
     const QColor dim = AppColors::white(0.45);
-    m_number = styledLabel(QString(), dim, 12, std::nullopt, main);
+    m_number = rowLabel(dim, 12, main);
     m_number->setObjectName(QStringLiteral("rowNumber"));
     meta->addWidget(m_number);
     m_opener = new ElidedLabel(QString(), main);
@@ -306,7 +328,7 @@ TicketRow::TicketRow(const Ticket &ticket, const TicketFilter &filter, bool show
         QFont f = l->font();
         f.setPixelSize(12);
         l->setFont(f);
-        l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::css(dim)));
+        tintLabel(l, dim);
     }
     meta->addWidget(m_opener);
     meta->addWidget(new IconView(QStringLiteral("arrow_forward"), AppColors::white(0.3), 12, main), 0,
@@ -324,7 +346,7 @@ TicketRow::TicketRow(const Ticket &ticket, const TicketFilter &filter, bool show
     m_priority = new PriorityCell(ticket, filter);
     row->addWidget(column(priorityWidth, m_priority, this));
     if (showTenant) {
-        m_tenant = styledLabel(QString(), Qt::white, 13, std::nullopt, nullptr);
+        m_tenant = rowLabel(Qt::white, 13, nullptr);
         m_tenant->setObjectName(QStringLiteral("rowTenant"));
         m_tenant->setMaximumWidth(tenantWidth - 12);
         row->addWidget(column(tenantWidth, m_tenant, this));
@@ -362,8 +384,7 @@ void TicketRow::fill(const TenantLabels &labels)
         const QString text = known ? labels.value(*m_ticket.tenantId) : QStringLiteral("-");
         m_tenant->setText(rowlayout::elideLine(text, m_tenant->font(), tenantWidth - 12));
         m_tenant->setToolTip(known ? plainToolTip(rowlayout::cut(text, 2000)) : QString());
-        m_tenant->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                                    .arg(AppColors::css(known ? AppColors::white(0.8) : AppColors::white(0.3))));
+        tintLabel(m_tenant, known ? AppColors::white(0.8) : AppColors::white(0.3));
     }
 }
 
@@ -463,9 +484,6 @@ TicketTable::TicketTable(const ::TicketList &tickets, const TicketFilter &filter
     : QWidget(parent), m_showTenant(showTenant)
 {
     setObjectName(QStringLiteral("ticketTable"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#ticketTable { background-color: %1; border: 1px solid %2; }")
-                      .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
     m_frame = new QVBoxLayout(this);
     m_frame->setContentsMargins(1, 1, 1, 1);
     m_frame->setSpacing(0);
@@ -474,11 +492,9 @@ TicketTable::TicketTable(const ::TicketList &tickets, const TicketFilter &filter
     m_headerClip->setFixedHeight(38);
     m_header = new TableHeader(showTenant, m_headerClip);
     m_frame->addWidget(m_headerClip);
-    auto *line = new QWidget(this);
-    line->setFixedHeight(1);
-    line->setAttribute(Qt::WA_StyledBackground);
-    line->setStyleSheet(QStringLiteral("background-color: %1;").arg(AppColors::css(AppColors::border)));
-    m_frame->addWidget(line);
+    m_line = new QWidget(this);
+    m_line->setFixedHeight(1);
+    m_frame->addWidget(m_line);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("tableScroll"));
@@ -499,6 +515,17 @@ TicketTable::TicketTable(const ::TicketList &tickets, const TicketFilter &filter
     m_headerClip->installEventFilter(this);
     build(tickets, filter, labels, true);
     placeHeader();
+}
+
+void TicketTable::paintEvent(QPaintEvent *)
+{
+    // The table's box on the surface, and the line under its heading.
+    QPainter p(this);
+    p.fillRect(rect(), AppColors::surface);
+    p.fillRect(m_line->geometry(), AppColors::border);
+    p.setPen(QPen(AppColors::border, 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 int TicketTable::minimumInnerWidth(bool showTenant)
@@ -552,9 +579,11 @@ void TicketTable::placeRows(bool animate)
         m_body->setFixedHeight(n * m_rowHeight);
     const int top = m_scroll->verticalScrollBar()->value();
     const int shown = std::max(m_scroll->viewport()->height(), height());
-    // The rows in view and a few on either side, so that a small scroll finds them made.
-    const int first = std::clamp(top / h - 4, 0, std::max(0, n));
-    const int last = std::clamp((top + shown) / h + 4, first, n);
+    // The rows in view and one on either side, so that a small scroll finds them made. Every row
+    // made is a score of widgets, each styled: rows far out of view cost memory and time for
+    // nothing.
+    const int first = std::clamp(top / h - 1, 0, std::max(0, n));
+    const int last = std::clamp((top + shown) / h + 1, first, n);
     QList<TicketRow *> spare;
     QList<TicketRow *> next;
     next.reserve(last - first);

@@ -329,6 +329,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *) override;
 
 private:
     void build(const ::TicketList &tickets, const TicketFilter &filter, const TenantLabels &labels, bool animate);
@@ -340,6 +341,7 @@ private:
     bool m_showTenant;
     QVBoxLayout *m_frame;
     QWidget *m_headerClip; // shows the part of the heading above the rows in view
+    QWidget *m_line;       // the line under the heading, painted by the table
     TableHeader *m_header = nullptr;
     QScrollArea *m_scroll;
     QWidget *m_body;
