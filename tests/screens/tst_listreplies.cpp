@@ -493,7 +493,7 @@ private Q_SLOTS:
         QTest::newRow("dashboard") << u"dashboard"_s << 3 << 250;
         QTest::newRow("tickets") << u"tickets"_s << 5 << 250;
         QTest::newRow("ticket cards") << u"ticket cards"_s << 3 << 250;
-        QTest::newRow("maintenance jobs") << u"jobs"_s << 4 << 250;
+        QTest::newRow("maintenance jobs") << u"jobs"_s << 3 << 250;
         QTest::newRow("customers") << u"customers"_s << 3 << 250;
         QTest::newRow("suppliers") << u"suppliers"_s << 3 << 250;
         QTest::newRow("tenants") << u"tenants"_s << 3 << 250;
