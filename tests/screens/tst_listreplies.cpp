@@ -499,7 +499,7 @@ private Q_SLOTS:
         QTest::newRow("tenants") << u"tenants"_s << 3 << 250;
         QTest::newRow("work reports") << u"work reports"_s << 3 << 250;
         QTest::newRow("security audits") << u"security audits"_s << 3 << 250;
-        QTest::newRow("projects") << u"projects"_s << 4 << 250;
+        QTest::newRow("projects") << u"projects"_s << 3 << 250;
         QTest::newRow("activity apps") << u"activity apps"_s << 3 << 250;
         QTest::newRow("activity suggestions") << u"activity suggestions"_s << 3 << 250;
         QTest::newRow("notifications") << u"notifications"_s << 5 << 250;
