@@ -50,6 +50,14 @@ MaintenanceJob MaintenanceJob::fromJson(const Json &map)
     return j;
 }
 
+MaintenanceJobNote MaintenanceJobNote::of(const Json &element)
+{
+    MaintenanceJobNote n;
+    n.priority = qint8(maintenance::jobPriorityIndex(json::reqString(element, "priority")));
+    n.scheduled = json::optString(element, "scheduledFor").has_value();
+    return n;
+}
+
 namespace maintenance {
 
 const QList<MaChoice> &jobStatuses()
@@ -77,6 +85,15 @@ const QList<MaChoice> &jobPriorities()
 
 QString jobStatusLabel(const QString &status) { return labelOf(jobStatuses(), status); }
 QString jobPriorityLabel(const QString &priority) { return labelOf(jobPriorities(), priority); }
+
+int jobPriorityIndex(const QString &priority)
+{
+    const QList<MaChoice> &all = jobPriorities();
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if (all.at(i).value == priority)
+            return int(i);
+    return -1;
+}
 
 QColor jobPriorityColor(const QString &priority)
 {

@@ -3,6 +3,7 @@
 // the priorities and their labels.
 #include "models/maintenance_asset.h"
 #include "platform/iso8601.h"
+#include "platform/jsonnotes.h"
 
 #include <QColor>
 
@@ -42,6 +43,21 @@ struct MaintenanceJob {
 
 using MaintenanceJobList = QList<MaintenanceJob>;
 
+// What a job list needs of every job at once, noted as the job came: its priority (for the
+// priority filter) and whether its card has the scheduled line (which sets the card's height).
+struct MaintenanceJobNote {
+    // The priority's place among maintenance::jobPriorities(); -1 for any other text.
+    qint8 priority = -1;
+    bool scheduled = false;
+
+    // Read from the job in `element` as MaintenanceJob::fromJson reads it.
+    static MaintenanceJobNote of(const Json &element);
+};
+
+// A list of jobs as the jobs tab keeps it: each job as the text it came in, read when its card
+// is shown or acted on, and its note.
+using MaintenanceJobRows = json::NotedRecords<MaintenanceJob, MaintenanceJobNote>;
+
 namespace maintenance {
 
 // The job statuses and priorities in the order the screens offer them.
@@ -49,6 +65,8 @@ const QList<MaChoice> &jobStatuses();
 const QList<MaChoice> &jobPriorities();
 QString jobStatusLabel(const QString &status);
 QString jobPriorityLabel(const QString &priority);
+// The place of `priority` among jobPriorities(), -1 for none of them.
+int jobPriorityIndex(const QString &priority);
 // "HIGH" red, "MEDIUM" amber, any other value white at 54 %.
 QColor jobPriorityColor(const QString &priority);
 

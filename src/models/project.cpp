@@ -125,3 +125,9 @@ ProjectList projectsFromReply(const Json &reply)
         return {};
     return json::mapList(*list, [](const Json &e) { return Project::fromJson(e); });
 }
+
+namespace project {
+
+bool hasManager(const Json &element) { return element.is_object() && json::optObject(element, "manager") != nullptr; }
+
+} // namespace project

@@ -3,6 +3,7 @@
 // the first value of a wrong kind fails the record, and with it the project that holds it.
 #include "platform/iso8601.h"
 #include "platform/json.h"
+#include "platform/jsonnotes.h"
 
 #include <QList>
 #include <QString>
@@ -60,3 +61,13 @@ using ProjectList = QList<Project>;
 
 // The `projects` member of a list reply: a list (null counts as empty) of project objects.
 ProjectList projectsFromReply(const Json &reply);
+
+// A list of projects as the list screen keeps it: each project as the text it came in, read when
+// its card is shown or pressed, and for each whether it has a manager (which sets its card's
+// height), noted as the project came.
+using ProjectRows = json::NotedRecords<Project, bool>;
+
+namespace project {
+// Whether the project in `element` has a manager, read as Project::fromJson reads it.
+bool hasManager(const Json &element);
+} // namespace project

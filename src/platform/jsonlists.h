@@ -210,6 +210,34 @@ public:
     }
     // Bytes held by the kept text (shared with others holding the same reply).
     qsizetype textBytes() const { return m_text.size(); }
+    // The records at `rows` of this list, in that order (a row out of range is left out): what a
+    // filter keeps of the list, sharing its text and reading nothing.
+    KeptRecords picked(const QList<qsizetype> &rows) const
+    {
+        KeptRecords out;
+        out.m_read = m_read;
+        if (!m_records.isEmpty()) {
+            out.m_records.reserve(rows.size());
+            for (qsizetype r : rows)
+                if (r >= 0 && r < m_records.size())
+                    out.m_records.append(m_records.at(r));
+            return out;
+        }
+        out.m_text = m_text;
+        out.m_spans.reserve(rows.size());
+        for (qsizetype r : rows) {
+            if (r < 0 || r >= m_spans.size())
+                continue;
+            const auto it = std::lower_bound(m_shown.cbegin(), m_shown.cend(), r,
+                                             [](const std::pair<qsizetype, Record> &e, qsizetype at) { return e.first < at; });
+            if (it != m_shown.cend() && it->first == r)
+                out.m_shown.append({out.m_spans.size(), it->second});
+            out.m_spans.append(m_spans.at(r));
+        }
+        std::sort(out.m_shown.begin(), out.m_shown.end(),
+                  [](const std::pair<qsizetype, Record> &a, const std::pair<qsizetype, Record> &b) { return a.first < b.first; });
+        return out;
+    }
 
 private:
     template<class>

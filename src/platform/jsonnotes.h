@@ -46,6 +46,17 @@ public:
     Note note(qsizetype i) const { return i >= 0 && i < m_notes.size() ? m_notes.at(i) : Note(); }
     const Records &records() const { return m_records; }
     const QList<Note> &notes() const { return m_notes; }
+    // The records at `rows` with their notes, in that order (see KeptRecords::picked).
+    NotedRecords picked(const QList<qsizetype> &rows) const
+    {
+        NotedRecords out;
+        out.m_records = m_records.picked(rows);
+        out.m_notes.reserve(out.m_records.size());
+        for (qsizetype r : rows)
+            if (r >= 0 && r < size())
+                out.m_notes.append(note(r));
+        return out;
+    }
 
     typename Records::const_iterator begin() const { return m_records.begin(); }
     typename Records::const_iterator end() const { return m_records.end(); }

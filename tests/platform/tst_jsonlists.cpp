@@ -295,6 +295,37 @@ private Q_SLOTS:
         QCOMPARE(kept.at(1), 7);
     }
 
+    // A filter's pick of a kept list: the rows asked for in that order, rows out of range left
+    // out, each with its note and, for a long element, the shown form read when it came.
+    void picksRowsOfAKeptList()
+    {
+        using Kept = json::KeptRecords<QByteArray>;
+        const auto title = [](const Json &e) { return json::reqString(e, "t").toUtf8(); };
+        const auto longOf = [](const Json &e) { return json::reqString(e, "t").size() > 10; };
+        const QByteArray longTitle(Kept::shownFromBytes + 10, 'z');
+        auto noted = json::keepNotedRecords<QByteArray, bool>(std::string(), title, longOf);
+        json::parseTaking("[{\"t\":\"a\"},{\"t\":\"" + longTitle + "\"},{\"t\":\"c\"},{\"t\":\"d\"}]",
+                          json::ListTakers{noted});
+        const json::NotedRecords<QByteArray, bool> all = noted->records();
+        const json::NotedRecords<QByteArray, bool> some = all.picked({3, 1, 7, -1, 0});
+        QCOMPARE(some.size(), 3);
+        QCOMPARE(some.at(0), QByteArray("d"));
+        QCOMPARE(some.at(1), longTitle);
+        QCOMPARE(some.shown(1), QByteArray(Kept::shownTextBytes, 'z') + "\xE2\x80\xA6");
+        QCOMPARE(some.shown(2), QByteArray("a"));
+        QCOMPARE(some.notes(), (QList<bool>{false, true, false}));
+        QCOMPARE(some.records().textBytes(), all.records().textBytes());
+        QCOMPARE(all.picked({}).size(), 0);
+
+        // Records already read are picked as they are.
+        const auto read = json::NotedRecords<qint64, bool>::of(QList<qint64>{4, 7, 9}, [](qint64 id) { return id > 5; });
+        const auto two = read.picked({2, 0});
+        QCOMPARE(two.size(), 2);
+        QCOMPARE(two.at(0), 9);
+        QCOMPARE(two.at(1), 4);
+        QCOMPARE(two.notes(), (QList<bool>{true, false}));
+    }
+
     // No takers: the whole value, as json::parse reads it.
     void noTakersReadsTheWholeValue()
     {

@@ -493,13 +493,13 @@ private Q_SLOTS:
         QTest::newRow("dashboard") << u"dashboard"_s << 3 << 250;
         QTest::newRow("tickets") << u"tickets"_s << 5 << 250;
         QTest::newRow("ticket cards") << u"ticket cards"_s << 3 << 250;
-        QTest::newRow("maintenance jobs") << u"jobs"_s << 4 << 250;
+        QTest::newRow("maintenance jobs") << u"jobs"_s << 3 << 250;
         QTest::newRow("customers") << u"customers"_s << 3 << 250;
         QTest::newRow("suppliers") << u"suppliers"_s << 3 << 250;
         QTest::newRow("tenants") << u"tenants"_s << 3 << 250;
         QTest::newRow("work reports") << u"work reports"_s << 3 << 250;
         QTest::newRow("security audits") << u"security audits"_s << 3 << 250;
-        QTest::newRow("projects") << u"projects"_s << 4 << 250;
+        QTest::newRow("projects") << u"projects"_s << 3 << 250;
         QTest::newRow("activity apps") << u"activity apps"_s << 3 << 250;
         QTest::newRow("activity suggestions") << u"activity suggestions"_s << 3 << 250;
         QTest::newRow("notifications") << u"notifications"_s << 3 << 250;

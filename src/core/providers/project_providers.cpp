@@ -8,21 +8,22 @@ size_t qHash(const WorkReportsKey &key, size_t seed) noexcept
     return qHashMulti(seed, key.query, key.tenantId.has_value(), key.tenantId.value_or(0));
 }
 
-const state::FutureFamily<ProjectList, QString> projectsProvider{
+const state::FutureFamily<ProjectRows, QString> projectsProvider{
     QStringLiteral("projectsProvider"),
-    [](state::Ref &, QString text) -> QCoro::Task<ProjectList> {
+    [](state::Ref &, QString text) -> QCoro::Task<ProjectRows> {
         std::optional<QString> q;
         if (!text.isEmpty())
             q = text;
-        // The records are read while the reply is parsed (off the window's thread for a long
-        // one), each element dropped once read: the decoded list is never whole in memory.
-        auto projects = json::takeRecords<Project>("projects", [](const Json &e) { return Project::fromJson(e); });
+        // Every project is read while the reply is parsed (off the window's thread for a long
+        // one), so that a bad one fails the list; what is kept is each project's text, read again
+        // for the cards in view and the card pressed, and whether it has a manager.
+        auto projects = json::keepNotedRecords<Project, bool>("projects", &Project::fromJson, &project::hasManager);
         json::ListTakers takers{projects};
         QCoro::Task<Json> asking = ApiClient::instance().getProjects(q, std::move(takers));
         const Json reply = co_await std::move(asking);
         // The reply read as projectsFromReply reads it; the list in it was taken, and is empty.
         if (!json::optList(json::asObject(reply, "reply"), "projects"))
-            co_return ProjectList();
+            co_return ProjectRows();
         co_return projects->records();
     },
 };

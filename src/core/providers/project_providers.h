@@ -10,7 +10,7 @@
 #include <optional>
 
 // The projects list per search text, as typed (blanks kept; the empty text sends no `q`).
-extern const state::FutureFamily<ProjectList, QString> projectsProvider;
+extern const state::FutureFamily<ProjectRows, QString> projectsProvider;
 // One project per id.
 extern const state::FutureFamily<Project, qint64> projectDetailProvider;
 

@@ -71,7 +71,7 @@ ElidingComboBox *jobsTabCombo(QWidget *parent)
 
 } // namespace
 
-JobsTab::JobsTab(QWidget *parent) : QWidget(parent), m_list(this, RecordListCycle<MaintenanceJob>::Refresh::KeepShown)
+JobsTab::JobsTab(QWidget *parent) : QWidget(parent), m_list(this, decltype(m_list)::Refresh::KeepShown)
 {
     setObjectName(QStringLiteral("jobsTab"));
     auto *column = new QVBoxLayout(this);
@@ -148,8 +148,8 @@ JobsTab::JobsTab(QWidget *parent) : QWidget(parent), m_list(this, RecordListCycl
                          m_cards->setJobs({});
                          m_body->showError(text);
                      },
-                     [this](const MaintenanceJobList &jobs) {
-                         MaintenanceJobList shown = maintenance::withPriority(jobs, m_priority);
+                     [this](const MaintenanceJobRows &jobs) {
+                         MaintenanceJobRows shown = maintenance::withPriority(jobs, m_priority);
                          const bool none = shown.isEmpty();
                          m_cards->setJobs(std::move(shown));
                          if (none)
@@ -175,7 +175,7 @@ void JobsTab::showEvent(QShowEvent *event)
 QComboBox *JobsTab::assetFilter() const { return m_assetSlot->currentIndex() == 1 ? m_assetCombo : nullptr; }
 QWidget *JobsTab::assetFilterSlot() const { return m_assetSlot; }
 QComboBox *JobsTab::priorityFilter() const { return m_priorityCombo; }
-const MaintenanceJobList &JobsTab::jobs() const { return m_cards->jobs(); }
+const json::KeptRecords<MaintenanceJob> &JobsTab::jobs() const { return m_cards->jobs(); }
 
 void JobsTab::setFilters(const QString &status, std::optional<qint64> assetId, const QString &priority)
 {

@@ -41,7 +41,7 @@ public:
     QLabel *emptyLabel() const { return m_body->emptyLabel(); }
     QString errorText() const { return m_body->errorText(); }
     // The jobs shown now, after the priority filter.
-    const MaintenanceJobList &jobs() const;
+    const json::KeptRecords<MaintenanceJob> &jobs() const;
 
     // The card actions and "New Job".
     void addJob();
@@ -68,7 +68,7 @@ private:
     QString m_status;
     std::optional<qint64> m_assetId;
     QString m_priority;
-    RecordListCycle<MaintenanceJob> m_list;
+    RecordListCycle<MaintenanceJob, MaintenanceJobRows> m_list;
     bool m_started = false;
     MaintenanceAssetList m_assets;
     QList<QPushButton *> m_chips;

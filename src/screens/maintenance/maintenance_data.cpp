@@ -25,15 +25,18 @@ MaintenanceJobList jobsFromReply(const Json &reply)
     return records::listOf(reply, "jobs", [](const Json &e) { return MaintenanceJob::fromJson(e); });
 }
 
-MaintenanceJobList withPriority(const MaintenanceJobList &jobs, const QString &priority)
+MaintenanceJobRows withPriority(const MaintenanceJobRows &jobs, const QString &priority)
 {
     if (priority.isEmpty())
         return jobs;
-    MaintenanceJobList kept;
-    for (const MaintenanceJob &j : jobs)
-        if (j.priority == priority)
-            kept.append(j);
-    return kept;
+    const int known = jobPriorityIndex(priority);
+    QList<qsizetype> kept;
+    for (qsizetype i = 0; i < jobs.size(); ++i) {
+        const int noted = jobs.note(i).priority;
+        if (known >= 0 ? noted == known : noted < 0 && jobs.at(i).priority == priority)
+            kept.append(i);
+    }
+    return jobs.picked(kept);
 }
 
 const state::FutureProvider<MaintenanceAssetList> assetsProvider{
@@ -45,21 +48,23 @@ const state::FutureProvider<MaintenanceAssetList> assetsProvider{
     },
 };
 
-const state::FutureFamily<MaintenanceJobList, JobsFilter> jobsProvider{
+const state::FutureFamily<MaintenanceJobRows, JobsFilter> jobsProvider{
     QStringLiteral("maintenanceJobsProvider"),
-    [](state::Ref &, const JobsFilter &key) -> QCoro::Task<MaintenanceJobList> {
+    [](state::Ref &, const JobsFilter &key) -> QCoro::Task<MaintenanceJobRows> {
         const std::optional<QString> status = key.status.isEmpty() ? std::nullopt : std::optional<QString>(key.status);
         const std::optional<qint64> asset = key.assetId;
-        // The records are read while the reply is parsed (off the window's thread for a long
-        // one), each element dropped once read: the decoded list is never whole in memory.
-        auto jobs = json::takeRecords<MaintenanceJob>("jobs", [](const Json &e) { return MaintenanceJob::fromJson(e); });
+        // Every job is read while the reply is parsed (off the window's thread for a long one),
+        // so that a bad one fails the list; what is kept is each job's text, read again for the
+        // cards in view and the card acted on, and its note.
+        auto jobs = json::keepNotedRecords<MaintenanceJob, MaintenanceJobNote>("jobs", &MaintenanceJob::fromJson,
+                                                                               &MaintenanceJobNote::of);
         json::ListTakers takers{jobs};
         QCoro::Task<Json> asking = ApiClient::instance().getMaintenanceJobs(asset, status, std::move(takers));
         const Json reply = co_await std::move(asking);
         // The reply read as jobsFromReply reads it; the list in it was taken, and is empty.
         const Json *list = reply.is_object() ? json::optList(reply, "jobs") : nullptr;
         if (!list)
-            co_return MaintenanceJobList();
+            co_return MaintenanceJobRows();
         co_return jobs->records();
     },
 };

@@ -206,9 +206,10 @@ void AssetCardList::paintCard(QPainter &p, const QRect &card, int row) const
 
 // ---- jobs ----------------------------------------------------------------------------------------
 
-void JobCardList::setJobs(MaintenanceJobList jobs)
+void JobCardList::setJobs(MaintenanceJobRows jobs)
 {
     m_jobs = std::move(jobs);
+    m_read.clear();
     setCount(int(m_jobs.size()));
 }
 
@@ -232,11 +233,11 @@ QStringList JobCardList::texts(const MaintenanceJob &j)
 
 int JobCardList::cardHeight(int row, int) const
 {
-    const MaintenanceJob &j = m_jobs[row];
+    // Measured for every row: the note taken as the job came, not the job itself.
     const int lineH = maintenanceLineHeight(12);
     int h = padding + std::max(maintenanceLineHeight(14, QFont::DemiBold), maintenanceTagSize(QStringLiteral("X")).height());
     h += 6 + lineH;
-    if (j.scheduledFor)
+    if (m_jobs.note(row).scheduled)
         h += 4 + lineH;
     h += 6 + maintenanceJobButtonHeight + padding - 4;
     return h;
@@ -244,9 +245,8 @@ int JobCardList::cardHeight(int row, int) const
 
 QRect JobCardList::zoneIn(const QRect &card, int row, Action action) const
 {
-    const MaintenanceJob &j = m_jobs[row];
     if (action == Status) {
-        const QSize s = maintenanceTagSize(maintenance::jobStatusLabel(j.status));
+        const QSize s = maintenanceTagSize(maintenance::jobStatusLabel(shownAt(row).status));
         const int w = std::min(s.width(), card.width() / 2);
         return {card.right() - padding + 1 - w, card.top() + padding, w, s.height()};
     }
@@ -262,7 +262,8 @@ QRect JobCardList::zoneIn(const QRect &card, int row, Action action) const
 
 void JobCardList::paintCard(QPainter &p, const QRect &card, int row) const
 {
-    const MaintenanceJob &j = m_jobs[row];
+    // Read once: the zones asked for below read the same row again from the cards read last.
+    const MaintenanceJob &j = shownAt(row);
     const int left = card.left() + padding;
     const int right = card.right() - padding + 1;
     int y = card.top() + padding;

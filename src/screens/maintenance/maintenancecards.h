@@ -2,7 +2,8 @@
 // The painted card lists of the maintenance tabs: only the cards in view are drawn. An asset card
 // holds a chip tile, the name with the kind's tag, the address, the counts and the tenant, and an
 // edit and a delete button; a job card the title with the status tag, the priority, asset and
-// assignee, the scheduled day and the "Edit" and "Delete" buttons.
+// assignee, the scheduled day and the "Edit" and "Delete" buttons. A job is read from the text it
+// came in only when its card is painted or pressed; a card's height is the job's note.
 #include "models/maintenance_asset.h"
 #include "models/maintenance_job.h"
 
@@ -59,8 +60,8 @@ class JobCardList : public MaintenanceCardList {
     Q_OBJECT
 public:
     using MaintenanceCardList::MaintenanceCardList;
-    void setJobs(MaintenanceJobList jobs);
-    const MaintenanceJobList &jobs() const { return m_jobs; }
+    void setJobs(MaintenanceJobRows jobs);
+    const json::KeptRecords<MaintenanceJob> &jobs() const { return m_jobs.records(); }
     // The texts of a card in order: title, status tag, priority, asset name and assignee (when
     // present), the scheduled line (when present), "Edit", "Delete".
     static QStringList texts(const MaintenanceJob &job);
@@ -72,7 +73,12 @@ public:
     QRect zoneIn(const QRect &card, int row, Action action) const override;
 
 private:
-    MaintenanceJobList m_jobs;
+    // The job at `row` as its card shows it (a very long text cut), read once while among the
+    // cards read last; valid until another row is asked for.
+    const MaintenanceJob &shownAt(int row) const { return m_read.get(m_jobs.records(), row); }
+
+    MaintenanceJobRows m_jobs;
+    json::RecentlyShown<MaintenanceJob> m_read;
 };
 
 class MaintenanceCardDelegate : public QStyledItemDelegate {

@@ -29,12 +29,24 @@ ProjectCardList::ProjectCardList(QWidget *parent) : PaintedRowList(parent)
 {
     setObjectName(u"projectList"_s);
     setRowSpacing(16, 16, 16, 10);
+    // A long list is laid out in batches while the loop runs, so that showing it never holds
+    // the window for the whole list at once.
+    setBatched(true);
 }
 
-void ProjectCardList::setProjects(ProjectList projects)
+void ProjectCardList::setProjects(ProjectRows projects)
 {
     m_projects = std::move(projects);
+    m_read.clear();
     setCount(int(m_projects.size()));
+}
+
+const Project &ProjectCardList::shownAt(int row) const
+{
+    static const Project none;
+    if (row < 0 || row >= m_projects.size())
+        return none;
+    return m_read.get(m_projects.records(), row);
 }
 
 QStringList ProjectCardList::figures(const Project &project)
@@ -62,18 +74,19 @@ int projectsTextRight(const QRect &box) { return box.right() + 1 - 44; }
 QString ProjectCardList::shownName(int row, int width) const
 {
     const QRect box(0, 0, width, cardHeight);
-    return rowlayout::elideLine(m_projects.value(row).name, AppFonts::pixelFont(14, QFont::DemiBold),
+    return rowlayout::elideLine(shownAt(row).name, AppFonts::pixelFont(14, QFont::DemiBold),
                                 std::max(0, projectsTextRight(box) - projectsTextLeft(box)));
 }
 
 int ProjectCardList::rowHeight(int row, int) const
 {
-    return m_projects.value(row).manager ? managedCardHeight : cardHeight;
+    // Measured for every row: the note taken as the project came, not the project itself.
+    return m_projects.note(row) ? managedCardHeight : cardHeight;
 }
 
 void ProjectCardList::paintRow(QPainter &p, const QRect &box, int row, bool hovered) const
 {
-    const Project &project = m_projects[row];
+    const Project &project = shownAt(row);
     const qreal dpr = devicePixelRatioF();
     const QColor ground = hovered ? AppColors::surfaceHover : AppColors::surface;
     p.fillRect(box, ground);
@@ -132,7 +145,7 @@ void ProjectCardList::paintRow(QPainter &p, const QRect &box, int row, bool hove
 
 QList<PaintedRowList::Zone> ProjectCardList::zones(const QRect &box, int) const { return {{0, box, QString()}}; }
 
-QString ProjectCardList::rowToolTip(int row) const { return rowlayout::cut(m_projects.value(row).name, 1000); }
+QString ProjectCardList::rowToolTip(int row) const { return rowlayout::cut(shownAt(row).name, 1000); }
 
 // ---- screen ----------------------------------------------------------------------------------
 
@@ -161,10 +174,10 @@ ProjectsScreen::ProjectsScreen(QWidget *parent) : QWidget(parent)
 void ProjectsScreen::setQuery(const QString &text)
 {
     m_query = text;
-    m_watch.watch(m_query, projectsProvider, this, [this](const state::AsyncValue<ProjectList> &v) { render(v); });
+    m_watch.watch(m_query, projectsProvider, this, [this](const state::AsyncValue<ProjectRows> &v) { render(v); });
 }
 
-void ProjectsScreen::render(const state::AsyncValue<ProjectList> &value)
+void ProjectsScreen::render(const state::AsyncValue<ProjectRows> &value)
 {
     if (!m_watch.takes(value, m_query) || m_body->showPending(value, u"No projects found"_s))
         return;
@@ -180,9 +193,9 @@ void ProjectsScreen::render(const state::AsyncValue<ProjectList> &value)
 
 PullToRefresh *ProjectsScreen::pull() const { return m_body->pull(); }
 
-ProjectList ProjectsScreen::projects() const
+json::KeptRecords<Project> ProjectsScreen::projects() const
 {
-    return m_cards && m_body->state() == RecordListBody::State::Data ? m_cards->projects() : ProjectList();
+    return m_cards && m_body->state() == RecordListBody::State::Data ? m_cards->projects() : json::KeptRecords<Project>();
 }
 
 void ProjectsScreen::openForm()

@@ -15,7 +15,8 @@ class QPushButton;
 class RecordListBody;
 
 // The projects as cards: a folder square, the name, the counts and budget, the manager, a
-// chevron. Only the cards in view are painted, and a long name is measured only as far as shown.
+// chevron. Only the cards in view are painted, each reading its project from the text it came in
+// (kept while among the cards read last), and a long name is measured only as far as shown.
 class ProjectCardList : public PaintedRowList {
     Q_OBJECT
 public:
@@ -23,8 +24,11 @@ public:
     static constexpr int managedCardHeight = 84;
 
     explicit ProjectCardList(QWidget *parent = nullptr);
-    void setProjects(ProjectList projects);
-    const ProjectList &projects() const { return m_projects; }
+    void setProjects(ProjectRows projects);
+    const json::KeptRecords<Project> &projects() const { return m_projects.records(); }
+    // The project at `row` as its card shows it (a very long text cut; a default project outside
+    // the list), valid until another row is asked for.
+    const Project &shownAt(int row) const;
 
     // The line of figures: "3 members", "4 logs" and, with a budget, "Budget: 13h".
     static QStringList figures(const Project &project);
@@ -42,7 +46,8 @@ Q_SIGNALS:
     void projectPressed(qint64 id);
 
 private:
-    ProjectList m_projects;
+    ProjectRows m_projects;
+    json::RecentlyShown<Project> m_read;
 };
 
 class ProjectsScreen : public QWidget {
@@ -59,7 +64,7 @@ public:
     // The cards; null unless the list state is shown.
     ProjectCardList *cardList() const { return m_cards; }
     // The projects shown now, in order (none unless the list state is shown).
-    ProjectList projects() const;
+    json::KeptRecords<Project> projects() const;
 
     // Runs the form; on a save reloads the list of the current text.
     void openForm();
@@ -71,12 +76,12 @@ protected:
 
 private:
     void setQuery(const QString &text);
-    void render(const state::AsyncValue<ProjectList> &value);
+    void render(const state::AsyncValue<ProjectRows> &value);
 
     QString m_query;
     AppTextField *m_search;
     QPushButton *m_new;
     RecordListBody *m_body;
     QPointer<ProjectCardList> m_cards;
-    KeyedListWatch<QString, ProjectList> m_watch;
+    KeyedListWatch<QString, ProjectRows> m_watch;
 };

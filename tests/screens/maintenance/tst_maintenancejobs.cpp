@@ -385,6 +385,45 @@ private Q_SLOTS:
             QTRY_COMPARE(tab()->jobs()[rowOf(u"Migrazione a Node 20"_s)].status, u"COMPLETED"_s);
     }
 
+    // A job too long to show whole: its card is painted from it cut, while the delete question
+    // and the form get it whole. A priority that none of the filter's choices names is kept by a
+    // filter of that very text, and by none of the choices.
+    void longJobAndPriorityOfItsOwn()
+    {
+        const QString title = u"Rinnovo certificato "_s.repeated(600);
+        const QString longJob = mjJob({}).replace(u"\"Strano\""_s, u"\""_s + title + u"\""_s).replace(u"URGENT"_s, u"HIGH"_s);
+        const QString ownJob = mjJob({}).replace(u"\"id\": 50"_s, u"\"id\": 51"_s);
+        peer.script(testing::scripted(u"GET"_s, mjPath, mjReply(u"["_s + longJob + u", "_s + ownJob + u"]"_s)));
+        openJobs();
+        QVERIFY(settled());
+        QCOMPARE(tab()->jobs().size(), 2);
+        QCOMPARE(tab()->jobs()[0].title, title);
+        (void)window->grab();
+
+        peer.clearRequests();
+        for (const auto &[priority, ids] : {std::pair{u"URGENT"_s, QList<qint64>{51}}, std::pair{u"HIGH"_s, QList<qint64>{50}},
+                                            std::pair{u"LOW"_s, QList<qint64>{}}, std::pair{QString(), QList<qint64>{50, 51}}}) {
+            screen->setPriorityFilter(priority);
+            QList<qint64> shown;
+            for (const MaintenanceJob &j : tab()->jobs())
+                shown << j.id;
+            QCOMPARE(shown, ids);
+            QCOMPARE(tab()->stateName(), ids.isEmpty() ? u"empty"_s : u"data"_s);
+        }
+        QTest::qWait(100);
+        QCOMPARE(gets().size(), 0);
+
+        tab()->deleteJob(0);
+        ConfirmDialog *q = nullptr;
+        QTRY_VERIFY((q = ConfirmDialog::current(screen)));
+        QCOMPARE(q->text(), u"Delete \"%1\"?"_s.arg(title));
+        QTest::mouseClick(q->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!ConfirmDialog::current(screen));
+        JobFormDialog *f = openForm(0);
+        QVERIFY(f);
+        QCOMPARE(f->titleField()->text(), title);
+    }
+
     void deletion_data()
     {
         QTest::addColumn<QString>("how");

@@ -69,7 +69,7 @@ private Q_SLOTS:
         QVERIFY(projecttest::bodyStateSettled(screen->body()));
         QCOMPARE(screen->body()->state(), RecordListBody::State::Data);
         QVERIFY(screen->pull());
-        const ProjectList cards = screen->projects();
+        const auto cards = screen->projects();
         QCOMPARE(cards.size(), 9);
         QCOMPARE(queries(peer, u"GET"_s, u"/api/projects"_s), QStringList{u"?page=1&limit=20"_s});
         // Counts come from _count; the budget of 40.5 rounds to 41, 0 stays 0.
@@ -306,7 +306,7 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(peer.requests(u"GET"_s, u"/api/projects"_s).size(), 1);
         QVERIFY(peer.requests(u"POST"_s, u"/api/projects"_s).isEmpty());
-        const ProjectList before = screen->projects();
+        const auto before = screen->projects();
         screen->pull()->refresh();
         QTRY_COMPARE(peer.requests(u"GET"_s, u"/api/projects"_s).size(), 2);
         // While reloading, the list stays.
