@@ -478,20 +478,15 @@ private Q_SLOTS:
         // How many times the reply's size the screen may add to its peak over the empty screen's
         // (the window's own pictures lie in both), and the longest the window may leave an input
         // unanswered. The ticket screen shows a table in a wide window and cards in a narrow one
-        // (opened at 700 pixels). Most lists keep each record as the text it came in and read it
+        // (opened at 700 pixels). Every list keeps each record as the text it came in and reads it
         // when it is shown, with a few facts per record noted on arrival where a lay-out needs
-        // every row: quotes, the dashboard and tickets at about 1-2.6 times the reply; customers,
-        // suppliers, tenants, work reports and security audits at about 1.3-1.7; the activity
-        // screen's applications and suggestions at about 1.2-1.4 (2.1-2.5 when run first in the
-        // process). The notification templates are kept so too, yet their reply is small (2.3 MB)
-        // and what the screen costs beside it brings them to about 3 times. Projects and
-        // maintenance jobs hold records read whole, two bytes a character and a block a text:
-        // about 2.3-2.9 times. The bounds leave room over the figures printed.
+        // every row: most screens come to about 1-2 times the reply, the ticket table (which makes
+        // a row of widgets for each ticket in view) to about 2.7 when run alone.
         QTest::addColumn<int>("memoryFactor");
         QTest::addColumn<int>("stallMs");
         QTest::newRow("quotes") << u"quotes"_s << 3 << 250;
         QTest::newRow("dashboard") << u"dashboard"_s << 3 << 250;
-        QTest::newRow("tickets") << u"tickets"_s << 5 << 250;
+        QTest::newRow("tickets") << u"tickets"_s << 3 << 250;
         QTest::newRow("ticket cards") << u"ticket cards"_s << 3 << 250;
         QTest::newRow("maintenance jobs") << u"jobs"_s << 3 << 250;
         QTest::newRow("customers") << u"customers"_s << 3 << 250;
@@ -512,20 +507,27 @@ private Q_SLOTS:
         const ListScreen list = listScreen(screen);
 
         // The empty screen's peak is the base the big reply is measured against: shown and
-        // pictured as the big one is, so that the window's own pictures lie in the base.
-        peer.script(testing::scripted(u"GET"_s, list.path, list.reply(0, 0)));
-        testing::startPeakMemory();
-        {
-            Opened empty = open(screen, 1280);
-            QTRY_COMPARE_WITH_TIMEOUT(empty.shown(), 0, 20000);
-            window->grab();
+        // pictured as the big one is, so that the window's own pictures lie in the base. The big
+        // screen opens after an empty one has come and gone, and the allocator then serves the
+        // window's large pictures from its heap rather than from mappings of their own (glibc
+        // raises its mapping threshold when such a block is freed): the base is taken in that
+        // same state, from the second of two empty screens.
+        qint64 emptyPeak = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            peer.script(testing::scripted(u"GET"_s, list.path, list.reply(0, 0)));
+            testing::startPeakMemory();
+            {
+                Opened empty = open(screen, 1280);
+                QTRY_COMPARE_WITH_TIMEOUT(empty.shown(), 0, 20000);
+                window->grab();
+                QApplication::processEvents();
+            }
+            emptyPeak = testing::peakMemory();
+            window.reset();
             QApplication::processEvents();
+            clear();
+            init();
         }
-        const qint64 emptyPeak = testing::peakMemory();
-        window.reset();
-        QApplication::processEvents();
-        clear();
-        init();
 
         // 20,000 records in one page. The test's own copy of the reply is gone before the screen
         // opens: only what the client holds counts.
