@@ -19,16 +19,26 @@ struct Outcome {
     bool finished = true; // finish() succeeded
 };
 
-Outcome parse(const QByteArray &stream, const QList<qsizetype> &cuts)
+// How the events of each chunk are taken: kept in the one list, or as the client does, the list
+// cleared before every chunk (so that the parser writes the texts it gets back over again), the
+// events copied out character by character.
+enum class Taking { Kept, Cleared };
+
+Outcome parse(const QByteArray &stream, const QList<qsizetype> &cuts, Taking taking = Taking::Kept)
 {
     SseParser parser;
     Outcome o;
+    Events chunkEvents;
     qsizetype from = 0;
     QList<qsizetype> ends = cuts;
     ends.append(stream.size());
     for (qsizetype end : ends) {
-        if (!parser.feed(QByteArrayView(stream).sliced(from, end - from), o.events))
+        Events &out = taking == Taking::Kept ? o.events : chunkEvents;
+        chunkEvents.clear();
+        if (!parser.feed(QByteArrayView(stream).sliced(from, end - from), out))
             o.fed = false;
+        for (const SseEvent &e : std::as_const(chunkEvents))
+            o.events.append(SseEvent{QString(e.event.constData(), e.event.size()), QString(e.data.constData(), e.data.size())});
         from = end;
     }
     o.finished = parser.finish();
@@ -338,12 +348,14 @@ private slots:
                         break;
                     cuts.append(at);
                 }
-                const Outcome o = parse(stream, cuts);
-                if (o.events != expected.events || o.fed != expected.fed || o.finished != expected.finished)
-                    QFAIL(qPrintable(u"stream %1 in %2 cuts: got %3 (fed %4, finished %5), expected %6 (fed %7, finished %8)"_s.arg(
-                        QString::fromLatin1(stream.toPercentEncoding()), QString::number(cuts.size()), describe(o.events),
-                        QString::number(o.fed), QString::number(o.finished), describe(expected.events),
-                        QString::number(expected.fed), QString::number(expected.finished))));
+                for (const Taking taking : {Taking::Kept, Taking::Cleared}) {
+                    const Outcome o = parse(stream, cuts, taking);
+                    if (o.events != expected.events || o.fed != expected.fed || o.finished != expected.finished)
+                        QFAIL(qPrintable(u"stream %1 in %2 cuts: got %3 (fed %4, finished %5), expected %6 (fed %7, finished %8)"_s.arg(
+                            QString::fromLatin1(stream.toPercentEncoding()), QString::number(cuts.size()), describe(o.events),
+                            QString::number(o.fed), QString::number(o.finished), describe(expected.events),
+                            QString::number(expected.fed), QString::number(expected.finished))));
+                }
             }
         }
     }
@@ -400,11 +412,50 @@ private slots:
                     break;
                 cuts.append(at);
             }
-            const Outcome o = parse(stream, cuts);
+            const Outcome o = parse(stream, cuts, round % 2 == 0 ? Taking::Kept : Taking::Cleared);
             QVERIFY(o.fed && o.finished);
             QCOMPARE(o.events.size(), expected.size());
             QCOMPARE(o.events, expected);
         }
+    }
+
+    // The storage of an event's text is written over for a later event only once nothing but the
+    // parser holds it: a text the caller still holds keeps what it says.
+    void onlyTextsNobodyHoldsAreWrittenOver()
+    {
+        const auto chunk = [](int from) {
+            QByteArray bytes;
+            for (int i = from; i < from + 3; ++i)
+                bytes += "event: comment\ndata: {\"commentId\":" + QByteArray::number(i) + ",\"snippet\":\"gi\xc3\xa0\"}\n\n";
+            return bytes;
+        };
+        const auto text = [](int i) { return u"{\"commentId\":%1,\"snippet\":\"gi\u00e0\"}"_s.arg(i); };
+        SseParser parser;
+        Events out;
+        QVERIFY(parser.feed(chunk(10), out));
+        QCOMPARE(out.size(), 3);
+        const QString held = out[1].data;
+        QList<const QChar *> storage;
+        for (const SseEvent &e : std::as_const(out))
+            storage.append(e.data.constData());
+        out.clear();
+        QVERIFY(parser.feed(chunk(20), out));
+        QCOMPARE(out, (Events{ev(u"comment"_s, text(20)), ev(u"comment"_s, text(21)), ev(u"comment"_s, text(22))}));
+        QCOMPARE(held, text(11));
+        // The two texts let go were written over; the held one was not.
+        int reused = 0;
+        for (const SseEvent &e : std::as_const(out)) {
+            QVERIFY(e.data.constData() != held.constData());
+            reused += storage.contains(e.data.constData()) ? 1 : 0;
+        }
+        QCOMPARE(reused, 2);
+        // Events still in the list the caller passes are its own too.
+        QVERIFY(parser.feed(chunk(30), out));
+        QCOMPARE(out.size(), 6);
+        QCOMPARE(out[0].data, text(20));
+        QCOMPARE(out[5].data, text(32));
+        QVERIFY(parser.finish());
+        QCOMPARE(held, text(11));
     }
 };
 

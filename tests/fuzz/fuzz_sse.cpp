@@ -1,5 +1,6 @@
 // The event-stream parser: the same bytes fed whole and cut into chunks (the cut points read from
-// the input's first bytes) give the same events and the same outcome.
+// the input's first bytes) give the same events and the same outcome, also when the list is
+// cleared before every chunk as the client does (the parser then writes the texts over again).
 #include "core/commentstream/sseparser.h"
 #include "fuzz/fuzzcheck.h"
 
@@ -20,21 +21,28 @@ void sse(const uint8_t *data, size_t size)
     const bool wholeFed = whole.feed(stream, wholeEvents);
     const bool wholeFinished = whole.finish();
 
-    SseParser cut;
-    QList<SseEvent> cutEvents;
-    bool cutFed = true;
-    unsigned variation = step;
-    for (qsizetype at = 0; at < stream.size();) {
-        const qsizetype length = std::min<qsizetype>(stream.size() - at, 1 + (variation % step));
-        variation = variation * 1103515245u + 12345u;
-        if (!cut.feed(QByteArrayView(stream).sliced(at, length), cutEvents))
-            cutFed = false;
-        at += length;
+    for (const bool clearing : {false, true}) {
+        SseParser cut;
+        QList<SseEvent> cutEvents;
+        QList<SseEvent> chunkEvents;
+        bool cutFed = true;
+        unsigned variation = step;
+        for (qsizetype at = 0; at < stream.size();) {
+            const qsizetype length = std::min<qsizetype>(stream.size() - at, 1 + (variation % step));
+            variation = variation * 1103515245u + 12345u;
+            chunkEvents.clear();
+            if (!cut.feed(QByteArrayView(stream).sliced(at, length), clearing ? chunkEvents : cutEvents))
+                cutFed = false;
+            // Copied character by character: the texts in chunkEvents are let go at the next chunk.
+            for (const SseEvent &e : std::as_const(chunkEvents))
+                cutEvents.append(SseEvent{QString(e.event.constData(), e.event.size()), QString(e.data.constData(), e.data.size())});
+            at += length;
+        }
+        const bool cutFinished = cut.finish();
+        check(wholeFed == cutFed, "fed whole and in chunks: different outcome");
+        check(wholeFinished == cutFinished, "finished whole and in chunks: different outcome");
+        check(wholeEvents == cutEvents, "fed whole and in chunks: different events");
     }
-    const bool cutFinished = cut.finish();
-    check(wholeFed == cutFed, "fed whole and in chunks: different outcome");
-    check(wholeFinished == cutFinished, "finished whole and in chunks: different outcome");
-    check(wholeEvents == cutEvents, "fed whole and in chunks: different events");
 }
 
 } // namespace fuzzing

@@ -1,5 +1,6 @@
 #include "core/commentstream/sseparser.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -61,7 +62,111 @@ const SseByte *sseScan(const SseByte *p, const SseByte *end)
     return p;
 }
 
-bool sseIsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+template <typename Char>
+bool sseIsAsciiSpace(Char c)
+{
+    return c == Char(' ') || (c >= Char('\t') && c <= Char('\r'));
+}
+
+// The UTF-16 of one multi-byte character already checked (its lead byte at p, `more` bytes after
+// it): one unit, or a surrogate pair beyond U+FFFF. Returns the units written.
+int sseDecodeCharacter(const SseByte *p, int more, char16_t *out)
+{
+    const unsigned c = p[0];
+    if (more == 1) {
+        out[0] = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
+        return 1;
+    }
+    if (more == 2) {
+        out[0] = char16_t(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+        return 1;
+    }
+    const unsigned u = ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+    out[0] = char16_t(0xD7C0 + (u >> 10));
+    out[1] = char16_t(0xDC00 | (u & 0x3FF));
+    return 2;
+}
+
+// Decodes bytes already checked as UTF-8 to out, which has room for one unit per byte. Returns
+// the end of what it wrote.
+char16_t *sseDecodeChecked(const SseByte *p, const SseByte *end, char16_t *out)
+{
+    while (p < end) {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time while they are ASCII; the units written never outrun the bytes
+        // read, so a block always fits.
+        const __m128i zero = _mm_setzero_si128();
+        while (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(v, zero));
+            const auto mask = unsigned(_mm_movemask_epi8(v));
+            if (mask != 0) {
+                const int k = std::countr_zero(mask);
+                p += k;
+                out += k;
+                break;
+            }
+            p += 16;
+            out += 16;
+        }
+        if (p == end)
+            break;
+#endif
+        const SseByte c = *p;
+        if (c < 0x80) {
+            *out++ = c;
+            ++p;
+            continue;
+        }
+        const int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+        out += sseDecodeCharacter(p, more, out);
+        p += more + 1;
+    }
+    return out;
+}
+
+// A long event's text is handed over whole rather than copied, and not kept once it is gone.
+constexpr qsizetype sseKeptTextUnits = 16 * 1024;
+// Spare texts are kept for as many units as the rest of the chunk can fill, with the room the
+// texts handed over may have after them.
+qsizetype sseSpareBudget(qsizetype bytes)
+{
+    return 2 * bytes + 1024;
+}
+// The texts of at most this many events of one chunk are kept to be reused.
+constexpr qsizetype sseGivenTexts = 1024;
+
+// Whether storage of `capacity` units is not much larger than a text of `size`: only such storage
+// is handed over with a text, or kept to be written over.
+bool sseSnug(qsizetype capacity, qsizetype size)
+{
+    return capacity <= size + size / 2 + 32;
+}
+
+// Short runs (event names) compare as two words that may overlap.
+bool sseSameBytes(const char *a, const char *b, qsizetype size)
+{
+    const auto same = [a, b, size](auto word) {
+        decltype(word) a0, b0, a1, b1;
+        std::memcpy(&a0, a, sizeof word);
+        std::memcpy(&b0, b, sizeof word);
+        std::memcpy(&a1, a + size - qsizetype(sizeof word), sizeof word);
+        std::memcpy(&b1, b + size - qsizetype(sizeof word), sizeof word);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    };
+    if (size > 16)
+        return std::memcmp(a, b, size_t(size)) == 0;
+    if (size >= 8)
+        return same(std::uint64_t());
+    if (size >= 4)
+        return same(std::uint32_t());
+    for (qsizetype i = 0; i < size; ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
 
 // An event name's text. The names the comment stream sends come from literals: a copy of a
 // literal's text is not reference counted, so giving every event its name costs nothing.
@@ -110,100 +215,138 @@ bool SseParser::feed(QByteArrayView chunk, QList<SseEvent> &out)
         return false;
     if (chunk.isEmpty())
         return true;
-    const auto *p = reinterpret_cast<const SseByte *>(chunk.data());
-    const auto *const end = p + chunk.size();
+    reclaimTexts(chunk.size());
+    const qsizetype first = out.size();
+    const auto *const p = reinterpret_cast<const SseByte *>(chunk.data());
+    const bool parsed = parse(p, p + chunk.size(), out);
+    // The spares no event took are freed.
+    m_spare.clear();
+    m_spareUnits = 0;
+    // The new events' texts are kept once they are all written (taking a reference right after
+    // writing a text would wait for those writes).
+    if (parsed) {
+        const qsizetype last = std::min(out.size(), first + sseGivenTexts);
+        for (qsizetype i = first; i < last; ++i) {
+            const QString &text = out.at(i).data;
+            if (sseSnug(text.capacity(), text.size()))
+                m_given.append(text);
+        }
+    }
+    return parsed;
+}
+
+bool SseParser::parse(const SseByte *p, const SseByte *const end, QList<SseEvent> &out)
+{
+    const SseByte *const chunk = p;
     // A character the last chunk left open goes on first.
     if (m_need > 0 && !continueCharacter(p, end)) {
-        failMalformed(p - reinterpret_cast<const SseByte *>(chunk.data()));
+        failMalformed(p - chunk);
         return false;
     }
-    const SseByte *start = reinterpret_cast<const SseByte *>(chunk.data()); // of the current line
+    const SseByte *start = chunk; // of the current line
     if (m_afterCr) {
         m_afterCr = false;
         if (*p == '\n')
             start = ++p;
     }
+    bool lineStart = m_line.isEmpty() && p == start && p < end; // nothing of the current line read yet
     while (true) {
-        p = sseScan(p, end);
-        if (p == end) {
-            if (m_line.size() + (end - start) > maxLineBytes) {
+        const SseByte *lineEnd = nullptr;
+        if (lineStart) {
+            // The two lines every event has, read at once: its data and the empty line after it.
+            lineStart = false;
+            if (*p == 'd' && end - p >= 5 && std::memcmp(p, "data:", 5) == 0) {
+                lineEnd = dataLine(p, end);
+            } else if (*p == '\n' || *p == '\r') {
+                dispatch(out);
+                lineEnd = p;
+            }
+        }
+        if (lineEnd) {
+            p = lineEnd;
+        } else {
+            p = sseScan(p, end);
+            if (p == end) {
+                if (m_line.size() + (end - start) > maxLineBytes) {
+                    failOverLimit();
+                    return false;
+                }
+                m_line.append(reinterpret_cast<const char *>(start), end - start);
+                break;
+            }
+            const SseByte c = *p;
+            if (c != '\n' && c != '\r' && c < 0x80) {
+                ++p; // another control character: part of the line
+                continue;
+            }
+            if (c >= 0x80) {
+                // The lead byte of a multi-byte character: no overlong forms, no surrogates,
+                // nothing above U+10FFFF.
+                int need;
+                SseByte lo = 0x80;
+                SseByte hi = 0xBF;
+                if (c >= 0xC2 && c <= 0xDF) {
+                    need = 1;
+                } else if (c >= 0xE0 && c <= 0xEF) {
+                    need = 2;
+                    if (c == 0xE0)
+                        lo = 0xA0;
+                    else if (c == 0xED)
+                        hi = 0x9F;
+                } else if (c >= 0xF0 && c <= 0xF4) {
+                    need = 3;
+                    if (c == 0xF0)
+                        lo = 0x90;
+                    else if (c == 0xF4)
+                        hi = 0x8F;
+                } else {
+                    failMalformed(p - start);
+                    return false;
+                }
+                ++p;
+                if (end - p >= need) {
+                    // The whole character is in this chunk (nearly always): checked here.
+                    const SseByte *bad = nullptr;
+                    if (p[0] < lo || p[0] > hi)
+                        bad = p;
+                    else if (need >= 2 && (p[1] & 0xC0) != 0x80)
+                        bad = p + 1;
+                    else if (need == 3 && (p[2] & 0xC0) != 0x80)
+                        bad = p + 2;
+                    if (bad) {
+                        failMalformed(bad - start);
+                        return false;
+                    }
+                    p += need;
+                    continue;
+                }
+                m_need = need;
+                m_lo = lo;
+                m_hi = hi;
+                if (!continueCharacter(p, end)) {
+                    failMalformed(p - start);
+                    return false;
+                }
+                continue;
+            }
+            // A line ends at p.
+            if (m_line.size() + (p - start) > maxLineBytes) {
                 failOverLimit();
                 return false;
             }
-            m_line.append(reinterpret_cast<const char *>(start), end - start);
-            break;
-        }
-        const SseByte c = *p;
-        if (c != '\n' && c != '\r' && c < 0x80) {
-            ++p; // another control character: part of the line
-            continue;
-        }
-        if (c >= 0x80) {
-            m_lineWide = true;
-            // The lead byte of a multi-byte character: no overlong forms, no surrogates, nothing
-            // above U+10FFFF.
-            int need;
-            SseByte lo = 0x80;
-            SseByte hi = 0xBF;
-            if (c >= 0xC2 && c <= 0xDF) {
-                need = 1;
-            } else if (c >= 0xE0 && c <= 0xEF) {
-                need = 2;
-                if (c == 0xE0)
-                    lo = 0xA0;
-                else if (c == 0xED)
-                    hi = 0x9F;
-            } else if (c >= 0xF0 && c <= 0xF4) {
-                need = 3;
-                if (c == 0xF0)
-                    lo = 0x90;
-                else if (c == 0xF4)
-                    hi = 0x8F;
+            if (m_line.isEmpty()) {
+                line(reinterpret_cast<const char *>(start), p - start, out);
             } else {
-                failMalformed(p - start);
+                m_line.append(reinterpret_cast<const char *>(start), p - start);
+                line(m_line.constData(), m_line.size(), out);
+                m_line.resize(0); // keeps its capacity
+            }
+            if (m_failed)
                 return false;
-            }
-            ++p;
-            if (end - p >= need) {
-                // The whole character is in this chunk (nearly always): checked here.
-                const SseByte *bad = nullptr;
-                if (p[0] < lo || p[0] > hi)
-                    bad = p;
-                else if (need >= 2 && (p[1] & 0xC0) != 0x80)
-                    bad = p + 1;
-                else if (need == 3 && (p[2] & 0xC0) != 0x80)
-                    bad = p + 2;
-                if (bad) {
-                    failMalformed(bad - start);
-                    return false;
-                }
-                p += need;
-                continue;
-            }
-            m_need = need;
-            m_lo = lo;
-            m_hi = hi;
-            if (!continueCharacter(p, end)) {
-                failMalformed(p - start);
-                return false;
-            }
-            continue;
         }
-        // A line ends at p.
-        if (m_line.size() + (p - start) > maxLineBytes) {
-            failOverLimit();
-            return false;
-        }
-        if (m_line.isEmpty()) {
-            line(reinterpret_cast<const char *>(start), p - start, true, out);
-        } else {
-            m_line.append(reinterpret_cast<const char *>(start), p - start);
-            line(m_line.constData(), m_line.size(), false, out);
-            m_line.resize(0); // keeps its capacity
-        }
-        m_lineWide = false;
-        if (m_failed)
-            return false;
+        if (m_spareUnits > sseSpareBudget(end - p))
+            trimSpares(end - p);
+        const SseByte c = *p;
         ++p;
         if (c == '\r' && p < end && *p == '\n')
             ++p;
@@ -212,9 +355,183 @@ bool SseParser::feed(QByteArrayView chunk, QList<SseEvent> &out)
         start = p;
         if (p == end)
             break;
+        lineStart = true;
     }
-    keepDataView();
     return true;
+}
+
+const SseByte *SseParser::dataLine(const SseByte *p, const SseByte *end)
+{
+    const SseByte *const lineBegin = p;
+    p += 5;
+    if (p < end && *p == ' ')
+        ++p;
+    const SseByte *const value = p;
+    // The line has to end before `stop`: beyond it the line or the event's data would be longer
+    // than its bound, which the general path tells.
+    const qsizetype valueRoom = maxDataBytes - 1 - m_dataBytes;
+    if (valueRoom < 0)
+        return nullptr;
+    const SseByte *stop = end;
+    if (stop - value > valueRoom + 1)
+        stop = value + valueRoom + 1;
+    if (stop - lineBegin > maxLineBytes + 1)
+        stop = lineBegin + maxLineBytes + 1;
+
+    // Units are written a whole block at a time, ahead of the check: a block only where the room
+    // after o holds it and the two units a character after it may take.
+    char16_t *text = textRoom(m_textSize, 2);
+    char16_t *o = text + m_textSize;
+    char16_t *room = text + m_text.size();
+#if defined(__SSE2__)
+    const __m128i bound = _mm_set1_epi8(14);
+    const __m128i zero = _mm_setzero_si128();
+#endif
+    while (true) {
+        const qsizetype left = room - o;
+#if defined(__SSE2__)
+        // As in sseScan: the bytes below 14 as signed ones are the line ends, the other controls
+        // and the bytes beyond ASCII.
+        if (left >= 34 && stop - p >= 32) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_unpacklo_epi8(a, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 8), _mm_unpackhi_epi8(a, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 16), _mm_unpacklo_epi8(b, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 24), _mm_unpackhi_epi8(b, zero));
+            const auto mask = std::uint32_t(_mm_movemask_epi8(_mm_cmplt_epi8(a, bound)))
+                              | (std::uint32_t(_mm_movemask_epi8(_mm_cmplt_epi8(b, bound))) << 16);
+            if (mask == 0) {
+                p += 32;
+                o += 32;
+                continue;
+            }
+            const int k = std::countr_zero(mask);
+            p += k;
+            o += k;
+        } else if (left >= 18 && stop - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 8), _mm_unpackhi_epi8(v, zero));
+            const auto mask = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(v, bound)));
+            if (mask == 0) {
+                p += 16;
+                o += 16;
+                continue;
+            }
+            const int k = std::countr_zero(mask);
+            p += k;
+            o += k;
+        } else
+#endif
+        {
+            if (left < 3) {
+                const qsizetype at = o - text;
+                text = textRoom(at, 34);
+                o = text + at;
+                room = text + m_text.size();
+                continue;
+            }
+            const SseByte *const run = p + std::min({qsizetype(stop - p), left - 2, qsizetype(16)});
+            while (p < run && *p >= 14 && *p < 0x80)
+                *o++ = *p++;
+            if (p == run) {
+                if (p == stop)
+                    return nullptr; // no end before stop: nothing was kept
+                continue;
+            }
+        }
+        const SseByte c = *p;
+        if (c < 0x80) {
+            if (c == '\n' || c == '\r')
+                break;
+            *o++ = c; // another control character
+            ++p;
+            continue;
+        }
+        int more;
+        SseByte lo = 0x80;
+        SseByte hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            if (c == 0xE0)
+                lo = 0xA0;
+            else if (c == 0xED)
+                hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            if (c == 0xF0)
+                lo = 0x90;
+            else if (c == 0xF4)
+                hi = 0x8F;
+        } else {
+            return nullptr;
+        }
+        if (stop - p <= more || p[1] < lo || p[1] > hi || (more >= 2 && (p[2] & 0xC0) != 0x80)
+            || (more == 3 && (p[3] & 0xC0) != 0x80))
+            return nullptr; // malformed, or not whole before stop: the general path tells which
+        o += sseDecodeCharacter(p, more, o);
+        p += more + 1;
+    }
+    *o++ = u'\n';
+    m_textSize = o - text;
+    m_dataBytes += (p - value) + 1;
+    m_tailClean = p > value && p[-1] > ' ' && p[-1] < 0x80;
+    return p;
+}
+
+char16_t *SseParser::textRoom(qsizetype at, qsizetype count)
+{
+    const qsizetype needed = at + count;
+    if (needed > m_text.size()) {
+        // A new event's text goes into a spare first; a new one is made as large as the last
+        // event's text and a bit.
+        if (m_text.capacity() == 0 && !m_spare.isEmpty()) {
+            m_text = m_spare.takeLast();
+            m_spareUnits -= m_text.capacity();
+        }
+        // The last unit of the capacity stays free for the terminating null.
+        if (needed >= m_text.capacity()) {
+            const qsizetype guess = m_text.capacity() == 0 ? m_lastTextUnits + m_lastTextUnits / 4 + 32 : 0;
+            m_text.reserve(std::max({needed + 1, m_text.capacity() + m_text.capacity() / 2, guess}));
+        }
+        m_text.resize(m_text.capacity() - 1);
+    }
+    return reinterpret_cast<char16_t *>(m_text.data());
+}
+
+void SseParser::reclaimTexts(qsizetype bytes)
+{
+    // m_spare is empty here (emptied at the end of every chunk).
+    m_spare.swap(m_given);
+    QString *const texts = m_spare.data();
+    const qsizetype count = m_spare.size();
+    const qsizetype budget = sseSpareBudget(bytes);
+    qsizetype kept = 0;
+    qsizetype units = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        // Only the parser holds it, and it has no room before its text (that room would not
+        // be written into).
+        if (texts[i].isDetached() && texts[i].data_ptr().freeSpaceAtBegin() == 0
+            && units + texts[i].capacity() <= budget) {
+            units += texts[i].capacity();
+            if (kept != i)
+                texts[kept] = std::move(texts[i]);
+            ++kept;
+        }
+    }
+    m_spare.resize(kept); // lets go of the texts still held elsewhere
+    m_spareUnits = units;
+}
+
+void SseParser::trimSpares(qsizetype bytes)
+{
+    while (!m_spare.isEmpty() && m_spareUnits > sseSpareBudget(bytes)) {
+        m_spareUnits -= m_spare.constLast().capacity();
+        m_spare.removeLast();
+    }
 }
 
 bool SseParser::finish()
@@ -222,15 +539,13 @@ bool SseParser::finish()
     if (m_need != 0)
         m_failed = true;
     m_line.clear();
-    m_data.clear();
-    m_viewSize = -1;
-    m_lineWide = false;
-    m_dataWide = false;
-    m_hasEvent = false;
+    m_text = QString();
+    m_given = QList<QString>();
+    dropEvent();
     return !m_failed;
 }
 
-void SseParser::line(const char *data, qsizetype size, bool inChunk, QList<SseEvent> &out)
+void SseParser::line(const char *data, qsizetype size, QList<SseEvent> &out)
 {
     if (size == 0) {
         dispatch(out);
@@ -243,26 +558,22 @@ void SseParser::line(const char *data, qsizetype size, bool inChunk, QList<SseEv
             ++value;
             --length;
         }
-        const qsizetype held = m_viewSize >= 0 ? m_viewSize + 1 : m_data.size();
-        if (held + length + 1 > maxDataBytes) {
+        if (m_dataBytes + length + 1 > maxDataBytes) {
             failOverLimit();
             return;
         }
-        m_dataWide = m_dataWide || m_lineWide;
-        if (held == 0 && inChunk) {
-            m_viewData = value;
-            m_viewSize = length;
-            return;
-        }
-        keepDataView();
-        m_data.append(value, length);
-        m_data.append('\n');
+        char16_t *const text = textRoom(m_textSize, length + 1);
+        const auto *bytes = reinterpret_cast<const SseByte *>(value);
+        char16_t *o = sseDecodeChecked(bytes, bytes + length, text + m_textSize);
+        *o++ = u'\n';
+        m_textSize = o - text;
+        m_dataBytes += length + 1;
+        m_tailClean = length > 0 && SseByte(value[length - 1]) > ' ' && SseByte(value[length - 1]) < 0x80;
     } else if (sseStartsWith(data, size, "event:", 6)) {
         // Streams repeat a few names: the text of the last one is kept and shared.
         const char *name = data + 6;
         const qsizetype length = size - 6;
-        if (length != m_eventBytes.size()
-            || (length > 0 && std::memcmp(name, m_eventBytes.constData(), size_t(length)) != 0)) {
+        if (length != m_eventBytes.size() || !sseSameBytes(name, m_eventBytes.constData(), length)) {
             m_eventBytes = QByteArray(name, length);
             m_eventText = sseEventName(name, length);
         }
@@ -271,22 +582,16 @@ void SseParser::line(const char *data, qsizetype size, bool inChunk, QList<SseEv
     // Any other field, or a line without a colon, is ignored.
 }
 
-void SseParser::keepDataView()
-{
-    if (m_viewSize < 0)
-        return;
-    m_data.append(m_viewData, m_viewSize);
-    m_data.append('\n');
-    m_viewSize = -1;
-}
-
 void SseParser::failOverLimit()
 {
     m_failed = true;
     m_overLimit = true;
     m_line = QByteArray();
-    m_data = QByteArray();
-    m_viewSize = -1;
+    m_text = QString();
+    m_given = QList<QString>();
+    m_spare.clear();
+    m_spareUnits = 0;
+    dropEvent();
 }
 
 void SseParser::failMalformed(qsizetype pendingLine)
@@ -298,35 +603,63 @@ void SseParser::failMalformed(qsizetype pendingLine)
     }
     m_failed = true;
     m_line.clear();
-    m_data.clear();
-    m_viewSize = -1;
+    m_text = QString();
+    m_given = QList<QString>();
+    m_spare.clear();
+    m_spareUnits = 0;
+    dropEvent();
 }
 
 void SseParser::dispatch(QList<SseEvent> &out)
 {
-    const char *begin = m_viewSize >= 0 ? m_viewData : m_data.constData();
-    const char *end = begin + (m_viewSize >= 0 ? m_viewSize : m_data.size());
-    // ASCII white space is trimmed on the bytes; white space beyond ASCII by the text.
+    const auto *const text = reinterpret_cast<const char16_t *>(m_text.constData());
+    const char16_t *begin = text;
+    const char16_t *end = text + m_textSize;
+    // ASCII white space is trimmed here; white space beyond ASCII by QString. When the last
+    // value ends in a character that is neither, only the line feed after it goes (and the text
+    // just written is not read again).
+    if (m_tailClean)
+        --end;
+    else
+        while (end > begin && sseIsAsciiSpace(end[-1]))
+            --end;
     while (begin < end && sseIsAsciiSpace(*begin))
         ++begin;
-    while (end > begin && sseIsAsciiSpace(end[-1]))
-        --end;
     if (begin < end) {
-        // The bytes were checked as they came: ASCII needs no decoder at all.
+        const qsizetype size = end - begin;
+        const bool wideEnds = *begin >= 0x80 || (!m_tailClean && end[-1] >= 0x80);
+        const qsizetype capacity = m_text.capacity();
+        m_lastTextUnits = size;
         QString data;
-        if (!m_dataWide) {
-            data = QString::fromLatin1(begin, end - begin);
+        if (size > sseKeptTextUnits || (!wideEnds && sseSnug(capacity, size))) {
+            // The text changes hands with its storage, which is not much larger than the text.
+            if (begin != text)
+                std::memmove(static_cast<void *>(m_text.data()), begin, size_t(size) * sizeof(char16_t));
+            m_text.truncate(size);
+            if (size > sseKeptTextUnits)
+                m_text.squeeze();
+            data = std::exchange(m_text, QString());
         } else {
-            data = QString::fromUtf8(begin, end - begin);
-            if (SseByte(*begin) >= 0x80 || SseByte(end[-1]) >= 0x80)
-                data = std::move(data).trimmed();
+            data = QString(reinterpret_cast<const QChar *>(begin), size);
+            // The buffer is let go for a spare that may fit better, or when it is far larger
+            // than the texts it now holds.
+            if (!m_spare.isEmpty() || capacity > 4 * size + 64)
+                m_text = QString();
         }
+        if (wideEnds)
+            data = std::move(data).trimmed();
         if (!data.isEmpty())
-            out.append(SseEvent{m_hasEvent ? m_eventText : QStringLiteral("message"), std::move(data)});
+            out.emplaceBack(m_hasEvent ? m_eventText : QStringLiteral("message"), std::move(data));
     }
-    if (!m_data.isEmpty())
-        m_data.resize(0); // keeps its capacity
-    m_viewSize = -1;
-    m_dataWide = false;
+    dropEvent();
+}
+
+void SseParser::dropEvent()
+{
+    m_textSize = 0;
+    m_tailClean = false;
+    m_dataBytes = 0;
     m_hasEvent = false;
+    if (m_text.size() > sseKeptTextUnits)
+        m_text = QString();
 }

@@ -32,6 +32,10 @@ public:
     // Parses one chunk and appends the events it completes to `out`. False when the chunk is not
     // valid UTF-8 (together with the bytes before it) or a line or an event's data goes beyond its
     // limit: the events that were complete before are still appended, and the parser stays failed.
+    //
+    // The parser keeps a reference to the texts of the events it appended last: the storage of
+    // those nobody else holds any more when the next chunk comes (the caller has cleared its list)
+    // is written over with the new events' texts instead of being freed and allocated again.
     bool feed(QByteArrayView chunk, QList<SseEvent> &out);
     // The end of the stream: false when the parser has failed or the stream stops inside a
     // character. Nothing is dispatched.
@@ -45,9 +49,20 @@ private:
     // Checks the rest of a multi-byte character from p on: false with p at the first byte that
     // cannot belong to it, true with p past it (or at end, the character still open).
     bool continueCharacter(const unsigned char *&p, const unsigned char *end);
-    void line(const char *data, qsizetype size, bool inChunk, QList<SseEvent> &out);
+    // A "data:" line that starts at p: checked and decoded straight into the event's text in one
+    // pass. Returns where the line ends, or null (nothing kept) when the line does not end whole
+    // and valid within its bounds before `end`: the general path then reads it.
+    const unsigned char *dataLine(const unsigned char *p, const unsigned char *end);
+    bool parse(const unsigned char *p, const unsigned char *end, QList<SseEvent> &out);
+    void line(const char *data, qsizetype size, QList<SseEvent> &out);
+    // m_text's units, with room for `count` of them from `at` on.
+    char16_t *textRoom(qsizetype at, qsizetype count);
     void dispatch(QList<SseEvent> &out);
-    void keepDataView();
+    // The texts given out last that only the parser holds become spares, as many as `bytes` more
+    // of the stream can fill.
+    void reclaimTexts(qsizetype bytes);
+    void trimSpares(qsizetype bytes);
+    void dropEvent();
     void failOverLimit();
     void failMalformed(qsizetype pendingLine);
 
@@ -59,15 +74,19 @@ private:
     bool m_overLimit = false;
 
     QByteArray m_line;       // the start of a line whose end has not arrived yet
-    bool m_lineWide = false; // the current line holds a character beyond ASCII
-    bool m_dataWide = false; // so does the current event's data
     bool m_afterCr = false;  // the last chunk ended with CR: an LF first in the next one belongs to it
-    QByteArray m_data;       // "data:" values of the current event, each followed by a line feed
-    // The one "data:" value of the current event while it still lies in the chunk being fed (most
-    // events have one and end in the same chunk: their data is then never copied). Moved into
-    // m_data before the chunk goes.
-    const char *m_viewData = nullptr;
-    qsizetype m_viewSize = -1; // -1: none
+    // The current event's text: its "data:" values decoded, each followed by a line feed, in the
+    // first m_textSize units of m_text (the units after them are room to write into).
+    QString m_text;
+    qsizetype m_textSize = 0;
+    qsizetype m_dataBytes = 0; // the bytes those values took in the stream, each plus one
+    bool m_tailClean = false;  // the last value ends in ASCII that is not white space
+    qsizetype m_lastTextUnits = 0; // the size of the last event's text
+    // The texts of the events the last feed() appended (up to a bound), and during feed() those of
+    // them free to be written over, with their capacity together.
+    QList<QString> m_given;
+    QList<QString> m_spare;
+    qsizetype m_spareUnits = 0;
     bool m_hasEvent = false;
     QByteArray m_eventBytes;  // the last "event:" value seen, and its text (the current event's
     QString m_eventText;      // name when m_hasEvent)
