@@ -7,7 +7,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-$ROOT/build-bench-release}
 RUNS=${1:-3}
-SECS=${SECONDS_PER_RUN:-5}
+SECS=${SECONDS_PER_RUN:-8}
 JOBS=${JOBS:-}
 if [ -z "${NO_BUILD:-}" ]; then
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELGRUN_BUILD_BENCH=ON \
@@ -19,9 +19,16 @@ BENCH="$BUILD_DIR/bench/bench_marquee"
 echo "Clients strip benchmark: ${SECS} s visible per run, $RUNS pairs"
 RESULTS=$(mktemp)
 trap 'rm -f "$RESULTS"' EXIT
+# The order turns at every pair (baseline first, then client first), so that a load that rises or
+# falls over the run weighs on both sides alike.
 for i in $(seq 1 "$RUNS"); do
-    "$BENCH" baseline --seconds "$SECS" >> "$RESULTS"
-    "$BENCH" client --seconds "$SECS" >> "$RESULTS"
+    if [ $((i % 2)) -eq 1 ]; then
+        "$BENCH" baseline --seconds "$SECS" >> "$RESULTS"
+        "$BENCH" client --seconds "$SECS" >> "$RESULTS"
+    else
+        "$BENCH" client --seconds "$SECS" >> "$RESULTS"
+        "$BENCH" baseline --seconds "$SECS" >> "$RESULTS"
+    fi
 done
 python3 - "$RESULTS" <<'PY'
 import json, statistics, sys

@@ -14,7 +14,7 @@
 #include <QToolTip>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
+#include <QTimerEvent>
 #include <cmath>
 #include "widgets/plaintooltip.h"
 
@@ -99,17 +99,11 @@ LogoMarquee::LogoMarquee(QWidget *parent) : QWidget(parent)
     m_row = new QWidget(this);
     m_row->setObjectName(QStringLiteral("marqueeRow"));
     m_row->move(0, marqueeTileHeight);
-    m_anim = new QVariantAnimation(this);
-    m_anim->setStartValue(0.0);
-    m_anim->setEndValue(1.0);
-    m_anim->setEasingCurve(QEasingCurve::Linear);
-    m_anim->setLoopCount(-1);
-    connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { place(v.toReal()); });
     if (parent)
         parent->installEventFilter(this);
 }
 
-LogoMarquee::~LogoMarquee() { m_anim->stop(); }
+LogoMarquee::~LogoMarquee() = default;
 
 int LogoMarquee::periodFor(int clientCount)
 {
@@ -127,9 +121,19 @@ QString LogoMarquee::initialOf(const QString &name)
 }
 
 int LogoMarquee::periodMs() const { return periodFor(m_count); }
+int LogoMarquee::tickMs() const { return m_count > 0 ? std::max(1, periodMs() / setWidth()) : 0; }
 int LogoMarquee::tileCount() const { return int(m_row->children().size()); }
-bool LogoMarquee::isRunning() const { return m_anim->state() == QAbstractAnimation::Running; }
+bool LogoMarquee::isRunning() const { return m_tick.isActive(); }
 qreal LogoMarquee::shift() const { return m_shift; }
+
+double LogoMarquee::passTimeMs() const
+{
+    const int period = periodMs();
+    if (m_count == 0 || period <= 0)
+        return 0;
+    const double t = m_startMs + (m_clock.isValid() ? double(m_clock.nsecsElapsed()) / 1e6 : 0.0);
+    return std::fmod(t, double(period));
+}
 
 void LogoMarquee::setClients(const MarketingCustomerList &clients)
 {
@@ -148,28 +152,38 @@ void LogoMarquee::setClients(const MarketingCustomerList &clients)
     invalidate();
     m_row->resize(int(2 * shown.size() * (marqueeTileWidth + marqueeGap)), marqueeTileHeight);
     if (int(shown.size()) != m_count) {
-        // A new count: one pass and its period belong to it, else the loop would jump.
-        const qreal progress = m_anim->currentValue().isValid() ? m_anim->currentValue().toReal() : 0.0;
+        // A new count: one pass and its period belong to it, else the loop would jump. The row
+        // keeps its progress through the pass.
+        const double progress = m_count > 0 ? passTimeMs() / periodMs() : 0.0;
         m_count = int(shown.size());
-        const bool wasRunning = isRunning();
-        m_anim->stop();
-        m_anim->setDuration(periodFor(m_count));
-        if (wasRunning || isVisible()) {
-            m_anim->start();
-            m_anim->setCurrentTime(int(progress * m_anim->duration()));
-        }
+        m_startMs = progress * periodMs();
+        if (m_clock.isValid())
+            m_clock.start();
+        if (m_tick.isActive())
+            m_tick.start(tickMs(), Qt::PreciseTimer, this);
     }
-    place(m_anim->currentValue().isValid() ? m_anim->currentValue().toReal() : 0.0);
+    place();
     syncRunning();
 }
 
-void LogoMarquee::place(qreal value)
+void LogoMarquee::place()
 {
-    const int shift = int(std::lround(value * setWidth()));
+    const int pass = setWidth();
+    const int shift = pass > 0 ? int(std::lround(passTimeMs() / periodMs() * pass)) : 0;
     if (shift == m_shift)
         return;
+    // Only the row moves: the card beyond its right end (a row shorter than the strip) stays.
+    const int rowEnd = 2 * pass - std::min(shift, m_shift);
     m_shift = shift;
-    update();
+    update(0, 0, std::min(width(), rowEnd), height());
+}
+
+void LogoMarquee::timerEvent(QTimerEvent *e)
+{
+    if (e->timerId() == m_tick.timerId())
+        place();
+    else
+        QWidget::timerEvent(e);
 }
 
 void LogoMarquee::invalidate()
@@ -181,8 +195,9 @@ void LogoMarquee::invalidate()
 
 void LogoMarquee::ensurePictures()
 {
-    const QList<QRgb> colours{AppColors::background.rgba(), AppColors::surface.rgba(), AppColors::surfaceAlt.rgba(),
-                              AppColors::border.rgba(), AppColors::borderSubtle.rgba(), mutedText().rgba()};
+    const std::array<QRgb, 6> colours{AppColors::background.rgba(), AppColors::surface.rgba(),
+                                      AppColors::surfaceAlt.rgba(), AppColors::border.rgba(),
+                                      AppColors::borderSubtle.rgba(), mutedText().rgba()};
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = size() * dpr;
     if (colours != m_picturedColours || m_ground.size() != pixels || m_ground.devicePixelRatio() != dpr) {
@@ -290,21 +305,35 @@ void LogoMarquee::moveEvent(QMoveEvent *) { invalidate(); }
 
 void LogoMarquee::syncRunning()
 {
-    // Animates only while it can be seen: a page laid over the home page or a window hidden to the
-    // tray pauses it, and it resumes where it was.
-    const bool visible = isVisible() && m_count > 0;
-    if (visible) {
-        if (m_anim->state() == QAbstractAnimation::Paused)
-            m_anim->resume();
-        else if (m_anim->state() == QAbstractAnimation::Stopped)
-            m_anim->start();
-    } else if (m_anim->state() == QAbstractAnimation::Running) {
-        m_anim->pause();
+    // Moves only while it can be seen: a page laid over the home page, a window hidden to the tray
+    // or minimised pauses it, and it resumes where it was.
+    const bool run = isVisible() && m_mapped && m_count > 0;
+    if (run == isRunning())
+        return;
+    if (run) {
+        m_clock.start();
+        m_tick.start(tickMs(), Qt::PreciseTimer, this);
+        place();
+    } else {
+        m_startMs = passTimeMs();
+        m_clock.invalidate();
+        m_tick.stop();
     }
 }
 
-void LogoMarquee::showEvent(QShowEvent *) { syncRunning(); }
-void LogoMarquee::hideEvent(QHideEvent *) { syncRunning(); }
+void LogoMarquee::showEvent(QShowEvent *)
+{
+    m_mapped = true;
+    syncRunning();
+}
+
+void LogoMarquee::hideEvent(QHideEvent *e)
+{
+    // The window system hides a minimised window's widgets, which stay visible to Qt.
+    if (e->spontaneous())
+        m_mapped = false;
+    syncRunning();
+}
 
 void LogoMarquee::resizeEvent(QResizeEvent *) { invalidate(); }
 

@@ -4,9 +4,12 @@
 #include "models/blogpost.h"
 #include "platform/state.h"
 
+#include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <functional>
 
 class QLabel;
@@ -59,9 +62,10 @@ private:
     state::Subscription m_clients;
 };
 
-// The endless strip of client tiles: 2n tiles in one row, moved left by one animation. The tiles
+// The endless strip of client tiles: 2n tiles in one row, moved left by one clock. The tiles
 // are kept as widgets (their logos load themselves) out of sight; the strip paints one cached,
-// opaque picture of a pass of them and only moves its offset on each tick.
+// opaque picture of a pass of them and only moves its offset on each tick. It ticks as often as
+// the row moves by one logical pixel, and only while it can be seen.
 class LogoMarquee : public QWidget {
     Q_OBJECT
 public:
@@ -75,10 +79,12 @@ public:
     // One pass of tiles in logical pixels: the count times 134.
     int setWidth() const { return m_count * 134; }
     int periodMs() const;
+    // The time the row takes to move by one logical pixel, in whole milliseconds (rounded down,
+    // so that no pixel of the motion is skipped).
+    int tickMs() const;
     bool isRunning() const;
     // The row's shift to the left, in logical pixels.
     qreal shift() const;
-    QVariantAnimation *animation() const { return m_anim; }
 
     // round(count × 134 / 34 × 1000) clamped to 6,000..60,000 ms.
     static int periodFor(int clientCount);
@@ -93,9 +99,13 @@ protected:
     void hideEvent(QHideEvent *) override;
     void resizeEvent(QResizeEvent *) override;
     void moveEvent(QMoveEvent *) override;
+    void timerEvent(QTimerEvent *e) override;
 
 private:
-    void place(qreal value);
+    // The time into the current pass, in milliseconds.
+    double passTimeMs() const;
+    // Moves the row to where the clock says; repaints only when it moved by a pixel.
+    void place();
     void syncRunning();
     // The tile under a point of the strip, or null.
     QWidget *tileAt(const QPoint &pos) const;
@@ -104,7 +114,12 @@ private:
     void ensurePictures();
 
     QWidget *m_row;
-    QVariantAnimation *m_anim;
+    // The clock of the motion: the time into the pass when it last started, and the time since.
+    QBasicTimer m_tick;
+    QElapsedTimer m_clock;
+    double m_startMs = 0;
+    // Cleared by the window system's hide (the window minimised) until it shows the strip again.
+    bool m_mapped = true;
     int m_count = 0;
     int m_shift = 0;
     // The card's paint beneath the strip, one pass of tiles laid on it, and the two edge fades.
@@ -112,7 +127,7 @@ private:
     QPixmap m_pass;
     QPixmap m_fadeLeft;
     QPixmap m_fadeRight;
-    QList<QRgb> m_picturedColours;
+    std::array<QRgb, 6> m_picturedColours{};
 };
 
 // The contact form: four fields, one error line, the send button; replaced by a notice once sent.

@@ -199,6 +199,26 @@ private Q_SLOTS:
         QVERIFY(initials.contains(u"Caffè Roma"_s));
     }
 
+    void marqueeMovesPixelByPixelOnlyWhileSeen()
+    {
+        open(u"/marketing"_s);
+        QVERIFY(QTest::qWaitFor([&] { return home()->clients()->isVisible() && home()->clients()->marquee(); }));
+        marketing::LogoMarquee *m = home()->clients()->marquee();
+        QCOMPARE(m->tickMs(), 29); // a pass of 1,608 pixels in 47,294 ms: a tick for each pixel
+        QVERIFY(QTest::qWaitFor([&] { return m->shift() >= 3; }));
+        // Minimised, the window system hides the strip while Qt still counts it visible: it pauses
+        // and, restored, goes on from where it was.
+        view->showMinimized();
+        QVERIFY(QTest::qWaitFor([&] { return !m->isRunning(); }));
+        QVERIFY(m->isVisible());
+        const qreal paused = m->shift();
+        view->showNormal();
+        QVERIFY(QTest::qWaitFor([&] { return m->isRunning(); }));
+        QVERIFY(m->shift() >= paused);
+        QVERIFY(m->shift() < paused + 34); // not the time spent minimised: less than a second on
+        QVERIFY(QTest::qWaitFor([&] { return m->shift() > paused; }));
+    }
+
     void feedShapes_data()
     {
         QTest::addColumn<QByteArray>("body");
