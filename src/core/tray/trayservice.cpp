@@ -46,8 +46,6 @@ QList<TrayMenuEntry> menuFor(bool paused)
 TrayService::TrayService(WindowControl *window, std::unique_ptr<TrayHost> host, QObject *parent)
     : QObject(parent), m_host(std::move(host)), m_window(window)
 {
-    if (!m_host)
-        m_host = std::make_unique<QtTrayHost>();
     if (m_window)
         m_windowAlive = m_window->lifetime();
     m_previous = g_trayService;
@@ -57,7 +55,8 @@ TrayService::TrayService(WindowControl *window, std::unique_ptr<TrayHost> host, 
 TrayService::~TrayService()
 {
     m_pausedSub.cancel();
-    m_host->removeListener(this);
+    if (m_host)
+        m_host->removeListener(this);
     if (g_trayService == this)
         g_trayService = m_previous;
 }
@@ -70,6 +69,13 @@ TrayService &TrayService::instance()
 }
 
 bool TrayService::hasInstance() { return g_trayService != nullptr; }
+
+TrayHost &TrayService::host() const
+{
+    if (!m_host)
+        m_host = std::make_unique<QtTrayHost>();
+    return *m_host;
+}
 
 WindowControl *TrayService::window() const
 {
@@ -88,11 +94,11 @@ void TrayService::init(state::Container &container, OpenAction onOpen)
         w->setPreventClose(true);
         w->addCloseListener(this, [this] { onWindowClose(); });
     }
-    m_host->addListener(this);
+    host().addListener(this);
 
-    m_host->setIcon(assets::trayIcon());
+    host().setIcon(assets::trayIcon());
     try {
-        m_host->setToolTip(toolTip);
+        host().setToolTip(toolTip);
     } catch (...) {
         // The icon works without its tooltip.
     }
@@ -110,12 +116,12 @@ void TrayService::init(state::Container &container, OpenAction onOpen)
 
 void TrayService::rebuildMenu(bool paused)
 {
-    m_host->setMenu(menuFor(paused));
+    host().setMenu(menuFor(paused));
 }
 
-void TrayService::onTrayIconMouseDown() { m_host->popUpContextMenu(); }
+void TrayService::onTrayIconMouseDown() { host().popUpContextMenu(); }
 
-void TrayService::onTrayIconRightMouseDown() { m_host->popUpContextMenu(); }
+void TrayService::onTrayIconRightMouseDown() { host().popUpContextMenu(); }
 
 void TrayService::onWindowClose()
 {

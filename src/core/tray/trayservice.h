@@ -36,7 +36,8 @@ public:
     void init(state::Container &container, OpenAction onOpen);
 
     bool isInitialized() const { return m_initialized; }
-    TrayHost &host() const { return *m_host; }
+    // The platform's tray is reached at the first use (sign-in, usually after the first frame).
+    TrayHost &host() const;
 
     // Tray listener: both presses pop up the menu; releases do nothing.
     void onTrayIconMouseDown() override;
@@ -57,7 +58,7 @@ private:
     state::Subscription m_pausedSub;
     bool m_lastPaused = false;
 
-    std::unique_ptr<TrayHost> m_host;
+    mutable std::unique_ptr<TrayHost> m_host;
     WindowControl *m_window = nullptr;
     QPointer<QObject> m_windowAlive;
     TrayService *m_previous = nullptr;
