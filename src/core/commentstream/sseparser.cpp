@@ -68,6 +68,35 @@ bool sseIsAsciiSpace(Char c)
     return c == Char(' ') || (c >= Char('\t') && c <= Char('\r'));
 }
 
+// What may follow a UTF-8 lead byte: how many continuation bytes (0 for a byte that leads no
+// character: overlong forms, surrogates and anything above U+10FFFF are refused), and the range
+// the first of them must lie in.
+struct SseLead {
+    int more = 0;
+    SseByte lo = 0x80;
+    SseByte hi = 0xBF;
+};
+inline SseLead sseLead(SseByte c)
+{
+    SseLead l;
+    if (c >= 0xC2 && c <= 0xDF) {
+        l.more = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        l.more = 2;
+        if (c == 0xE0)
+            l.lo = 0xA0;
+        else if (c == 0xED)
+            l.hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        l.more = 3;
+        if (c == 0xF0)
+            l.lo = 0x90;
+        else if (c == 0xF4)
+            l.hi = 0x8F;
+    }
+    return l;
+}
+
 // The UTF-16 of one multi-byte character already checked (its lead byte at p, `more` bytes after
 // it): one unit, or a surrogate pair beyond U+FFFF. Returns the units written.
 int sseDecodeCharacter(const SseByte *p, int more, char16_t *out)
@@ -280,26 +309,12 @@ bool SseParser::parse(const SseByte *p, const SseByte *const end, QList<SseEvent
                 continue;
             }
             if (c >= 0x80) {
-                // The lead byte of a multi-byte character: no overlong forms, no surrogates,
-                // nothing above U+10FFFF.
-                int need;
-                SseByte lo = 0x80;
-                SseByte hi = 0xBF;
-                if (c >= 0xC2 && c <= 0xDF) {
-                    need = 1;
-                } else if (c >= 0xE0 && c <= 0xEF) {
-                    need = 2;
-                    if (c == 0xE0)
-                        lo = 0xA0;
-                    else if (c == 0xED)
-                        hi = 0x9F;
-                } else if (c >= 0xF0 && c <= 0xF4) {
-                    need = 3;
-                    if (c == 0xF0)
-                        lo = 0x90;
-                    else if (c == 0xF4)
-                        hi = 0x8F;
-                } else {
+                // The lead byte of a multi-byte character.
+                const SseLead lead = sseLead(c);
+                const int need = lead.more;
+                const SseByte lo = lead.lo;
+                const SseByte hi = lead.hi;
+                if (need == 0) {
                     failMalformed(p - start);
                     return false;
                 }
@@ -449,26 +464,12 @@ const SseByte *SseParser::dataLine(const SseByte *p, const SseByte *end)
             ++p;
             continue;
         }
-        int more;
-        SseByte lo = 0x80;
-        SseByte hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            if (c == 0xE0)
-                lo = 0xA0;
-            else if (c == 0xED)
-                hi = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            if (c == 0xF0)
-                lo = 0x90;
-            else if (c == 0xF4)
-                hi = 0x8F;
-        } else {
+        const SseLead lead = sseLead(c);
+        const int more = lead.more;
+        const SseByte lo = lead.lo;
+        const SseByte hi = lead.hi;
+        if (more == 0)
             return nullptr;
-        }
         if (stop - p <= more || p[1] < lo || p[1] > hi || (more >= 2 && (p[2] & 0xC0) != 0x80)
             || (more == 3 && (p[3] & 0xC0) != 0x80))
             return nullptr; // malformed, or not whole before stop: the general path tells which
