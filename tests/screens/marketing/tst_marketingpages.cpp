@@ -4,6 +4,7 @@
 #include "app/routes.h"
 #include "core/controls/appprimarybutton.h"
 #include "core/controls/apptextfield.h"
+#include "core/providers/marketing_providers.h"
 #include "core/providers/router_provider.h"
 #include "core/services.h"
 #include "core/theme/apptheme.h"
@@ -289,7 +290,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return requestsOf(u"/api/blog/api-veloci"_s) == 2; }));
         // Leaving the home page and coming back loads both lists again.
         router->go(Location(u"/login"_s));
-        QTest::qWait(50);
+        QVERIFY(QTest::qWaitFor([&] {
+            return !services->container().hasEntry(&blogPostsProvider)
+                && !services->container().hasEntry(&marketingCustomersProvider);
+        }));
         router->go(Location(u"/marketing"_s));
         QVERIFY(feedIs(u"posts"_s));
         QCOMPARE(requestsOf(u"/api/blog"_s), 2);
