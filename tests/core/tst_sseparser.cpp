@@ -20,8 +20,8 @@ struct Outcome {
 };
 
 // How the events of each chunk are taken: kept in the one list, or as the client does, the list
-// cleared before every chunk (so that the parser writes the texts it gets back over again), the
-// events copied out character by character.
+// cleared before every chunk (so that the parser writes the data it gets back over again), the
+// events copied out byte by byte.
 enum class Taking { Kept, Cleared };
 
 Outcome parse(const QByteArray &stream, const QList<qsizetype> &cuts, Taking taking = Taking::Kept)
@@ -38,7 +38,7 @@ Outcome parse(const QByteArray &stream, const QList<qsizetype> &cuts, Taking tak
         if (!parser.feed(QByteArrayView(stream).sliced(from, end - from), out))
             o.fed = false;
         for (const SseEvent &e : std::as_const(chunkEvents))
-            o.events.append(SseEvent{QString(e.event.constData(), e.event.size()), QString(e.data.constData(), e.data.size())});
+            o.events.append(SseEvent{QString(e.event.constData(), e.event.size()), QByteArray(e.data.constData(), e.data.size())});
         from = end;
     }
     o.finished = parser.finish();
@@ -49,12 +49,13 @@ QString describe(const Events &events)
 {
     QStringList parts;
     for (const SseEvent &e : events)
-        parts << u"[%1|%2]"_s.arg(e.event, e.data);
+        parts << u"[%1|%2]"_s.arg(e.event, QString::fromLatin1(e.data.toPercentEncoding()));
     return parts.join(u' ');
 }
 
-SseEvent ev(const QString &event, const QString &data) { return SseEvent{event, data}; }
-SseEvent msg(const QString &data) { return SseEvent{u"message"_s, data}; }
+// Events whose data is the UTF-8 of a text.
+SseEvent ev(const QString &event, const QString &data) { return SseEvent{event, data.toUtf8()}; }
+SseEvent msg(const QString &data) { return SseEvent{u"message"_s, data.toUtf8()}; }
 
 
 // A plain reading of a whole stream, one rule at a time, to hold the incremental parser against:
@@ -123,9 +124,10 @@ Outcome plainReading(const QByteArray &s)
         const QByteArray line = s.mid(at, end - at);
         at = end + (s[end] == '\r' && end + 1 < bad && s[end + 1] == '\n' ? 2 : 1);
         if (line.isEmpty()) {
+            // Trimmed as a text, given as its UTF-8.
             const QString text = QString::fromUtf8(data).trimmed();
             if (!text.isEmpty())
-                o.events.append(SseEvent{named ? name : u"message"_s, text});
+                o.events.append(SseEvent{named ? name : u"message"_s, text.toUtf8()});
             data.clear();
             named = false;
         } else if (line.startsWith("data:")) {
@@ -153,10 +155,11 @@ QByteArray randomStream(QRandomGenerator &rng)
     static const QByteArray pieces[] = {
         "data:", "data: ", "event:", "event: ", "id: 7", ":", ": keep-alive", "retry: 5", "dat", "Data:",
         "\n", "\n", "\n", "\r", "\r\n", "\r\n", " ", "  ", "\t", "x", "abc", "{\"ticketId\":12}",
-        "comment", "ready", "\xc3\xa8", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xc2\xa0", "\xe2\x80\x83", ":b: c",
+        "comment", "ready", "\xc3\xa8", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xc2\xa0", "\xe2\x80\x83",
+        "\xc2\x85", "\xe3\x80\x80", ":b: c",
         "\xe2\x82", "\xc3", "\xff", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\x80",
     };
-    constexpr int good = 30; // the pieces before this one are valid UTF-8 on their own
+    constexpr int good = 32; // the pieces before this one are valid UTF-8 on their own
     QByteArray s;
     const int count = int(rng.bounded(1, 120));
     const bool malformed = rng.bounded(4) == 0;
@@ -219,6 +222,9 @@ private slots:
             << Events{ev(u"comment"_s, u"Perché è così € 😀"_s)} << true << true;
         QTest::newRow("unicode white space trimmed")
             << "data: \xc2\xa0x\xe2\x80\x83\n\n"_ba << Events{msg(u"x"_s)} << true << true;
+        QTest::newRow("unicode and ascii white space mixed at the ends")
+            << "data: \t\xc2\x85 \xe3\x80\x80\xc3\xa8 x\xe2\x82\xac\xc2\xa0 \n\ndata: \xe2\x80\x83\ndata: \xc2\xa0\n\n"_ba
+            << Events{msg(u"\u00e8 x\u20ac"_s)} << true << true;
         QTest::newRow("malformed byte after an event")
             << "data: a\n\ndata: \xff\n\ndata: b\n\n"_ba << Events{msg(u"a"_s)} << false << false;
         QTest::newRow("bad continuation") << "data: \xc3\x28\n\n"_ba << Events{} << false << false;
@@ -419,8 +425,8 @@ private slots:
         }
     }
 
-    // The storage of an event's text is written over for a later event only once nothing but the
-    // parser holds it: a text the caller still holds keeps what it says.
+    // The storage of an event's data is written over for a later event only once nothing but the
+    // parser holds it: data the caller still holds keeps what it says.
     void onlyTextsNobodyHoldsAreWrittenOver()
     {
         const auto chunk = [](int from) {
@@ -434,15 +440,15 @@ private slots:
         Events out;
         QVERIFY(parser.feed(chunk(10), out));
         QCOMPARE(out.size(), 3);
-        const QString held = out[1].data;
-        QList<const QChar *> storage;
+        const QByteArray held = out[1].data;
+        QList<const char *> storage;
         for (const SseEvent &e : std::as_const(out))
             storage.append(e.data.constData());
         out.clear();
         QVERIFY(parser.feed(chunk(20), out));
         QCOMPARE(out, (Events{ev(u"comment"_s, text(20)), ev(u"comment"_s, text(21)), ev(u"comment"_s, text(22))}));
-        QCOMPARE(held, text(11));
-        // The two texts let go were written over; the held one was not.
+        QCOMPARE(held, text(11).toUtf8());
+        // The two let go were written over; the held one was not.
         int reused = 0;
         for (const SseEvent &e : std::as_const(out)) {
             QVERIFY(e.data.constData() != held.constData());
@@ -452,10 +458,10 @@ private slots:
         // Events still in the list the caller passes are its own too.
         QVERIFY(parser.feed(chunk(30), out));
         QCOMPARE(out.size(), 6);
-        QCOMPARE(out[0].data, text(20));
-        QCOMPARE(out[5].data, text(32));
+        QCOMPARE(out[0].data, text(20).toUtf8());
+        QCOMPARE(out[5].data, text(32).toUtf8());
         QVERIFY(parser.finish());
-        QCOMPARE(held, text(11));
+        QCOMPARE(held, text(11).toUtf8());
     }
 };
 

@@ -1,6 +1,6 @@
 // The event-stream parser: the same bytes fed whole and cut into chunks (the cut points read from
 // the input's first bytes) give the same events and the same outcome, also when the list is
-// cleared before every chunk as the client does (the parser then writes the texts over again).
+// cleared before every chunk as the client does (the parser then writes their storage over again).
 #include "core/commentstream/sseparser.h"
 #include "fuzz/fuzzcheck.h"
 
@@ -33,9 +33,9 @@ void sse(const uint8_t *data, size_t size)
             chunkEvents.clear();
             if (!cut.feed(QByteArrayView(stream).sliced(at, length), clearing ? chunkEvents : cutEvents))
                 cutFed = false;
-            // Copied character by character: the texts in chunkEvents are let go at the next chunk.
+            // Copied byte by byte: the data in chunkEvents is let go at the next chunk.
             for (const SseEvent &e : std::as_const(chunkEvents))
-                cutEvents.append(SseEvent{QString(e.event.constData(), e.event.size()), QString(e.data.constData(), e.data.size())});
+                cutEvents.append(SseEvent{QString(e.event.constData(), e.event.size()), QByteArray(e.data.constData(), e.data.size())});
             at += length;
         }
         const bool cutFinished = cut.finish();

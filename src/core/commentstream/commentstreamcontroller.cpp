@@ -95,7 +95,7 @@ std::optional<qint64> wholeNumber(const Json &value)
 
 // An event's data read as JSON through the one reader of the client (with its nesting limit);
 // text that is not JSON gives a discarded value.
-Json commentStreamRead(const QString &data)
+Json commentStreamRead(const QByteArray &data)
 {
     try {
         return json::parse(data);
@@ -379,7 +379,7 @@ QCoro::Task<bool> CommentStreamController::connectOnce(QString token)
     co_return ready;
 }
 
-QCoro::Task<bool> CommentStreamController::handle(QString event, QString data, PreferenceStore &preferences)
+QCoro::Task<bool> CommentStreamController::handle(QString event, QByteArray data, PreferenceStore &preferences)
 {
     if (event == u"ready" || event == u"cursor") {
         const Json value = commentStreamRead(data);
@@ -394,7 +394,7 @@ QCoro::Task<bool> CommentStreamController::handle(QString event, QString data, P
     co_return false;
 }
 
-QCoro::Task<bool> CommentStreamController::handleComment(QString data, PreferenceStore &preferences)
+QCoro::Task<bool> CommentStreamController::handleComment(QByteArray data, PreferenceStore &preferences)
 {
     const Json value = commentStreamRead(data);
     if (!value.is_object())

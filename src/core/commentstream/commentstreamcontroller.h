@@ -6,6 +6,7 @@
 #include "platform/state.h"
 
 #include <QObject>
+#include <QByteArray>
 #include <QPointer>
 #include <QString>
 #include <memory>
@@ -57,8 +58,8 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> runLoop();
     QCoro::Task<bool> connectOnce(QString token);
-    QCoro::Task<bool> handle(QString event, QString data, PreferenceStore &preferences);
-    QCoro::Task<bool> handleComment(QString data, PreferenceStore &preferences);
+    QCoro::Task<bool> handle(QString event, QByteArray data, PreferenceStore &preferences);
+    QCoro::Task<bool> handleComment(QByteArray data, PreferenceStore &preferences);
     // Started and not stopped since the stop count was `session`.
     bool current(quint64 session) const { return m_running && m_session == session; }
     // Waits ms, or less when kicked.

@@ -97,77 +97,72 @@ inline SseLead sseLead(SseByte c)
     return l;
 }
 
-// The UTF-16 of one multi-byte character already checked (its lead byte at p, `more` bytes after
-// it): one unit, or a surrogate pair beyond U+FFFF. Returns the units written.
-int sseDecodeCharacter(const SseByte *p, int more, char16_t *out)
+// The code point of one multi-byte character already checked, its lead byte at p and `more`
+// bytes after it.
+char32_t sseCodePoint(const SseByte *p, int more)
 {
-    const unsigned c = p[0];
-    if (more == 1) {
-        out[0] = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
-        return 1;
-    }
-    if (more == 2) {
-        out[0] = char16_t(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
-        return 1;
-    }
-    const unsigned u = ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
-    out[0] = char16_t(0xD7C0 + (u >> 10));
-    out[1] = char16_t(0xDC00 | (u & 0x3FF));
-    return 2;
+    const char32_t c = p[0];
+    if (more == 1)
+        return ((c & 0x1F) << 6) | (p[1] & 0x3F);
+    if (more == 2)
+        return ((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+    return ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
 }
 
-// Decodes bytes already checked as UTF-8 to out, which has room for one unit per byte. Returns
-// the end of what it wrote.
-char16_t *sseDecodeChecked(const SseByte *p, const SseByte *end, char16_t *out)
+int sseMoreBytes(SseByte lead)
 {
-    while (p < end) {
-#if defined(__SSE2__)
-        // Sixteen bytes at a time while they are ASCII; the units written never outrun the bytes
-        // read, so a block always fits.
-        const __m128i zero = _mm_setzero_si128();
-        while (end - p >= 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(v, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(v, zero));
-            const auto mask = unsigned(_mm_movemask_epi8(v));
-            if (mask != 0) {
-                const int k = std::countr_zero(mask);
-                p += k;
-                out += k;
+    return lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+}
+
+// Trims white space from both ends of checked UTF-8 whose ends may be characters beyond ASCII:
+// the same characters QString::trimmed() takes (U+00A0, U+2003 and the like besides ASCII's).
+// begin and end stand at character boundaries.
+void sseTrimWide(const char *&begin, const char *&end)
+{
+    while (begin < end) {
+        const auto *const p = reinterpret_cast<const SseByte *>(begin);
+        if (*p < 0x80) {
+            if (!sseIsAsciiSpace(*p))
                 break;
-            }
-            p += 16;
-            out += 16;
-        }
-        if (p == end)
-            break;
-#endif
-        const SseByte c = *p;
-        if (c < 0x80) {
-            *out++ = c;
-            ++p;
+            ++begin;
             continue;
         }
-        const int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
-        out += sseDecodeCharacter(p, more, out);
-        p += more + 1;
+        const int more = sseMoreBytes(*p);
+        if (!QChar::isSpace(sseCodePoint(p, more)))
+            break;
+        begin += more + 1;
     }
-    return out;
+    while (end > begin) {
+        const auto last = SseByte(end[-1]);
+        if (last < 0x80) {
+            if (!sseIsAsciiSpace(last))
+                break;
+            --end;
+            continue;
+        }
+        const char *lead = end - 1;
+        while ((SseByte(*lead) & 0xC0) == 0x80)
+            --lead;
+        const auto *const p = reinterpret_cast<const SseByte *>(lead);
+        if (!QChar::isSpace(sseCodePoint(p, sseMoreBytes(*p))))
+            break;
+        end = lead;
+    }
 }
 
-// A long event's text is handed over whole rather than copied, and not kept once it is gone.
-constexpr qsizetype sseKeptTextUnits = 16 * 1024;
-// Spare texts are kept for as many units as the rest of the chunk can fill, with the room the
-// texts handed over may have after them.
+// A long event's data is handed over whole rather than copied, and not kept once it is gone.
+constexpr qsizetype sseKeptTextBytes = 16 * 1024;
+// Spare storage is kept for as many bytes as the rest of the chunk can fill, with the room the
+// data handed over may have after it.
 qsizetype sseSpareBudget(qsizetype bytes)
 {
     return 2 * bytes + 1024;
 }
-// The texts of at most this many events of one chunk are kept to be reused.
+// The data of at most this many events of one chunk is kept to be reused.
 constexpr qsizetype sseGivenTexts = 1024;
 
-// Whether storage of `capacity` units is not much larger than a text of `size`: only such storage
-// is handed over with a text, or kept to be written over.
+// Whether storage of `capacity` bytes is not much larger than data of `size`: only such storage
+// is handed over with the data, or kept to be written over.
 bool sseSnug(qsizetype capacity, qsizetype size)
 {
     return capacity <= size + size / 2 + 32;
@@ -250,13 +245,13 @@ bool SseParser::feed(QByteArrayView chunk, QList<SseEvent> &out)
     const bool parsed = parse(p, p + chunk.size(), out);
     // The spares no event took are freed.
     m_spare.clear();
-    m_spareUnits = 0;
-    // The new events' texts are kept once they are all written (taking a reference right after
-    // writing a text would wait for those writes).
+    m_spareBytes = 0;
+    // The new events' data is kept once it is all written (taking a reference right after
+    // writing it would wait for those writes).
     if (parsed) {
         const qsizetype last = std::min(out.size(), first + sseGivenTexts);
         for (qsizetype i = first; i < last; ++i) {
-            const QString &text = out.at(i).data;
+            const QByteArray &text = out.at(i).data;
             if (sseSnug(text.capacity(), text.size()))
                 m_given.append(text);
         }
@@ -359,7 +354,7 @@ bool SseParser::parse(const SseByte *p, const SseByte *const end, QList<SseEvent
             if (m_failed)
                 return false;
         }
-        if (m_spareUnits > sseSpareBudget(end - p))
+        if (m_spareBytes > sseSpareBudget(end - p))
             trimSpares(end - p);
         const SseByte c = *p;
         ++p;
@@ -393,27 +388,24 @@ const SseByte *SseParser::dataLine(const SseByte *p, const SseByte *end)
     if (stop - lineBegin > maxLineBytes + 1)
         stop = lineBegin + maxLineBytes + 1;
 
-    // Units are written a whole block at a time, ahead of the check: a block only where the room
-    // after o holds it and the two units a character after it may take.
-    char16_t *text = textRoom(m_textSize, 2);
-    char16_t *o = text + m_textSize;
-    char16_t *room = text + m_text.size();
+    // Bytes are copied a whole block at a time, ahead of the check: a block only where the room
+    // after o holds it and the four bytes a character after it may take.
+    char *text = textRoom(m_textSize, 4);
+    char *o = text + m_textSize;
+    char *room = text + m_text.size();
 #if defined(__SSE2__)
     const __m128i bound = _mm_set1_epi8(14);
-    const __m128i zero = _mm_setzero_si128();
 #endif
     while (true) {
         const qsizetype left = room - o;
 #if defined(__SSE2__)
         // As in sseScan: the bytes below 14 as signed ones are the line ends, the other controls
         // and the bytes beyond ASCII.
-        if (left >= 34 && stop - p >= 32) {
+        if (left >= 36 && stop - p >= 32) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_unpacklo_epi8(a, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 8), _mm_unpackhi_epi8(a, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 16), _mm_unpacklo_epi8(b, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 24), _mm_unpackhi_epi8(b, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 16), b);
             const auto mask = std::uint32_t(_mm_movemask_epi8(_mm_cmplt_epi8(a, bound)))
                               | (std::uint32_t(_mm_movemask_epi8(_mm_cmplt_epi8(b, bound))) << 16);
             if (mask == 0) {
@@ -424,10 +416,9 @@ const SseByte *SseParser::dataLine(const SseByte *p, const SseByte *end)
             const int k = std::countr_zero(mask);
             p += k;
             o += k;
-        } else if (left >= 18 && stop - p >= 16) {
+        } else if (left >= 20 && stop - p >= 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_unpacklo_epi8(v, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 8), _mm_unpackhi_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o), v);
             const auto mask = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(v, bound)));
             if (mask == 0) {
                 p += 16;
@@ -440,16 +431,16 @@ const SseByte *SseParser::dataLine(const SseByte *p, const SseByte *end)
         } else
 #endif
         {
-            if (left < 3) {
+            if (left < 5) {
                 const qsizetype at = o - text;
-                text = textRoom(at, 34);
+                text = textRoom(at, 36);
                 o = text + at;
                 room = text + m_text.size();
                 continue;
             }
-            const SseByte *const run = p + std::min({qsizetype(stop - p), left - 2, qsizetype(16)});
+            const SseByte *const run = p + std::min({qsizetype(stop - p), left - 4, qsizetype(16)});
             while (p < run && *p >= 14 && *p < 0x80)
-                *o++ = *p++;
+                *o++ = char(*p++);
             if (p == run) {
                 if (p == stop)
                     return nullptr; // no end before stop: nothing was kept
@@ -460,7 +451,7 @@ const SseByte *SseParser::dataLine(const SseByte *p, const SseByte *end)
         if (c < 0x80) {
             if (c == '\n' || c == '\r')
                 break;
-            *o++ = c; // another control character
+            *o++ = char(c); // another control character
             ++p;
             continue;
         }
@@ -473,64 +464,70 @@ const SseByte *SseParser::dataLine(const SseByte *p, const SseByte *end)
         if (stop - p <= more || p[1] < lo || p[1] > hi || (more >= 2 && (p[2] & 0xC0) != 0x80)
             || (more == 3 && (p[3] & 0xC0) != 0x80))
             return nullptr; // malformed, or not whole before stop: the general path tells which
-        o += sseDecodeCharacter(p, more, o);
+        o[0] = char(c);
+        o[1] = char(p[1]);
+        if (more >= 2)
+            o[2] = char(p[2]);
+        if (more == 3)
+            o[3] = char(p[3]);
+        o += more + 1;
         p += more + 1;
     }
-    *o++ = u'\n';
+    *o++ = '\n';
     m_textSize = o - text;
     m_dataBytes += (p - value) + 1;
     m_tailClean = p > value && p[-1] > ' ' && p[-1] < 0x80;
     return p;
 }
 
-char16_t *SseParser::textRoom(qsizetype at, qsizetype count)
+char *SseParser::textRoom(qsizetype at, qsizetype count)
 {
     const qsizetype needed = at + count;
     if (needed > m_text.size()) {
-        // A new event's text goes into a spare first; a new one is made as large as the last
-        // event's text and a bit.
+        // A new event's data goes into a spare first; a new one is made as large as the last
+        // event's data and a bit.
         if (m_text.capacity() == 0 && !m_spare.isEmpty()) {
             m_text = m_spare.takeLast();
-            m_spareUnits -= m_text.capacity();
+            m_spareBytes -= m_text.capacity();
         }
-        // The last unit of the capacity stays free for the terminating null.
+        // The last byte of the capacity stays free for the terminating null.
         if (needed >= m_text.capacity()) {
-            const qsizetype guess = m_text.capacity() == 0 ? m_lastTextUnits + m_lastTextUnits / 4 + 32 : 0;
+            const qsizetype guess = m_text.capacity() == 0 ? m_lastTextBytes + m_lastTextBytes / 4 + 32 : 0;
             m_text.reserve(std::max({needed + 1, m_text.capacity() + m_text.capacity() / 2, guess}));
         }
         m_text.resize(m_text.capacity() - 1);
     }
-    return reinterpret_cast<char16_t *>(m_text.data());
+    return m_text.data();
 }
 
 void SseParser::reclaimTexts(qsizetype bytes)
 {
     // m_spare is empty here (emptied at the end of every chunk).
     m_spare.swap(m_given);
-    QString *const texts = m_spare.data();
+    QByteArray *const texts = m_spare.data();
     const qsizetype count = m_spare.size();
     const qsizetype budget = sseSpareBudget(bytes);
     qsizetype kept = 0;
-    qsizetype units = 0;
+    qsizetype held = 0;
     for (qsizetype i = 0; i < count; ++i) {
-        // Only the parser holds it, and it has no room before its text (that room would not
+        // Only the parser holds it, and it has no room before its bytes (that room would not
         // be written into).
         if (texts[i].isDetached() && texts[i].data_ptr().freeSpaceAtBegin() == 0
-            && units + texts[i].capacity() <= budget) {
-            units += texts[i].capacity();
+            && held + texts[i].capacity() <= budget) {
+            held += texts[i].capacity();
             if (kept != i)
                 texts[kept] = std::move(texts[i]);
             ++kept;
         }
     }
-    m_spare.resize(kept); // lets go of the texts still held elsewhere
-    m_spareUnits = units;
+    m_spare.resize(kept); // lets go of the data still held elsewhere
+    m_spareBytes = held;
 }
 
 void SseParser::trimSpares(qsizetype bytes)
 {
-    while (!m_spare.isEmpty() && m_spareUnits > sseSpareBudget(bytes)) {
-        m_spareUnits -= m_spare.constLast().capacity();
+    while (!m_spare.isEmpty() && m_spareBytes > sseSpareBudget(bytes)) {
+        m_spareBytes -= m_spare.constLast().capacity();
         m_spare.removeLast();
     }
 }
@@ -540,8 +537,8 @@ bool SseParser::finish()
     if (m_need != 0)
         m_failed = true;
     m_line.clear();
-    m_text = QString();
-    m_given = QList<QString>();
+    m_text = QByteArray();
+    m_given = QList<QByteArray>();
     dropEvent();
     return !m_failed;
 }
@@ -563,11 +560,10 @@ void SseParser::line(const char *data, qsizetype size, QList<SseEvent> &out)
             failOverLimit();
             return;
         }
-        char16_t *const text = textRoom(m_textSize, length + 1);
-        const auto *bytes = reinterpret_cast<const SseByte *>(value);
-        char16_t *o = sseDecodeChecked(bytes, bytes + length, text + m_textSize);
-        *o++ = u'\n';
-        m_textSize = o - text;
+        char *const text = textRoom(m_textSize, length + 1);
+        std::memcpy(text + m_textSize, value, size_t(length));
+        text[m_textSize + length] = '\n';
+        m_textSize += length + 1;
         m_dataBytes += length + 1;
         m_tailClean = length > 0 && SseByte(value[length - 1]) > ' ' && SseByte(value[length - 1]) < 0x80;
     } else if (sseStartsWith(data, size, "event:", 6)) {
@@ -588,10 +584,10 @@ void SseParser::failOverLimit()
     m_failed = true;
     m_overLimit = true;
     m_line = QByteArray();
-    m_text = QString();
-    m_given = QList<QString>();
+    m_text = QByteArray();
+    m_given = QList<QByteArray>();
     m_spare.clear();
-    m_spareUnits = 0;
+    m_spareBytes = 0;
     dropEvent();
 }
 
@@ -604,21 +600,21 @@ void SseParser::failMalformed(qsizetype pendingLine)
     }
     m_failed = true;
     m_line.clear();
-    m_text = QString();
-    m_given = QList<QString>();
+    m_text = QByteArray();
+    m_given = QList<QByteArray>();
     m_spare.clear();
-    m_spareUnits = 0;
+    m_spareBytes = 0;
     dropEvent();
 }
 
 void SseParser::dispatch(QList<SseEvent> &out)
 {
-    const auto *const text = reinterpret_cast<const char16_t *>(m_text.constData());
-    const char16_t *begin = text;
-    const char16_t *end = text + m_textSize;
-    // ASCII white space is trimmed here; white space beyond ASCII by QString. When the last
-    // value ends in a character that is neither, only the line feed after it goes (and the text
-    // just written is not read again).
+    const char *const text = m_text.constData();
+    const char *begin = text;
+    const char *end = text + m_textSize;
+    // ASCII white space is trimmed here, and white space beyond ASCII only when an end is such a
+    // character. When the last value ends in a character that is neither, only the line feed
+    // after it goes (and the data just written is not read again).
     if (m_tailClean)
         --end;
     else
@@ -626,31 +622,29 @@ void SseParser::dispatch(QList<SseEvent> &out)
             --end;
     while (begin < end && sseIsAsciiSpace(*begin))
         ++begin;
+    if (begin < end && (SseByte(*begin) >= 0x80 || (!m_tailClean && SseByte(end[-1]) >= 0x80)))
+        sseTrimWide(begin, end);
     if (begin < end) {
         const qsizetype size = end - begin;
-        const bool wideEnds = *begin >= 0x80 || (!m_tailClean && end[-1] >= 0x80);
         const qsizetype capacity = m_text.capacity();
-        m_lastTextUnits = size;
-        QString data;
-        if (size > sseKeptTextUnits || (!wideEnds && sseSnug(capacity, size))) {
-            // The text changes hands with its storage, which is not much larger than the text.
+        m_lastTextBytes = size;
+        QByteArray data;
+        if (size > sseKeptTextBytes || sseSnug(capacity, size)) {
+            // The data changes hands with its storage, which is not much larger than the data.
             if (begin != text)
-                std::memmove(static_cast<void *>(m_text.data()), begin, size_t(size) * sizeof(char16_t));
+                std::memmove(m_text.data(), begin, size_t(size));
             m_text.truncate(size);
-            if (size > sseKeptTextUnits)
+            if (size > sseKeptTextBytes)
                 m_text.squeeze();
-            data = std::exchange(m_text, QString());
+            data = std::exchange(m_text, QByteArray());
         } else {
-            data = QString(reinterpret_cast<const QChar *>(begin), size);
+            data = QByteArray(begin, size);
             // The buffer is let go for a spare that may fit better, or when it is far larger
-            // than the texts it now holds.
+            // than the data it now holds.
             if (!m_spare.isEmpty() || capacity > 4 * size + 64)
-                m_text = QString();
+                m_text = QByteArray();
         }
-        if (wideEnds)
-            data = std::move(data).trimmed();
-        if (!data.isEmpty())
-            out.emplaceBack(m_hasEvent ? m_eventText : QStringLiteral("message"), std::move(data));
+        out.emplaceBack(m_hasEvent ? m_eventText : QStringLiteral("message"), std::move(data));
     }
     dropEvent();
 }
@@ -661,6 +655,6 @@ void SseParser::dropEvent()
     m_tailClean = false;
     m_dataBytes = 0;
     m_hasEvent = false;
-    if (m_text.size() > sseKeptTextUnits)
-        m_text = QString();
+    if (m_text.size() > sseKeptTextBytes)
+        m_text = QByteArray();
 }
