@@ -234,8 +234,6 @@ public:
                 out.m_shown.append({out.m_spans.size(), it->second});
             out.m_spans.append(m_spans.at(r));
         }
-        std::sort(out.m_shown.begin(), out.m_shown.end(),
-                  [](const std::pair<qsizetype, Record> &a, const std::pair<qsizetype, Record> &b) { return a.first < b.first; });
         return out;
     }
 

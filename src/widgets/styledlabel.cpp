@@ -17,3 +17,10 @@ QLabel *styledLabel(const QString &text, const QColor &color, int px, std::optio
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::css(color)));
     return label;
 }
+
+void setTextColor(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}

@@ -153,15 +153,6 @@ void ElidedLabel::resizeEvent(QResizeEvent *event)
     setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
 }
 
-void setTextColor(QLabel *label, const QColor &color)
-{
-    // The colour goes into the label's palette: a style sheet of its own would be parsed and
-    // matched for every label, and the labels draw no background or frame anyway.
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
 QLabel *activityLabel(const QString &text, const QColor &color, int px, QFont::Weight weight, QWidget *parent)
 {
     auto *l = new QLabel(parent);

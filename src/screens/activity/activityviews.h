@@ -2,6 +2,7 @@
 // The small views of the activity screen: the square pill button, the period chips, framed
 // panels, the summary's totals and sections, and the summary's error box.
 #include "models/activity_summary.h"
+#include "widgets/styledlabel.h"
 
 #include <QHash>
 #include <QLabel>
@@ -70,8 +71,6 @@ private:
 
 // A label of plain text.
 QLabel *activityLabel(const QString &text, const QColor &color, int px, QFont::Weight weight, QWidget *parent);
-// Sets the colour a label's text is drawn in.
-void setTextColor(QLabel *label, const QColor &color);
 // A panel on the surface colour with a border (the border colour unless given).
 QWidget *activityPanel(const QString &name, QWidget *parent, QColor border = {}, QColor fill = {});
 

@@ -9,6 +9,7 @@
 #include "core/providers/router_provider.h"
 #include "core/services.h"
 #include "core/theme/appcolors.h"
+#include "core/theme/blend.h"
 #include "core/theme/curves.h"
 #include "core/theme/icons.h"
 #include "platform/async.h"
@@ -38,17 +39,8 @@ const QStringList statusOptions{QStringLiteral("OPEN"), QStringLiteral("IN_PROGR
                                 QStringLiteral("CLOSED")};
 const QStringList priorityOptions{QStringLiteral("LOW"), QStringLiteral("MEDIUM"), QStringLiteral("HIGH")};
 
-// Colours a row's text as the other labels of the screens are coloured, through its palette: a
-// style sheet of its own would cost every row's label a style of its own.
-void tintLabel(QLabel *label, const QColor &color)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-    label->setAutoFillBackground(false);
-}
-
-// A one-line label of the row in `color` at `px` pixels (the font inherited otherwise).
+// A one-line label of the row in `color` at `px` pixels (the font inherited otherwise), coloured
+// through its palette: a style sheet would cost every row's label a style of its own.
 QLabel *rowLabel(const QColor &color, int px, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -56,7 +48,7 @@ QLabel *rowLabel(const QColor &color, int px, QWidget *parent)
     QFont f = label->font();
     f.setPixelSize(px);
     label->setFont(f);
-    tintLabel(label, color);
+    setTextColor(label, color);
     return label;
 }
 
@@ -311,7 +303,7 @@ TicketRow::TicketRow(const Ticket &ticket, const TicketFilter &filter, bool show
     tf.setPixelSize(14);
     tf.setWeight(QFont::Medium);
     m_title->setFont(tf);
-    tintLabel(m_title, Qt::white);
+    setTextColor(m_title, Qt::white);
     stack->addWidget(m_title);
 
     auto *meta = new QHBoxLayout();
@@ -328,7 +320,7 @@ TicketRow::TicketRow(const Ticket &ticket, const TicketFilter &filter, bool show
         QFont f = l->font();
         f.setPixelSize(12);
         l->setFont(f);
-        tintLabel(l, dim);
+        setTextColor(l, dim);
     }
     meta->addWidget(m_opener);
     meta->addWidget(new IconView(QStringLiteral("arrow_forward"), AppColors::white(0.3), 12, main), 0,
@@ -384,7 +376,7 @@ void TicketRow::fill(const TenantLabels &labels)
         const QString text = known ? labels.value(*m_ticket.tenantId) : QStringLiteral("-");
         m_tenant->setText(rowlayout::elideLine(text, m_tenant->font(), tenantWidth - 12));
         m_tenant->setToolTip(known ? plainToolTip(rowlayout::cut(text, 2000)) : QString());
-        tintLabel(m_tenant, known ? AppColors::white(0.8) : AppColors::white(0.3));
+        setTextColor(m_tenant, known ? AppColors::white(0.8) : AppColors::white(0.3));
     }
 }
 
@@ -521,9 +513,10 @@ void TicketTable::paintEvent(QPaintEvent *)
 {
     // The table's box on the surface, and the line under its heading.
     QPainter p(this);
+    const QColor line = blend::over(AppColors::border, AppColors::surface);
     p.fillRect(rect(), AppColors::surface);
-    p.fillRect(m_line->geometry(), AppColors::border);
-    p.setPen(QPen(AppColors::border, 1.0));
+    p.fillRect(m_line->geometry(), line);
+    p.setPen(QPen(line, 1.0));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
