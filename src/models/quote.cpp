@@ -11,7 +11,7 @@ const Json *quoteMember(const Json &obj, std::string_view key)
 QString quoteKeyName(std::string_view key) { return QString::fromUtf8(key.data(), qsizetype(key.size())); }
 
 // A decimal from a number or its text, strictly: a text that is no number (a comma, a word, "NaN",
-// "Infinity") and a value of any other type fail; so does a value beyond the exact range.
+// "Infinity") and a value of any other type fail. Every number that reads has its exact value.
 QuoteAmount quoteAmountOf(const Json &value, std::string_view key)
 {
     if (!value.is_number() && !value.is_string())

@@ -76,8 +76,7 @@ struct Quote {
     std::optional<QuoteRef> customer;
     std::optional<QuoteUserRef> createdBy;
     QList<QuoteItem> items;
-    // The one-shot total, worked out once when the quote is read (a total out of range fails the
-    // read).
+    // The one-shot total, worked out once when the quote is read.
     ExactDecimal oneShotTotal;
 
     // Reads one quote, or throws TypeError / FormatError; every inner record and line must read.
@@ -88,8 +87,8 @@ struct Quote {
 using QuoteList = json::KeptRecords<Quote>;
 
 // The one-shot total: the override when present, else the sum of the one-shot lines without a
-// price still to be determined, each less its own discount, less the global discount. Throws
-// FormatError when the exact result leaves the range.
+// price still to be determined, each less its own discount, less the global discount. Exact but for
+// the digits beyond the scale a product keeps; every amount that reads gives a total.
 ExactDecimal computeOneShotTotal(const Quote &quote);
 
 // One value of a vocabulary and its label.

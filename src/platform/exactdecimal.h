@@ -1,33 +1,41 @@
 #pragma once
-// An exact decimal number for money: an integer count of units of 10^-scale. Sums, products and
-// divisions by a hundred are exact; a result too large for the representation throws FormatError
-// instead of wrapping. Rounding happens only when the number is written.
+// An exact decimal number for money: a sign, an integer magnitude of any size and a count of
+// digits after the point. Sums, differences and divisions by a hundred are exact. A product is
+// exact up to `productScale` digits after the point and rounded half away from zero beyond them, so
+// that a chain of discounts cannot grow without end. No value of the number reader is out of range:
+// the magnitude grows as it must, so nothing here throws.
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 class ExactDecimal {
 public:
+    // Digits after the point that a product keeps.
+    static constexpr int productScale = 40;
+
     ExactDecimal() = default;
     static ExactDecimal fromInt(qint64 value);
     // Reads a decimal text as decimal::read gives it back: an optional sign, digits with at most one
-    // point, an optional exponent. nullopt for any other text, or for a value out of range.
+    // point, an optional exponent. nullopt for any other text, and for a magnitude no double can
+    // hold (beyond 10^400), which the number reader never gives.
     static std::optional<ExactDecimal> fromText(QStringView text);
 
-    // Each throws FormatError when the exact result does not fit.
     ExactDecimal plus(const ExactDecimal &other) const;
     ExactDecimal minus(const ExactDecimal &other) const;
     ExactDecimal times(const ExactDecimal &other) const;
     ExactDecimal dividedByHundred() const;
 
-    bool isZero() const { return m_units == 0; }
-    bool isNegative() const { return m_units < 0; }
-    int scale() const { return m_scale; }
+    bool isZero() const { return m_limbs.empty(); }
+    bool isNegative() const { return m_negative && !m_limbs.empty(); }
 
     // Rounded half away from zero to `places` digits after the point, written in the C locale: a
     // point, no grouping, a leading minus for negatives ("1250.00", "-10.00"). A value that rounds
     // to zero is written without a minus.
     QString toFixed(int places) const;
+    // Rounded half away from zero to a whole number; nullopt beyond a 64-bit integer.
+    std::optional<qint64> roundedToInt() const;
     // The shortest exact text: no trailing zeros after the point, no point for whole numbers
     // ("10", "12.5", "-0.25").
     QString toText() const;
@@ -35,9 +43,19 @@ public:
     // Value equality (1.50 equals 1.5).
     friend bool operator==(const ExactDecimal &a, const ExactDecimal &b);
 
+    // The magnitude in base 10^9, least significant limb first, without leading zero limbs.
+    using Limbs = std::vector<std::uint32_t>;
+
 private:
-    ExactDecimal(__int128 units, int scale) : m_units(units), m_scale(scale) {}
-    static ExactDecimal normalised(__int128 units, int scale);
-    __int128 m_units = 0;
+    ExactDecimal(Limbs limbs, int scale, bool negative);
+    // The same value with `scale` digits after the point, rounded half away from zero when fewer
+    // digits are kept.
+    ExactDecimal rescaled(int scale) const;
+    // The same value cut (toward zero) to at most `scale` digits after the point.
+    ExactDecimal truncated(int scale) const;
+    int integerDigits() const;
+
+    Limbs m_limbs;
     int m_scale = 0;
+    bool m_negative = false;
 };

@@ -55,7 +55,7 @@ private Q_SLOTS:
         QTest::newRow("decimal boolean") << u"\"depositAmount\": true"_s << noItems << false;
         QTest::newRow("decimal NaN") << u"\"depositAmount\": \"NaN\""_s << noItems << false;
         QTest::newRow("decimal Infinity") << u"\"totalOneShotOverride\": \"Infinity\""_s << noItems << false;
-        QTest::newRow("decimal beyond the exact range") << u"\"depositAmount\": 1e300"_s << noItems << false;
+        QTest::newRow("decimal of any double") << u"\"depositAmount\": 1e300"_s << noItems << true;
         QTest::newRow("recurring override no number") << u"\"totalRecurringOverride\": \"x\""_s << noItems << false;
         QTest::newRow("recurring override number") << u"\"totalRecurringOverride\": 5"_s << noItems << true;
         QTest::newRow("count not an object") << u"\"_count\": 3"_s << noItems << false;
@@ -171,11 +171,62 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale::c());
     }
 
-    void totalOutOfRangeFailsTheQuote()
+    void oddAmountsGiveATotal_data()
     {
-        // Each amount fits; their product does not.
-        const QString big = u"123456789012345678901234567890"_s;
-        QVERIFY_THROWS_EXCEPTION(FormatError, Quote::fromJson(quoteJson({}, u"["_s + line(big, big) + u"]"_s)));
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<QString>("items");
+        QTest::addColumn<QString>("text");
+        // Digits of repeating fractions add up in the products: each stays exact or is rounded far
+        // below a cent, and never fails the quote.
+        QTest::newRow("thirds off, ninths off")
+            << u"\"globalDiscountPct\": 7.777777777777778"_s
+            << u"["_s + line(u"3"_s, u"19.99"_s, u"\"discountPct\": 33.333333333333336"_s) + u"]"_s << u"36.87 EUR"_s;
+        QTest::newRow("ten to the twentieth squared")
+            << QString() << u"["_s + line(u"1e20"_s, u"1e20"_s) + u"]"_s
+            << u"1"_s + QString(40, u'0') + u".00 EUR"_s;
+        QTest::newRow("unit price 1e300") << QString() << u"["_s + line(u"3"_s, u"1e300"_s) + u"]"_s
+                                          << u"3"_s + QString(300, u'0') + u".00 EUR"_s;
+        QTest::newRow("beyond any double") << u"\"globalDiscountPct\": -1e300"_s
+                                           << u"["_s + line(u"1e300"_s, u"1.7976931348623157e308"_s) + u"]"_s
+                                           << QString();
+        QTest::newRow("smallest double") << QString() << u"["_s + line(u"5e-324"_s, u"4.9e-324"_s) + u"]"_s
+                                         << u"0.00 EUR"_s;
+        QTest::newRow("long digits as text")
+            << u"\"globalDiscountPct\": \"0."_s + QString(20000, u'3') + u"\""_s
+            << u"["_s + line(u"\"1."_s + QString(20000, u'5') + u"\""_s, u"\"123456789012345678901234567890\""_s)
+                   + u"]"_s
+            << u"191403747705807041437247370810.20 EUR"_s;
+    }
+    void oddAmountsGiveATotal()
+    {
+        QFETCH(QString, extra);
+        QFETCH(QString, items);
+        QFETCH(QString, text);
+        const Quote q = Quote::fromJson(quoteJson(extra, items));
+        const QString written = quotes::amountText(q.oneShotTotal, q.currency);
+        if (text.isEmpty()) {
+            // (1e300 * 1.79e308) * (1 + 1e298): only its shape is checked.
+            QVERIFY(written.startsWith(u"17976931348623157"_s));
+            QCOMPARE(written.size(), 300 + 308 + 298 + 1 + 4 + 3);
+        } else {
+            QCOMPARE(written, text);
+        }
+    }
+
+    void twentyQuotesWithAnOddLineAllRead()
+    {
+        Json list = Json::array();
+        for (int i = 1; i <= 20; ++i) {
+            if (i == 7)
+                list.push_back(quoteJson(u"\"globalDiscountPct\": 7.777777777777778"_s,
+                                         u"["_s + line(u"3"_s, u"19.99"_s, u"\"discountPct\": 33.333333333333336"_s) + u"]"_s));
+            else
+                list.push_back(quoteJson({}, u"["_s + line(u"1"_s, u"10"_s) + u"]"_s));
+        }
+        const QuoteList read = quoteListFromReply(Json{{"quotes", list}});
+        QCOMPARE(read.size(), 20);
+        const Quote odd = read.at(6);
+        QCOMPARE(quotes::amountText(odd.oneShotTotal, odd.currency), u"36.87 EUR"_s);
     }
 
     void exactDecimal_data()
@@ -193,8 +244,11 @@ private Q_SLOTS:
         QTest::newRow("json shortest text") << u"1e+20"_s << true << u"100000000000000000000.00"_s
                                             << u"100000000000000000000"_s;
         QTest::newRow("leading point") << u".5"_s << true << u"0.50"_s << u"0.5"_s;
-        QTest::newRow("too large") << u"1e300"_s << false << QString() << QString();
-        QTest::newRow("too fine") << u"1e-60"_s << false << QString() << QString();
+        QTest::newRow("large") << u"1.5e300"_s << true << u"15"_s + QString(299, u'0') + u".00"_s
+                               << u"15"_s + QString(299, u'0');
+        QTest::newRow("fine") << u"-1e-60"_s << true << u"0.00"_s << u"-0."_s + QString(59, u'0') + u"1"_s;
+        QTest::newRow("many trailing zeros") << u"2.5"_s + QString(5000, u'0') << true << u"2.50"_s << u"2.5"_s;
+        QTest::newRow("beyond any double") << u"1e401"_s << false << QString() << QString();
         QTest::newRow("comma") << u"1,5"_s << false << QString() << QString();
         QTest::newRow("two points") << u"1.2.3"_s << false << QString() << QString();
         QTest::newRow("point alone") << u"."_s << false << QString() << QString();
