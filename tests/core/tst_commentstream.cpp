@@ -256,6 +256,20 @@ private slots:
         QCOMPARE(memory().shown.size(), 0);
     }
 
+    // Interim answers without end count into the bound of the head: the attempt fails, the loop
+    // backs off and the next attempt gets the real stream.
+    void endlessInterimHeadsFailTheAttempt()
+    {
+        signIn();
+        m_peer->hook("POST", u"stream/interim"_s, QJsonObject{{u"times"_s, 1}});
+        ctl().start();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_waits.isEmpty(), 10000);
+        QCOMPARE(m_waits.first(), 20);
+        QVERIFY(m_peer->waitForStreamOpen());
+        QTRY_VERIFY(since().has_value());
+        QCOMPARE(m_peer->streamConnections()[u"attempts"_s].toInt(), 2);
+    }
+
     // However a stream that reached "ready" is cut (and whenever the close arrives), the attempt
     // failed: the back-off doubles from 2 s. Only the last chunk is a normal end: 300 ms each time.
     void streamCutAfterReadyBacksOff_data()

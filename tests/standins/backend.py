@@ -34,7 +34,8 @@ and out):
   POST /__test/seed             {"collection","rows":[...],"replace": bool?}  append rows as given to
                                 a collection of the in-memory data (replace: empty it first)
   GET  /__test/data?collection=...   the rows of a collection
-  POST /__test/hostile, /__test/stream/endless   hostile replies (see backend_hostile)
+  POST /__test/hostile, /__test/stream/endless, /__test/stream/interim   hostile replies (see
+       backend_hostile)
   POST /__test/media/generate   {"count","width","height","replace"?}  generated images in the media
                                 library (see backend_media_sample)
 """
@@ -244,6 +245,7 @@ class State:
         self.codes.clear()
         self.last_codes.clear()
         self.refusal = None
+        self.interim_streams = 0
         self.stream_total = self.stream_attempts = 0
         self.last_since, self.last_had_since = None, False
         self.end_streams(_END)
@@ -512,6 +514,10 @@ class Handler(BaseHTTPRequestHandler):
         with st.lock:
             st.stream_attempts += 1
             st.last_since, st.last_had_since = since, since is not None
+            interim = backend_hostile.take_interim(st)
+        if interim:
+            return backend_hostile.endless_interim(self)
+        with st.lock:
             refused = location = None
             if st.refusal and st.refusal["times"] > 0:
                 refused, location = st.refusal["status"], st.refusal.get("location")

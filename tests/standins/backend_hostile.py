@@ -12,6 +12,9 @@ line that never ends.
                        and body as given), then the connection closed (FIN) or reset (RST)
   POST /__test/stream/endless  {"prefix"?}  every open stream gets the prefix ("data: " unless
                                given) and then bytes without a line end until the client leaves
+  POST /__test/stream/interim  {"times"?}  the next stream requests (1 unless given) are answered
+                               with "100 Continue" heads without end, until the client leaves
+                               (or 30 s pass)
 """
 
 from __future__ import annotations
@@ -20,6 +23,7 @@ from __future__ import annotations
 import base64
 import socket
 import struct
+import time
 
 from backend_core import ApiError
 
@@ -64,7 +68,35 @@ def hook(state, key: tuple, body: dict):
         for conn in state.streams:
             conn.queue.put(_Endless(prefix, state))
         return {"delivered": len(state.streams)}
+    if key == ("POST", "stream/interim"):
+        try:
+            state.interim_streams = int(body.get("times", 1))
+        except (TypeError, ValueError):
+            raise ApiError(400, "Invalid count") from None
+        return {"ok": True}
     return None
+
+
+def take_interim(state) -> bool:
+    """Whether this stream request gets endless interim heads (called under the state's lock)."""
+    left = getattr(state, "interim_streams", 0)
+    if left <= 0:
+        return False
+    state.interim_streams = left - 1
+    return True
+
+
+def endless_interim(handler) -> None:
+    """Writes "100 Continue" heads until the client hangs up, the peer closes or 30 s pass."""
+    handler.close_connection = True
+    heads = b"HTTP/1.1 100 Continue\r\n\r\n" * 256
+    deadline = time.monotonic() + 30
+    try:
+        while not handler.state.closing and time.monotonic() < deadline:
+            handler.wfile.write(heads)
+            handler.wfile.flush()
+    except OSError:
+        pass  # the client gave up, as it should
 
 
 class _Endless:

@@ -321,14 +321,15 @@ bool StreamConnection::parseHead()
         skip = 2;
     }
     if (end < 0) {
-        if (m_in.size() > maxHeadBytes)
+        if (m_headBytes + m_in.size() > maxHeadBytes)
             fail(QNetworkReply::ProtocolFailure, QStringLiteral("the reply's headers are too long"));
         return false;
     }
-    if (end > maxHeadBytes) {
+    if (m_headBytes + end > maxHeadBytes) {
         fail(QNetworkReply::ProtocolFailure, QStringLiteral("the reply's headers are too long"));
         return false;
     }
+    m_headBytes += end + skip;
     const QList<QByteArray> lines = m_in.left(end).split('\n');
     m_in.remove(0, end + skip);
     const QByteArray statusLine = lines.first().trimmed();
@@ -339,8 +340,13 @@ bool StreamConnection::parseHead()
         return false;
     }
     // An interim answer: the real one follows.
-    if (status < 200)
+    if (status < 200) {
+        if (++m_interimHeads > maxInterimHeads) {
+            fail(QNetworkReply::ProtocolFailure, QStringLiteral("too many interim answers"));
+            return false;
+        }
         return true;
+    }
     bool chunked = false;
     qint64 length = -1;
     for (qsizetype i = 1; i < lines.size(); ++i) {

@@ -24,8 +24,11 @@ class StreamConnection : public QObject {
 
 public:
     using Headers = QList<std::pair<QByteArray, QByteArray>>;
-    // The longest status line and header block, and the longest chunk-size or trailer line.
+    // The longest status line and header block, and the longest chunk-size or trailer line. The
+    // interim answers (1xx) before the real one count into the same bound, and at most
+    // `maxInterimHeads` of them are taken: a peer that sends them without end fails the attempt.
     static constexpr qsizetype maxHeadBytes = 64 * 1024;
+    static constexpr int maxInterimHeads = 16;
     static constexpr qsizetype maxChunkLineBytes = 4 * 1024;
 
     // Connects at once; the request goes out when the connection is made.
@@ -85,6 +88,8 @@ private:
     Phase m_phase = Phase::Head;
     qint64 m_remaining = 0;
     int m_status = 0;
+    qsizetype m_headBytes = 0; // of the interim answers read so far
+    int m_interimHeads = 0;
     bool m_closed = false;   // the socket has no more to give
     bool m_finished = false;
     bool m_scheduled = false;
