@@ -158,6 +158,36 @@ private slots:
         QCOMPARE(sent->bodyBytes, QByteArray::fromStdString(Json::parse(expected.toStdString()).dump()));
     }
 
+    // Every duration of a whole number of milliseconds and a half up to 10 s ends a millisecond
+    // later than the whole, as its decimal says (0.5115 s: 512 ms), whatever its double holds.
+    void halfMillisecondsRoundUp()
+    {
+        m_aw->createBucket(windowId, u"currentwindow"_s);
+        constexpr int count = 10000;
+        QJsonArray events;
+        for (int k = 0; k < count; ++k) {
+            const double duration = QString(QString::number(k) + u".5e-3"_s).toDouble();
+            events.append(awEvent(iso(t0.addSecs(11 * k)), duration, windowData(u"a"_s, u"b"_s)));
+        }
+        m_aw->addEvents(windowId, events);
+        m_env->prefs().setString(ActivitySync::markKey(windowId), iso(t0)); // every page is read
+        QCOMPARE(m_env->pass(), (ActivitySyncResult{true, count, std::nullopt}));
+        const Json records = uploadedRecords(*m_backend);
+        QCOMPARE(int(records.size()), count);
+        int wrong = 0;
+        QString first;
+        for (const Json &r : records) {
+            const auto begin = iso8601::parse(json::toString(r.at("startedAt")));
+            const auto end = iso8601::parse(json::toString(r.at("endedAt")));
+            const qint64 k = (begin->usecSinceEpoch - iso8601::parse(iso(t0))->usecSinceEpoch) / 11000000;
+            if (end->usecSinceEpoch - begin->usecSinceEpoch != (k + 1) * 1000) {
+                if (wrong++ == 0)
+                    first = json::toString(r.at("endedAt"));
+            }
+        }
+        QVERIFY2(wrong == 0, qPrintable(u"%1 ends off, the first %2"_s.arg(wrong).arg(first)));
+    }
+
     void bucketKinds_data()
     {
         QTest::addColumn<QString>("id");

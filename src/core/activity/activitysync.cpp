@@ -4,6 +4,8 @@
 #include "core/apiclient.h"
 #include "core/services.h"
 #include "core/storage.h"
+#include "platform/decimal.h"
+#include "platform/exactdecimal.h"
 #include "platform/iso8601.h"
 #include "platform/preferences.h"
 
@@ -156,6 +158,28 @@ std::optional<qint64> answeredEnd(const ActivitySync::Event &event)
     return *event.start + std::llround(duration * 1e6);
 }
 
+struct SyncWholeDuration {
+    qint64 msec = 0;
+    qint64 sec = 0;
+};
+
+// An event's duration (checked to be a number within range) in whole milliseconds and in whole
+// seconds, each rounded half away from zero from its decimal text: 0.5115 s is 512 ms, where the
+// double of 0.5115 * 1000 lies just below 511.5.
+SyncWholeDuration syncWholeDuration(const Json &event)
+{
+    const auto it = event.find("duration");
+    if (it == event.end() || it->is_null())
+        return {};
+    const auto reading = decimal::read(*it);
+    const auto exact = reading ? ExactDecimal::fromText(reading->text) : std::nullopt;
+    const auto msec = exact ? exact->times(ExactDecimal::fromInt(1000)).roundedToInt() : std::nullopt;
+    const auto sec = exact ? exact->roundedToInt() : std::nullopt;
+    if (!msec || !sec)
+        throw FormatError(QStringLiteral("Event duration out of range: %1").arg(json::textForm(*it)));
+    return {*msec, *sec};
+}
+
 // The event's id as the last segment of its own address; nullopt when it has none to ask by.
 std::optional<QByteArray> eventIdSegment(const Json &event)
 {
@@ -207,13 +231,14 @@ public:
                 m_text += ",\"afkStatus\":";
                 field(data, "status");
             }
-            const qint64 endUsec = start + std::llround(duration * 1000.0) * 1000;
+            const SyncWholeDuration whole = syncWholeDuration(event);
+            const qint64 endUsec = start + whole.msec * 1000;
             m_text += ",\"startedAt\":\"";
             m_text += activitytime::formatUtc(start);
             m_text += "\",\"endedAt\":\"";
             m_text += activitytime::formatUtc(endUsec);
             m_text += "\",\"durationSec\":";
-            value(Json(static_cast<long long>(std::llround(duration))));
+            value(Json(static_cast<long long>(whole.sec)));
             m_text += '}';
         } catch (...) {
             m_text.resize(before);
