@@ -85,7 +85,8 @@ Query one(const char *key, qint64 value)
 QString ApiClient::urlFor(const QString &path, const std::optional<Query> &query) const
 {
     QByteArray url = m_baseUrl.toUtf8() + path.toUtf8();
-    if (query) {
+    // A call without parameters has no query at all, not a bare '?'.
+    if (query && !query->isEmpty()) {
         url += '?';
         bool first = true;
         for (const auto &[k, v] : *query) {

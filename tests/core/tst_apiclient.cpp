@@ -155,11 +155,11 @@ private Q_SLOTS:
         QTest::newRow("tickets scope only") << 0 << "/api/tickets" << true << "scope=mine&page=1&limit=20";
         QTest::newRow("tickets everything") << 1 << "/api/tickets" << true
                                             << "scope=all&page=1&limit=100&status=open&priority=HIGH&tenantId=3";
-        QTest::newRow("users empty text") << 2 << "/api/users" << true << "";
+        QTest::newRow("users empty text") << 2 << "/api/users" << false << "";
         QTest::newRow("users search") << 3 << "/api/users" << true << "q=C%2B%2B%20%26%20co";
         QTest::newRow("work reports none") << 4 << "/api/workreports" << false << "";
         QTest::newRow("work reports both") << 5 << "/api/workreports" << true << "q=x&tenantId=2";
-        QTest::newRow("assets empty query") << 6 << "/api/maintenance/assets" << true << "";
+        QTest::newRow("assets empty query") << 6 << "/api/maintenance/assets" << false << "";
         QTest::newRow("quotes empty status") << 7 << "/api/quotes" << true << "page=1&limit=20&status=";
         QTest::newRow("jobs empty status") << 8 << "/api/maintenance/jobs" << true << "page=1&limit=30&status=&assetId=4";
         QTest::newRow("features empty status") << 9 << "/api/feature-requests" << true << "page=1&limit=30&q=a";
