@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "app/mainwindow.h"
 #include "core/appconfig.h"
+#include "core/controls/textlength.h"
 #include "core/services.h"
 #include "core/theme/fonts.h"
 #include "platform/async.h"
@@ -23,6 +24,7 @@ int main(int argc, char **argv)
     // Closing the window hides it; only the tray's quit entry ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     startupprobe::installFromEnvironment();
+    textlength::installGuard(&app);
 
     // A second start on the same profile brings the running copy's window to the front and ends.
     SingleInstance instance(PreferenceStore::defaultFilePath());

@@ -1,4 +1,5 @@
 #include "widgets/floatinglabelfield.h"
+#include "core/controls/textlength.h"
 
 #include "core/theme/appcolors.h"
 
@@ -87,6 +88,7 @@ QWidget *recordTextFieldEditor(int lines, RecordTextField::Kind kind)
         line->setFrame(false);
         line->setStyleSheet(css);
         line->setTextMargins(0, 0, 0, 0);
+        textlength::takeWholeText(line);
         if (kind == RecordTextField::Kind::Email)
             line->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
         else if (kind == RecordTextField::Kind::Phone)

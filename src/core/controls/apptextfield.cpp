@@ -1,4 +1,5 @@
 #include "core/controls/apptextfield.h"
+#include "core/controls/textlength.h"
 
 #include "core/theme/appcolors.h"
 
@@ -47,6 +48,8 @@ QWidget *AppTextField::makeEditor(const AppTextFieldOptions &options)
             line->setEchoMode(QLineEdit::Password);
         if (options.maxLength && *options.maxLength >= 0)
             line->setMaxLength(*options.maxLength);
+        else
+            textlength::takeWholeText(line);
         return line;
     }
     auto *edit = new QPlainTextEdit;

@@ -18,6 +18,9 @@
 
 #include <QComboBox>
 #include <QApplication>
+#include <QClipboard>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -420,6 +423,25 @@ private Q_SLOTS:
             return; // the peer refuses a tenant it does not know; the body is what counts here
         QTRY_VERIFY(!form());
         QVERIFY(peer.waitForRequests(u"GET"_s, csPath));
+    }
+
+    // A name pasted at a megabyte goes out whole.
+    void pastedNameArrivesWhole()
+    {
+        openScreen();
+        QVERIFY(settled());
+        screen->addCustomer();
+        CustomerFormDialog *f = nullptr;
+        QTRY_VERIFY((f = form()) && f->isVisible());
+        const QString name = u"Rossi Impianti "_s.repeated(70000) + u"S.r.l."_s;
+        QGuiApplication::clipboard()->setText(name);
+        QLineEdit *edit = f->nameField()->lineEdit();
+        edit->setFocus();
+        edit->paste();
+        QTest::mouseClick(f->confirmButton(), Qt::LeftButton);
+        QVERIFY(peer.waitForRequests(u"POST"_s, csPath));
+        const QJsonObject body = QJsonDocument::fromJson(peer.requests(u"POST"_s, csPath)[0].bodyBytes).object();
+        QCOMPARE(body[u"name"_s].toString(), name);
     }
 
     void blankNameSendsNothing()

@@ -16,6 +16,8 @@
 #include "widgets/segmentedcontrol.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QJsonObject>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QJsonDocument>
@@ -327,6 +329,25 @@ private Q_SLOTS:
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0].body, expected);
         QCOMPARE(sent[0].header(u"Content-Type"_s), u"application/json"_s);
+    }
+
+    // A title pasted at a megabyte goes out whole: nothing is cut at Qt's default limit.
+    void pastedTitleArrivesWhole()
+    {
+        signIn(customerEmail);
+        CreateTicketDialog *dialog = openDialog(false);
+        const QString title = u"Stampante "_s.repeated(1 << 17) + u"fine"_s;
+        QGuiApplication::clipboard()->setText(title);
+        QLineEdit *edit = dialog->titleField()->lineEdit();
+        edit->setFocus();
+        edit->paste();
+        QCOMPARE(edit->text().size(), title.size());
+        press(dialog);
+        QTRY_COMPARE(dialog->answer(), std::optional<bool>(true));
+        const auto sent = creates();
+        QCOMPARE(sent.size(), 1);
+        const QJsonObject body = QJsonDocument::fromJson(sent[0].bodyBytes).object();
+        QCOMPARE(body[u"title"_s].toString(), title);
     }
 
     // --- staff -------------------------------------------------------------------------------
