@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QVBoxLayout>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -29,6 +31,63 @@ QColor confirmDialogBlend(const QColor &over, const QColor &under)
                             float(over.greenF() * a + under.greenF() * (1 - a)),
                             float(over.blueF() * a + under.blueF() * (1 - a)));
 }
+
+// A label whose text wraps at word boundaries and, where one word is wider than the line (a long
+// e-mail address), inside the word: every character shows, none is clipped at the edge.
+class ConfirmWrappingLabel : public QLabel {
+public:
+    ConfirmWrappingLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+    {
+        setWordWrap(true);
+        setTextFormat(Qt::PlainText);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        QTextLayout layout(text(), font());
+        return int(std::ceil(lay(layout, width)));
+    }
+    QSize sizeHint() const override
+    {
+        const int width = std::min(QFontMetrics(font()).horizontalAdvance(text()) + 1, 380);
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QFontMetrics fm(font());
+        return {fm.averageCharWidth() * 4, fm.height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(foregroundRole()));
+        QTextLayout layout(text(), font());
+        lay(layout, contentsRect().width());
+        layout.draw(&p, contentsRect().topLeft());
+    }
+
+private:
+    static qreal lay(QTextLayout &layout, int width)
+    {
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        qreal height = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1, width));
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout.endLayout();
+        return height;
+    }
+};
 
 // The square red box of a warning, painted opaque on the dialog's fill.
 class ConfirmWarningBox : public QWidget {
@@ -92,10 +151,8 @@ ConfirmDialog::ConfirmDialog(QWidget *anchor, Options options) : DialogFrame(anc
     column->addWidget(m_text);
     if (!options.emphasis.isEmpty()) {
         column->addSpacing(6);
-        m_emphasis = new QLabel(options.emphasis, box());
+        m_emphasis = new ConfirmWrappingLabel(options.emphasis, box());
         m_emphasis->setObjectName(QStringLiteral("confirmEmphasis"));
-        m_emphasis->setWordWrap(true);
-        m_emphasis->setTextFormat(Qt::PlainText);
         QFont ef = bf;
         ef.setWeight(QFont::Bold);
         m_emphasis->setFont(ef);

@@ -1,4 +1,5 @@
 #include "screens/gdpr/gdprscreen.h"
+#include "screens/gdpr/gdprexportview.h"
 
 #include "core/theme/blend.h"
 #include "core/controls/focusring.h"
@@ -28,9 +29,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTextBlockFormat>
-#include <QTextCursor>
-#include <QTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -86,6 +84,48 @@ protected:
 
 private:
     QString m_full;
+};
+
+// The bar above a shown export: its texts with the copy button at their right, or, when the bar
+// is too narrow for the texts whole beside the button, the button below them.
+class GdprExportBar : public QWidget {
+public:
+    using QWidget::QWidget;
+    void setParts(QBoxLayout *row, QList<QLabel *> texts, QWidget *button)
+    {
+        m_row = row;
+        m_texts = std::move(texts);
+        m_button = button;
+        arrange();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QWidget::resizeEvent(e);
+        arrange();
+    }
+
+private:
+    void arrange()
+    {
+        if (!m_row || !m_button)
+            return;
+        int textWidth = 0;
+        for (const QLabel *label : std::as_const(m_texts))
+            textWidth = std::max(textWidth, label->fontMetrics().horizontalAdvance(label->property("fullText").toString()));
+        const QMargins m = m_row->contentsMargins();
+        const bool beside = width() >= m.left() + textWidth + m_row->spacing() + m_button->minimumWidth() + m.right();
+        const QBoxLayout::Direction direction = beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (m_row->direction() == direction)
+            return;
+        m_row->setDirection(direction);
+        m_row->setAlignment(m_button, beside ? Qt::AlignVCenter : Qt::AlignLeft);
+    }
+
+    QBoxLayout *m_row = nullptr;
+    QList<QLabel *> m_texts;
+    QWidget *m_button = nullptr;
 };
 
 constexpr int gdprTilePad = 12;
@@ -198,15 +238,17 @@ GdprScreen::GdprScreen(QWidget *parent) : QWidget(parent)
     page->setSpacing(0);
     page->addWidget(new PageHeader(u"GDPR Tools"_s, {}, this));
 
-    auto *split = new QHBoxLayout();
+    auto *split = new QBoxLayout(QBoxLayout::LeftToRight);
     split->setSpacing(0);
+    m_split = split;
     page->addLayout(split, 1);
 
     auto *panel = new QWidget(this);
+    m_panel = panel;
     panel->setObjectName(u"searchPanel"_s);
     panel->setAttribute(Qt::WA_StyledBackground);
     panel->setStyleSheet(u"#searchPanel { background-color: %1; }"_s.arg(AppColors::css(AppColors::surfaceAlt)));
-    panel->setFixedWidth(360);
+    panel->setFixedWidth(panelWidth);
     auto *column = new QVBoxLayout(panel);
     m_panelColumn = column;
     column->setContentsMargins(20, 20, 20, 20);
@@ -268,6 +310,7 @@ GdprScreen::GdprScreen(QWidget *parent) : QWidget(parent)
     split->addWidget(panel);
 
     auto *divider = new QWidget(this);
+    m_divider = divider;
     divider->setFixedWidth(1);
     divider->setAttribute(Qt::WA_StyledBackground);
     divider->setStyleSheet(u"background-color: %1;"_s.arg(AppColors::css(AppColors::border)));
@@ -283,6 +326,43 @@ GdprScreen::GdprScreen(QWidget *parent) : QWidget(parent)
 
     renderPanel();
     renderPane();
+    arrange();
+}
+
+void GdprScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void GdprScreen::arrange()
+{
+    const bool side = width() >= sideBySideMinWidth;
+    if (side) {
+        m_panel->setMinimumHeight(0);
+        m_panel->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_panel->setFixedWidth(panelWidth);
+    } else {
+        // Narrow: the panel above, as wide as the screen and at most about two fifths of its
+        // height; the result pane below it takes the rest.
+        m_panel->setMinimumWidth(0);
+        m_panel->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_panel->setMaximumHeight(std::max(stackedPanelMinHeight, height() * 2 / 5));
+    }
+    if (m_sideBySide == side && m_arranged)
+        return;
+    m_arranged = true;
+    m_sideBySide = side;
+    m_split->setDirection(side ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    if (side) {
+        m_divider->setMinimumHeight(0);
+        m_divider->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_divider->setFixedWidth(1);
+    } else {
+        m_divider->setMinimumWidth(0);
+        m_divider->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_divider->setFixedHeight(1);
+    }
 }
 
 void GdprScreen::paintEvent(QPaintEvent *)
@@ -397,7 +477,8 @@ QCoro::Task<> GdprScreen::runErase(QPointer<GdprScreen> self, User user)
     ConfirmDialog::Options options;
     options.title = u"Erase user data"_s;
     options.text = u"You are about to permanently erase:"_s;
-    options.emphasis = rowlayout::cut(user.email, 300);
+    // The address the user confirms is shown whole, wrapped where it has to be.
+    options.emphasis = user.email;
     options.warning = u"This action is irreversible. The account will be anonymised and all comments deleted."_s;
     options.cancelLabel = u"Cancel"_s;
     options.cancelColor = AppColors::white(0.54);
@@ -480,16 +561,21 @@ void GdprScreen::renderPane()
         QLabel *hint = styledLabel(u"Select a user and click export to preview their data"_s, AppColors::white(0.32), 13,
                                    std::nullopt, view);
         hint->setObjectName(u"exportPlaceholder"_s);
-        column->addWidget(hint, 0, Qt::AlignHCenter);
+        // A narrow pane wraps the hint rather than cutting it.
+        hint->setWordWrap(true);
+        hint->setAlignment(Qt::AlignHCenter);
+        hint->setContentsMargins(16, 0, 16, 0);
+        column->addWidget(hint);
         column->addStretch(1);
     } else {
         m_paneName = u"export"_s;
-        auto *bar = new QWidget(view);
+        auto *bar = new GdprExportBar(view);
         bar->setObjectName(u"exportBar"_s);
         bar->setAttribute(Qt::WA_StyledBackground);
         bar->setStyleSheet(u"#exportBar { background-color: %1; }"_s.arg(AppColors::css(AppColors::surface)));
-        auto *barRow = new QHBoxLayout(bar);
+        auto *barRow = new QBoxLayout(QBoxLayout::LeftToRight, bar);
         barRow->setContentsMargins(20, 14, 20, 14);
+        barRow->setSpacing(12);
         auto *texts = new QVBoxLayout();
         texts->setSpacing(2);
         const QString name = m_selectedUser ? m_selectedUser->displayName() : QString();
@@ -516,29 +602,32 @@ void GdprScreen::renderPane()
         copy->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         copy->setMinimumWidth(copy->sizeHint().width());
         barRow->addWidget(copy, 0, Qt::AlignVCenter);
+        bar->setParts(barRow, {title, at}, copy);
         column->addWidget(bar);
 
-        // A rich-text view only for its line height (1.6 of the font); the text goes in as plain text.
-        auto *text = new QTextEdit(view);
+        auto *text = new GdprExportView(view);
         text->setObjectName(u"exportText"_s);
-        text->setReadOnly(true);
-        text->setAcceptRichText(false);
-        text->setLineWrapMode(QTextEdit::NoWrap);
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        text->setFrameShape(QFrame::NoFrame);
-        QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        mono.setPixelSize(12);
-        text->setFont(mono);
-        text->setStyleSheet(u"QTextEdit { color: %1; background: transparent; padding: 20px; }"_s.arg(
-            AppColors::css(AppColors::white(0.62))));
-        text->setPlainText(m_exportText);
-        QTextCursor all(text->document());
-        all.select(QTextCursor::Document);
-        QTextBlockFormat spaced;
-        spaced.setLineHeight(160, QTextBlockFormat::ProportionalHeight);
-        all.mergeBlockFormat(spaced);
-        text->document()->setModified(false);
+        text->setText(m_exportText);
         column->addWidget(text, 1);
     }
+    // The focus must not follow the pane away (Qt would hand it to the next control of the window,
+    // out of this screen): it goes to the results, or to the search field.
+    keepFocusOffPane();
     adminparts::replaceBody(m_paneLayout, m_pane, view, 0);
+}
+
+void GdprScreen::keepFocusOffPane()
+{
+    if (!m_pane)
+        return;
+    QWidget *focused = window()->focusWidget();
+    if (!focused || !(focused == m_pane || m_pane->isAncestorOf(focused)))
+        return;
+    for (QWidget *target : {static_cast<QWidget *>(m_resultsList), static_cast<QWidget *>(m_search)}) {
+        if (target->isVisible() && target->isEnabled() && target->focusPolicy() != Qt::NoFocus) {
+            target->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    focuskeep::park(m_pane);
 }

@@ -15,6 +15,7 @@
 #include <optional>
 
 class AppTextField;
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -71,6 +72,12 @@ private:
 class GdprScreen : public QWidget {
     Q_OBJECT
 public:
+    // The search panel's width beside the result pane, and the narrowest screen that shows the
+    // two side by side; a narrower one puts the panel above the pane.
+    static constexpr int panelWidth = 360;
+    static constexpr int sideBySideMinWidth = 740;
+    static constexpr int stackedPanelMinHeight = 220;
+
     explicit GdprScreen(QWidget *parent = nullptr);
 
     QLineEdit *searchField() const { return m_search; }
@@ -86,6 +93,8 @@ public:
     // "placeholder", "exporting" or "export".
     QString paneName() const { return m_paneName; }
     QWidget *pane() const { return m_pane; }
+    QWidget *searchPanel() const { return m_panel; }
+    bool isSideBySide() const { return m_sideBySide; }
     GdprResultsList *resultsList() const { return m_resultsList; }
     // The row of a user among the results shown, or -1.
     int resultRow(qint64 userId) const;
@@ -99,6 +108,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     static QCoro::Task<> runSearch(QPointer<GdprScreen> self, QString text, quint64 ticket);
@@ -107,6 +117,8 @@ private:
     void snack(const QString &text, bool isError, int ms = 4000);
     void renderPanel();
     void renderPane();
+    void arrange();
+    void keepFocusOffPane();
 
     UserRows m_results;
     // Counts the changes of m_results: the list is given them once per change.
@@ -128,6 +140,11 @@ private:
     QLabel *m_countLabel;
     GdprResultsList *m_resultsList;
     QVBoxLayout *m_panelColumn;
+    QBoxLayout *m_split;
+    QWidget *m_panel;
+    QWidget *m_divider;
+    bool m_sideBySide = true;
+    bool m_arranged = false;
     QVBoxLayout *m_paneLayout;
     QPointer<QWidget> m_pane;
     QString m_paneName;

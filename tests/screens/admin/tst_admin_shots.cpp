@@ -137,7 +137,13 @@ private slots:
         save(u"users-delete-"_s + w);
     }
 
-    void gdpr_data() { widths_data(); }
+    // Window widths of the shell, whose sidebar takes 240 pixels of them.
+    void gdpr_data()
+    {
+        QTest::addColumn<int>("width");
+        for (const int window : {600, 800, 1000, 1440})
+            QTest::addRow("%d", window) << window - 240;
+    }
     void gdpr()
     {
         QFETCH(int, width);

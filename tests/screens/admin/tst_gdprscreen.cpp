@@ -14,8 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QImage>
-#include <QTextBlock>
-#include <QTextEdit>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include "screens/gdpr/gdprexportview.h"
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -42,8 +43,8 @@ class TestGdprScreen : public QObject, private testing::ScreenFixture {
     }
     QString shownText() const
     {
-        auto *edit = screen->pane()->findChild<QTextEdit *>(u"exportText"_s);
-        return edit ? edit->toPlainText() : QString();
+        auto *view = screen->pane()->findChild<GdprExportView *>(u"exportText"_s);
+        return view ? view->text() : QString();
     }
     QString paneLabel(const QString &name) const
     {
@@ -207,12 +208,135 @@ private Q_SLOTS:
         QVERIFY(text.indexOf(u"\"user\""_s) < text.indexOf(u"\"tickets\""_s));
         QVERIFY(text.contains(u"customer@acme.test"_s));
         QCOMPARE(screen->exportText(), text);
-        // Every line 1.6 times the font's height.
-        auto *edit = screen->pane()->findChild<QTextEdit *>(u"exportText"_s);
-        for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next()) {
-            QCOMPARE(b.blockFormat().lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
-            QCOMPARE(b.blockFormat().lineHeight(), 160.0);
-        }
+        // One line of the view per line of the text, 1.6 times the 12-pixel font apart.
+        auto *view = screen->pane()->findChild<GdprExportView *>(u"exportText"_s);
+        QCOMPARE(view->lineCount(), int(text.count(u'\n')) + 1);
+        QCOMPARE(view->font().pixelSize(), 12);
+        QCOMPARE(view->lineTop(10) - view->lineTop(0), 192.0);
+        QVERIFY(std::abs(view->lineTop(1) - view->lineTop(0) - 19.2) <= 1.0);
+    }
+
+    // The text selects as a text view does: a drag, Ctrl+A and Ctrl+C copy exactly what is shown.
+    void exportTextSelectsAndCopies()
+    {
+        peer.script(exportReply(R"({"user":{"email":"bob@acme.test","name":"Bob"},"n":[1,2]})"));
+        open();
+        QVERIFY(search(u"bob"_s));
+        screen->exportUser(screen->results().first());
+        QTRY_COMPARE(screen->paneName(), u"export"_s);
+        auto *view = screen->pane()->findChild<GdprExportView *>(u"exportText"_s);
+        QTRY_VERIFY(view->isVisible() && view->viewport()->height() > 100);
+        // Line 2 is `    "email": "bob@acme.test",`: a drag over its first word.
+        const int y = int(view->lineTop(2) + view->linePitch() / 2);
+        const QFontMetrics fm(view->font());
+        const int x0 = GdprExportView::inset + fm.horizontalAdvance(u"    "_s) + 1;
+        const int x1 = GdprExportView::inset + fm.horizontalAdvance(u"    \"email\""_s) - 1;
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, QPoint(x0, y));
+        QMouseEvent move(QEvent::MouseMove, QPointF(x1, y), view->viewport()->mapToGlobal(QPointF(x1, y)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, QPoint(x1, y));
+        QCOMPARE(view->selectedText(), u"\"email\""_s);
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), u"\"email\""_s);
+        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), screen->exportText());
+    }
+
+    // Window widths in the shell (the sidebar takes 240 pixels): the empty pane's hint, the
+    // export's header and its text all show whole, side by side or, when narrow, stacked.
+    void layoutAtWidths_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("sideBySide");
+        QTest::newRow("600") << 360 << false;
+        QTest::newRow("800") << 560 << false;
+        QTest::newRow("1000") << 760 << true;
+        QTest::newRow("1440") << 1200 << true;
+    }
+    void layoutAtWidths()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, sideBySide);
+        open();
+        screen->resize(width, 700);
+        QTRY_COMPARE(screen->isSideBySide(), sideBySide);
+        QCoreApplication::processEvents();
+        auto *hint = screen->pane()->findChild<QLabel *>(u"exportPlaceholder"_s);
+        QTRY_VERIFY(hint && hint->isVisible());
+        const QRect hintBox = hint->contentsRect();
+        const QRect needed = hint->fontMetrics().boundingRect(hintBox, Qt::TextWordWrap | Qt::AlignHCenter, hint->text());
+        QVERIFY2(needed.width() <= hintBox.width() && needed.height() <= hintBox.height(),
+                 qPrintable(u"hint needs %1x%2 in %3x%4"_s.arg(needed.width()).arg(needed.height()).arg(hintBox.width()).arg(hintBox.height())));
+        QVERIFY(search(u"bob"_s));
+        screen->exportUser(screen->results().first());
+        QTRY_COMPARE(screen->paneName(), u"export"_s);
+        QTRY_VERIFY(screen->pane()->isVisible());
+        QCoreApplication::processEvents();
+        auto *title = screen->pane()->findChild<QLabel *>(u"exportTitle"_s);
+        QCOMPARE(title->text(), u"Export — Bob Bauer"_s);
+        QCOMPARE(screen->pane()->findChild<QLabel *>(u"exportedAt"_s)->text().endsWith(u"…"_s), false);
+        auto *view = screen->pane()->findChild<GdprExportView *>(u"exportText"_s);
+        QVERIFY(view->isVisible());
+        QVERIFY2(view->viewport()->width() >= 300 && view->viewport()->height() >= 200,
+                 qPrintable(u"text view %1x%2"_s.arg(view->viewport()->width()).arg(view->viewport()->height())));
+        QVERIFY(screen->copyButton()->isVisible());
+        QVERIFY(screen->copyButton()->geometry().right() < screen->pane()->width());
+    }
+
+    // A failed export leaves the focus in the screen, not on a control outside it (the shell's
+    // sidebar) where Qt would send it when the pane that held it goes.
+    void failedExportKeepsTheFocusInTheScreen()
+    {
+        QWidget window;
+        auto *column = new QHBoxLayout(&window);
+        auto *sidebarEntry = new QPushButton(u"Ticket"_s, &window);
+        column->addWidget(sidebarEntry);
+        screen = std::make_unique<GdprScreen>(&window);
+        column->addWidget(screen.get(), 1);
+        struct Disown {
+            std::unique_ptr<GdprScreen> &owned;
+            ~Disown() { (void)owned.release(); } // the window deletes it
+        } disown{screen};
+        window.resize(1400, 800);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(search(u"acme"_s));
+        screen->exportUser(screen->results()[0]);
+        QTRY_COMPARE(screen->paneName(), u"export"_s);
+        auto *view = screen->pane()->findChild<GdprExportView *>(u"exportText"_s);
+        view->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(view->hasFocus());
+        peer.script(testing::scripted(u"GET"_s, u"/api/gdpr"_s, R"({"error":"nope"})", 500));
+        QVERIFY(pressTile(5, GdprResultsList::Tile));
+        QTRY_VERIFY(MessageBar::current(screen.get()));
+        QCOMPARE(screen->paneName(), u"placeholder"_s);
+        QWidget *focused = window.focusWidget();
+        QVERIFY(focused != sidebarEntry);
+        QVERIFY(focused && screen->isAncestorOf(focused));
+    }
+
+    // The address of an erasure is shown whole, wrapped inside itself where it is wider than the
+    // dialog: no character is cut or clipped.
+    void eraseQuestionShowsTheWholeAddress()
+    {
+        open();
+        const QString email = u"amministrazione.contabilita."_s.repeated(14) + u"@esempio-molto-lungo.test"_s;
+        const User user = User::fromJson(json::parse((u"{\"id\":5,\"email\":\""_s + email + u"\"}"_s).toUtf8()));
+        screen->erase(user);
+        ConfirmDialog *dialog = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (dialog = ConfirmDialog::current(screen.get())) != nullptr; }));
+        QLabel *label = dialog->emphasisLabel();
+        QCOMPARE(label->text(), email);
+        QTRY_VERIFY(label->isVisible() && label->width() > 0);
+        const QFontMetrics fm(label->font());
+        QVERIFY(label->heightForWidth(label->width()) > 3 * fm.height()); // several lines
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        QVERIFY(label->geometry().right() < label->parentWidget()->width());
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!ConfirmDialog::current(screen.get()));
     }
 
     void latestExportWins()
