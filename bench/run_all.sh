@@ -5,7 +5,7 @@
 # machine move.
 #
 #   bench/run_all.sh [pairs]      (default 3; BUILD_DIR and JOBS may be set; SKIP="sse startup" leaves
-#                                  benches out: cards media marquee startup sync activityopen colorpicker sse;
+#                                  benches out: cards media marquee startup sync activityopen colorpicker sse gdpr;
 #                                  the start-up and event-stream rows take three runs a pair: one run is short)
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,6 +38,7 @@ run sync "$ROOT/bench/run_activity.sh" "$PAIRS"
 run activityopen "$ROOT/bench/run_activity_open.sh" "$PAIRS"
 run colorpicker "$ROOT/bench/run_colorpicker.sh" 300 "$PAIRS"
 run sse env RUNS="$((PAIRS * 3))" BUILD_DIR="$BUILD_DIR" "$ROOT/bench/run_sse.sh" 100
+run gdpr "$ROOT/bench/run_gdpr.sh" "$PAIRS"
 
 python3 "$ROOT/bench/table.py" "$OUT"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -84,6 +84,13 @@ sruns = len(re.findall(r"^run \d+ of", sse, re.M))
 add("event stream over HTTP, rate ours / Node", float(m.group(1)) if m else None, float(m.group(2)) if m else None,
     "MB/s", sruns, ">= 8x", higher_better=False, ratio=(float(m.group(1)) / float(m.group(2))) if m else None)
 
+for r in results("gdpr"):
+    add("GDPR export 5 MB, open", med(r["client"]), med(r["baseline"]), "ms", len(r["client"]), "<= 1.5x")
+    add("GDPR export 5 MB, scroll frame p95", med(r["clientScroll"]), med(r["baselineScroll"]), "ms",
+        len(r["clientScroll"]), "<= 1x")
+if not results("gdpr"):
+    add("GDPR export 5 MB, open", None, None, "", 0, "<= 1.5x")
+
 widths = [max(len(str(r[i])) for r in rows + [("bench", "client", "baseline", "ratio", "pairs", "goal")]) for i in range(6)]
 header = ("bench", "client", "baseline", "ratio", "pairs", "goal")
 print("| " + " | ".join(h.ljust(w) for h, w in zip(header, widths)) + " |")
