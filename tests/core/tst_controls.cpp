@@ -8,6 +8,7 @@
 #include "core/controls/pageheader.h"
 #include "core/controls/progressring.h"
 #include "core/controls/skeletonbox.h"
+#include "core/controls/textlength.h"
 #include "core/theme/appcolors.h"
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
@@ -463,6 +464,32 @@ private Q_SLOTS:
         QPointer<MessageBar> last = second;
         QTRY_VERIFY_WITH_TIMEOUT(last.isNull(), 2000);
         QCOMPARE(MessageBar::current(window), nullptr);
+    }
+
+    // Every line edit of the application takes a long text whole once it is polished, the field
+    // controls' own from the start; a limit set on purpose stays.
+    void lineEditsTakeLongTextsWhole()
+    {
+        textlength::installGuard(qApp);
+        const QString text = u"x"_s.repeated(100000);
+        QWidget window;
+        auto *bare = new QLineEdit(&window);
+        auto *limited = new QLineEdit(&window);
+        limited->setMaxLength(10);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        bare->setText(text);
+        QCOMPARE(bare->text().size(), text.size());
+        limited->setText(text);
+        QCOMPARE(limited->text().size(), 10);
+        AppTextField field;
+        field.setText(text);
+        QCOMPARE(field.text().size(), text.size());
+        AppTextFieldOptions six;
+        six.maxLength = 6;
+        AppTextField code(six);
+        code.setText(text);
+        QCOMPARE(code.text().size(), 6);
     }
 };
 
