@@ -87,7 +87,9 @@ private:
 };
 
 // The bar above a shown export: its texts with the copy button at their right, or, when the bar
-// is too narrow for the texts whole beside the button, the button below them.
+// is too narrow for them beside the button, the button below them.
+constexpr int gdprBarMinTextWidth = 240;
+
 class GdprExportBar : public QWidget {
 public:
     using QWidget::QWidget;
@@ -115,7 +117,10 @@ private:
         for (const QLabel *label : std::as_const(m_texts))
             textWidth = std::max(textWidth, label->fontMetrics().horizontalAdvance(label->property("fullText").toString()));
         const QMargins m = m_row->contentsMargins();
-        const bool beside = width() >= m.left() + textWidth + m_row->spacing() + m_button->minimumWidth() + m.right();
+        // Beside the button while the texts get their whole width there, or at least enough for a
+        // long name cut short; below it otherwise.
+        const int room = width() - m.left() - m_row->spacing() - m_button->minimumWidth() - m.right();
+        const bool beside = room >= std::min(textWidth, gdprBarMinTextWidth);
         const QBoxLayout::Direction direction = beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
         if (m_row->direction() == direction)
             return;
