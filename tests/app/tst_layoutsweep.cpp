@@ -401,7 +401,7 @@ class LayoutSweep : public QObject {
         for (int width : sweepWidths) {
             resizeTo(width);
             // A page that changes its layout at this width cross-fades into it.
-            QTest::qWait(260);
+            QTest::qWait(160);
             const QStringList problems = LayoutCheck(root).run();
 
             for (const QString &p : problems)

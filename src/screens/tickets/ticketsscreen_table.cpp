@@ -33,10 +33,10 @@ namespace ticketsscreen {
 namespace {
 
 // The least widths the columns give way to: the chips of status and priority still whole.
-constexpr int tenantLeast = 72;
+constexpr int tenantLeast = 64;
 constexpr int statusLeast = 136;
 constexpr int priorityLeast = 104;
-constexpr int ticketLeast = 120;
+constexpr int ticketLeast = 110;
 
 void applyColumnWidths(QWidget *row, const ColumnWidths &widths)
 {

@@ -191,11 +191,11 @@ private Q_SLOTS:
         open();
         QVERIFY(settled());
         QCOMPARE(AppColors::primary, QColor(Qt::white));
-        type(u"bob@acme.test"_s);
+        type(u"LAURA.NERI@partner.test"_s);
         QTest::mouseClick(screen->pickerButton(), Qt::LeftButton);
         QTRY_VERIFY(screen->picker() && screen->picker()->isVisible());
         RecipientPickList *list = screen->picker()->list();
-        screen->picker()->searchField()->setText(u"bob"_s);
+        screen->picker()->searchField()->setText(u"laura"_s);
         QVERIFY(list->count() >= 1 && list->isTicked(0));
         QImage row(list->rowRect(0).size(), QImage::Format_ARGB32_Premultiplied);
         QPainter p(&row);
