@@ -184,7 +184,11 @@ void App::build()
     if (app)
         AppTheme::apply(*app, fontKey);
     m_fontKey = fontKey;
-    m_window.setWindowTitle(themeTitle(theme));
+    // The title bar reads the company name alone: Qt adds " — " and the application's display
+    // name to a window title unless the title already ends with it.
+    const QString title = themeTitle(theme);
+    QGuiApplication::setApplicationDisplayName(title);
+    m_window.setWindowTitle(title);
 
     if (!m_routed) {
         m_routed = true;

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -27,6 +28,7 @@ DayColumnsView::DayColumnsView(QWidget *parent) : QWidget(parent)
     setFixedHeight(rowHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void DayColumnsView::setDays(QList<Day> days)
@@ -269,7 +271,9 @@ void DayColumnsView::paintEvent(QPaintEvent *event)
             p.setFont(vf);
             if (m_valueMode == ValueMode::Upright) {
                 p.save();
-                p.setPen(valueInBlock(i) ? QColor(Qt::white) : dim);
+                // Inside its block the text takes the colour that reads on the accent (dark on the
+                // white default).
+                p.setPen(valueInBlock(i) ? AppColors::onPrimary : dim);
                 p.translate(value.left(), value.bottom());
                 p.rotate(-90);
                 p.drawText(QRectF(0, 0, value.height(), value.width()), Qt::AlignLeft | Qt::AlignVCenter, textOf(i).value);
@@ -317,6 +321,50 @@ void DayColumnsView::mouseMoveEvent(QMouseEvent *event)
         update();
     }
     QWidget::mouseMoveEvent(event);
+}
+
+void DayColumnsView::keyPressEvent(QKeyEvent *event)
+{
+    // The keyboard's way to every column: Left and Right (Home, End) move the column whose texts
+    // show, as the pointer does, so a day the width leaves unlabelled can still be read.
+    if (m_days.isEmpty()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int last = int(m_days.size()) - 1;
+    int next = m_hover;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        next = m_hover < 0 ? last : std::max(0, m_hover - 1);
+        break;
+    case Qt::Key_Right:
+        next = m_hover < 0 ? 0 : std::min(last, m_hover + 1);
+        break;
+    case Qt::Key_Home:
+        next = 0;
+        break;
+    case Qt::Key_End:
+        next = last;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (next != m_hover) {
+        m_hover = next;
+        setAccessibleDescription(fullDate(m_days[next].day) + QStringLiteral(" · ") + formatDuration(m_days[next].value));
+        update();
+    }
+}
+
+void DayColumnsView::focusOutEvent(QFocusEvent *event)
+{
+    if (m_hover != -1 && !underMouse()) {
+        m_hover = -1;
+        update();
+    }
+    QWidget::focusOutEvent(event);
 }
 
 void DayColumnsView::leaveEvent(QEvent *event)

@@ -6,8 +6,9 @@
 // of the block when the block leaves no room above it. Only where even an upright text does not
 // fit (many days in a narrow window) does every n-th column show its value, set above the tallest
 // block it spans; the day labels are thinned the same way. No text is painted over another, and
-// none leaves the row. The column under the pointer shows its texts; each column has a tooltip
-// with the full date and the value text. Colours are read at every paint.
+// none leaves the row. The column under the pointer shows its texts, and so does the column that
+// Left and Right (Home, End) move to when the row has the focus; each column has a tooltip with the
+// full date and the value text. Colours are read at every paint.
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -69,6 +70,8 @@ protected:
     bool event(QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 

@@ -1,6 +1,7 @@
 #include "widgets/dialogframe.h"
 
 #include "core/controls/focusring.h"
+#include "core/controls/messagebar.h"
 #include "core/theme/appcolors.h"
 #include "platform/async.h"
 
@@ -339,10 +340,18 @@ bool DialogFrame::focusNextPrevChild(bool next)
     return true;
 }
 
+int DialogFrame::bottomReserve() const
+{
+    // A message bar along the bottom of the window: the box stays above the strip it takes.
+    const int reserve = m_host ? m_host->property(MessageBar::reserveProperty).toInt() : 0;
+    return std::max(0, reserve - windowMargin);
+}
+
 QSize DialogFrame::room() const
 {
     const QSize area = m_host ? m_host->size() : size();
-    return {std::max(0, area.width() - 2 * windowMargin), std::max(0, area.height() - 2 * windowMargin)};
+    return {std::max(0, area.width() - 2 * windowMargin),
+            std::max(0, area.height() - 2 * windowMargin - bottomReserve())};
 }
 
 QSize DialogFrame::boxSize(QSize room) const
@@ -370,12 +379,13 @@ void DialogFrame::placeBox()
     m_placing = true;
     const QSize size = boxSize(room());
     const int x = (width() - size.width()) / 2;
-    int y = std::max(0, (height() - size.height()) / 2);
+    const int usable = height() - bottomReserve();
+    int y = std::max(0, (usable - size.height()) / 2);
     if (m_placed) {
         // Keep the top edge; move up only as far as the window's bottom requires.
         y = m_box->y();
-        const int lowest = height() - windowMargin - size.height();
-        y = std::max(std::min(y, lowest), std::min(windowMargin, std::max(0, (height() - size.height()) / 2)));
+        const int lowest = usable - windowMargin - size.height();
+        y = std::max(std::min(y, lowest), std::min(windowMargin, std::max(0, (usable - size.height()) / 2)));
     }
     m_box->setGeometry(x, y, size.width(), size.height());
     m_placed = true;
@@ -400,6 +410,9 @@ void DialogFrame::showEvent(QShowEvent *event)
     m_placed = false;
     placeBox();
     raise();
+    // A message bar shown over the window stays in front of the barrier.
+    if (MessageBar *bar = MessageBar::current(m_host))
+        bar->raise();
     QDialog::showEvent(event);
 }
 
@@ -450,6 +463,9 @@ bool DialogFrame::eventFilter(QObject *watched, QEvent *event)
         m_placed = false;
         placeBox();
     } else if (watched == m_box && event->type() == QEvent::LayoutRequest && isVisible()) {
+        placeBox();
+    } else if (watched == m_host && event->type() == QEvent::DynamicPropertyChange && isVisible() &&
+               static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == MessageBar::reserveProperty) {
         placeBox();
     }
     return QDialog::eventFilter(watched, event);

@@ -63,7 +63,7 @@ public:
 
     // Sizes and places the box again (after its content changed).
     void placeBox();
-    // The room the window leaves for the box.
+    // The room the window leaves for the box (above a message bar shown along its bottom).
     QSize room() const;
 
     // Shows the dialog; the result arrives through finished().
@@ -102,6 +102,8 @@ protected:
 
 private:
     void cover();
+    // The height along the window's bottom, beyond the margin, that a shown message bar takes.
+    int bottomReserve() const;
 
     QPointer<QWidget> m_host;
     QWidget *m_box;

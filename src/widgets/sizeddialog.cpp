@@ -59,7 +59,7 @@ void SizedDialog::setFooter(QWidget *footer)
 
 void SizedDialog::fitToContent() { placeBox(); }
 
-QSize SizedDialog::boxSize(QSize) const
+QSize SizedDialog::boxSize(QSize room) const
 {
     const QSize avail = host() ? host()->size() : QSize(1280, 800);
     const int width = std::max(240, std::min(m_maxWidth, avail.width() - 80));
@@ -82,6 +82,8 @@ QSize SizedDialog::boxSize(QSize) const
     ++parts;
     height += m_outer->spacing() * (parts - 1);
 
-    const int maxHeight = std::max(120, int(avail.height() * m_heightShare));
+    // Within its share of the window, and within the room the window leaves (a message bar along
+    // the bottom takes some).
+    const int maxHeight = std::max(120, std::min(int(avail.height() * m_heightShare), room.height()));
     return {width, std::min(height, maxHeight)};
 }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <memory>
@@ -59,6 +60,43 @@ QCoro::Task<std::optional<QString>> StatusChoiceDialog::choose(QWidget *anchor, 
     co_return *answer;
 }
 
+namespace {
+
+// Keeps a chip strip one row of chips high while they fit, and gives it a thin sideways scroll
+// bar under them (and the height for it) when they do not, so that every chip can be reached.
+class ChipStripFit : public QObject {
+public:
+    ChipStripFit(QScrollArea *strip) : QObject(strip), m_strip(strip)
+    {
+        strip->installEventFilter(this);
+        strip->widget()->installEventFilter(this);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        const bool over = m_strip->widget()->minimumSizeHint().width() > m_strip->width();
+        const int height = chipRowHeight + (over ? barHeight : 0);
+        if (m_strip->height() != height || m_strip->minimumHeight() != height)
+            m_strip->setFixedHeight(height);
+    }
+
+    static constexpr int chipRowHeight = 32;
+    static constexpr int barHeight = 8;
+    QScrollArea *m_strip;
+};
+
+} // namespace
+
 QScrollArea *statusChipStrip(const QList<StatusChoice> &choices, const QString &objectName, QWidget *parent,
                              std::function<void(const QString &value)> onPress, QList<QPushButton *> &chips,
                              bool noDefault)
@@ -66,9 +104,16 @@ QScrollArea *statusChipStrip(const QList<StatusChoice> &choices, const QString &
     auto *chipScroll = new QScrollArea(parent);
     chipScroll->setFrameShape(QFrame::NoFrame);
     chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     chipScroll->setWidgetResizable(true);
-    chipScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    chipScroll->setProperty("scrollsSideways", true);
+    chipScroll->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+        " QScrollBar:horizontal { height: 6px; background: transparent; margin: 0px; }"
+        " QScrollBar::handle:horizontal { background: %1; min-width: 24px; }"
+        " QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0px; }"
+        " QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }")
+                                  .arg(AppColors::css(AppColors::white(0.32))));
     auto *chipRow = new QWidget();
     auto *chipLayout = new QHBoxLayout(chipRow);
     chipLayout->setContentsMargins(0, 0, 0, 0);
@@ -90,6 +135,7 @@ QScrollArea *statusChipStrip(const QList<StatusChoice> &choices, const QString &
     chipLayout->addStretch(1);
     chipScroll->setWidget(chipRow);
     chipScroll->setFixedHeight(32);
+    new ChipStripFit(chipScroll);
     return chipScroll;
 }
 

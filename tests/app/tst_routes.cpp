@@ -13,6 +13,15 @@
 
 namespace {
 QString str(const char *s) { return QString::fromUtf8(s); }
+
+// The text the title bar shows for a window: Qt's platform windows add " — " and the
+// application's display name to the title, unless the title already ends with that name.
+QString shownTitle(const QWidget &window)
+{
+    const QString title = window.windowTitle();
+    const QString name = QGuiApplication::applicationDisplayName();
+    return title.endsWith(name) ? title : title + u" \u2014 " + name;
+}
 }
 
 class TestRoutes : public QObject {
@@ -93,6 +102,34 @@ private Q_SLOTS:
             appRouter().go(Location(str("/admin/users")));
             QTRY_COMPARE(appRouter().currentLocation().path(), str("/tickets"));
         }
+    }
+
+    // The title bar names the company alone, whatever the program calls itself.
+    void titleIsTheCompanyName_data()
+    {
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("saved") << "Walk Co" << "Walk Co";
+        QTest::newRow("none saved") << "" << "Velgrun";
+    }
+    void titleIsTheCompanyName()
+    {
+        QFETCH(QString, company);
+        QFETCH(QString, title);
+        QGuiApplication::setApplicationDisplayName(str("Velgrun"));
+        QTemporaryDir dir;
+        AppConfig cfg = AppConfig::fromBuild();
+        cfg.apiBaseUrl = str("http://127.0.0.1:9");
+        auto prefs = std::make_unique<PreferenceStore>(dir.filePath(str("p.json")));
+        if (!company.isEmpty())
+            prefs->setString(str("ts_company"), company);
+        Services services(cfg, std::move(prefs), std::make_unique<MemorySecretStore>());
+        MainWindow window;
+        App app(services, window);
+        app.start();
+        QTRY_VERIFY(app.isShowingRouter());
+        QCOMPARE(window.windowTitle(), title);
+        QCOMPARE(shownTitle(window), title);
     }
 
     void closeHidesTheWindow()

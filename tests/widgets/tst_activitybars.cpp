@@ -1,5 +1,6 @@
 // The painted bar list and day columns: what they show, how they scale, and their texts.
 #include "core/theme/appcolors.h"
+#include "models/activity_summary.h"
 #include "widgets/barlistview.h"
 #include "widgets/daycolumnsview.h"
 
@@ -227,6 +228,61 @@ private Q_SLOTS:
         const QString dir = QDir::temp().filePath(u"velgrun-day-columns"_s);
         QDir().mkpath(dir);
         picture.save(QDir(dir).filePath(u"days-%1-%2.png"_s.arg(days).arg(width)));
+    }
+
+    // Where the width leaves a day without its texts, the keyboard reaches it: Left and Right move
+    // the column whose day and duration show, as the pointer does.
+    void keysReachEveryDay()
+    {
+        DayColumnsView view;
+        QList<DayColumnsView::Day> days;
+        for (int i = 0; i < 90; ++i)
+            days.append({QDate(2025, 1, 1).addDays(i).toString(Qt::ISODate), qint64(3600 + i * 60)});
+        view.setDays(days);
+        view.resize(500, DayColumnsView::rowHeight);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.focusPolicy(), Qt::StrongFocus);
+        const int hidden = view.labelShown(1) ? 2 : 1;
+        QVERIFY(!view.labelShown(hidden) || !view.valueShown(hidden));
+        QTest::keyClick(&view, Qt::Key_Home);
+        QCOMPARE(view.hoveredColumn(), 0);
+        for (int i = 0; i < hidden; ++i)
+            QTest::keyClick(&view, Qt::Key_Right);
+        QCOMPARE(view.hoveredColumn(), hidden);
+        QVERIFY(view.labelShown(hidden) && view.valueShown(hidden));
+        QCOMPARE(view.accessibleDescription(),
+                 DayColumnsView::fullDate(days[hidden].day) + u" · "_s + formatDuration(days[hidden].value));
+        QTest::keyClick(&view, Qt::Key_End);
+        QCOMPARE(view.hoveredColumn(), 89);
+        QTest::keyClick(&view, Qt::Key_Right);
+        QCOMPARE(view.hoveredColumn(), 89);
+    }
+
+    // A duration set inside its block (no room above it) reads on the block: on the white default
+    // accent it is dark, not white on white.
+    void valueInBlockReadsOnTheAccent()
+    {
+        const QColor before = AppColors::primary;
+        AppColors::primary = QColor(Qt::white);
+        DayColumnsView view;
+        QList<DayColumnsView::Day> days;
+        for (int i = 0; i < 30; ++i)
+            days.append({QDate(2025, 1, 1).addDays(i).toString(Qt::ISODate), i == 7 ? qint64(37800) : qint64(600)});
+        view.setDays(days);
+        view.resize(760, DayColumnsView::rowHeight);
+        QCOMPARE(view.valueMode(), DayColumnsView::ValueMode::Upright);
+        QVERIFY(view.valueInBlock(7));
+        QImage picture(view.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::black);
+        view.render(&picture);
+        const QRect text = view.valueRect(7).toAlignedRect() & view.blockRect(7).toAlignedRect();
+        int dark = 0;
+        for (int y = text.top(); y <= text.bottom(); ++y)
+            for (int x = text.left(); x <= text.right(); ++x)
+                dark += qGray(picture.pixel(x, y)) < 128;
+        AppColors::primary = before;
+        QVERIFY2(dark > 3, qPrintable(QString::number(dark)));
     }
 };
 

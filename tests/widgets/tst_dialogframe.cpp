@@ -12,6 +12,7 @@
 #include "widgets/statuschoicedialog.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QShortcut>
 
 #include <QLabel>
@@ -96,8 +97,35 @@ private Q_SLOTS:
         QTRY_VERIFY(!inWindow(bar).intersects(inWindow(form->confirmButton())));
         QVERIFY(!inWindow(bar).intersects(inWindow(form->cancelButton())));
         QVERIFY(m_window->rect().contains(inWindow(bar)));
+        // The bar stays along the bottom of the window, and the whole box (its title too) clear of it.
+        QCOMPARE(inWindow(bar).bottom() + 1, m_window->height() - 16);
+        QTRY_VERIFY(inWindow(form->box()).bottom() < inWindow(bar).top());
+        QVERIFY(inWindow(form->box()).top() >= 0);
         form->done(QDialog::Rejected);
         delete form;
+        // With the form gone the window keeps no strip for the bar once the bar has gone too.
+        bar->hide();
+        QVERIFY(!m_window->property(MessageBar::reserveProperty).isValid());
+    }
+
+    // Beside a navigation column the bar stands over the page, never over the column.
+    void messageKeepsOffTheSidebar()
+    {
+        auto *row = new QHBoxLayout(m_window.get());
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        auto *sidebar = new QWidget(m_window.get());
+        sidebar->setFixedWidth(240);
+        auto *page = new QWidget(m_window.get());
+        page->setObjectName(u"pageHost"_s);
+        row->addWidget(sidebar);
+        row->addWidget(page, 1);
+        m_window->resize(700, 600);
+        QTRY_COMPARE(page->x(), 240);
+        MessageBar *bar = MessageBar::show(page, u"Sent to 2 recipients"_s);
+        QVERIFY(bar->x() >= 240);
+        QVERIFY(bar->x() + bar->width() <= 700);
+        QCOMPARE(bar->x() - 240, 700 - (bar->x() + bar->width())); // centred on the page
     }
 
     void confirmAnswers_data()

@@ -88,7 +88,6 @@ void InputFrame::changeEvent(QEvent *event)
 void InputFrame::setHint(const QString &hint)
 {
     m_decoration.hint = hint;
-    m_hint->setText(hint);
     refreshHint();
 }
 
@@ -127,6 +126,10 @@ void InputFrame::placeHint()
     } else {
         m_hint->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
+    // A hint longer than the field ends with "…" rather than being cut mid-word.
+    if (auto *le = qobject_cast<QLineEdit *>(m_input))
+        r = r.marginsRemoved(le->textMargins());
+    m_hint->setText(QFontMetrics(m_hint->font()).elidedText(m_decoration.hint, Qt::ElideRight, std::max(0, r.width() - 2)));
     m_hint->setGeometry(r);
     m_hint->raise();
 }

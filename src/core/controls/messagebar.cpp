@@ -2,7 +2,6 @@
 
 #include "core/theme/appcolors.h"
 
-#include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,6 +51,7 @@ MessageBar *MessageBar::show(QWidget *anchor, const QString &text, int durationM
     if (!anchor)
         return nullptr;
     if (MessageBar *old = current(anchor)) {
+        old->release();
         old->setObjectName(QString());
         old->hide();
         old->deleteLater();
@@ -59,8 +59,8 @@ MessageBar *MessageBar::show(QWidget *anchor, const QString &text, int durationM
     auto *bar = new MessageBar(anchor->window());
     bar->m_background = background;
     bar->m_label->setText(text);
-    bar->place();
     bar->QWidget::show();
+    bar->place();
     bar->raise();
     bar->m_timer->start(durationMs);
     return bar;
@@ -68,45 +68,70 @@ MessageBar *MessageBar::show(QWidget *anchor, const QString &text, int durationM
 
 QString MessageBar::text() const { return m_label->text(); }
 
+QRect MessageBar::area() const
+{
+    QWidget *window = parentWidget();
+    if (!window)
+        return {};
+    // The page beside the navigation, when the window shows one: the bar keeps off the sidebar.
+    const QList<QWidget *> hosts = window->findChildren<QWidget *>(QStringLiteral("pageHost"));
+    for (QWidget *host : hosts) {
+        if (!host->isVisibleTo(window) || host->width() <= 0)
+            continue;
+        if (m_watchedArea != host) {
+            if (m_watchedArea)
+                m_watchedArea->removeEventFilter(const_cast<MessageBar *>(this));
+            m_watchedArea = host;
+            host->installEventFilter(const_cast<MessageBar *>(this));
+        }
+        const QRect r(host->mapTo(window, QPoint(0, 0)), host->size());
+        return r.intersected(window->rect());
+    }
+    return window->rect();
+}
+
+int MessageBar::reserve() const { return height() + 2 * margin; }
+
 void MessageBar::place()
 {
     QWidget *window = parentWidget();
     if (!window)
         return;
-    const int width = std::min(maxWidth, std::max(0, window->width() - 2 * margin));
+    const QRect room = area();
+    const int width = std::min(maxWidth, std::max(0, room.width() - 2 * margin));
     setFixedWidth(width);
     adjustSize();
-    int y = window->height() - height() - margin;
-    // A dialog over the window keeps its buttons, along the bottom of its box, clear of the bar:
-    // the bar goes under the box when there is room, else above it, else to the top.
-    const QList<QDialog *> dialogs = window->findChildren<QDialog *>(QString(), Qt::FindDirectChildrenOnly);
-    for (QDialog *dialog : dialogs) {
-        if (!dialog->isVisible())
-            continue;
-        QWidget *box = dialog->findChild<QWidget *>(QStringLiteral("dialogBox"), Qt::FindDirectChildrenOnly);
-        if (!box)
-            continue;
-        box->installEventFilter(this);
-        const QRect r(box->mapTo(window, QPoint(0, 0)), box->size());
-        if (y > r.bottom() || y + height() <= r.top())
-            continue;
-        const int gap = margin / 2;
-        if (r.bottom() + 1 + gap + height() <= window->height())
-            y = r.bottom() + 1 + gap;
-        else if (r.top() - gap - height() >= 0)
-            y = r.top() - gap - height();
-        else
-            y = gap;
+    // Always along the bottom of the window; a dialog shown over it keeps its box above the bar
+    // (the dialogs read the strip the bar takes from this window property).
+    move(room.x() + (room.width() - width) / 2, window->height() - height() - margin);
+    if (objectName() == QLatin1String("messageBar") && isVisibleTo(window)) {
+        m_reserving = true;
+        window->setProperty(reserveProperty, reserve());
     }
-    move((window->width() - width) / 2, y);
+}
+
+void MessageBar::release()
+{
+    QWidget *window = parentWidget();
+    if (window && m_reserving)
+        window->setProperty(reserveProperty, QVariant());
+    m_reserving = false;
+}
+
+MessageBar::~MessageBar() { release(); }
+
+void MessageBar::hideEvent(QHideEvent *event)
+{
+    release();
+    QWidget::hideEvent(event);
 }
 
 bool MessageBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    if ((watched == parentWidget() || watched == m_watchedArea) &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show ||
+         event->type() == QEvent::Hide))
         place();
-    else if (watched != parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
-        place(); // a dialog's box under which the bar was placed
     return QWidget::eventFilter(watched, event);
 }
 

@@ -27,6 +27,8 @@ PageHeader::PageHeader(const QString &title, const QList<QWidget *> &actions, QW
     m_title->setPalette(pal);
     m_title->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
     m_row->addWidget(m_title, 0, Qt::AlignVCenter);
+    // The actions never touch the title, however little room the page leaves them.
+    m_row->addSpacing(16);
     m_row->addStretch(1);
     setTitle(title);
     for (QWidget *a : actions)

@@ -6,6 +6,7 @@
 #include "widgets/barlistview.h"
 #include "widgets/daycolumnsview.h"
 #include "widgets/plaintooltip.h"
+#include "widgets/reflowrow.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -261,12 +262,13 @@ QWidget *summaryBody(const ActivitySummary &s, QWidget *parent)
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    auto *totals = new QHBoxLayout();
-    totals->setSpacing(12);
-    totals->addWidget(activityTotal(QStringLiteral("Tracciato"), s.trackedSec, AppColors::primary, body), 1);
-    totals->addWidget(activityTotal(QStringLiteral("Attivo"), s.activeSec, activityGreen(), body), 1);
-    totals->addWidget(activityTotal(QStringLiteral("Inattivo"), s.idleSec, AppColors::white(0.54), body), 1);
-    column->addLayout(totals);
+    // The three totals side by side, or one under the other where the page is too narrow.
+    auto *totals = new ReflowRow({{activityTotal(QStringLiteral("Tracciato"), s.trackedSec, AppColors::primary, nullptr), 1},
+                                  {activityTotal(QStringLiteral("Attivo"), s.activeSec, activityGreen(), nullptr), 1},
+                                  {activityTotal(QStringLiteral("Inattivo"), s.idleSec, AppColors::white(0.54), nullptr), 1}},
+                                 12, body);
+    totals->setObjectName(QStringLiteral("activityTotals"));
+    column->addWidget(totals);
 
     auto *days = new DayColumnsView();
     days->setObjectName(QStringLiteral("dayColumns"));

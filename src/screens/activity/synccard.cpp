@@ -10,6 +10,7 @@
 #include "platform/async.h"
 #include "screens/activity/activityentries.h"
 #include "screens/activity/activityviews.h"
+#include "widgets/reflowrow.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -142,31 +143,38 @@ void SyncCard::render(const ActivitySyncState &state)
             (*old)->deleteLater();
         }
     }
-    auto *row = new QWidget(this);
-    row->setObjectName(QStringLiteral("syncRow"));
-    auto *line = new QHBoxLayout(row);
+    // The state at the left and the buttons at the right; on a narrow page the buttons go under it.
+    auto *lead = new QWidget();
+    auto *line = new QHBoxLayout(lead);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(12);
-    auto *icon = new IconView(m_look.icon, m_look.iconColor, 26, row);
+    auto *icon = new IconView(m_look.icon, m_look.iconColor, 26, lead);
     icon->setObjectName(QStringLiteral("syncIcon"));
     line->addWidget(icon, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout();
     texts->setSpacing(2);
-    QLabel *title = activityLabel(m_look.title, Qt::white, 14, QFont::DemiBold, row);
+    auto *title = new ElidedLabel(m_look.title, Qt::white, 14, QFont::DemiBold, lead);
     title->setObjectName(QStringLiteral("syncTitle"));
     texts->addWidget(title);
-    auto *subtitle = new ElidedLabel(m_look.subtitle, AppColors::white(0.62), 12, QFont::Normal, row);
+    auto *subtitle = new ElidedLabel(m_look.subtitle, AppColors::white(0.62), 12, QFont::Normal, lead);
     subtitle->setObjectName(QStringLiteral("syncSubtitle"));
     texts->addWidget(subtitle);
     line->addLayout(texts, 1);
+    auto *buttonsBox = new QWidget();
+    auto *buttonsRow = new QHBoxLayout(buttonsBox);
+    buttonsRow->setContentsMargins(0, 0, 0, 0);
+    buttonsRow->setSpacing(12);
+    buttonsRow->addStretch(1);
+    auto *row = new ReflowRow({{lead, 1}, {buttonsBox, 0}}, 12, this);
+    row->setObjectName(QStringLiteral("syncRow"));
     for (const SyncCardLook::Button &b : m_look.buttons) {
         const SyncCardLook::Action action = b.action;
         std::function<void()> run;
         if (b.enabled)
             run = [this, action] { this->run(action); };
-        auto *button = new PillButton(b.label, b.primary, run, row);
+        auto *button = new PillButton(b.label, b.primary, run, buttonsBox);
         button->setObjectName(QStringLiteral("syncButton"));
-        line->addWidget(button, 0, Qt::AlignVCenter);
+        buttonsRow->addWidget(button, 0, Qt::AlignVCenter);
     }
     m_column->addWidget(row);
     m_row = row;
@@ -208,18 +216,17 @@ QWidget *SyncCard::installHint()
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(8);
     column->addWidget(activityLabel(QStringLiteral("Come installare ActivityWatch"), Qt::white, 13, QFont::Bold, hint));
-    auto *row = new QHBoxLayout();
-    row->setSpacing(8);
     QLabel *command = activityLabel(installCommand(), Qt::white, 12, QFont::Normal, hint);
     command->setObjectName(QStringLiteral("installCommand"));
     QFont mono(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
     mono.setPixelSize(12);
     command->setFont(mono);
+    // On a narrow page the command breaks onto a second line rather than widening the page.
+    command->setWordWrap(true);
     new SyncCardSelectOnPointer(command);
     command->setStyleSheet(QStringLiteral("color: #ffffff; background-color: %1; padding: 6px 8px; border: none;")
                                .arg(AppColors::css(AppColors::inputFill)));
-    row->addWidget(command, 1);
     auto *copy = new QPushButton(QStringLiteral("Copia"), hint);
     copy->setObjectName(QStringLiteral("copyCommand"));
     copy->setCursor(Qt::PointingHandCursor);
@@ -231,8 +238,8 @@ QWidget *SyncCard::installHint()
         QGuiApplication::clipboard()->setText(installCommand());
         MessageBar::show(this, QStringLiteral("Comando copiato"));
     });
-    row->addWidget(copy);
-    column->addLayout(row);
+    // The command and its copy button; on a narrow page the button goes under the command.
+    column->addWidget(new ReflowRow({{command, 1}, {copy, 0}}, 8, hint));
     column->addWidget(new WrapLabel(QStringLiteral("In alternativa scarica l'installer dal sito, poi avvialo una volta."),
                                     AppColors::white(0.62), 12, QFont::Normal, hint));
     auto *link = new WrapLabel(QStringLiteral("Download e guida: ") + Services::instance().config().activityWatchDownloadUrl,

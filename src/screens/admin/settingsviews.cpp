@@ -69,6 +69,14 @@ QColor settingsMix(const QColor &a, const QColor &b, qreal t)
                             mix(a.alphaF(), b.alphaF()));
 }
 
+// White on a dark colour, the theme's dark tone on a light one (the rule of the accent's text).
+QColor previewTextOn(const QColor &fill)
+{
+    const QRgb c = fill.rgba();
+    const long luma = 299L * qRed(c) + 587L * qGreen(c) + 114L * qBlue(c);
+    return luma > 140250L ? QColor::fromRgba(0xFF0B0F14u) : QColor::fromRgba(0xFFFFFFFFu);
+}
+
 // A one-pixel square outline inside `r`.
 void settingsOutline(QPainter &p, const QRect &r, const QColor &color)
 {
@@ -393,7 +401,8 @@ void SettingsPreview::paintEvent(QPaintEvent *)
     const QRect newBox(page.right() + 1 - bw, page.bottom() + 1 - 20, bw, 20);
     p.fillRect(newBox, m_accent);
     p.setFont(button);
-    p.setPen(QColor(255, 255, 255));
+    // White on a dark accent; on a light one (the white default) the dark tone that reads there.
+    p.setPen(previewTextOn(m_accent));
     p.drawText(newBox, Qt::AlignCenter, newText);
 
     settingsOutline(p, rect(), border);

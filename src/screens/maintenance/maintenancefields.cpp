@@ -218,8 +218,12 @@ void MaintenancePicker::setEntries(QList<maintenance::PickerEntry> entries)
     m_entries = std::move(entries);
     // Refilling fires currentIndexChanged, never activated: the stored value stays.
     m_combo->clear();
-    for (const maintenance::PickerEntry &e : std::as_const(m_entries))
+    for (const maintenance::PickerEntry &e : std::as_const(m_entries)) {
         m_combo->addItem(e.label);
+        // A muted entry ("Select tenant") reads dimmed in the opened list as well as in the field.
+        if (e.muted)
+            m_combo->setItemData(m_combo->count() - 1, AppColors::white(0.54), Qt::ForegroundRole);
+    }
     m_unknownShown = false;
     sync();
 }

@@ -122,6 +122,19 @@ protected:
     }
 
 private:
+    static int labelWidth(const QLabel *label, const QString &text)
+    {
+        return QFontMetrics(label->font()).horizontalAdvance(text) + 2;
+    }
+    // A chip's size with its whole label, whatever the label shows now.
+    static QSize wholeSize(const QWidget *chip)
+    {
+        QSize s = chip->sizeHint();
+        if (auto *label = chip->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+            s.setWidth(s.width() - label->sizeHint().width() + labelWidth(label, chip->property("label").toString()));
+        return s;
+    }
+
     int place(int width, bool move) const
     {
         int x = 0, y = 0, line = 0;
@@ -129,14 +142,21 @@ private:
             auto *w = qobject_cast<QWidget *>(o);
             if (!w || w->isHidden())
                 continue;
-            const QSize s = w->sizeHint();
+            const QSize s = wholeSize(w);
             if (x > 0 && x + s.width() > width) {
                 x = 0;
                 y += line + gap;
                 line = 0;
             }
-            if (move)
+            if (move) {
+                // A chip wider than the row shows its label cut with "…", its close icon in view.
+                if (auto *label = w->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+                    const QString full = w->property("label").toString();
+                    const int room = labelWidth(label, full) - std::max(0, s.width() - width);
+                    label->setText(rowlayout::elideLine(full, label->font(), room));
+                }
                 w->setGeometry(x, y, std::min(s.width(), width), s.height());
+            }
             x += s.width() + gap;
             line = std::max(line, s.height());
         }
@@ -274,7 +294,8 @@ void RecipientPickList::paintRow(QPainter &p, const QRect &box, int row, bool ho
     const Parts at = parts(box, row);
     if (isTicked(row)) {
         p.fillRect(at.box, AppColors::primary);
-        Icons::paint(p, QRectF(at.box).adjusted(1, 1, -1, -1), u"check"_s, Qt::white);
+        // The tick in the accent's readable colour: white on a dark accent, dark on the white default.
+        Icons::paint(p, QRectF(at.box).adjusted(1, 1, -1, -1), u"check"_s, AppColors::onPrimary);
     } else {
         p.setPen(QPen(blend::over(AppColors::white(0.54), ground), 2));
         p.setBrush(Qt::NoBrush);

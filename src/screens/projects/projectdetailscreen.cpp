@@ -13,6 +13,7 @@
 #include "screens/projects/recordviews.h"
 #include "screens/projects/worklogstab.h"
 #include "widgets/recordrows.h"
+#include "widgets/rowlayout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,6 +63,7 @@ ProjectDetailScreen::ProjectDetailScreen(qint64 id, QWidget *parent) : QWidget(p
     });
     row->addWidget(m_back);
     m_title = new QLabel(u"Project"_s);
+    m_fullTitle = m_title->text();
     m_title->setObjectName(u"detailTitle"_s);
     m_title->setTextFormat(Qt::PlainText);
     QFont tf = m_title->font();
@@ -71,6 +73,7 @@ ProjectDetailScreen::ProjectDetailScreen(qint64 id, QWidget *parent) : QWidget(p
     m_title->setStyleSheet(u"color: #ffffff; background: transparent;"_s);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(m_title, 1);
+    m_title->installEventFilter(this);
     m_refresh = recordrows::barButton(u"refresh"_s, u"Refresh"_s, u"refreshButton"_s);
     m_edit = recordrows::barButton(u"edit"_s, u"Edit"_s, u"editButton"_s);
     m_delete = recordrows::barButton(u"delete"_s, u"Delete"_s, u"deleteButton"_s);
@@ -128,7 +131,14 @@ void ProjectDetailScreen::showEvent(QShowEvent *e)
 
 ProjectDetailScreen::~ProjectDetailScreen() { m_sub.cancel(); }
 
-QString ProjectDetailScreen::title() const { return m_title->text(); }
+QString ProjectDetailScreen::title() const { return m_fullTitle; }
+
+void ProjectDetailScreen::setTitleText(const QString &text)
+{
+    m_fullTitle = text;
+    const int room = m_title->width() > 0 ? m_title->contentsRect().width() : 4096;
+    m_title->setText(rowlayout::elideLine(text, m_title->font(), room));
+}
 
 void ProjectDetailScreen::render(const state::AsyncValue<Project> &value)
 {
@@ -139,7 +149,7 @@ void ProjectDetailScreen::render(const state::AsyncValue<Project> &value)
         m_pages = nullptr;
         m_overview = nullptr;
         m_workLogs = nullptr;
-        m_title->setText(u"Project"_s);
+        setTitleText(u"Project"_s);
         m_edit->hide();
         m_delete->hide();
         if (value.isLoading())
@@ -149,7 +159,7 @@ void ProjectDetailScreen::render(const state::AsyncValue<Project> &value)
         return;
     }
     m_project = value.value();
-    m_title->setText(m_project->name);
+    setTitleText(m_project->name);
     m_title->setToolTip(recordviews::tip(m_project->name));
     m_edit->show();
     m_delete->show();
@@ -178,6 +188,10 @@ void ProjectDetailScreen::setTab(int index) { m_tabBar->setCurrentIndex(index); 
 
 bool ProjectDetailScreen::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_title && event->type() == QEvent::Resize) {
+        setTitleText(m_fullTitle);
+        return false;
+    }
     // A sideways swipe of a touchpad or a tilted wheel turns the tab.
     if (event->type() == QEvent::Wheel) {
         auto *we = static_cast<QWheelEvent *>(event);

@@ -50,6 +50,8 @@ private:
     qint64 m_id;
     std::optional<Project> m_project;
     QLabel *m_title;
+    QString m_fullTitle; // the title as given; the label shows it cut to its width with "…"
+    void setTitleText(const QString &text);
     QToolButton *m_back;
     QToolButton *m_refresh;
     QToolButton *m_edit;

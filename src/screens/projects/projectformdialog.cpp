@@ -63,7 +63,18 @@ ProjectFormDialog::ProjectFormDialog(state::Container &container, std::optional<
     const RecordChoiceDropdown::Look managerLook{u"No manager"_s, u"Failed to load users"_s, QString(), false};
     m_managers = RecordChoiceDropdown::users(container, managerLook, true);
     m_managers->setObjectName(u"managerDropdown"_s);
-    column->addWidget(recordforms::labeled(u"Tenant *"_s, m_tenants));
+    // "Create" without a tenant sends nothing; the reason shows under the picker until one is chosen.
+    auto *tenantBox = new QWidget;
+    auto *tenantColumn = new QVBoxLayout(tenantBox);
+    tenantColumn->setContentsMargins(0, 0, 0, 0);
+    tenantColumn->setSpacing(4);
+    tenantColumn->addWidget(recordforms::labeled(u"Tenant *"_s, m_tenants));
+    m_tenantError = createticket::makeErrorLabel(u"Select a tenant"_s, tenantBox);
+    m_tenantError->setObjectName(u"tenantError"_s);
+    m_tenantError->setFont(ef);
+    m_tenantError->hide();
+    tenantColumn->addWidget(m_tenantError);
+    column->addWidget(tenantBox);
     column->addWidget(recordforms::labeled(u"Project Manager"_s, m_managers));
     column->addStretch(1);
 
@@ -78,7 +89,11 @@ ProjectFormDialog::ProjectFormDialog(state::Container &container, std::optional<
     }
     m_tenants->setValue(m_tenantId);
     m_managers->setValue(m_managerId);
-    connect(m_tenants, &RecordChoiceDropdown::changed, this, [this](std::optional<qint64> id) { m_tenantId = id; });
+    connect(m_tenants, &RecordChoiceDropdown::changed, this, [this](std::optional<qint64> id) {
+        m_tenantId = id;
+        if (id)
+            showTenantMissing(false);
+    });
     connect(m_managers, &RecordChoiceDropdown::changed, this, [this](std::optional<qint64> id) { m_managerId = id; });
     connect(m_tenants, &RecordChoiceDropdown::contentChanged, this, [this] {
         if (isVisible())
@@ -126,6 +141,8 @@ void ProjectFormDialog::submit()
         return;
     if (!projectform::readBudget(m_budget->text()).ok)
         showBudgetRefused(true);
+    if (!m_tenantId)
+        showTenantMissing(true);
     std::optional<Json> b = body();
     if (!b)
         return;
@@ -156,6 +173,15 @@ void ProjectFormDialog::showBudgetRefused(bool refused)
     if (m_budgetError->isHidden() != refused)
         return;
     m_budgetError->setVisible(refused);
+    if (isVisible())
+        fitToContent();
+}
+
+void ProjectFormDialog::showTenantMissing(bool missing)
+{
+    if (m_tenantError->isHidden() != missing)
+        return;
+    m_tenantError->setVisible(missing);
     if (isVisible())
         fitToContent();
 }

@@ -37,12 +37,15 @@ public:
     AppTextField *budgetField() const { return m_budget; }
     // "Budget must be a number", shown while a refused budget stands in the field.
     QLabel *budgetError() const { return m_budgetError; }
+    // "Select a tenant", shown after "Create" was pressed with no tenant chosen.
+    QLabel *tenantError() const { return m_tenantError; }
     RecordChoiceDropdown *tenantDropdown() const { return m_tenants; }
     RecordChoiceDropdown *managerDropdown() const { return m_managers; }
 
 private:
     QCoro::Task<> runSubmit(Json body);
     void showBudgetRefused(bool refused);
+    void showTenantMissing(bool missing);
 
     std::optional<Project> m_project;
     std::optional<qint64> m_tenantId;
@@ -51,6 +54,7 @@ private:
     AppTextField *m_desc;
     AppTextField *m_budget;
     QLabel *m_budgetError;
+    QLabel *m_tenantError;
     RecordChoiceDropdown *m_tenants;
     RecordChoiceDropdown *m_managers;
 };

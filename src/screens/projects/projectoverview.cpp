@@ -4,6 +4,7 @@
 #include "core/theme/icons.h"
 #include "platform/decimal.h"
 #include "screens/projects/recordviews.h"
+#include "widgets/elidedtextlabel.h"
 #include "widgets/fractionbar.h"
 
 #include <QHBoxLayout>
@@ -45,9 +46,10 @@ bool showsBudgetBar(const Project &p) { return p.budgetHours && p.hoursLogged() 
 
 namespace {
 
-QLabel *overviewLabel(const QString &text, int px, const QColor &color, QFont::Weight weight = QFont::Normal)
+QLabel *overviewLabel(const QString &text, int px, const QColor &color, QFont::Weight weight = QFont::Normal,
+                      bool elided = false)
 {
-    auto *l = new QLabel(text);
+    QLabel *l = elided ? new ElidedTextLabel(text) : new QLabel(text);
     l->setTextFormat(Qt::PlainText);
     QFont f = l->font();
     f.setPixelSize(px);
@@ -234,10 +236,11 @@ void ProjectOverviewTab::setProject(const Project &p)
             r->addWidget(new OverviewAvatar(letter));
             auto *names = new QVBoxLayout;
             names->setSpacing(1);
-            auto *n = overviewLabel(name, 13, Qt::white);
+            // Long names and addresses end with "…"; the tooltip holds the name whole.
+            auto *n = overviewLabel(name, 13, Qt::white, QFont::Normal, true);
             n->setToolTip(recordviews::tip(name));
             names->addWidget(n);
-            names->addWidget(overviewLabel(m.user.email, 11, AppColors::white(0.54)));
+            names->addWidget(overviewLabel(m.user.email, 11, AppColors::white(0.54), QFont::Normal, true));
             r->addLayout(names, 1);
             auto *role = overviewLabel(m.role, 10, AppColors::primaryLight, QFont::DemiBold);
             role->setStyleSheet(u"color: %1; background: %2; padding: 3px 8px;"_s.arg(

@@ -9,8 +9,8 @@
 #include "core/theme/appcolors.h"
 #include "core/theme/icons.h"
 #include "platform/errors.h"
+#include "widgets/calendardialog.h"
 
-#include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -292,41 +292,8 @@ QCoro::Task<> runDialog(QDialog *dialog) { co_await DialogFrame::run(dialog); }
 
 QCoro::Task<std::optional<QDate>> pickDay(QWidget *anchor, QDate initial, QDate first, QDate last)
 {
-    auto *dialog = new SizedDialog(360, 0.9, anchor ? anchor->window() : nullptr);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setObjectName(u"dayPicker"_s);
-    dialog->setHeading(u"Select date"_s);
-    auto *calendar = new QCalendarWidget;
-    calendar->setObjectName(u"dayPickerCalendar"_s);
-    calendar->setDateRange(first, last);
-    calendar->setSelectedDate(std::clamp(initial, first, last));
-    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    dialog->content()->addWidget(calendar);
-
-    auto *footer = new QWidget;
-    auto *row = new QHBoxLayout(footer);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch(1);
-    auto *cancel = new QPushButton(u"Cancel"_s);
-    cancel->setProperty("variant", u"text"_s);
-    auto *ok = new QPushButton(u"OK"_s);
-    ok->setObjectName(u"dayPickerOk"_s);
-    row->addWidget(cancel);
-    row->addWidget(ok);
-    dialog->setFooter(footer);
-
-    auto picked = std::make_shared<std::optional<QDate>>();
-    QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog->reject(); });
-    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, calendar, picked] {
-        *picked = calendar->selectedDate();
-        dialog->accept();
-    });
-    QObject::connect(calendar, &QCalendarWidget::activated, dialog, [dialog, picked](QDate d) {
-        *picked = d;
-        dialog->accept();
-    });
-    co_await DialogFrame::run(dialog);
-    co_return *picked;
+    // The one calendar dialog of the client: its month bar, weekends and arrows read on any accent.
+    return CalendarDialog::pick(anchor, initial, first, last);
 }
 
 } // namespace recordforms

@@ -4,6 +4,7 @@
 #include "core/controls/inputdecoration.h"
 #include "core/theme/appcolors.h"
 #include "screens/tickets/createticket_logic.h"
+#include "screens/tickets/ticketsscreen_views.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,7 +32,8 @@ public:
         row->setSpacing(12);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto *title = new QLabel(rowTitle(user), this);
+        // Names and addresses longer than the dialog end with "…".
+        auto *title = new ticketsscreen::ElidedLabel(rowTitle(user), this);
         title->setObjectName(u"userRowTitle"_s);
         title->setTextFormat(Qt::PlainText);
         QFont tf;
@@ -39,7 +41,7 @@ public:
         tf.setWeight(QFont::Medium);
         title->setFont(tf);
         title->setStyleSheet(u"color: #ffffff; background: transparent;"_s);
-        auto *email = new QLabel(user.email, this);
+        auto *email = new ticketsscreen::ElidedLabel(user.email, this);
         email->setObjectName(u"userRowEmail"_s);
         email->setTextFormat(Qt::PlainText);
         QFont ef;

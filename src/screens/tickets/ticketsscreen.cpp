@@ -36,6 +36,24 @@ QString TicketsScreen::titleFor(const QString &scope)
     return QStringLiteral("Miei ticket");
 }
 
+namespace {
+
+// Whether a list's value is the end of a refused session (its data dropped at sign-out).
+bool sessionEnded(const std::exception_ptr &error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const SessionEnded &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
 TicketsScreen::TicketsScreen(QString scope, QWidget *parent) : QWidget(parent), m_scope(std::move(scope))
 {
     setObjectName(QStringLiteral("ticketsScreen"));
@@ -135,6 +153,12 @@ void TicketsScreen::watchTickets()
     m_watched = f;
     m_ticketsSub = Services::instance().container().watch(ticketsProvider(f), this,
                                                           [this](const state::AsyncValue<TicketList> &v) {
+                                                              // A refused session leaves the page as it
+                                                              // is until the next navigation: the list
+                                                              // it showed stays.
+                                                              if (v.hasError() && sessionEnded(v.error()) &&
+                                                                  m_tickets.hasData())
+                                                                  return;
                                                               m_tickets = v;
                                                               renderContent();
                                                           });

@@ -32,6 +32,21 @@ namespace ticketsscreen {
 
 namespace {
 
+// The least widths the columns give way to: the chips of status and priority still whole.
+constexpr int tenantLeast = 64;
+constexpr int statusLeast = 136;
+constexpr int priorityLeast = 104;
+constexpr int ticketLeast = 110;
+
+void applyColumnWidths(QWidget *row, const ColumnWidths &widths)
+{
+    const std::pair<const char *, int> columns[] = {
+        {"statusColumn", widths.status}, {"priorityColumn", widths.priority}, {"tenantColumn", widths.tenant}};
+    for (const auto &[name, width] : columns)
+        if (QWidget *box = row->findChild<QWidget *>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+            box->setFixedWidth(width);
+}
+
 constexpr int ticketPadLeft = 16;
 constexpr int ticketPadRight = 12;
 
@@ -53,9 +68,10 @@ QLabel *rowLabel(const QColor &color, int px, QWidget *parent)
 }
 
 // A fixed-width column holding `content` at its left, centred vertically.
-QWidget *column(int width, QWidget *content, QWidget *parent)
+QWidget *column(int width, QWidget *content, QWidget *parent, const QString &name = QString())
 {
     auto *box = new QWidget(parent);
+    box->setObjectName(name);
     box->setFixedWidth(width);
     auto *l = new QHBoxLayout(box);
     l->setContentsMargins(0, 0, 8, 0);
@@ -309,8 +325,15 @@ TicketRow::TicketRow(const Ticket &ticket, const TicketFilter &filter, bool show
     auto *meta = new QHBoxLayout();
     meta->setSpacing(4);
     const QColor dim = AppColors::white(0.45);
-    m_number = rowLabel(dim, 12, main);
+    // The number and the date elide as the names do when the column is short.
+    m_number = new ElidedLabel(QString(), main);
     m_number->setObjectName(QStringLiteral("rowNumber"));
+    {
+        QFont f = m_number->font();
+        f.setPixelSize(12);
+        m_number->setFont(f);
+        setTextColor(m_number, dim);
+    }
     meta->addWidget(m_number);
     m_opener = new ElidedLabel(QString(), main);
     m_opener->setObjectName(QStringLiteral("rowOpener"));
@@ -328,24 +351,36 @@ TicketRow::TicketRow(const Ticket &ticket, const TicketFilter &filter, bool show
     meta->addWidget(m_assignee);
     meta->addStretch(1);
     stack->addLayout(meta);
-    // The ticket column gives up its room first: its texts elide down to this width.
-    main->setMinimumWidth(ticketMinWidth);
+    // The ticket column keeps at least this much; its texts elide within it.
+    main->setMinimumWidth(ticketLeast);
     main->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(main, 1);
 
     m_status = new StatusCell(ticket, filter);
-    row->addWidget(column(statusWidth, m_status, this));
+    row->addWidget(column(statusWidth, m_status, this, QStringLiteral("statusColumn")));
     m_priority = new PriorityCell(ticket, filter);
-    row->addWidget(column(priorityWidth, m_priority, this));
+    row->addWidget(column(priorityWidth, m_priority, this, QStringLiteral("priorityColumn")));
     if (showTenant) {
         m_tenant = rowLabel(Qt::white, 13, nullptr);
         m_tenant->setObjectName(QStringLiteral("rowTenant"));
         m_tenant->setMaximumWidth(tenantWidth - 12);
-        row->addWidget(column(tenantWidth, m_tenant, this));
+        row->addWidget(column(tenantWidth, m_tenant, this, QStringLiteral("tenantColumn")));
     }
     m_delete = new DeleteCell(ticket, filter, this);
     row->addWidget(m_delete, 0, Qt::AlignVCenter);
     fill(labels);
+}
+
+void TicketRow::setColumnWidths(const ColumnWidths &widths)
+{
+    if (widths == m_widths)
+        return;
+    m_widths = widths;
+    applyColumnWidths(this, widths);
+    if (m_tenant) {
+        m_tenant->setMaximumWidth(widths.tenant - 12);
+        m_tenant->setText(rowlayout::elideLine(m_tenantText, m_tenant->font(), widths.tenant - 12));
+    }
 }
 
 void TicketRow::setTicket(const Ticket &ticket, const TicketFilter &filter, const TenantLabels &labels, bool isLast)
@@ -368,13 +403,14 @@ QString TicketRow::date(const QDateTime &time)
 void TicketRow::fill(const TenantLabels &labels)
 {
     m_title->setFullText(m_ticket.title);
-    m_number->setText(QStringLiteral("#%1 · %2 ·").arg(m_ticket.id).arg(date(m_ticket.createdAt)));
+    m_number->setFullText(QStringLiteral("#%1 · %2 ·").arg(m_ticket.id).arg(date(m_ticket.createdAt)));
     m_opener->setFullText(m_ticket.openedBy ? m_ticket.openedBy->displayName() : QStringLiteral("-"));
     m_assignee->setFullText(m_ticket.assignee ? m_ticket.assignee->displayName() : QStringLiteral("-"));
     if (m_tenant) {
         const bool known = m_ticket.tenantId && labels.contains(*m_ticket.tenantId);
         const QString text = known ? labels.value(*m_ticket.tenantId) : QStringLiteral("-");
-        m_tenant->setText(rowlayout::elideLine(text, m_tenant->font(), tenantWidth - 12));
+        m_tenantText = text;
+        m_tenant->setText(rowlayout::elideLine(text, m_tenant->font(), m_widths.tenant - 12));
         m_tenant->setToolTip(known ? plainToolTip(rowlayout::cut(text, 2000)) : QString());
         setTextColor(m_tenant, known ? AppColors::white(0.8) : AppColors::white(0.3));
     }
@@ -382,7 +418,7 @@ void TicketRow::fill(const TenantLabels &labels)
 
 QString TicketRow::metaText() const
 {
-    return m_number->text() + QLatin1Char(' ') + m_opener->fullText() + QStringLiteral(" → ") + m_assignee->fullText();
+    return m_number->fullText() + QLatin1Char(' ') + m_opener->fullText() + QStringLiteral(" → ") + m_assignee->fullText();
 }
 
 QString TicketRow::tenantText() const { return m_tenant ? m_tenant->text() : QString(); }
@@ -458,11 +494,38 @@ TableHeader::TableHeader(bool showTenant, QWidget *parent) : QWidget(parent)
     tl->setContentsMargins(ticketPadLeft, 0, ticketPadRight, 0);
     tl->addWidget(h(QStringLiteral("TICKET")));
     row->addWidget(ticket, 1);
-    row->addWidget(column(statusWidth, h(QStringLiteral("STATUS")), this));
-    row->addWidget(column(priorityWidth, h(QStringLiteral("PRIORITY")), this));
+    row->addWidget(column(statusWidth, h(QStringLiteral("STATUS")), this, QStringLiteral("statusColumn")));
+    row->addWidget(column(priorityWidth, h(QStringLiteral("PRIORITY")), this, QStringLiteral("priorityColumn")));
     if (showTenant)
-        row->addWidget(column(tenantWidth, h(QStringLiteral("TENANT")), this));
+        row->addWidget(column(tenantWidth, h(QStringLiteral("TENANT")), this, QStringLiteral("tenantColumn")));
     row->addWidget(column(deleteWidth, nullptr, this));
+}
+
+void TableHeader::setColumnWidths(const ColumnWidths &widths) { applyColumnWidths(this, widths); }
+
+ColumnWidths ColumnWidths::forRoom(int inner, bool showTenant)
+{
+    ColumnWidths w;
+    int short_ = ticketMinWidth + statusWidth + priorityWidth + (showTenant ? tenantWidth : 0) + deleteWidth - inner;
+    const auto giveWay = [&short_](int &width, int least) {
+        const int given = std::clamp(short_, 0, width - least);
+        width -= given;
+        short_ -= given;
+    };
+    if (showTenant)
+        giveWay(w.tenant, tenantLeast);
+    giveWay(w.priority, priorityLeast);
+    // Then the ticket column (it takes what the others leave), and the status last: its longest
+    // chip, "IN PROGRESS", needs the most.
+    int ticket = ticketMinWidth;
+    giveWay(ticket, ticketLeast);
+    giveWay(w.status, statusLeast);
+    return w;
+}
+
+int ColumnWidths::least(bool showTenant)
+{
+    return ticketLeast + statusLeast + priorityLeast + (showTenant ? tenantLeast : 0) + deleteWidth;
 }
 
 void TableHeader::paintEvent(QPaintEvent *)
@@ -521,15 +584,26 @@ void TicketTable::paintEvent(QPaintEvent *)
     p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
-int TicketTable::minimumInnerWidth(bool showTenant)
+int TicketTable::minimumInnerWidth(bool showTenant) { return ColumnWidths::least(showTenant); }
+
+void TicketTable::fitColumns()
 {
-    return ticketMinWidth + statusWidth + priorityWidth + (showTenant ? tenantWidth : 0) + deleteWidth;
+    const ColumnWidths widths = ColumnWidths::forRoom(m_scroll->viewport()->width(), m_showTenant);
+    if (widths == m_widths)
+        return;
+    m_widths = widths;
+    if (m_header)
+        m_header->setColumnWidths(widths);
+    for (TicketRow *row : std::as_const(m_rows))
+        row->setColumnWidths(widths);
 }
 
 bool TicketTable::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == m_body || watched == m_headerClip) && event->type() == QEvent::Resize)
         placeHeader();
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
     if ((watched == m_body || watched == m_scroll->viewport()) && event->type() == QEvent::Resize)
         placeRows();
     return QWidget::eventFilter(watched, event);
@@ -597,6 +671,7 @@ void TicketTable::placeRows(bool animate)
             row->setTicket(m_tickets.shown(index), m_filter, m_labels, isLast);
         } else {
             row = new TicketRow(m_tickets.shown(index), m_filter, m_showTenant, m_labels, isLast, m_body);
+            row->setColumnWidths(m_widths);
             if (animate)
                 new FadeCover(row, AppColors::surface, 200, rowDelayMs(index), QEasingCurve::Linear);
         }
@@ -621,6 +696,9 @@ void TicketTable::setTickets(const ::TicketList &tickets, const TicketFilter &fi
         m_header->hide();
         m_header->deleteLater();
         m_header = header;
+        m_widths = ColumnWidths();
+        fitColumns();
+        m_header->setColumnWidths(m_widths);
         m_body->setMinimumWidth(minimumInnerWidth(showTenant));
         m_rowHeight = 0;
         build(tickets, filter, labels, false);

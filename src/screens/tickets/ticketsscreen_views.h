@@ -29,9 +29,23 @@ constexpr int statusWidth = 150;
 constexpr int priorityWidth = 132;
 constexpr int tenantWidth = 180;
 constexpr int deleteWidth = 44;
-// The least room the ticket column keeps; a table with less room than that and the fixed
-// columns scrolls sideways, heading and rows together.
+// The least room the ticket column keeps while the other columns have their full widths.
 constexpr int ticketMinWidth = 160;
+
+// The widths of the columns beside the ticket column for the room the table has. With room for
+// the ticket column's least width they are the fixed widths above; with less, the tenant column
+// gives way first (its text elides), then priority, the ticket column and status, each down to
+// what its content needs, so that the table fits a window down to the narrowest that shows it.
+// Only a table narrower than `least` scrolls sideways, heading and rows together.
+struct ColumnWidths {
+    int status = statusWidth;
+    int priority = priorityWidth;
+    int tenant = tenantWidth;
+
+    static ColumnWidths forRoom(int inner, bool showTenant);
+    static int least(bool showTenant);
+    bool operator==(const ColumnWidths &) const = default;
+};
 
 // Pushes the ticket's detail over the list.
 void openTicket(qint64 id);
@@ -254,6 +268,8 @@ public:
     TicketRow(const Ticket &ticket, const TicketFilter &filter, bool showTenant, const TenantLabels &labels,
               bool isLast, QWidget *parent = nullptr);
     void setTicket(const Ticket &ticket, const TicketFilter &filter, const TenantLabels &labels, bool isLast);
+    // Gives the columns beside the ticket column these widths.
+    void setColumnWidths(const ColumnWidths &widths);
     const Ticket &ticket() const { return m_ticket; }
     bool isHovered() const { return m_hover; }
     bool isLast() const { return m_isLast; }
@@ -287,18 +303,21 @@ private:
     bool m_hover = false;
     bool m_pressed = false;
     ElidedLabel *m_title;
-    QLabel *m_number;
+    ElidedLabel *m_number;
     ElidedLabel *m_opener;
     ElidedLabel *m_assignee;
     StatusCell *m_status;
     PriorityCell *m_priority;
     QLabel *m_tenant = nullptr;
+    QString m_tenantText;
     DeleteCell *m_delete;
+    ColumnWidths m_widths;
 };
 
 class TableHeader : public QWidget {
 public:
     explicit TableHeader(bool showTenant, QWidget *parent = nullptr);
+    void setColumnWidths(const ColumnWidths &widths);
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -337,8 +356,11 @@ private:
     void placeRows(bool animate = false);
     // Keeps the heading as wide as the rows and moved with their sideways scroll.
     void placeHeader();
+    // The column widths for the room in view, given to the heading and every row.
+    void fitColumns();
 
     bool m_showTenant;
+    ColumnWidths m_widths;
     QVBoxLayout *m_frame;
     QWidget *m_headerClip; // shows the part of the heading above the rows in view
     QWidget *m_line;       // the line under the heading, painted by the table

@@ -176,6 +176,7 @@ UsersScreen::UsersScreen(QWidget *parent) : QWidget(parent)
     const adminparts::SearchField search = adminparts::searchField({u"userSearch"_s, u"Search…"_s, 13, true});
     m_search = search.edit;
     InputFrame *searchFrame = search.frame;
+    m_searchFrame = searchFrame;
     searchFrame->setFixedWidth(260);
     connect(m_search, &QLineEdit::textChanged, this, &UsersScreen::setQuery);
 
@@ -210,7 +211,16 @@ void UsersScreen::paintEvent(QPaintEvent *)
 void UsersScreen::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
+    fitSearch();
     placeButton();
+}
+
+void UsersScreen::fitSearch()
+{
+    // What the header needs beside the field: its margins, the title and a gap before the field,
+    // the refresh button and the gaps around it.
+    constexpr int besides = 22 + 60 + 16 + 8 + 36 + 4 + 22;
+    m_searchFrame->setFixedWidth(std::clamp(width() - besides, 120, 260));
 }
 
 void UsersScreen::placeButton()

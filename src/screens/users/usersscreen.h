@@ -85,6 +85,9 @@ private:
     state::AsyncValue<UserRows> m_value;
     QString m_stateName;
     QLineEdit *m_search;
+    QWidget *m_searchFrame = nullptr;
+    // The search field is 260 wide when the header has room, narrower (not under 120) when not.
+    void fitSearch();
     QVBoxLayout *m_layout;
     QPointer<QWidget> m_body;
     QPointer<UsersList> m_list;

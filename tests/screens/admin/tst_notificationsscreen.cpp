@@ -3,6 +3,7 @@
 #include "core/controls/appprimarybutton.h"
 #include "core/controls/apptextfield.h"
 #include "core/controls/messagebar.h"
+#include "core/theme/appcolors.h"
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
 #include "screens/notifications/notificationsscreen.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -181,6 +183,48 @@ private Q_SLOTS:
         // Unticking a chosen recipient in the picker leaves it chosen.
         QCOMPARE(chipLabels(screen.get()),
                  (QStringList{u"LAURA.NERI@partner.test"_s, u"bob@acme.test"_s, u"Anna Verdi <anna@bellavista.test>"_s}));
+    }
+
+    // On the white default accent a ticked box still shows its tick: dark on the white fill.
+    void tickReadsOnTheAccent()
+    {
+        open();
+        QVERIFY(settled());
+        QCOMPARE(AppColors::primary, QColor(Qt::white));
+        type(u"LAURA.NERI@partner.test"_s);
+        QTest::mouseClick(screen->pickerButton(), Qt::LeftButton);
+        QTRY_VERIFY(screen->picker() && screen->picker()->isVisible());
+        RecipientPickList *list = screen->picker()->list();
+        screen->picker()->searchField()->setText(u"laura"_s);
+        QVERIFY(list->count() >= 1 && list->isTicked(0));
+        QImage row(list->rowRect(0).size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&row);
+        const QRect box(QPoint(0, 0), row.size());
+        list->paintRow(p, box, 0, false);
+        p.end();
+        const QRect tick = list->parts(box, 0).box.adjusted(2, 2, -2, -2);
+        int dark = 0;
+        for (int y = tick.top(); y <= tick.bottom(); ++y)
+            for (int x = tick.left(); x <= tick.right(); ++x)
+                dark += qGray(row.pixel(x, y)) < 128;
+        QVERIFY2(dark > 4, qPrintable(QString::number(dark)));
+    }
+
+    // A recipient chip wider than the page ends its label with "…" and keeps its close icon.
+    void longChipElides()
+    {
+        open();
+        QVERIFY(settled());
+        const QString address = QString(u"a"_s).repeated(180) + u"@example.test"_s;
+        type(address);
+        QCOMPARE(screen->chips().size(), 1);
+        QWidget *chip = screen->chips().first();
+        QTRY_VERIFY(chip->width() > 0);
+        auto *label = chip->findChild<QLabel *>();
+        QVERIFY(label->text().endsWith(u"…"_s));
+        auto *close = chip->findChild<QWidget *>(u"removeChip"_s);
+        QVERIFY(chip->rect().contains(QRect(close->mapTo(chip, QPoint(0, 0)), close->size())));
+        QVERIFY(chip->width() <= chip->parentWidget()->width());
     }
 
     void pickerWithNothingAddsNothing()

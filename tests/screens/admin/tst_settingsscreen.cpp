@@ -161,6 +161,33 @@ private Q_SLOTS:
         QVERIFY(preview.surfaceTone().rgba() != 0xFF0B0F14u);
     }
 
+    // The preview's "+ New" reads on its accent box: white on a dark accent, dark on white.
+    void previewNewLabelReads_data()
+    {
+        QTest::addColumn<quint32>("accent");
+        QTest::addColumn<bool>("darkText");
+        QTest::newRow("white default") << 0xFFFFFFFFu << true;
+        QTest::newRow("indigo") << 0xFF3F51B5u << false;
+    }
+    void previewNewLabelReads()
+    {
+        QFETCH(quint32, accent);
+        QFETCH(bool, darkText);
+        SettingsPreview preview;
+        preview.resize(600, 120);
+        preview.setValues(AppColors::argb(accent), Qt::black, u"system"_s, u"X"_s);
+        const QImage picture = preview.grab().toImage();
+        // The box stands at the bottom right of the page part, 14 in from the edges, 20 high.
+        const QRect box(600 - 14 - 30, 120 - 14 - 20 + 3, 30, 14);
+        int text = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                text += darkText ? qGray(c.rgb()) < 100 : qGray(c.rgb()) > 200;
+            }
+        QVERIFY2(text > 4, qPrintable(QString::number(text)));
+    }
+
     void previewFont_data()
     {
         QTest::addColumn<QString>("key");

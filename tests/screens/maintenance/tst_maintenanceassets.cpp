@@ -2,6 +2,7 @@
 // the list states, bad replies, the deletion question and its failure, the form's bodies, checks
 // and failures, and what reloads.
 #include "core/controls/messagebar.h"
+#include "core/theme/appcolors.h"
 #include "screens/maintenance/assetform.h"
 #include "screens/maintenance/assetstab.h"
 #include "screens/maintenance/jobstab.h"
@@ -258,6 +259,9 @@ private Q_SLOTS:
         QCOMPARE(f->tenantPicker()->label(), u"Tenant *"_s);
         QCOMPARE(f->tenantPicker()->shownText(), u"Select tenant"_s);
         QVERIFY(f->tenantPicker()->shownMuted());
+        // In the opened list too, "Select tenant" is white at 54 % and a tenant full white.
+        QCOMPARE(f->tenantPicker()->combo()->itemData(0, Qt::ForegroundRole).value<QColor>(), AppColors::white(0.54));
+        QVERIFY(!f->tenantPicker()->combo()->itemData(1, Qt::ForegroundRole).isValid());
         QVERIFY(f->tenantPicker()->combo()->isEnabled());
         QVERIFY(!f->tenantPicker()->helperLabel());
         QCOMPARE(f->typePicker()->shownText(), u"Other"_s);

@@ -12,9 +12,11 @@
 #include "screens/projects/projectformdialog.h"
 #include "screens/projects/projectoverview.h"
 #include "screens/projects/worklogstab.h"
+#include "widgets/calendardialog.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/fractionbar.h"
 
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -458,6 +460,23 @@ private Q_SLOTS:
         QCOMPARE(again->userDropdown()->value(), std::optional<qint64>(2));
         QCOMPARE(detailLoads(), 1);
         again->cancelButton()->click();
+    }
+
+    // Log Hours picks its day in the client's one calendar dialog; a picked day shows in the field.
+    void dayPickerIsTheCalendarDialog()
+    {
+        open(9);
+        screen->setTab(1);
+        screen->workLogs()->logHoursButton()->click();
+        AddWorklogDialog *d = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (d = AddWorklogDialog::current(screen.get())) != nullptr; }));
+        QTest::mouseClick(d->dateField(), Qt::LeftButton);
+        CalendarDialog *calendar = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (calendar = OverlayDialog::currentOf<CalendarDialog>(screen.get())) != nullptr; }));
+        calendar->calendar()->setSelectedDate(QDate(2025, 3, 5));
+        calendar->okButton()->click();
+        QTRY_COMPARE(d->dateField()->text(), u"5/3/2025"_s);
+        d->cancelButton()->click();
     }
 
     void customerSeesNoUserPicker()

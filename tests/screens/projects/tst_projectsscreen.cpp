@@ -265,6 +265,13 @@ private Q_SLOTS:
                 QVERIFY(!d->budgetError()->isVisible());
                 QVERIFY(!d->budgetField()->hasAlertBorder());
             }
+            // Without a tenant the form says what is missing under the picker, until one is chosen.
+            QCOMPARE(d->tenantError()->isVisible(), tenantIndex == 0);
+            QCOMPARE(d->tenantError()->text(), u"Select a tenant"_s);
+            if (tenantIndex == 0) {
+                d->tenantDropdown()->choose(1);
+                QVERIFY(!d->tenantError()->isVisible());
+            }
             d->cancelButton()->click();
             return;
         }

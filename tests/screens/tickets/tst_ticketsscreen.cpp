@@ -318,6 +318,22 @@ private Q_SLOTS:
         QCOMPARE(rowOf(12)->tenantText(), u"-"_s); // no tenant
     }
 
+    // A refused session signs the user out but leaves the page until the next navigation: the
+    // table keeps the tickets it showed.
+    void refusedSessionKeepsTheRows()
+    {
+        open();
+        QVERIFY(waitForData());
+        const int count = table()->count();
+        QVERIFY(count > 0);
+        testing::await(services->container().notifier(authProvider).logout());
+        QTest::qWait(100);
+        QVERIFY(table());
+        QCOMPARE(table()->count(), count);
+        QVERIFY(!table()->rows().isEmpty());
+        QCOMPARE(screen->contentIdentity(), u"table:%1"_s.arg(count));
+    }
+
     void customersSeeNoTenants()
     {
         testing::await(services->container().notifier(authProvider).logout());
@@ -663,6 +679,9 @@ private Q_SLOTS:
         const int inner = TicketTable::minimumInnerWidth(staff);
         const bool fits = t->scrollArea()->viewport()->width() >= inner;
         QCOMPARE(sideways->isVisible(), !fits);
+        // From the narrowest window that shows the table (760, beside the sidebar), nothing slides
+        // sideways: the tenant column, then status and priority, give way.
+        QCOMPARE(fits, width >= 519);
         if (!fits) {
             // Scrolled to the end, the delete column is in view and the heading went along.
             const int before = headingX(u"STATUS"_s);

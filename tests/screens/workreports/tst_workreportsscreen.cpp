@@ -6,6 +6,7 @@
 #include "core/controls/messagebar.h"
 #include "screens/workreports/workreportformdialog.h"
 #include "screens/workreports/workreportsscreen.h"
+#include "widgets/calendardialog.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/pulltorefresh.h"
 #include "widgets/tenantfilter.h"
@@ -165,6 +166,20 @@ private Q_SLOTS:
         QTRY_VERIFY(MessageBar::current(screen.get()));
         QCOMPARE(MessageBar::current(screen.get())->text(), u"Title is required"_s);
         QVERIFY(peer.requests(u"POST"_s, u"/api/workreports"_s).isEmpty());
+        {
+            // The bar stands along the bottom of the window; the tall form keeps its title clear of it.
+            MessageBar *bar = MessageBar::current(screen.get());
+            QWidget *win = screen->window();
+            const QRect barRect(bar->mapTo(win, QPoint(0, 0)), bar->size());
+            QCOMPARE(barRect.bottom() + 1, win->height() - 16);
+            QTRY_VERIFY(QRect(d->box()->mapTo(win, QPoint(0, 0)), d->box()->size()).bottom() < barRect.top());
+        }
+        // "Report date" picks its day in the client's one calendar dialog.
+        QTest::mouseClick(d->dateField(), Qt::LeftButton);
+        CalendarDialog *calendar = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (calendar = OverlayDialog::currentOf<CalendarDialog>(screen.get())) != nullptr; }));
+        calendar->cancelButton()->click();
+        QTRY_VERIFY(!OverlayDialog::currentOf<CalendarDialog>(screen.get()));
         projecttest::setText(d->field(u"Title *"_s), u"  Sopralluogo  "_s);
         d->submit();
         QVERIFY(peer.waitForRequests(u"POST"_s, u"/api/workreports"_s));
