@@ -70,7 +70,7 @@ ImageLightbox::ImageLightbox(QStringList urls, int initialIndex, QWidget *parent
     m_close->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; }"
                                           "QToolButton:hover { background: rgba(255, 255, 255, 0.12); }"));
     connect(m_close, &QToolButton::clicked, this, &ImageLightbox::dismiss);
-    connect(qApp, &QApplication::focusChanged, this, &ImageLightbox::focusChanged);
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, &ImageLightbox::focusChanged);
 
     m_counter = new QLabel(this);
     m_counter->setObjectName(QStringLiteral("lightboxCounter"));
@@ -91,7 +91,11 @@ ImageLightbox::ImageLightbox(QStringList urls, int initialIndex, QWidget *parent
     });
 }
 
-ImageLightbox::~ImageLightbox() = default;
+ImageLightbox::~ImageLightbox()
+{
+    // The focus leaves the viewer while it is destroyed: that is no longer its business.
+    disconnect(m_focusWatch);
+}
 
 QString ImageLightbox::counterText() const
 {

@@ -95,6 +95,7 @@ private:
     bool m_dismissed = false;
     QPointer<QWidget> m_opener;
     bool m_openerHadRing = false;
+    QMetaObject::Connection m_focusWatch;
 
     qreal m_offset = 0.0; // horizontal shift of the pages while dragging or sliding
     qreal m_scale = 1.0;  // zoom of the shown page
