@@ -1,5 +1,6 @@
 #include "widgets/imageviewer.h"
 
+#include "core/controls/focusring.h"
 #include "core/providers/router_provider.h"
 #include "core/services.h"
 #include "core/theme/appcolors.h"
@@ -63,10 +64,13 @@ ImageLightbox::ImageLightbox(QStringList urls, int initialIndex, QWidget *parent
     m_close->setIconSize(QSize(24, 24));
     m_close->setFixedSize(44, 44);
     m_close->setCursor(Qt::PointingHandCursor);
-    m_close->setFocusPolicy(Qt::NoFocus);
+    // The one Tab stop of the viewer: Tab and Shift+Tab land on it and stay there.
+    m_close->setFocusPolicy(Qt::TabFocus);
+    m_close->setAccessibleName(QStringLiteral("Close"));
     m_close->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; }"
                                           "QToolButton:hover { background: rgba(255, 255, 255, 0.12); }"));
     connect(m_close, &QToolButton::clicked, this, &ImageLightbox::dismiss);
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, &ImageLightbox::focusChanged);
 
     m_counter = new QLabel(this);
     m_counter->setObjectName(QStringLiteral("lightboxCounter"));
@@ -87,7 +91,11 @@ ImageLightbox::ImageLightbox(QStringList urls, int initialIndex, QWidget *parent
     });
 }
 
-ImageLightbox::~ImageLightbox() = default;
+ImageLightbox::~ImageLightbox()
+{
+    // The focus leaves the viewer while it is destroyed: that is no longer its business.
+    disconnect(m_focusWatch);
+}
 
 QString ImageLightbox::counterText() const
 {
@@ -177,7 +185,58 @@ void ImageLightbox::resizeEvent(QResizeEvent *)
 void ImageLightbox::showEvent(QShowEvent *)
 {
     layoutPages();
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != this && !isAncestorOf(focus)) {
+        m_opener = focus;
+        m_openerHadRing = FocusRing::target() == focus;
+    }
     setFocus(Qt::OtherFocusReason);
+}
+
+bool ImageLightbox::holdsFocus() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == this || isAncestorOf(focus));
+}
+
+void ImageLightbox::focusChanged(QWidget *, QWidget *now)
+{
+    // A focus put on the page behind (by a reload, a timer, a click that slipped through) comes
+    // back on the next turn, as long as the viewer is shown in that window.
+    if (!now || m_dismissed || !isVisible() || now == this || isAncestorOf(now) || now->window() != window())
+        return;
+    const QPointer<ImageLightbox> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self && !self->m_dismissed && self->isVisible() && !self->holdsFocus())
+                self->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
+}
+
+bool ImageLightbox::focusNextPrevChild(bool next)
+{
+    // Tab never leaves the viewer: the close button is its only stop.
+    m_close->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void ImageLightbox::giveFocusBack()
+{
+    QWidget *back = m_opener;
+    m_opener = nullptr;
+    if (!holdsFocus())
+        return;
+    // Before the viewer hides: Qt would otherwise hand the focus on as if by Tab, to whatever
+    // follows in the window (a sidebar entry, with its outline).
+    if (back && back->isVisible() && back->isEnabled() && back->window() == window() &&
+        back->focusPolicy() != Qt::NoFocus) {
+        back->setFocus(m_openerHadRing ? Qt::TabFocusReason : Qt::OtherFocusReason);
+        return;
+    }
+    if (QWidget *focus = QApplication::focusWidget())
+        focus->clearFocus();
 }
 
 void ImageLightbox::paintEvent(QPaintEvent *)
@@ -224,6 +283,7 @@ void ImageLightbox::dismiss()
         return;
     m_dismissed = true;
     m_slide->stop();
+    giveFocusBack();
     Q_EMIT dismissed();
     switch (m_host) {
     case Host::RouterPage: {
@@ -315,11 +375,18 @@ void ImageLightbox::keyPressEvent(QKeyEvent *e)
         dismiss();
         return;
     }
-    QWidget::keyPressEvent(e);
+    // Every other key stops here: none goes on to the page behind.
+    e->accept();
 }
 
 bool ImageLightbox::event(QEvent *e)
 {
+    if (e->type() == QEvent::ShortcutOverride) {
+        // While the viewer holds the keyboard, no shortcut of the window behind takes a key: the
+        // keys come here (Escape closes) or go nowhere.
+        e->accept();
+        return true;
+    }
     if (e->type() == QEvent::NativeGesture) {
         auto *g = static_cast<QNativeGestureEvent *>(e);
         if (g->gestureType() == Qt::ZoomNativeGesture) {

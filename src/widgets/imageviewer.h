@@ -3,8 +3,14 @@
 // image addresses (drag them sideways with the mouse, trackpad or touch; there are no paging
 // buttons or keys), zooms (wheel, pinch) and pans the shown image, counts "i/n" when there is
 // more than one, and closes on its close button, a tap, or Escape.
+//
+// While it is shown it holds the keyboard as the dialogs do: Tab and Shift+Tab stay on its close
+// button, Escape closes it wherever its focus is, no key or shortcut reaches the page behind, a
+// focus put behind it comes back, and on closing the focus goes back to the control that had it
+// when the viewer opened.
 #include <QList>
 #include <QPointF>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -34,6 +40,8 @@ public:
     QLabel *counter() const { return m_counter; }
     QToolButton *closeButton() const { return m_close; }
     NetworkImage *page(int i) const { return m_pages.value(i); }
+    // The control that had the focus when the viewer opened (it gets it back on closing).
+    QWidget *opener() const { return m_opener; }
     qreal scale() const { return m_scale; }
     QPointF pan() const { return m_pan; }
     Host host() const { return m_host; }
@@ -62,6 +70,7 @@ protected:
     void keyPressEvent(QKeyEvent *) override;
     bool event(QEvent *) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     enum class Drag { None, Pending, Page, Pan };
@@ -71,6 +80,9 @@ private:
     void settle(qreal fromOffset);
     void applyZoom();
     QPointF clampPan(QPointF pan, qreal scale) const;
+    bool holdsFocus() const;
+    void focusChanged(QWidget *old, QWidget *now);
+    void giveFocusBack();
 
     QStringList m_urls;
     int m_initialIndex;
@@ -81,6 +93,9 @@ private:
     QVariantAnimation *m_slide;
     Host m_host = Host::Overlay;
     bool m_dismissed = false;
+    QPointer<QWidget> m_opener;
+    bool m_openerHadRing = false;
+    QMetaObject::Connection m_focusWatch;
 
     qreal m_offset = 0.0; // horizontal shift of the pages while dragging or sliding
     qreal m_scale = 1.0;  // zoom of the shown page

@@ -11,14 +11,33 @@
 #include "widgets/imageviewer.h"
 #include "widgets/networkimage.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QLabel>
+#include <QPushButton>
 #include <QNetworkRequest>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
+
+// Notes whether a widget ever took the focus.
+class FocusSpy : public QObject {
+public:
+    FocusSpy(QWidget *w, bool *seen) : m_seen(seen) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            *m_seen = true;
+        return false;
+    }
+
+private:
+    bool *m_seen;
+};
 
 class TestImageViewer : public QObject {
     Q_OBJECT
@@ -182,6 +201,56 @@ private slots:
         QTRY_VERIFY(!guard);
     }
 
+    // The viewer holds the keyboard as the dialogs do: Tab and Shift+Tab stay on its close button,
+    // Escape closes it after a Tab too, Space presses its close button and nothing behind it, no
+    // control behind it ever takes the focus, and the focus goes back to the opener.
+    void holdsTheKeyboard_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::newRow("Escape") << QList<int>{Qt::Key_Escape};
+        QTest::newRow("Tab, Escape") << QList<int>{Qt::Key_Tab, Qt::Key_Escape};
+        QTest::newRow("Tab, Tab, Shift+Tab, Escape") << QList<int>{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Escape};
+        QTest::newRow("Tab, Space") << QList<int>{Qt::Key_Tab, Qt::Key_Space};
+    }
+    void holdsTheKeyboard()
+    {
+        QFETCH(QList<int>, keys);
+        auto *opener = new QPushButton(u"Open"_s, m_window.get());
+        auto *behind = new QPushButton(u"Behind"_s, m_window.get());
+        opener->move(10, 10);
+        behind->move(10, 60);
+        opener->show();
+        behind->show();
+        int behindPressed = 0;
+        connect(behind, &QPushButton::clicked, this, [&behindPressed] { ++behindPressed; });
+        bool behindFocused = false;
+        FocusSpy spy(behind, &behindFocused);
+        m_window->activateWindow();
+        opener->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(opener->hasFocus());
+
+        showImageLightbox(opener, urls(2));
+        QPointer<ImageLightbox> box = only();
+        QVERIFY(box);
+        QTRY_VERIFY(box->hasFocus());
+        QCOMPARE(box->opener(), opener);
+        for (int key : keys) {
+            QVERIFY(box);
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus == box || box->isAncestorOf(focus));
+            QTest::keyClick(focus, Qt::Key(key == Qt::Key_Backtab ? Qt::Key_Tab : key),
+                            key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            if (box && key != keys.last()) {
+                QWidget *now = QApplication::focusWidget();
+                QVERIFY2(now == box || box->isAncestorOf(now), "Tab left the viewer");
+            }
+        }
+        QTRY_VERIFY(!box);
+        QCOMPARE(QApplication::focusWidget(), opener);
+        QCOMPARE(behindPressed, 0);
+        QVERIFY(!behindFocused);
+    }
+
     void zoomsWithinLimitsAndPansOnlyWhenZoomed()
     {
         showImageLightbox(m_window.get(), urls(2));
@@ -304,6 +373,19 @@ private slots:
         // The page below stays in place under the non-opaque viewer.
         QVERIFY(router.pages().first()->isVisible());
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(400, 300));
+        QTRY_COMPARE(router.pages().size(), before);
+
+        // As a page of the router it holds the keyboard too: Tab stays, Escape pops it.
+        showImageLightbox(&view, urls(4), 1);
+        QTRY_COMPARE(router.pages().size(), before + 1);
+        box = qobject_cast<ImageLightbox *>(router.currentPage());
+        QVERIFY(box);
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), box->closeButton());
+        QTest::keyClick(box->closeButton(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), box->closeButton());
+        QTest::keyClick(box->closeButton(), Qt::Key_Escape);
         QTRY_COMPARE(router.pages().size(), before);
     }
 

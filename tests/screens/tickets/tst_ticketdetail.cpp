@@ -8,6 +8,7 @@
 #include "core/providers/ticket_providers.h"
 #include "core/providers/user_providers.h"
 #include "screens/tickets/ticketdetail/conversation.h"
+#include "screens/tickets/ticketdetail/detaillayouts.h"
 #include "screens/tickets/ticketdetail/detailwidgets.h"
 #include "screens/tickets/ticketdetail/infopanel.h"
 #include "ticketdetailfixture.h"
@@ -59,7 +60,7 @@ private slots:
         QCOMPARE(f.title(), u"#1 Il sito non si carica"_s);
         QVERIFY(f.find(u"desktopLayout"_s));
         QCOMPARE(f.inLayout(u"infoPanel"_s)->width(), 260);
-        QCOMPARE(f.inLayout<QLabel>(u"openedBy"_s)->text(), u"Carla Cliente"_s);
+        QCOMPARE(f.inLayout<ticketdetail::ElidedLabel>(u"openedBy"_s)->text(), u"Carla Cliente"_s);
         QVERIFY(f.inLayout<QLabel>(u"createdAt"_s)->text().contains(QRegularExpression(u"^\\d\\d [A-Z][a-z]{2} \\d{4}, \\d\\d:\\d\\d$"_s)));
         QCOMPARE(statusChooser()->combo()->currentText(), u"OPEN"_s);
         QCOMPARE(statusChooser()->tint(), AppColors::statusColor(u"OPEN"_s));
@@ -82,9 +83,10 @@ private slots:
         QTRY_VERIFY(f.find(u"desktopLayout"_s));
     }
 
-    // The detail beside a sidebar as wide as the expanded one: the info panel keeps its width,
-    // the conversation takes the rest, and where that is too little the columns scroll sideways
-    // instead of cutting anything.
+    // The detail beside a sidebar as wide as the expanded one: the info panel keeps its width
+    // beside a conversation with room to read; a page too narrow for both stacks them, the info
+    // panel above the conversation's blocks. Nothing scrolls sideways, and the comment field with
+    // its Send button stays in view.
     void midWidthsCutNothing_data()
     {
         QTest::addColumn<int>("window");
@@ -109,23 +111,25 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         QTRY_VERIFY(f.layout() && f.layout()->objectName() == u"desktopLayout"_s && f.layout()->isVisible());
         QApplication::processEvents();
-        QWidget *layout = f.layout();
-        auto *sideways = layout->findChild<QScrollArea *>(u"desktopScroll"_s);
-        QVERIFY(sideways);
-        QCOMPARE(f.inLayout(u"infoPanel"_s)->width(), 260);
-        QWidget *columns = sideways->widget();
-        // Everything of the conversation column lies inside the columns.
+        auto *layout = static_cast<ticketdetail::DesktopLayout *>(f.layout());
+        const int page = f.screen->width();
+        QCOMPARE(layout->isStacked(), page < ticketdetail::DesktopLayout::stackBelow);
         auto *conversation = f.inLayout<QScrollArea>(u"conversation"_s);
-        QVERIFY(conversation->mapTo(columns, QPoint(conversation->width(), 0)).x() <= columns->width());
+        QWidget *info = f.inLayout(u"infoPanel"_s);
+        if (layout->isStacked()) {
+            QVERIFY(conversation->widget()->isAncestorOf(info));
+            QCOMPARE(conversation->width(), page);
+        } else {
+            QCOMPARE(info->width(), 260);
+            QVERIFY(conversation->width() >= ticketdetail::DesktopLayout::conversationMinWidth);
+        }
+        QVERIFY(conversation->mapTo(f.screen.get(), QPoint(conversation->width(), 0)).x() <= page);
         QVERIFY(conversation->widget()->width() <= conversation->viewport()->width());
         QWidget *input = f.screen->commentInput();
-        QVERIFY(input->mapTo(columns, QPoint(input->width(), 0)).x() <= columns->width());
-        QVERIFY(input->width() >= 240);
-        // The columns fit the page, or the page scrolls sideways to them.
-        const bool fits = columns->width() <= sideways->viewport()->width();
-        QCOMPARE(sideways->horizontalScrollBar()->isVisible(), !fits);
-        if (!fits)
-            QCOMPARE(sideways->horizontalScrollBar()->maximum(), columns->width() - sideways->viewport()->width());
+        QVERIFY(input->mapTo(f.screen.get(), QPoint(input->width(), 0)).x() <= page);
+        QVERIFY(input->width() >= 300);
+        QWidget *send = f.screen->commentInput()->sendButton();
+        QVERIFY(f.screen->rect().contains(QRect(send->mapTo(f.screen.get(), QPoint(0, 0)), send->size())));
         row->removeWidget(f.screen.get());
         f.screen->setParent(nullptr);
     }

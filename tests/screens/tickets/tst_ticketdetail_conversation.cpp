@@ -5,6 +5,7 @@
 #include "screens/tickets/ticketdetail/conversation.h"
 #include "ticketdetailfixture.h"
 #include "widgets/imageviewer.h"
+#include "widgets/longtextview.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -65,7 +66,7 @@ private slots:
     {
         f.signIn(staff);
         QVERIFY(f.open(1));
-        QCOMPARE(f.inLayout<QLabel>(u"description"_s)->text().contains(u"errore 502"_s), true);
+        QCOMPARE(f.inLayout<LongTextView>(u"description"_s)->text().contains(u"errore 502"_s), true);
         QCOMPARE(commentsLabel(), u"Comments (2)"_s);
         QVERIFY(tile(1) && tile(2));
         QCOMPARE(tile(1)->findChild<ticketdetail::ElidedLabel *>(u"commentAuthor"_s)->text(), u"Carla Cliente"_s);
@@ -291,7 +292,7 @@ private slots:
         QCOMPARE(f.peer->requests(u"PATCH"_s, path).first().body, u"{\"body\":\"Risolto.\\nGrazie\"}"_s);
         QTRY_COMPARE(f.message(), u"Comment updated"_s);
         QVERIFY(!f.messageIsError());
-        QTRY_VERIFY(tile(comment) && tile(comment)->findChild<QLabel *>(u"commentBody"_s)->text().contains(u"Grazie"_s));
+        QTRY_VERIFY(tile(comment) && tile(comment)->findChild<LongTextView *>(u"commentBody"_s)->text().contains(u"Grazie"_s));
     }
 
     void editToTheSameTextOrBlanksSendsNothing_data()
@@ -473,7 +474,7 @@ private slots:
     {
         f.signIn(staff);
         QVERIFY(f.open(1));
-        QTRY_COMPARE(f.inLayout(u"agentNotes"_s)->findChildren<QLabel *>(u"noteBody"_s).size(), 2);
+        QTRY_COMPARE(f.inLayout(u"agentNotes"_s)->findChildren<LongTextView *>(u"noteBody"_s).size(), 2);
         const auto dots = f.inLayout(u"agentNotes"_s)->findChildren<QWidget *>(u"noteDot"_s);
         QCOMPARE(dots[0]->property("kindColor").value<QColor>().rgba(), 0xFFF59E0Bu);
         QCOMPARE(dots[1]->property("kindColor").value<QColor>().rgba(), 0xFF3B82F6u);

@@ -7,6 +7,7 @@
 #include "screens/tickets/ticketdetail/conversation.h"
 #include "screens/tickets/ticketdetail/infopanel.h"
 #include "ticketdetailfixture.h"
+#include "widgets/longtextview.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -135,7 +136,7 @@ private slots:
         // Agent notes: staff only, and nobody else even asks for them.
         QCOMPARE(f.inLayout(u"agentNotes"_s) != nullptr, notes);
         if (notes)
-            QTRY_COMPARE(f.inLayout(u"agentNotes"_s)->findChildren<QLabel *>(u"noteBody"_s).size(), 1);
+            QTRY_COMPARE(f.inLayout(u"agentNotes"_s)->findChildren<LongTextView *>(u"noteBody"_s).size(), 1);
         else
             QCOMPARE(f.peer->requests(u"GET"_s, u"/api/tickets/77/agent-notes"_s).size(), 0);
 

@@ -1,7 +1,7 @@
 #include "screens/tickets/ticketdetail/conversation.h"
 
-#include "core/controls/focusring.h"
 #include "core/controls/apptextfield.h"
+#include "core/controls/focusring.h"
 #include "core/controls/progressring.h"
 #include "core/providers/ticket_providers.h"
 #include "core/providers/user_providers.h"
@@ -12,14 +12,18 @@
 #include "screens/tickets/ticketdetail/detailwidgets.h"
 #include "widgets/combopopup.h"
 #include "widgets/elidingcombobox.h"
+#include "widgets/longtextview.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ticketdetail {
@@ -27,26 +31,19 @@ namespace ticketdetail {
 namespace {
 
 constexpr int commentLines = 4;
+// The widest a carbon-copy chip's name is shown.
+constexpr int ccLabelMaxWidth = 220;
 
-// Plain text as rich text with the given line height (per cent), so that it wraps and keeps its
-// line breaks.
-QString spaced(const QString &text, int lineHeight)
+// Plain text, wrapped and selectable, with the given line height (per cent); a text of any
+// length costs only the lines in view.
+LongTextView *bodyText(const QString &text, int pixelSize, int lineHeight, QWidget *parent)
 {
-    QString html = text.toHtmlEscaped();
-    html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    return QStringLiteral("<div style=\"line-height:%1%;\">%2</div>").arg(lineHeight).arg(html);
-}
-
-QLabel *bodyText(const QString &text, int pixelSize, int lineHeight, QWidget *parent)
-{
-    auto *l = new QLabel(spaced(text, lineHeight), parent);
-    l->setTextFormat(Qt::RichText);
-    l->setWordWrap(true);
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *l = new LongTextView(text, parent);
     QFont f;
     f.setPixelSize(pixelSize);
     l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::css(AppColors::white(0.87))));
+    l->setLineHeight(lineHeight / 100.0);
+    l->setColor(AppColors::white(0.87));
     return l;
 }
 
@@ -102,7 +99,7 @@ QWidget *descriptionBlock(const QString &text, bool compact, QWidget *parent)
     const int pad = compact ? 12 : 16;
     QWidget *w = box(parent, QMargins(pad, pad, pad, pad), &col);
     w->setObjectName(QStringLiteral("box"));
-    QLabel *l = bodyText(text, compact ? 13 : 14, 160, w);
+    LongTextView *l = bodyText(text, compact ? 13 : 14, 160, w);
     l->setObjectName(QStringLiteral("description"));
     col->addWidget(l);
     return w;
@@ -118,12 +115,14 @@ CcChip::CcChip(const QString &label, std::function<void()> onRemove, QWidget *pa
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(10, 4, onRemove ? 4 : 10, 4);
     row->setSpacing(4);
-    auto *text = new QLabel(label, this);
-    text->setTextFormat(Qt::PlainText);
+    // A name of any length keeps the chip within the column: cut with "…", whole in a tooltip.
+    auto *text = new ElidedLabel(label, this);
+    text->setObjectName(QStringLiteral("ccLabel"));
     QFont f;
     f.setPixelSize(12);
     text->setFont(f);
-    text->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
+    text->setMaximumWidth(ccLabelMaxWidth);
+    text->setFixedWidth(std::min(ccLabelMaxWidth, text->sizeHint().width()));
     row->addWidget(text);
     if (onRemove) {
         auto *remove = new IconBtn(QStringLiteral("close"), QString(), std::move(onRemove), this);
@@ -157,6 +156,7 @@ void CcAddDropdown::render(const state::AsyncValue<UserList> &users)
     if (users.isRefreshing() && m_content)
         return;
     if (m_content) {
+        focuskeep::park(m_content);
         m_content->hide();
         m_content->deleteLater();
         m_content = nullptr;
@@ -259,6 +259,7 @@ void AgentNotesSection::render(const state::AsyncValue<AgentNoteList> &notes)
     if (notes.isRefreshing() && m_content)
         return;
     if (m_content) {
+        focuskeep::park(m_content);
         m_content->hide();
         m_content->deleteLater();
         m_content = nullptr;
@@ -289,7 +290,7 @@ void AgentNotesSection::render(const state::AsyncValue<AgentNoteList> &notes)
             auto *text = new QVBoxLayout;
             text->setSpacing(2);
             text->addWidget(smallDimmed(formatDateTime(n.createdAt), m_content));
-            QLabel *body = bodyText(n.body, 13, 140, m_content);
+            LongTextView *body = bodyText(n.body, 13, 140, m_content);
             body->setObjectName(QStringLiteral("noteBody"));
             text->addWidget(body);
             row->addLayout(text, 1);
@@ -343,10 +344,12 @@ CommentTile::CommentTile(const Comment &c, bool mayEdit, std::function<void()> o
         header->addWidget(m_menuButton);
     }
     col->addLayout(header);
-    QLabel *body = bodyText(c.body, 14, 150, this);
+    LongTextView *body = bodyText(c.body, 14, 150, this);
     body->setObjectName(QStringLiteral("commentBody"));
-    body->setContentsMargins(34, 0, 0, 0);
-    col->addWidget(body);
+    auto *bodyRow = new QHBoxLayout;
+    bodyRow->setContentsMargins(34, 0, 0, 0);
+    bodyRow->addWidget(body);
+    col->addLayout(bodyRow);
     if (!c.media.isEmpty()) {
         auto *media = new Attachments(c.media, this);
         media->setContentsMargins(34, 0, 0, 0);
@@ -406,44 +409,289 @@ void CommentInput::setSending(bool sending)
 
 // ---- the column ----
 
-QList<QWidget *> contentBlocks(const Ticket &t, const Actions &a, bool compact, QWidget *parent)
+namespace {
+
+bool sameMedia(const QList<Media> &a, const QList<Media> &b)
 {
-    QList<QWidget *> blocks;
-    if (t.description && !t.description->isEmpty())
-        blocks.append(descriptionBlock(*t.description, compact, parent));
-    if (!t.media.isEmpty()) {
-        blocks.append(new SectionLabel(QStringLiteral("Attachments"), parent));
-        blocks.append(new Attachments(t.media, parent));
-    }
-    blocks.append(new CcSection(t, a, parent));
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].id != b[i].id || a[i].url != b[i].url || a[i].name != b[i].name || a[i].type != b[i].type)
+            return false;
+    return true;
+}
+
+bool sameComment(const Comment &a, const Comment &b)
+{
+    const QString nameA = a.user ? a.user->displayName() : a.author;
+    const QString nameB = b.user ? b.user->displayName() : b.author;
+    return a.id == b.id && a.userId == b.userId && a.createdAt == b.createdAt && nameA == nameB &&
+           a.body == b.body && sameMedia(a.media, b.media);
+}
+
+// What the carbon-copy block shows: the copied users, who may manage them, and who the chooser
+// leaves out.
+QString ccKey(const Ticket &t, const Actions &a)
+{
+    QString key = mayManageCc(t, a.session()) ? QStringLiteral("m") : QStringLiteral("v");
+    key += QStringLiteral("|%1|%2|").arg(t.openedById.value_or(-1)).arg(t.assigneeId.value_or(-1));
+    for (const TicketCcUser &cc : t.ccUsers)
+        key += QString::number(cc.userId) + QLatin1Char(':') + cc.displayName() + QLatin1Char('\x1f');
+    return key;
+}
+
+bool focusIsIn(const QWidget *w)
+{
+    const QWidget *f = QApplication::focusWidget();
+    return w && f && (f == w || w->isAncestorOf(f));
+}
+
+CommentTile *makeTile(const Comment &c, bool mayEdit, const Actions &a, QWidget *parent)
+{
+    auto onEditComment = a.onEditComment;
+    auto onDeleteComment = a.onDeleteComment;
+    const qint64 id = c.id;
+    const QString body = c.body;
+    return new CommentTile(
+        c, mayEdit, [onEditComment, id, body] { detach(onEditComment(id, body)); },
+        [onDeleteComment, id] { detach(onDeleteComment(id)); }, parent);
+}
+
+} // namespace
+
+ConversationView::ConversationView(const Ticket &t, const Actions &a, bool compact, QWidget *parent)
+    : QScrollArea(parent), m_compact(compact)
+{
+    setObjectName(QStringLiteral("conversation"));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("conversationContent"));
+    m_col = new QVBoxLayout(m_content);
+    const int pad = compact ? 12 : 20;
+    m_col->setContentsMargins(pad, compact ? 12 : 16, pad, compact ? 12 : 16);
+    m_col->setSpacing(compact ? 10 : 12);
+    m_leadHolder = new QWidget(m_content);
+    m_leadHolder->setObjectName(QStringLiteral("conversationLead"));
+    auto *leadCol = new QVBoxLayout(m_leadHolder);
+    leadCol->setContentsMargins(0, 0, 0, 4);
+    leadCol->setSpacing(8);
+    auto *leadLine = new QFrame(m_leadHolder);
+    leadLine->setFrameShape(QFrame::HLine);
+    leadLine->setFixedHeight(1);
+    leadCol->addWidget(leadLine);
+    m_leadHolder->hide();
+    m_commentsLabel = new SectionLabel(QString(), m_content);
+    m_commentsLabel->setObjectName(QStringLiteral("commentsLabel"));
     if (a.isAdmin) {
-        blocks.append(new SectionLabel(QStringLiteral("Agent notes"), parent));
-        blocks.append(new AgentNotesSection(t.id, parent));
+        m_notesLabel = new SectionLabel(QStringLiteral("Agent notes"), m_content);
+        m_notes = new AgentNotesSection(t.id, m_content);
     }
-    QLabel *count = new SectionLabel(QStringLiteral("Comments (%1)").arg(t.comments.size()), parent);
-    count->setObjectName(QStringLiteral("commentsLabel"));
-    blocks.append(count);
+    setWidget(m_content);
+
+    // A reveal holds while the column settles (pictures and long texts finding their height),
+    // and gives way as soon as the user scrolls.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (m_revealId >= 0)
+            applyReveal();
+    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!m_revealing)
+            m_revealId = -1;
+    });
+    setTicket(t, a);
+}
+
+void ConversationView::retire(QWidget *w)
+{
+    if (!w)
+        return;
+    focuskeep::park(w);
+    w->hide();
+    w->deleteLater();
+}
+
+void ConversationView::setTicket(const Ticket &t, const Actions &a)
+{
+    // The blocks in order; only what changed is made anew.
+    QList<QWidget *> order;
+    order.append(m_leadHolder);
+
+    const bool hasDescription = t.description && !t.description->isEmpty();
+    if (hasDescription) {
+        if (!m_descriptionBox) {
+            m_descriptionBox = descriptionBlock(*t.description, m_compact, m_content);
+            m_description = m_descriptionBox->findChild<LongTextView *>(QStringLiteral("description"));
+        } else {
+            m_description->setText(*t.description);
+        }
+        order.append(m_descriptionBox);
+    } else if (m_descriptionBox) {
+        retire(m_descriptionBox);
+        m_descriptionBox = nullptr;
+        m_description = nullptr;
+    }
+
+    if (!t.media.isEmpty()) {
+        if (!m_attachmentsLabel)
+            m_attachmentsLabel = new SectionLabel(QStringLiteral("Attachments"), m_content);
+        if (!m_attachments || !sameMedia(m_media, t.media)) {
+            retire(m_attachments);
+            m_attachments = new Attachments(t.media, m_content);
+            m_media = t.media;
+        }
+        order.append(m_attachmentsLabel);
+        order.append(m_attachments);
+    } else {
+        retire(m_attachmentsLabel);
+        retire(m_attachments);
+        m_attachmentsLabel = nullptr;
+        m_attachments = nullptr;
+        m_media.clear();
+    }
+
+    const QString key = ccKey(t, a);
+    if (!m_cc || key != m_ccKey) {
+        // The chooser that had the focus gets it back in the new block.
+        QWidget *focused = focusIsIn(m_cc) ? QApplication::focusWidget() : nullptr;
+        const QString focusName = focused ? focused->objectName() : QString();
+        const bool ring = focused && FocusRing::target() == focused;
+        retire(m_cc);
+        m_cc = new CcSection(t, a, m_content);
+        m_ccKey = key;
+        if (!focusName.isEmpty())
+            if (auto *again = m_cc->findChild<QWidget *>(focusName); again && again->isVisibleTo(m_cc))
+                QTimer::singleShot(0, again, [again, ring] {
+                    if (again->isVisible())
+                        again->setFocus(ring ? Qt::TabFocusReason : Qt::OtherFocusReason);
+                });
+    }
+    order.append(m_cc);
+
+    if (m_notes) {
+        order.append(m_notesLabel);
+        order.append(m_notes);
+    }
+
+    m_commentsLabel->setText(QStringLiteral("Comments (%1)").arg(t.comments.size()));
+    order.append(m_commentsLabel);
     if (t.comments.isEmpty()) {
-        QLabel *none = smallDimmed(QStringLiteral("No comments yet"), parent);
-        none->setObjectName(QStringLiteral("noComments"));
-        none->setAlignment(Qt::AlignCenter);
-        QFont f = none->font();
-        f.setPixelSize(13);
-        none->setFont(f);
-        none->setContentsMargins(0, 16, 0, 16);
-        blocks.append(none);
+        if (!m_noComments) {
+            m_noComments = smallDimmed(QStringLiteral("No comments yet"), m_content);
+            m_noComments->setObjectName(QStringLiteral("noComments"));
+            m_noComments->setAlignment(Qt::AlignCenter);
+            QFont f = m_noComments->font();
+            f.setPixelSize(13);
+            m_noComments->setFont(f);
+            m_noComments->setContentsMargins(0, 16, 0, 16);
+        }
+        order.append(m_noComments);
+    } else if (m_noComments) {
+        retire(m_noComments);
+        m_noComments = nullptr;
     }
+
+    QList<TileEntry> tiles;
+    tiles.reserve(t.comments.size());
     for (const Comment &c : t.comments) {
         const bool mayEdit = mayEditComment(c, a.session());
-        auto onEditComment = a.onEditComment;
-        auto onDeleteComment = a.onDeleteComment;
-        const qint64 id = c.id;
-        const QString body = c.body;
-        blocks.append(new CommentTile(
-            c, mayEdit, [onEditComment, id, body] { detach(onEditComment(id, body)); },
-            [onDeleteComment, id] { detach(onDeleteComment(id)); }, parent));
+        TileEntry entry;
+        for (qsizetype i = 0; i < m_tiles.size(); ++i) {
+            TileEntry &old = m_tiles[i];
+            if (old.tile && old.comment.id == c.id && old.mayEdit == mayEdit && sameComment(old.comment, c)) {
+                entry = old;
+                old.tile = nullptr; // kept
+                break;
+            }
+        }
+        if (!entry.tile) {
+            entry.comment = c;
+            entry.mayEdit = mayEdit;
+            entry.tile = makeTile(c, mayEdit, a, m_content);
+        }
+        tiles.append(entry);
+        order.append(entry.tile);
     }
-    return blocks;
+    for (const TileEntry &old : std::as_const(m_tiles))
+        retire(old.tile);
+    m_tiles = tiles;
+
+    // The layout takes the blocks in their new order; the widgets keep their places until the
+    // layout next runs, so nothing moves in between.
+    while (QLayoutItem *item = m_col->takeAt(0))
+        delete item;
+    for (QWidget *w : std::as_const(order)) {
+        m_col->addWidget(w);
+        // (The lead's holder shows with a lead; a carbon-copy block with nothing to show stays hidden.)
+        if ((w != m_leadHolder || m_lead) && (w != m_cc || m_cc->showsAnything()))
+            w->show();
+    }
+    m_col->addStretch(1);
+}
+
+void ConversationView::setLead(QWidget *lead)
+{
+    if (lead == m_lead)
+        return;
+    if (m_lead) {
+        m_leadHolder->layout()->removeWidget(m_lead);
+        m_lead->setParent(nullptr);
+    }
+    m_lead = lead;
+    if (lead) {
+        static_cast<QVBoxLayout *>(m_leadHolder->layout())->insertWidget(0, lead);
+        lead->show();
+    }
+    m_leadHolder->setVisible(lead != nullptr);
+}
+
+CommentTile *ConversationView::tile(qint64 commentId) const
+{
+    for (const TileEntry &e : m_tiles)
+        if (e.comment.id == commentId)
+            return e.tile;
+    return nullptr;
+}
+
+QList<qint64> ConversationView::commentIds() const
+{
+    QList<qint64> ids;
+    for (const TileEntry &e : m_tiles)
+        ids.append(e.comment.id);
+    return ids;
+}
+
+void ConversationView::revealComment(qint64 commentId)
+{
+    m_revealId = commentId;
+    m_revealClock.start();
+    QTimer::singleShot(0, this, [this] {
+        if (m_revealId >= 0)
+            applyReveal();
+    });
+}
+
+void ConversationView::applyReveal()
+{
+    CommentTile *t = tile(m_revealId);
+    // Long enough for the column to settle; later changes of its height are the user's business.
+    if (!t || m_revealClock.elapsed() > 3000) {
+        m_revealId = -1;
+        return;
+    }
+    QCoreApplication::sendPostedEvents(m_content, QEvent::LayoutRequest);
+    const int top = t->mapTo(m_content, QPoint(0, 0)).y();
+    const int bottom = top + t->height();
+    const int view = viewport()->height();
+    const int margin = 8;
+    int target = bottom + margin - view;
+    if (bottom - top + 2 * margin > view)
+        target = top - margin; // taller than the view: its start
+    QScrollBar *bar = verticalScrollBar();
+    m_revealing = true;
+    bar->setValue(std::clamp(target, bar->minimum(), bar->maximum()));
+    m_revealing = false;
 }
 
 } // namespace ticketdetail

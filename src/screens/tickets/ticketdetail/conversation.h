@@ -4,22 +4,81 @@
 #include "platform/state.h"
 #include "screens/tickets/ticketdetail/detailcommon.h"
 
+#include <QElapsedTimer>
 #include <QList>
+#include <QScrollArea>
 #include <QWidget>
 #include <functional>
 
 class AppTextField;
+class LongTextView;
 class ProgressRing;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
 namespace ticketdetail {
 
+class Attachments;
+class CcSection;
+class CommentTile;
 class IconBtn;
 
-// The column's content, in order; `compact` for the narrow layout.
-QList<QWidget *> contentBlocks(const Ticket &t, const Actions &a, bool compact, QWidget *parent);
+// The scrolling column of the conversation: description, attachments, carbon copies, agent
+// notes (staff), the comment count and the comments; `compact` for the narrow layout.
+//
+// A reloaded ticket is taken in place: the blocks whose content is the same stay as they are
+// (a comment's tile, the description, the attachments), the others are made anew where they
+// stand, so the scroll position, the focus and any selection stay where they were.
+class ConversationView : public QScrollArea {
+    Q_OBJECT
+public:
+    ConversationView(const Ticket &t, const Actions &a, bool compact, QWidget *parent = nullptr);
+
+    void setTicket(const Ticket &t, const Actions &a);
+    // A view laid above the blocks, scrolling with them (the info panel when the columns are
+    // stacked); null takes it out again and hands it back to the caller (unparented).
+    void setLead(QWidget *lead);
+    QWidget *lead() const { return m_lead; }
+    // Brings the comment into view once it stands laid out: its end, or its start when it is
+    // taller than the view. Kept up while the column settles, until the user scrolls.
+    void revealComment(qint64 commentId);
+    CommentTile *tile(qint64 commentId) const;
+    QList<qint64> commentIds() const;
+
+private:
+    struct TileEntry {
+        Comment comment;
+        bool mayEdit = false;
+        CommentTile *tile = nullptr;
+    };
+
+    void applyReveal();
+    void retire(QWidget *w);
+
+    bool m_compact;
+    QWidget *m_content;
+    QVBoxLayout *m_col;
+    QWidget *m_leadHolder;
+    QWidget *m_lead = nullptr;
+    QWidget *m_descriptionBox = nullptr;
+    LongTextView *m_description = nullptr;
+    QLabel *m_attachmentsLabel = nullptr;
+    Attachments *m_attachments = nullptr;
+    QList<Media> m_media;
+    CcSection *m_cc = nullptr;
+    QString m_ccKey;
+    QWidget *m_notesLabel = nullptr;
+    QWidget *m_notes = nullptr;
+    QLabel *m_commentsLabel;
+    QLabel *m_noComments = nullptr;
+    QList<TileEntry> m_tiles;
+
+    qint64 m_revealId = -1;
+    bool m_revealing = false;
+    QElapsedTimer m_revealClock;
+};
 
 // One carbon-copy user; the close mark is there only when removal is allowed.
 class CcChip : public QWidget {

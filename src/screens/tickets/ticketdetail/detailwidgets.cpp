@@ -3,6 +3,8 @@
 #include "core/controls/apptextfield.h"
 #include "core/theme/appcolors.h"
 #include "core/theme/icons.h"
+#include "widgets/plaintooltip.h"
+#include "widgets/rowlayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEnterEvent>
@@ -96,9 +98,24 @@ ElidedLabel::ElidedLabel(const QString &text, QWidget *parent)
 
 void ElidedLabel::setText(const QString &text)
 {
+    if (text == m_text)
+        return;
     m_text = text;
+    refreshTip();
     updateGeometry();
     update();
+}
+
+void ElidedLabel::refreshTip()
+{
+    // A cut text shows whole in its tooltip, exactly as written.
+    const bool cut = rowlayout::textWidth(m_text, font(), width() + 1) > width();
+    setToolTip(cut && !m_text.isEmpty() ? plainToolTip(rowlayout::cut(m_text)) : QString());
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent *)
+{
+    refreshTip();
 }
 
 void ElidedLabel::setColor(const QColor &color)
@@ -110,19 +127,22 @@ void ElidedLabel::setColor(const QColor &color)
 QSize ElidedLabel::sizeHint() const
 {
     const QFontMetrics fm(font());
-    return {fm.horizontalAdvance(m_text) + 2, fm.height()};
+    return {rowlayout::textWidth(m_text, font(), 4000) + 2, fm.height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const
 {
     const QFontMetrics fm(font());
-    return {std::min(fm.horizontalAdvance(m_text) + 2, fm.horizontalAdvance(QStringLiteral("…")) * 3), fm.height()};
+    return {std::min(rowlayout::textWidth(m_text, font(), 4000) + 2, fm.horizontalAdvance(QStringLiteral("…")) * 3),
+            fm.height()};
 }
 
 void ElidedLabel::changeEvent(QEvent *e)
 {
-    if (e->type() == QEvent::FontChange)
+    if (e->type() == QEvent::FontChange) {
+        refreshTip();
         updateGeometry();
+    }
     QWidget::changeEvent(e);
 }
 
@@ -130,7 +150,7 @@ void ElidedLabel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setPen(m_color);
-    const QString shown = fontMetrics().elidedText(m_text, Qt::ElideRight, width());
+    const QString shown = rowlayout::elideLine(m_text, font(), width());
     p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 

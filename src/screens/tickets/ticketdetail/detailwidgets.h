@@ -46,7 +46,7 @@ private:
     QVariantAnimation *m_anim;
 };
 
-// One line of text cut with an ellipsis at the right.
+// One line of text cut with an ellipsis at the right; a cut text shows whole in its tooltip.
 class ElidedLabel : public QWidget {
     Q_OBJECT
 public:
@@ -60,8 +60,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override;
     void changeEvent(QEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
 
 private:
+    void refreshTip();
+
     QString m_text;
     QColor m_color;
 };

@@ -1,6 +1,7 @@
 #include "screens/tickets/ticketdetail/infopanel.h"
 
 #include "core/controls/badges.h"
+#include "core/controls/focusring.h"
 #include "core/providers/user_providers.h"
 #include "core/services.h"
 #include "core/theme/appcolors.h"
@@ -9,8 +10,10 @@
 #include "widgets/combopopup.h"
 #include "widgets/elidingcombobox.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace ticketdetail {
@@ -122,6 +125,7 @@ void AssigneePicker::render(const state::AsyncValue<UserList> &users)
     if (users.isRefreshing() && m_content)
         return;
     if (m_content) {
+        focuskeep::park(m_content);
         m_content->hide();
         m_content->deleteLater();
     }
@@ -211,6 +215,96 @@ AgentToggle::AgentToggle(bool agentSkip, std::function<QCoro::Task<>(bool)> onTo
     });
 }
 
+// ---- the controls ----
+
+namespace {
+
+// The first control inside `w` that takes the focus by Tab, else `w`.
+QWidget *focusTarget(QWidget *w)
+{
+    for (QWidget *c : w->findChildren<QWidget *>())
+        if ((c->focusPolicy() & Qt::TabFocus) && c->isEnabled() && !c->isHidden())
+            return c;
+    return w;
+}
+
+// Puts `fresh` where `old` stands in its parent's layout; the focus goes with it.
+void swapIn(QWidget *old, QWidget *fresh)
+{
+    QWidget *focus = QApplication::focusWidget();
+    const bool hadFocus = focus && (focus == old || old->isAncestorOf(focus));
+    const bool ring = hadFocus && FocusRing::target() == focus;
+    if (QLayout *l = old->parentWidget() ? old->parentWidget()->layout() : nullptr)
+        delete l->replaceWidget(old, fresh);
+    focuskeep::park(old);
+    old->hide();
+    old->deleteLater();
+    fresh->show();
+    if (hadFocus)
+        focusTarget(fresh)->setFocus(ring ? Qt::TabFocusReason : Qt::OtherFocusReason);
+}
+
+std::optional<qint64> assigneeRecord(const Ticket &t)
+{
+    return t.assignee ? std::optional<qint64>(t.assignee->id) : std::nullopt;
+}
+
+QWidget *makeStatus(const Ticket &t, const Actions &a, QWidget *parent)
+{
+    if (a.isAdmin)
+        return statusDropdown(t, a, parent);
+    return new AppStatusBadge(t.status, parent);
+}
+
+QWidget *makePriority(const Ticket &t, const Actions &a, QWidget *parent)
+{
+    if (a.isAdmin)
+        return priorityDropdown(t, a, parent);
+    return new AppPriorityBadge(t.priority, parent);
+}
+
+} // namespace
+
+void InfoControls::make(const Ticket &t, const Actions &a, QWidget *parent)
+{
+    status = makeStatus(t, a, parent);
+    priority = makePriority(t, a, parent);
+    assignee = new AssigneePicker(assigneeRecord(t), a.onUpdate, parent);
+    agent = a.isAdmin ? new AgentToggle(t.agentSkip, a.onToggleAgent, parent) : nullptr;
+    shownStatus = t.status;
+    shownPriority = t.priority;
+    shownAssignee = assigneeRecord(t);
+    shownAgentSkip = t.agentSkip;
+}
+
+void InfoControls::update(const Ticket &t, const Actions &a, QWidget *parent)
+{
+    if (t.status != shownStatus) {
+        QWidget *fresh = makeStatus(t, a, parent);
+        swapIn(status, fresh);
+        status = fresh;
+        shownStatus = t.status;
+    }
+    if (t.priority != shownPriority) {
+        QWidget *fresh = makePriority(t, a, parent);
+        swapIn(priority, fresh);
+        priority = fresh;
+        shownPriority = t.priority;
+    }
+    if (assigneeRecord(t) != shownAssignee) {
+        auto *fresh = new AssigneePicker(assigneeRecord(t), a.onUpdate, parent);
+        swapIn(assignee, fresh);
+        assignee = fresh;
+        shownAssignee = assigneeRecord(t);
+    }
+    if (agent && t.agentSkip != shownAgentSkip) {
+        auto *fresh = new AgentToggle(t.agentSkip, a.onToggleAgent, parent);
+        swapIn(agent, fresh);
+        agent = fresh;
+        shownAgentSkip = t.agentSkip;
+    }
+}
+
 // ---- InfoPanel ----
 
 InfoPanel::InfoPanel(const Ticket &t, const Actions &a, QWidget *parent) : QScrollArea(parent)
@@ -219,19 +313,20 @@ InfoPanel::InfoPanel(const Ticket &t, const Actions &a, QWidget *parent) : QScro
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("infoContent"));
-    auto *col = new QVBoxLayout(content);
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("infoContent"));
+    auto *col = new QVBoxLayout(m_content);
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(0);
+    m_controls.make(t, a, m_content);
 
     auto caption = [&](const QString &text) {
-        col->addWidget(label(text, content));
+        col->addWidget(label(text, m_content));
         col->addWidget(vspace(6));
     };
     auto gap = [&] { col->addWidget(vspace(18)); };
     auto value = [&](const QString &text, const QString &name) {
-        auto *l = new QLabel(text, content);
+        auto *l = new QLabel(text, m_content);
         l->setObjectName(name);
         l->setTextFormat(Qt::PlainText);
         l->setWordWrap(true);
@@ -240,38 +335,92 @@ InfoPanel::InfoPanel(const Ticket &t, const Actions &a, QWidget *parent) : QScro
         l->setFont(f);
         l->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
         col->addWidget(l);
+        return l;
     };
 
     caption(QStringLiteral("Status"));
     if (a.isAdmin)
-        col->addWidget(statusDropdown(t, a, content));
+        col->addWidget(m_controls.status);
     else
-        col->addWidget(new AppStatusBadge(t.status, content), 0, Qt::AlignLeft);
+        col->addWidget(m_controls.status, 0, Qt::AlignLeft);
     gap();
     caption(QStringLiteral("Priority"));
     if (a.isAdmin)
-        col->addWidget(priorityDropdown(t, a, content));
+        col->addWidget(m_controls.priority);
     else
-        col->addWidget(new AppPriorityBadge(t.priority, content), 0, Qt::AlignLeft);
+        col->addWidget(m_controls.priority, 0, Qt::AlignLeft);
     gap();
     caption(QStringLiteral("Opened by"));
-    value(t.openedBy ? t.openedBy->displayName() : QStringLiteral("—"), QStringLiteral("openedBy"));
+    // A name of any length keeps to the panel's width: cut with "…", whole in its tooltip.
+    m_openedBy = new ElidedLabel(t.openedBy ? t.openedBy->displayName() : QStringLiteral("—"), m_content);
+    m_openedBy->setObjectName(QStringLiteral("openedBy"));
+    QFont nf;
+    nf.setPixelSize(13);
+    m_openedBy->setFont(nf);
+    m_openedBy->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    col->addWidget(m_openedBy);
     gap();
     caption(QStringLiteral("Assignee"));
-    col->addWidget(new AssigneePicker(t.assignee ? std::optional<qint64>(t.assignee->id) : std::nullopt, a.onUpdate, content));
+    col->addWidget(m_controls.assignee);
     if (a.isAdmin) {
         gap();
         caption(QStringLiteral("Ticket Agent"));
-        col->addWidget(new AgentToggle(t.agentSkip, a.onToggleAgent, content));
+        col->addWidget(m_controls.agent);
     }
     gap();
     caption(QStringLiteral("Created"));
-    value(formatDateTime(t.createdAt), QStringLiteral("createdAt"));
+    m_created = value(formatDateTime(t.createdAt), QStringLiteral("createdAt"));
     gap();
     caption(QStringLiteral("Updated"));
-    value(formatDateTime(t.updatedAt), QStringLiteral("updatedAt"));
+    m_updated = value(formatDateTime(t.updatedAt), QStringLiteral("updatedAt"));
     col->addStretch(1);
-    setWidget(content);
+    setWidget(m_content);
+    m_content->installEventFilter(this);
+}
+
+void InfoPanel::setTicket(const Ticket &t, const Actions &a)
+{
+    m_controls.update(t, a, m_content);
+    m_openedBy->setText(t.openedBy ? t.openedBy->displayName() : QStringLiteral("—"));
+    m_created->setText(formatDateTime(t.createdAt));
+    m_updated->setText(formatDateTime(t.updatedAt));
+}
+
+void InfoPanel::setScrolls(bool scrolls)
+{
+    if (scrolls == m_scrolls)
+        return;
+    m_scrolls = scrolls;
+    setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Preferred, scrolls ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    // Stacked, it lines up with the conversation's blocks below it.
+    m_content->layout()->setContentsMargins(scrolls ? QMargins(16, 16, 16, 16) : QMargins(0, 4, 0, 8));
+    verticalScrollBar()->setValue(0);
+    updateGeometry();
+}
+
+QSize InfoPanel::sizeHint() const
+{
+    if (m_scrolls)
+        return QScrollArea::sizeHint();
+    const QSize content = m_content->sizeHint();
+    return {content.width(), content.height()};
+}
+
+QSize InfoPanel::minimumSizeHint() const
+{
+    if (m_scrolls)
+        return QScrollArea::minimumSizeHint();
+    return {m_content->minimumSizeHint().width(), m_content->sizeHint().height()};
+}
+
+bool InfoPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // Stacked, the panel is as high as its content: it follows the content's changes (the
+    // assignee chooser loading, a longer name).
+    if (watched == m_content && event->type() == QEvent::LayoutRequest && !m_scrolls)
+        updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
 }
 
 // ---- MobileInfoRow ----
@@ -279,24 +428,27 @@ InfoPanel::InfoPanel(const Ticket &t, const Actions &a, QWidget *parent) : QScro
 MobileInfoRow::MobileInfoRow(const Ticket &t, const Actions &a, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("mobileInfoRow"));
+    m_controls.make(t, a, this);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(12, 10, 12, 10);
     col->setSpacing(8);
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     if (a.isAdmin) {
-        row->addWidget(statusDropdown(t, a, this), 1);
-        row->addWidget(priorityDropdown(t, a, this), 1);
+        row->addWidget(m_controls.status, 1);
+        row->addWidget(m_controls.priority, 1);
     } else {
-        row->addWidget(new AppStatusBadge(t.status, this));
+        row->addWidget(m_controls.status);
         row->addSpacing(12);
-        row->addWidget(new AppPriorityBadge(t.priority, this));
+        row->addWidget(m_controls.priority);
         row->addStretch(1);
     }
     col->addLayout(row);
-    col->addWidget(new AssigneePicker(t.assignee ? std::optional<qint64>(t.assignee->id) : std::nullopt, a.onUpdate, this));
-    if (a.isAdmin)
-        col->addWidget(new AgentToggle(t.agentSkip, a.onToggleAgent, this));
+    col->addWidget(m_controls.assignee);
+    if (m_controls.agent)
+        col->addWidget(m_controls.agent);
 }
+
+void MobileInfoRow::setTicket(const Ticket &t, const Actions &a) { m_controls.update(t, a, this); }
 
 } // namespace ticketdetail

@@ -13,11 +13,15 @@
 #include <optional>
 
 class QComboBox;
+class QLabel;
 class QVBoxLayout;
 
 namespace ticketdetail {
 
+class ElidedLabel;
 class ToggleSwitch;
+class AgentToggle;
+class AssigneePicker;
 
 // A dropdown tinted by the colour of its current value.
 class ColorDropdown : public InputFrame {
@@ -69,11 +73,45 @@ private:
     ToggleSwitch *m_switch;
 };
 
-// The left column of the wide layout.
+// The controls of the info panel and the narrow strip, each made anew only when what it shows
+// changed, in the place of the old one (which hands over the focus when it had it).
+struct InfoControls {
+    QWidget *status = nullptr;
+    QWidget *priority = nullptr;
+    AssigneePicker *assignee = nullptr;
+    AgentToggle *agent = nullptr;
+    QString shownStatus;
+    QString shownPriority;
+    std::optional<qint64> shownAssignee;
+    bool shownAgentSkip = false;
+
+    void make(const Ticket &t, const Actions &a, QWidget *parent);
+    void update(const Ticket &t, const Actions &a, QWidget *parent);
+};
+
+// The left column of the wide layout. Stacked above the conversation (a page too narrow for two
+// columns) it stops scrolling and takes the height of its content.
 class InfoPanel : public QScrollArea {
     Q_OBJECT
 public:
     InfoPanel(const Ticket &t, const Actions &a, QWidget *parent = nullptr);
+    // The reloaded ticket, taken in place.
+    void setTicket(const Ticket &t, const Actions &a);
+    void setScrolls(bool scrolls);
+    bool scrolls() const { return m_scrolls; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_content;
+    InfoControls m_controls;
+    ElidedLabel *m_openedBy;
+    QLabel *m_created;
+    QLabel *m_updated;
+    bool m_scrolls = true;
 };
 
 // The strip on top of the narrow layout: no captions, opener or dates.
@@ -81,6 +119,10 @@ class MobileInfoRow : public QWidget {
     Q_OBJECT
 public:
     MobileInfoRow(const Ticket &t, const Actions &a, QWidget *parent = nullptr);
+    void setTicket(const Ticket &t, const Actions &a);
+
+private:
+    InfoControls m_controls;
 };
 
 } // namespace ticketdetail

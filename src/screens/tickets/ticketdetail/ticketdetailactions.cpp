@@ -11,6 +11,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 
 using namespace ticketdetail;
 
@@ -112,8 +114,10 @@ QCoro::Task<> TicketDetailScreen::addComment()
     QPointer<TicketDetailScreen> self(this);
     if (m_sending)
         co_return;
-    const QString typed = m_input->field()->text();
-    const QString text = typed.trimmed();
+    // One copy of the field's text, trimmed in place: a comment may run to megabytes.
+    QString typed = m_input->field()->text();
+    const qsizetype typedSize = typed.size();
+    const QString text = std::move(typed).trimmed();
     if (text.isEmpty())
         co_return;
     bool reopen = false;
@@ -129,17 +133,35 @@ QCoro::Task<> TicketDetailScreen::addComment()
     state::Container &c = self->m_container;
     const qint64 id = self->m_ticketId;
     std::shared_ptr<TicketRepository> repository = self->repo();
+    // The field stays editable while sending: it is cleared only when it still holds what was
+    // sent, so that nothing typed in the meantime is lost. A change of its document says so
+    // without reading the text again.
+    auto edited = std::make_shared<bool>(false);
+    QMetaObject::Connection watch;
+    if (QPlainTextEdit *edit = self->m_input->field()->textEdit())
+        watch = connect(edit->document(), &QTextDocument::contentsChanged, self, [edited] { *edited = true; });
+    const bool watching = bool(watch);
     try {
         const bool reopened = co_await repository->addComment(id, text, reopen);
-        // The field stays editable while sending: clear it only when it still holds what was
-        // sent, so that nothing typed in the meantime is lost.
-        if (self && self->m_input->field()->text() == typed)
-            self->m_input->field()->clear();
+        QObject::disconnect(watch);
+        if (self) {
+            AppTextField *field = self->m_input->field();
+            const bool unchanged = watching ? !*edited : [&] {
+                const QString now = field->text();
+                return now.size() == typedSize && now.trimmed() == text;
+            }();
+            if (unchanged)
+                field->clear();
+        }
+        // The reloaded conversation brings the new comment into view.
+        if (self)
+            self->m_revealAdded = true;
         invalidateTicket(c, id);
         // The message follows the reply, not the choice.
         if (self)
             self->showSnack(reopened ? QStringLiteral("Ticket reopened and comment added") : QStringLiteral("Comment added"));
     } catch (...) {
+        QObject::disconnect(watch);
         if (self)
             self->showError(currentErrorText());
     }

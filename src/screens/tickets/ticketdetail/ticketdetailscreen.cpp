@@ -1,6 +1,7 @@
 #include "screens/tickets/ticketdetail/ticketdetailscreen.h"
 
 #include "core/controls/apptextfield.h"
+#include "core/controls/focusring.h"
 #include "core/controls/progressring.h"
 #include "core/providers/auth_provider.h"
 #include "core/providers/router_provider.h"
@@ -9,6 +10,7 @@
 #include "core/theme/appcolors.h"
 #include "screens/tickets/ticketdetail/conversation.h"
 #include "screens/tickets/ticketdetail/detaildialogs.h"
+#include "screens/tickets/ticketdetail/detaillayouts.h"
 #include "screens/tickets/ticketdetail/detailwidgets.h"
 #include "screens/tickets/ticketdetail/infopanel.h"
 
@@ -28,153 +30,6 @@
 using namespace ticketdetail;
 
 namespace {
-
-constexpr int headerHeight = 54;
-constexpr int infoPanelWidth = 260;
-// The least room the conversation keeps beside the info panel; a page with less room scrolls
-// sideways rather than cutting either of them.
-constexpr int conversationMinWidth = 256;
-
-// The header bar: back, the title, refresh, and the menu with rename and delete when offered.
-class DetailHeader : public QWidget {
-public:
-    DetailHeader(const QString &title, std::function<void()> onBack, std::function<void()> onRefresh,
-                 std::function<void()> onRename, std::function<void()> onDelete, QWidget *parent)
-        : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("detailHeader"));
-        setFixedHeight(headerHeight);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(10, 0, 12, 1);
-        row->setSpacing(8);
-        auto *backBtn = new IconBtn(QStringLiteral("arrow_back"), QStringLiteral("Back"), std::move(onBack), this);
-        backBtn->setObjectName(QStringLiteral("backButton"));
-        row->addWidget(backBtn);
-        auto *titleLabel = new ElidedLabel(title, this);
-        titleLabel->setObjectName(QStringLiteral("detailTitle"));
-        QFont f;
-        f.setPixelSize(16);
-        f.setWeight(QFont::DemiBold);
-        titleLabel->setFont(f);
-        titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        row->addWidget(titleLabel, 1);
-        auto *refresh = new IconBtn(QStringLiteral("refresh"), QStringLiteral("Refresh"), std::move(onRefresh), this);
-        refresh->setObjectName(QStringLiteral("refreshButton"));
-        row->addWidget(refresh);
-        if (onRename || onDelete) {
-            auto *more = new IconBtn(QStringLiteral("more_vert"), QStringLiteral("More"), {}, this);
-            more->setObjectName(QStringLiteral("moreButton"));
-            QList<MenuEntry> entries;
-            if (onRename)
-                entries.append({QStringLiteral("rename"), QStringLiteral("Rename title"), {}});
-            if (onDelete)
-                entries.append({QStringLiteral("delete"), QStringLiteral("Delete ticket"), redAccent()});
-            QMenu *menu = makeMenu(more, QStringLiteral("moreMenu"), entries, [onRename, onDelete](const QString &v) {
-                if (v == QLatin1String("rename") && onRename)
-                    onRename();
-                else if (v == QLatin1String("delete") && onDelete)
-                    onDelete();
-            });
-            more->setOnTap([more, menu] { popUnder(menu, more); });
-            row->addWidget(more);
-        }
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), AppColors::surfaceAlt);
-        p.fillRect(QRect(0, height() - 1, width(), 1), AppColors::border);
-    }
-};
-
-QFrame *divider(Qt::Orientation o, QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(o == Qt::Vertical ? QFrame::VLine : QFrame::HLine);
-    if (o == Qt::Vertical)
-        line->setFixedWidth(1);
-    else
-        line->setFixedHeight(1);
-    return line;
-}
-
-QScrollArea *conversationList(const Ticket &t, const Actions &a, bool compact, QWidget *parent)
-{
-    auto *area = new QScrollArea(parent);
-    area->setObjectName(QStringLiteral("conversation"));
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("conversationContent"));
-    auto *col = new QVBoxLayout(content);
-    const int pad = compact ? 12 : 20;
-    col->setContentsMargins(pad, compact ? 12 : 16, pad, compact ? 12 : 16);
-    col->setSpacing(compact ? 10 : 12);
-    for (QWidget *block : contentBlocks(t, a, compact, content))
-        col->addWidget(block);
-    col->addStretch(1);
-    area->setWidget(content);
-    return area;
-}
-
-// The wide layout: the info panel, a vertical divider, and the conversation above the comment field.
-class DesktopLayout : public QWidget {
-public:
-    DesktopLayout(const Ticket &t, const Actions &a, CommentInput *input, QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("desktopLayout"));
-        auto *outer = new QHBoxLayout(this);
-        outer->setContentsMargins(0, 0, 0, 0);
-        auto *sideways = new QScrollArea(this);
-        sideways->setObjectName(QStringLiteral("desktopScroll"));
-        sideways->setFrameShape(QFrame::NoFrame);
-        sideways->setWidgetResizable(true);
-        sideways->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        sideways->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        outer->addWidget(sideways);
-        auto *inner = new QWidget;
-        inner->setObjectName(QStringLiteral("desktopColumns"));
-        inner->setMinimumWidth(infoPanelWidth + 1 + conversationMinWidth);
-        auto *row = new QHBoxLayout(inner);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
-        auto *info = new InfoPanel(t, a, inner);
-        info->setFixedWidth(infoPanelWidth);
-        row->addWidget(info);
-        row->addWidget(divider(Qt::Vertical, inner));
-        auto *right = new QWidget(inner);
-        right->setMinimumWidth(conversationMinWidth);
-        right->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        auto *col = new QVBoxLayout(right);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(0);
-        col->addWidget(conversationList(t, a, false, right), 1);
-        col->addWidget(divider(Qt::Horizontal, right));
-        col->addWidget(input);
-        row->addWidget(right, 1);
-        sideways->setWidget(inner);
-    }
-};
-
-// The narrow layout: the info strip, a dividing line, the compact conversation and the comment field.
-class MobileLayout : public QWidget {
-public:
-    MobileLayout(const Ticket &t, const Actions &a, CommentInput *input, QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("mobileLayout"));
-        auto *col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(0);
-        col->addWidget(new MobileInfoRow(t, a, this));
-        col->addWidget(divider(Qt::Horizontal, this));
-        col->addWidget(conversationList(t, a, true, this), 1);
-        col->addWidget(divider(Qt::Horizontal, this));
-        col->addWidget(input);
-    }
-};
 
 // Puts a scroll area back where it was once its content has its size.
 void restoreScroll(QScrollArea *area, int value)
@@ -228,6 +83,8 @@ TicketDetailScreen::TicketDetailScreen(qint64 ticketId, QWidget *parent)
 TicketDetailScreen::~TicketDetailScreen() = default;
 
 // ---- reading ----
+
+ConversationView *TicketDetailScreen::conversation() const { return m_layout ? m_layout->conversation() : nullptr; }
 
 Session TicketDetailScreen::session() const { return {m_isAdmin, m_currentUserId}; }
 
@@ -313,37 +170,66 @@ void TicketDetailScreen::scheduleBuild()
     });
 }
 
+QString TicketDetailScreen::headerTitle(const Ticket *t) const
+{
+    return t ? QStringLiteral("#%1 %2").arg(t->id).arg(t->title) : QStringLiteral("Ticket");
+}
+
 void TicketDetailScreen::build()
 {
     m_built = true;
-    m_narrow = windowIsNarrow();
+    const bool narrow = windowIsNarrow();
+    const Ticket *t = m_detail.hasData() ? &m_detail.value() : nullptr;
+    const Session s = session();
+
+    // A reload of the same ticket for the same user and layout: the views take it in place, so
+    // the scroll position, the focus and what is typed or selected stay.
+    if (t && m_layout && narrow == m_narrow && s.isAdmin == m_layoutSession.isAdmin &&
+        s.currentUserId == m_layoutSession.currentUserId) {
+        const QList<qint64> before = m_layout->conversation()->commentIds();
+        m_header->setTitle(headerTitle(t));
+        m_header->setOffers(mayRename(s), mayDeleteTicket(*t, s));
+        m_layout->setTicket(*t, makeActions());
+        m_input->setSending(m_sending);
+        revealAdded(before);
+        return;
+    }
+    m_narrow = narrow;
+
     // The comment field outlives the layouts: take it out of the old one first, keeping its focus.
     QPointer<QWidget> focused = QApplication::focusWidget();
     if (focused && !m_input->isAncestorOf(focused))
         focused = nullptr;
     m_input->setParent(this);
-    const Ticket *t = m_detail.hasData() ? &m_detail.value() : nullptr;
-    const Session s = session();
 
     int scroll = 0;
-    if (m_body)
-        if (auto *old = m_body->findChild<QScrollArea *>(QStringLiteral("conversation")))
-            scroll = old->verticalScrollBar()->value();
+    if (m_layout)
+        scroll = m_layout->conversation()->verticalScrollBar()->value();
 
-    const QString title = t ? QStringLiteral("#%1 %2").arg(t->id).arg(t->title) : QStringLiteral("Ticket");
-    std::function<void()> onRename;
-    std::function<void()> onDelete;
-    if (t && mayRename(s)) {
-        const QString current = t->title;
-        onRename = [this, current] { detach(renameTitle(current)); };
+    if (!m_header) {
+        auto *header = new DetailHeader(
+            [this] { back(); }, [this] { invalidate(); },
+            [this] {
+                // The title of the ticket loaded when the entry is chosen.
+                if (const std::optional<Ticket> loaded = ticket())
+                    detach(renameTitle(loaded->title));
+            },
+            [this] { detach(deleteTicket()); }, this);
+        m_header = header;
+        m_root->addWidget(m_header);
     }
-    if (t && mayDeleteTicket(*t, s))
-        onDelete = [this] { detach(deleteTicket()); };
-    auto *header = new DetailHeader(title, [this] { back(); }, [this] { invalidate(); }, onRename, onDelete, this);
+    m_header->setTitle(headerTitle(t));
+    m_header->setOffers(t && mayRename(s), t && mayDeleteTicket(*t, s));
 
     QWidget *body = nullptr;
+    TicketLayout *layout = nullptr;
     if (t) {
-        body = buildBody(*t, makeActions());
+        layout = m_narrow ? static_cast<TicketLayout *>(new MobileLayout(*t, makeActions(), m_input, this))
+                          : static_cast<TicketLayout *>(new DesktopLayout(*t, makeActions(), m_input, this));
+        m_input->setCompact(m_narrow);
+        m_input->setSending(m_sending);
+        m_input->show();
+        body = layout;
     } else if (m_detail.hasError()) {
         // The text takes the page's width and wraps only when it has to, centred on the page.
         body = new QWidget(this);
@@ -369,36 +255,36 @@ void TicketDetailScreen::build()
         m_input->hide();
     }
 
-    if (m_header) {
-        m_root->removeWidget(m_header);
-        m_header->hide();
-        m_header->deleteLater();
-    }
     if (m_body) {
         m_root->removeWidget(m_body);
+        focuskeep::park(m_body);
         m_body->hide();
         m_body->deleteLater();
     }
-    m_header = header;
     m_body = body;
-    m_root->addWidget(m_header);
+    m_layout = layout;
+    m_layoutSession = s;
     m_root->addWidget(m_body, 1);
-    m_header->show();
     m_body->show();
-    if (t)
-        restoreScroll(m_body->findChild<QScrollArea *>(QStringLiteral("conversation")), scroll);
+    if (layout)
+        restoreScroll(layout->conversation(), scroll);
     if (focused && focused->isVisible())
         focused->setFocus(Qt::OtherFocusReason);
 }
 
-QWidget *TicketDetailScreen::buildBody(const Ticket &t, const Actions &a)
+void TicketDetailScreen::revealAdded(const QList<qint64> &before)
 {
-    QWidget *body = m_narrow ? static_cast<QWidget *>(new MobileLayout(t, a, m_input, this))
-                             : static_cast<QWidget *>(new DesktopLayout(t, a, m_input, this));
-    m_input->setCompact(m_narrow);
-    m_input->setSending(m_sending);
-    m_input->show();
-    return body;
+    if (!m_revealAdded || !m_layout)
+        return;
+    m_revealAdded = false;
+    // The comment the user just added is the newest one not shown before.
+    ConversationView *conversation = m_layout->conversation();
+    const QList<qint64> now = conversation->commentIds();
+    for (auto it = now.crbegin(); it != now.crend(); ++it)
+        if (!before.contains(*it)) {
+            conversation->revealComment(*it);
+            return;
+        }
 }
 
 // ---- small actions ----

@@ -21,7 +21,10 @@ struct AuthState;
 
 namespace ticketdetail {
 class CommentInput;
-}
+class ConversationView;
+class DetailHeader;
+class TicketLayout;
+} // namespace ticketdetail
 
 class TicketDetailScreen : public QWidget {
     Q_OBJECT
@@ -35,6 +38,8 @@ public:
     // Whether the narrow layout is shown.
     bool isNarrow() const { return m_narrow; }
     ticketdetail::CommentInput *commentInput() const { return m_input; }
+    // The conversation of the layout shown (null while no ticket is shown).
+    ticketdetail::ConversationView *conversation() const;
     bool isSending() const { return m_sending; }
 
 protected:
@@ -51,7 +56,9 @@ private:
 
     void scheduleBuild();
     void build();
-    QWidget *buildBody(const Ticket &t, const ticketdetail::Actions &a);
+    QString headerTitle(const Ticket *t) const;
+    // After a comment was added: brings the new one into view.
+    void revealAdded(const QList<qint64> &before);
     void followWindow();
     bool windowIsNarrow() const;
 
@@ -81,10 +88,13 @@ private:
     bool m_narrow = false;
     bool m_buildPending = false;
     bool m_built = false;
+    bool m_revealAdded = false;
 
     QVBoxLayout *m_root;
-    QWidget *m_header = nullptr;
+    ticketdetail::DetailHeader *m_header = nullptr;
     QWidget *m_body = nullptr;
+    ticketdetail::TicketLayout *m_layout = nullptr;
+    ticketdetail::Session m_layoutSession;
     ticketdetail::CommentInput *m_input;
     QPointer<QWidget> m_window;
 };
