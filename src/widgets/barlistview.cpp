@@ -33,13 +33,24 @@ BarListView::BarListView(QWidget *parent) : QWidget(parent)
 void BarListView::setBars(QList<Bar> bars)
 {
     m_bars = std::move(bars);
+    describe();
     updateGeometry();
     update();
+}
+
+void BarListView::describe()
+{
+    // What assistive technology reads: every bar drawn, its label and its value, one a line.
+    QStringList lines;
+    for (int i = 0, n = visibleCount(); i < n; ++i)
+        lines.append(m_bars.at(i).label + QStringLiteral(" · ") + valueText(m_bars.at(i).value));
+    setAccessibleDescription(lines.join(QLatin1Char('\n')));
 }
 
 void BarListView::setMaxBars(int count)
 {
     m_maxBars = std::max(0, count);
+    describe();
     updateGeometry();
     update();
 }
@@ -55,6 +66,7 @@ QColor BarListView::fillColor() const { return m_fill ? m_fill() : AppColors::pr
 void BarListView::setValueText(TextFn text)
 {
     m_text = std::move(text);
+    describe();
     update();
 }
 

@@ -59,6 +59,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    void describe();
+
     QList<Bar> m_bars;
     int m_maxBars = 15;
     ColorFn m_fill;

@@ -205,6 +205,8 @@ void DialogKeyboardKeeper::closed()
         return; // something else took the focus meanwhile
     if (back && back->isVisible() && back->isEnabled() && back->window() == m_overlay->window()) {
         back->setFocus(reason());
+        if (openerHadRing)
+            FocusRing::restore(back);
         return;
     }
     if (QWidget *below = dialogkeyboard::topmost(m_overlay->window()); below && below != m_overlay)

@@ -1,5 +1,7 @@
 #include "widgets/elidingcombobox.h"
 
+#include "core/controls/wheelpass.h"
+
 #include "core/theme/appcolors.h"
 #include "core/theme/icons.h"
 
@@ -100,24 +102,7 @@ void ElidingComboBox::showPopup()
 
 void ElidingComboBox::wheelEvent(QWheelEvent *event)
 {
-    // Handed to the nearest scroll area around the field that can move that way (the form's
-    // column, the dialog's content, the page), never to the drop-down itself.
-    const bool vertical = std::abs(event->angleDelta().y()) >= std::abs(event->angleDelta().x());
-    for (QWidget *p = parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
-        auto *area = qobject_cast<QAbstractScrollArea *>(p);
-        if (!area)
-            continue;
-        const QScrollBar *bar = vertical ? area->verticalScrollBar() : area->horizontalScrollBar();
-        if (!bar || bar->maximum() <= bar->minimum())
-            continue;
-        QWidget *viewport = area->viewport();
-        const QPointF global = event->globalPosition();
-        QWheelEvent forwarded(viewport->mapFromGlobal(global), global, event->pixelDelta(), event->angleDelta(),
-                              event->buttons(), event->modifiers(), event->phase(), event->inverted(),
-                              event->source());
-        QCoreApplication::sendEvent(viewport, &forwarded);
-        break;
-    }
-    // Taken either way, so that it reaches no other parent a second time.
-    event->accept();
+    // Handed to the nearest scroll area around the field that can move that way, never to the
+    // drop-down itself.
+    wheelpass::toScrollArea(this, event);
 }

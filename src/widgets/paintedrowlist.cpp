@@ -28,6 +28,38 @@ PaintedRowList::PaintedRowList(QWidget *parent) : QListView(parent), m_model(new
     setUniformItemSizes(false);
     setResizeMode(QListView::Adjust);
     setBatchSize(200);
+    RowKeys::Rows rows;
+    rows.count = [this] { return count(); };
+    rows.id = [this](int row) { return rowId(row); };
+    rows.rect = [this](int row) { return rowRect(row); };
+    rows.rowAt = [this](const QPoint &pos) { return rowAt(pos); };
+    rows.reveal = [this](int row) { scrollToRow(row); };
+    rows.actions = [this](int row) { return rowActions(row); };
+    rows.run = [this](int row, int action) {
+        const QList<Zone> list = zones(rowRect(row), row);
+        if (action >= 0 && action < list.size())
+            Q_EMIT zonePressed(row, list[action].id);
+    };
+    rows.text = [this](int row) { return rowText(row); };
+    m_keys = new RowKeys(this, this, std::move(rows));
+    connect(m_keys, &RowKeys::hoverChanged, this, [this](int old, int row) {
+        if (old >= 0)
+            viewport()->update(rowRect(old));
+        if (row >= 0)
+            viewport()->update(rowRect(row));
+    });
+}
+
+qint64 PaintedRowList::rowId(int row) const { return row; }
+
+QString PaintedRowList::rowText(int row) const { return rowToolTip(row); }
+
+QList<RowKeys::Action> PaintedRowList::rowActions(int row) const
+{
+    QList<RowKeys::Action> actions;
+    for (const Zone &z : zones(rowRect(row), row))
+        actions.append({z.toolTip.isEmpty() && actions.isEmpty() ? QStringLiteral("Open") : z.toolTip, z.key});
+    return actions;
 }
 
 void PaintedRowList::setRowSpacing(int side, int top, int bottom, int gap)
@@ -43,9 +75,7 @@ void PaintedRowList::setBatched(bool batched) { setLayoutMode(batched ? QListVie
 
 void PaintedRowList::setCount(int count)
 {
-    m_pressRow = -1;
-    m_pressZone = -1;
-    m_hoverRow = -1;
+    m_tap.clear();
     m_model->setCount(count);
 }
 
@@ -98,14 +128,13 @@ int PaintedRowList::zoneAt(int row, const QPoint &pos) const
 
 void PaintedRowList::mousePressEvent(QMouseEvent *event)
 {
-    m_pressRow = -1;
-    m_pressZone = -1;
+    m_tap.clear();
     const QPoint pos = event->position().toPoint();
     const int row = rowAt(pos);
     if (event->button() == Qt::LeftButton && row >= 0) {
-        m_pressZone = zoneAt(row, pos);
-        if (m_pressZone >= 0)
-            m_pressRow = row;
+        const int zone = zoneAt(row, pos);
+        if (zone >= 0)
+            m_tap.press(row, zone, pos);
     }
     event->accept();
 }
@@ -115,12 +144,15 @@ void PaintedRowList::mouseDoubleClickEvent(QMouseEvent *event) { mousePressEvent
 void PaintedRowList::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
-    const int row = std::exchange(m_pressRow, -1);
-    const int zone = std::exchange(m_pressZone, -1);
+    const int row = m_tap.row();
+    const int zone = m_tap.zone();
     event->accept();
-    if (row < 0 || row >= count() || zone < 0)
+    if (row < 0 || row >= count() || event->button() != Qt::LeftButton) {
+        m_tap.clear();
         return;
-    if (rowAt(pos) == row && zoneAt(row, pos) == zone)
+    }
+    const int over = rowAt(pos);
+    if (m_tap.release(over, over >= 0 ? zoneAt(over, pos) : -1, pos))
         Q_EMIT zonePressed(row, zone);
 }
 
@@ -130,22 +162,12 @@ void PaintedRowList::mouseMoveEvent(QMouseEvent *event)
     const int row = rowAt(pos);
     const bool over = row >= 0 && zoneAt(row, pos) >= 0;
     viewport()->setCursor(over ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    if (row != m_hoverRow) {
-        const int old = std::exchange(m_hoverRow, row);
-        if (old >= 0)
-            viewport()->update(rowRect(old));
-        if (row >= 0)
-            viewport()->update(rowRect(row));
-    }
+    m_tap.moved(pos);
     event->accept();
 }
 
 bool PaintedRowList::viewportEvent(QEvent *event)
 {
-    if (event->type() == QEvent::Leave && m_hoverRow >= 0) {
-        viewport()->update(rowRect(m_hoverRow));
-        m_hoverRow = -1;
-    }
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         const int row = rowAt(help->pos());
@@ -196,6 +218,6 @@ void PaintedRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
     const int gap = row + 1 < m_list->count() ? m_list->m_gap : 0;
     const QRect box = option.rect.adjusted(m_list->m_side, 0, -m_list->m_side, -gap);
     p->save();
-    m_list->paintRow(*p, box, row, row == m_list->m_hoverRow);
+    m_list->paintRow(*p, box, row, row == m_list->hoveredRow());
     p->restore();
 }

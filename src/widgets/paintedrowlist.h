@@ -2,7 +2,11 @@
 // A list of painted rows: only the rows in view are drawn, and a row is a box with pressable
 // zones (buttons, check boxes, the row itself). A press and a release inside the same zone of the
 // same row reports it; a tooltip names the zone under the pointer, or the row's own tooltip.
-// Space above the first and below the last row scrolls with the rows.
+// Space above the first and below the last row scrolls with the rows. The keyboard reaches the
+// rows as in an item view (RowKeys): the current row follows its record's id, Return or Space
+// runs the row's first zone, a zone's own key (Delete) runs that zone.
+#include "widgets/rowkeys.h"
+
 #include <QAbstractListModel>
 #include <QListView>
 #include <QStyledItemDelegate>
@@ -28,6 +32,7 @@ public:
         int id = 0;
         QRect rect;
         QString toolTip; // plain text; empty for none
+        int key = 0;     // the key that runs the zone from the keyboard (Qt::Key), 0 for none
     };
 
     explicit PaintedRowList(QWidget *parent = nullptr);
@@ -53,7 +58,16 @@ public:
     virtual void paintRow(QPainter &p, const QRect &box, int row, bool hovered) const = 0;
     virtual QList<Zone> zones(const QRect &box, int row) const = 0;
     virtual QString rowToolTip(int row) const;
+    // The record's id at `row` (what the current row is tied to); the row itself unless given.
+    virtual qint64 rowId(int row) const;
+    // What assistive technology reads for the row (its tooltip unless given).
+    virtual QString rowText(int row) const;
+    // The row's actions for the keyboard, one per zone in order, named by the zone's tooltip
+    // ("Open" for the row's own zone without one); running one reports the zone as a tap does.
+    virtual QList<RowKeys::Action> rowActions(int row) const;
 
+    RowKeys *keys() const { return m_keys; }
+    int hoveredRow() const { return m_keys->hovered(); }
     int sideMargin() const { return m_side; }
     int gap() const { return m_gap; }
 
@@ -76,9 +90,8 @@ private:
     int m_top = 0;
     int m_bottom = 0;
     int m_gap = 6;
-    int m_pressRow = -1;
-    int m_pressZone = -1;
-    int m_hoverRow = -1;
+    RowKeys *m_keys;
+    RowTap m_tap;
 };
 
 class PaintedRowDelegate : public QStyledItemDelegate {

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -215,6 +216,35 @@ bool PullToRefresh::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+namespace {
+// The wheel burst that completed a pull: until the wheel pauses, its further notches pull
+// nothing, on this view or on the one a reload put in its place (a screen may build its list
+// and its pull anew for every reply).
+struct SpentWheelBurst {
+    QPointer<QWidget> window; // where the burst pulled; null when none is spent
+    QElapsedTimer last;
+    bool holds(const QWidget *in)
+    {
+        if (window && window == in && last.isValid() && last.elapsed() < idleMs) {
+            last.restart();
+            return true;
+        }
+        window = nullptr;
+        return false;
+    }
+    void spend(QWidget *in)
+    {
+        window = in;
+        last.restart();
+    }
+};
+SpentWheelBurst &spentWheelBurst()
+{
+    static SpentWheelBurst burst;
+    return burst;
+}
+} // namespace
+
 bool PullToRefresh::handleWheel(QWheelEvent *event)
 {
     QPointF delta = event->pixelDelta();
@@ -224,6 +254,11 @@ bool PullToRefresh::handleWheel(QWheelEvent *event)
     if (std::abs(delta.x()) > std::abs(dy))
         return false;
     const Qt::ScrollPhase phase = event->phase();
+    if (phase != Qt::ScrollEnd && spentWheelBurst().holds(window())) {
+        // The rest of the burst: swallowed at the top, a scroll down still scrolls.
+        m_gesture = Gesture::None;
+        return dy > 0 && atTop();
+    }
 
     if (phase == Qt::ScrollMomentum) {
         // Momentum after a gesture never pulls; it is swallowed while a pull is on screen.
@@ -407,6 +442,8 @@ void PullToRefresh::refresh()
     m_indicator->setProgress(1.0);
     m_indicator->setSpinning(true);
     placeIndicator();
+    if (m_gesture == Gesture::Wheel || m_gesture == Gesture::Phased)
+        spentWheelBurst().spend(window());
     Q_EMIT refreshStarted();
     runHandler(QPointer<PullToRefresh>(this), m_onRefresh);
 }

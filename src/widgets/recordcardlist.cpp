@@ -100,6 +100,38 @@ RecordCardList::RecordCardList(std::function<QColor()> avatarFill, QWidget *pare
     // between the window's other work.
     setUniformItemSizes(false);
     setLayoutMode(QListView::Batched);
+    RowKeys::Rows rows;
+    rows.count = [this] { return count(); };
+    rows.id = [this](int row) { return cardAt(row).id; };
+    rows.rect = [this](int row) { return row >= 0 && row < count() ? cardRect(row) : QRect(); };
+    rows.rowAt = [this](const QPoint &pos) { return cardRowAt(pos); };
+    rows.reveal = [this](int row) { scrollTo(m_model->index(row)); };
+    rows.actions = [](int) {
+        return QList<RowKeys::Action>{{QStringLiteral("Edit"), 0}, {QStringLiteral("Delete"), Qt::Key_Delete}};
+    };
+    rows.run = [this](int row, int action) {
+        if (action == 0)
+            Q_EMIT editRequested(row);
+        else
+            Q_EMIT deleteRequested(row);
+    };
+    rows.text = [this](int row) {
+        const RecordCardData card = cardAt(row);
+        QStringList parts{card.name};
+        for (const QString &line : card.lines)
+            if (!line.isEmpty())
+                parts.append(line);
+        return parts.join(QStringLiteral(", "));
+    };
+    m_keys = new RowKeys(this, this, std::move(rows));
+}
+
+int RecordCardList::cardRowAt(const QPoint &pos) const
+{
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid() || m_model->isFooter(index.row()) || !cardRect(index.row()).contains(pos))
+        return -1;
+    return index.row();
 }
 
 void RecordCardList::setCards(QList<RecordCardData> cards) { m_model->setCards(std::move(cards)); }
@@ -122,36 +154,45 @@ QRect RecordCardList::cardRect(int row) const
 QRect RecordCardList::editButtonRect(int row) const { return RecordCardDelegate::editIn(cardRect(row)); }
 QRect RecordCardList::deleteButtonRect(int row) const { return RecordCardDelegate::deleteIn(cardRect(row)); }
 
+namespace {
+// Which button of a card lies under `pos`: 1 edit, 2 delete, 0 none.
+int recordCardButtonAt(const RecordCardList *list, int row, const QPoint &pos)
+{
+    if (row < 0)
+        return 0;
+    if (list->editButtonRect(row).contains(pos))
+        return 1;
+    return list->deleteButtonRect(row).contains(pos) ? 2 : 0;
+}
+} // namespace
+
 void RecordCardList::mousePressEvent(QMouseEvent *event)
 {
-    m_pressRow = -1;
-    m_pressButton = 0;
+    m_tap.clear();
     const QPoint pos = event->position().toPoint();
-    const QModelIndex index = indexAt(pos);
-    if (event->button() == Qt::LeftButton && index.isValid() && !m_model->isFooter(index.row())) {
-        if (editButtonRect(index.row()).contains(pos))
-            m_pressButton = 1;
-        else if (deleteButtonRect(index.row()).contains(pos))
-            m_pressButton = 2;
-        if (m_pressButton)
-            m_pressRow = index.row();
-    }
+    const int row = cardRowAt(pos);
+    const int button = recordCardButtonAt(this, row, pos);
+    if (event->button() == Qt::LeftButton && button)
+        m_tap.press(row, button, pos);
     event->accept();
 }
 
 void RecordCardList::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
-    const int row = m_pressRow;
-    const int button = m_pressButton;
-    m_pressRow = -1;
-    m_pressButton = 0;
+    const int row = m_tap.row();
+    const int button = m_tap.zone();
     event->accept();
-    if (row < 0 || row >= count())
+    if (row < 0 || row >= count() || event->button() != Qt::LeftButton) {
+        m_tap.clear();
         return;
-    if (button == 1 && editButtonRect(row).contains(pos))
+    }
+    const int over = cardRowAt(pos);
+    if (!m_tap.release(over, recordCardButtonAt(this, over, pos), pos))
+        return;
+    if (button == 1)
         Q_EMIT editRequested(row);
-    else if (button == 2 && deleteButtonRect(row).contains(pos))
+    else
         Q_EMIT deleteRequested(row);
 }
 
@@ -163,6 +204,7 @@ void RecordCardList::mouseMoveEvent(QMouseEvent *event)
     if (index.isValid() && !m_model->isFooter(index.row()))
         overButton = editButtonRect(index.row()).contains(pos) || deleteButtonRect(index.row()).contains(pos);
     viewport()->setCursor(overButton ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    m_tap.moved(pos);
     event->accept();
 }
 

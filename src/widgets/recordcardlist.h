@@ -5,6 +5,7 @@
 // when a view asks for them, so only those in view cost anything; a long list is laid out a slice
 // at a time. 16 pixels of space at the sides and 100 below the last card.
 #include "widgets/rowfacts.h"
+#include "widgets/rowkeys.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -73,6 +74,10 @@ public:
     QRect editButtonRect(int row) const;
     QRect deleteButtonRect(int row) const;
     QColor avatarFill() const { return m_avatarFill(); }
+    // The keyboard of the cards: Return or Space edits the current card, Delete deletes it.
+    RowKeys *keys() const { return m_keys; }
+    // The card under a viewport point, or -1.
+    int cardRowAt(const QPoint &pos) const;
 
 Q_SIGNALS:
     void editRequested(int row);
@@ -86,8 +91,8 @@ protected:
 private:
     RecordCardModel *m_model;
     std::function<QColor()> m_avatarFill;
-    int m_pressRow = -1;
-    int m_pressButton = 0;
+    RowKeys *m_keys;
+    RowTap m_tap;
 };
 
 class RecordCardDelegate : public QStyledItemDelegate {

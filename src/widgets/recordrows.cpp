@@ -16,25 +16,77 @@
 
 using namespace Qt::StringLiterals;
 
+RecordRowDelegate::RecordRowDelegate(QObject *parent) : QStyledItemDelegate(parent)
+{
+    auto *view = qobject_cast<QAbstractItemView *>(parent);
+    if (!view)
+        return;
+    m_view = view;
+    // The row's own rectangle in the viewport, as the paint gets it.
+    auto rectOf = [view](int row) {
+        const QModelIndex index = view->model() ? view->model()->index(row, 0) : QModelIndex();
+        if (!index.isValid())
+            return QRect();
+        QRect r = view->visualRect(index).adjusted(0, 0, 0, -8);
+        r.setRight(std::min(r.right(), view->viewport()->width() - 2));
+        return r;
+    };
+    RowKeys::Rows rows;
+    rows.count = [view] { return view->model() ? view->model()->rowCount() : 0; };
+    rows.id = [this](int row) { return rowId(row); };
+    rows.rect = rectOf;
+    rows.rowAt = [view, rectOf](const QPoint &pos) {
+        const QModelIndex index = view->indexAt(pos);
+        return index.isValid() && rectOf(index.row()).contains(pos) ? index.row() : -1;
+    };
+    rows.reveal = [view](int row) {
+        if (view->model())
+            view->scrollTo(view->model()->index(row, 0));
+    };
+    rows.actions = [this](int row) {
+        return QList<RowKeys::Action>{{actionName(row), 0}, {QStringLiteral("Delete"), Qt::Key_Delete}};
+    };
+    rows.run = [this](int row, int action) {
+        if (action == 0)
+            Q_EMIT actionPressed(row);
+        else
+            Q_EMIT deletePressed(row);
+    };
+    rows.text = [this](int row) { return rowText(row); };
+    new RowKeys(view, view, std::move(rows));
+}
+
+QString RecordRowDelegate::rowText(int row) const
+{
+    const QAbstractItemModel *model = m_view ? m_view->model() : nullptr;
+    return model ? model->index(row, 0).data(Qt::DisplayRole).toString() : QString();
+}
+
 bool RecordRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
                                     const QModelIndex &index)
 {
-    if (event->type() != QEvent::MouseButtonRelease)
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if (!press && event->type() != QEvent::MouseButtonRelease)
         return false;
     auto *me = static_cast<QMouseEvent *>(event);
     if (me->button() != Qt::LeftButton)
         return false;
     const QRect row = recordrows::rowRect(option);
     const QPoint pos = me->position().toPoint();
-    if (actionSquare(row).contains(pos)) {
+    const int square = actionSquare(row).contains(pos) ? 1 : (deleteSquare(row).contains(pos) ? 2 : 0);
+    if (press) {
+        m_tap.clear();
+        if (square)
+            m_tap.press(index.row(), square, pos);
+        return false;
+    }
+    if (!m_tap.release(index.row(), square, pos))
+        return false;
+    if (square == 1)
         Q_EMIT actionPressed(index.row());
-        return true;
-    }
-    if (deleteSquare(row).contains(pos)) {
+    else
         Q_EMIT deletePressed(index.row());
-        return true;
-    }
-    return false;
+    return true;
 }
 
 bool RecordRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
@@ -65,7 +117,7 @@ QRect rowRect(const QStyleOptionViewItem &option)
 
 QListView *listView(QAbstractItemModel *model, const QString &objectName)
 {
-    auto *view = new QListView;
+    auto *view = new RecordRowsView;
     view->setObjectName(objectName);
     view->setFrameShape(QFrame::NoFrame);
     view->setMouseTracking(true);

@@ -3,6 +3,7 @@
 // plain records, a row delegate with an action square and a delete square at the row's end, the
 // list view they are shown in, and the bar over such a list.
 #include "widgets/recordaction.h"
+#include "widgets/rowkeys.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -33,12 +34,14 @@ private:
 };
 
 // A row with two pressable squares at its end: the record's own action (edit, a paid toggle) and
-// delete. A left-button release on either tells which row; a tooltip names the square under the
-// pointer, or elsewhere what the row gives (none hides the tooltip).
+// delete. A left press and its release on the same square tell which row; a tooltip names the
+// square under the pointer, or elsewhere what the row gives (none hides the tooltip). Made for a
+// list view (its parent), it gives the list's keyboard the same two actions: Return or Space
+// runs the row's own action, Delete deletes.
 class RecordRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit RecordRowDelegate(QObject *parent = nullptr);
 
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
@@ -55,6 +58,22 @@ protected:
     virtual QRect deleteSquare(const QRect &row) const = 0;
     // The tooltip at `pos` of the row, or nullopt when the row holds no record.
     virtual std::optional<QString> toolTipAt(int row, const QRect &rowRect, const QPoint &pos) const = 0;
+    // The record's id at `row` (what the list's current row is tied to), the name of the row's
+    // own action, and what assistive technology reads for the row (its display text unless given).
+    virtual qint64 rowId(int row) const = 0;
+    virtual QString actionName(int row) const = 0;
+    virtual QString rowText(int row) const;
+
+private:
+    RowTap m_tap;
+    QAbstractItemView *m_view = nullptr;
+};
+
+// The list view of the painted record rows, named for assistive technology.
+class RecordRowsView : public QListView {
+    Q_OBJECT
+public:
+    using QListView::QListView;
 };
 
 namespace recordrows {

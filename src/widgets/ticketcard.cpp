@@ -153,6 +153,13 @@ TicketCardList::TicketCardList(QWidget *parent) : PaintedRowList(parent), m_tick
         if (row >= 0 && row < m_tickets.size())
             Q_EMIT ticketTapped(ticket(row).id);
     });
+    // The cards move under a still pointer (a scroll, a reload): the hover look follows.
+    connect(keys(), &RowKeys::hoverChanged, this, [this](int, int row) { setHover(row); });
+}
+
+QString TicketCardList::rowText(int row) const
+{
+    return numberText(row) + QStringLiteral(" ") + titleText(row);
 }
 
 void TicketCardList::setTickets(TicketList tickets)

@@ -67,6 +67,8 @@ public:
     int rowHeight(int row, int width) const override;
     void paintRow(QPainter &p, const QRect &box, int row, bool hovered) const override;
     QList<PaintedRowList::Zone> zones(const QRect &box, int row) const override;
+    qint64 rowId(int row) const override { return ticket(row).id; }
+    QString rowText(int row) const override;
 
 Q_SIGNALS:
     // A press and release on the card of ticket `id`.

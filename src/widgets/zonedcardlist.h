@@ -1,7 +1,11 @@
 #pragma once
 // A list of painted cards with pressable zones: one row per card and a last row of space under
 // the last card. A left press and a release inside the same zone of the same card reports it;
-// the pointer is a hand over any zone. Long lists are laid out a slice at a time.
+// the pointer is a hand over any zone. Long lists are laid out a slice at a time. The keyboard
+// reaches the cards as in an item view (RowKeys): Return or Space runs a card's first key zone,
+// a zone's own key (Delete) runs that zone.
+#include "widgets/rowkeys.h"
+
 #include <QAbstractListModel>
 #include <QListView>
 
@@ -25,6 +29,21 @@ class ZonedCardList : public QListView {
 public:
     explicit ZonedCardList(QWidget *parent = nullptr);
     int count() const { return m_model->count(); }
+    RowKeys *keys() const { return m_keys; }
+
+    // A zone as the keyboard and assistive technology reach it.
+    struct KeyZone {
+        int zone = 0;
+        QString name;
+        int key = 0; // Qt::Key, 0 for none
+    };
+    // The record's id of the card at `row` (what the current card is tied to), the row itself
+    // unless given; the card's box in viewport coordinates; its zones for the keyboard, the
+    // main one first; what assistive technology reads for it.
+    virtual qint64 cardId(int row) const;
+    virtual QRect cardBox(int row) const;
+    virtual QList<KeyZone> keyZones(int row) const;
+    virtual QString cardText(int row) const;
 
 protected:
     void setCount(int count) { m_model->setCount(count); }
@@ -44,7 +63,9 @@ protected:
 
 private:
     CardCountModel *m_model;
-    int m_pressRow = -1;
-    int m_pressZone = -1;
+    // The card under a viewport point, or -1.
+    int cardRowAt(const QPoint &pos) const;
+    RowKeys *m_keys;
+    RowTap m_tap;
     bool m_leftReleaseOnly = false;
 };

@@ -1,5 +1,6 @@
 #include "core/controls/applabel.h"
 #include "core/controls/focusring.h"
+#include "core/controls/wheelpass.h"
 #include "core/controls/appprimarybutton.h"
 #include "core/controls/apptextfield.h"
 #include "core/controls/badges.h"
@@ -18,6 +19,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -86,6 +92,88 @@ private Q_SLOTS:
         // A text field is outlined by its own frame.
         field->setFocus(Qt::TabFocusReason);
         QVERIFY(!FocusRing::target());
+    }
+
+    // Qt hands the focus of a control that goes away to the next one with the Tab reason; only
+    // the Tab key itself outlines, and a control Tab reaches in a scrolled area is brought into
+    // view.
+    void ringOnlyForTheTabKey()
+    {
+        std::unique_ptr<QWidget> holder;
+        auto *box = new QWidget;
+        auto *layout = new QVBoxLayout(box);
+        auto *first = new QPushButton(u"First"_s, box);
+        auto *second = new QPushButton(u"Second"_s, box);
+        auto *area = new QScrollArea(box);
+        area->setFixedHeight(60);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        for (int i = 0; i < 10; ++i) {
+            auto *b = new QPushButton(u"In %1"_s.arg(i), content);
+            b->setFixedHeight(30);
+            column->addWidget(b);
+        }
+        area->setWidget(content);
+        area->setWidgetResizable(true);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        layout->addWidget(area);
+        shown(holder, box);
+        box->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        first->setFocus(Qt::OtherFocusReason);
+        first->hide();
+        QCOMPARE(QApplication::focusWidget(), second);
+        QVERIFY(!FocusRing::target());
+        QTest::keyClick(second, Qt::Key_Tab);
+        QPushButton *in0 = content->findChildren<QPushButton *>().first();
+        QTRY_COMPARE(QApplication::focusWidget(), in0);
+        QCOMPARE(FocusRing::target(), in0);
+
+        // The last button inside, far below the area's view: Backtab from the button before the
+        // area reaches it round the window's chain, and the area scrolls to show it.
+        QPushButton *in9 = content->findChildren<QPushButton *>().last();
+        area->verticalScrollBar()->setValue(0);
+        second->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(second, Qt::Key_Backtab);
+        QTRY_COMPARE(QApplication::focusWidget(), in9);
+        QVERIFY(area->viewport()->rect().contains(QRect(in9->mapTo(area->viewport(), QPoint()), in9->size())));
+    }
+
+    // The wheel over a tab bar scrolls the page around it; the tab stays.
+    void wheelKeepsTheTab()
+    {
+        std::unique_ptr<QWidget> holder;
+        auto *page = new QWidget;
+        auto *area = new QScrollArea(page);
+        auto *content = new QWidget;
+        content->setFixedSize(300, 2000);
+        auto *tabs = new QTabBar(content);
+        tabs->addTab(u"Overview"_s);
+        tabs->addTab(u"Work Logs"_s);
+        wheelpass::keepChoice(tabs);
+        area->setWidget(content);
+        area->resize(320, 300);
+        page->resize(320, 300);
+        shown(holder, page);
+        for (const int dy : {-120, 120}) {
+            const QPointF pos(20, 10);
+            QWheelEvent e(pos, tabs->mapToGlobal(pos), {}, QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QApplication::sendEvent(tabs, &e);
+            QCOMPARE(tabs->currentIndex(), 0);
+        }
+        QTabBar plain;
+        plain.addTab(u"A"_s);
+        plain.addTab(u"B"_s);
+        QWheelEvent e(QPointF(5, 5), QPointF(5, 5), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&plain, &e);
+        QCOMPARE(plain.currentIndex(), 1); // what the guard keeps from happening
+        QWheelEvent down(QPointF(20, 10), tabs->mapToGlobal(QPointF(20, 10)), {}, QPoint(0, -120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(tabs, &down);
+        QVERIFY2(area->verticalScrollBar()->value() > 0, qPrintable(QString::number(area->verticalScrollBar()->maximum())));
     }
 
     // ---- PageHeader ----------------------------------------------------------------------

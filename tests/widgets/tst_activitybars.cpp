@@ -76,6 +76,15 @@ private Q_SLOTS:
         QCOMPARE(view.toolTipFor(0), u"<qt>&lt;b&gt;Acme&lt;/b&gt; · 1h 1m</qt>"_s);
     }
 
+    // Assistive technology reads every bar drawn, label and value, as plain text.
+    void barListDescribesItsBars()
+    {
+        BarListView view;
+        view.setMaxBars(2);
+        view.setBars({{u"<b>Acme</b>"_s, 3660}, {u"Bella"_s, 60}, {u"Hidden"_s, 1}});
+        QCOMPARE(view.accessibleDescription(), u"<b>Acme</b> · 1h 1m\nBella · 1m"_s);
+    }
+
     void dayBlocks_data()
     {
         QTest::addColumn<QList<qint64>>("values");

@@ -124,6 +124,41 @@ private Q_SLOTS:
         QCOMPARE(f.scrollValue(), 0);
     }
 
+    // A screen that builds its list and its pull anew for each reply: the rest of the burst that
+    // pulled lands on the new pull and reloads nothing more.
+    void burstGoesOnOverThePullAReloadMade()
+    {
+        Fixture f;
+        int second = 0;
+        PullToRefresh *next = nullptr;
+        QObject::connect(f.pull, &PullToRefresh::refreshStarted, &f.window, [&f, &next, &second] {
+            auto *area = new QScrollArea;
+            area->setWidget(new QWidget);
+            next = new PullToRefresh(area, &f.window);
+            next->setOnRefresh([&second]() -> QCoro::Task<> {
+                ++second;
+                co_return;
+            });
+            next->resize(f.window.size());
+            next->show();
+        });
+        f.notches(2);
+        QCOMPARE(f.refreshes, 1);
+        QVERIFY(next);
+        for (int i = 0; i < 4; ++i) {
+            const QPointF pos(200, 100);
+            QWheelEvent e(pos, next->scrollArea()->viewport()->mapToGlobal(pos), {}, QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(next->scrollArea()->viewport(), &e);
+        }
+        QCOMPARE(second, 0);
+        QCOMPARE(next->pullDistance(), 0.0);
+        // Another window's pull is not held by this burst.
+        Fixture other;
+        other.notches(2);
+        QCOMPARE(other.refreshes, 1);
+    }
+
     void wheelPixelsAtTop()
     {
         Fixture f;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVariant>
@@ -60,8 +61,19 @@ protected:
 // and never show the outline; a click still gives them the focus, so the keys scroll them.
 bool isFocusContainer(const QWidget *w) { return qobject_cast<const QScrollArea *>(w) != nullptr; }
 
+// A control that Tab reached inside scrolling areas (the sidebar's entries, a page) is scrolled
+// into view in each of them, the innermost first.
+void bringIntoView(QWidget *w)
+{
+    for (QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(p); area && area->widget() && area->widget()->isAncestorOf(w))
+            area->ensureWidgetVisible(w, 0, 0);
+}
+
 bool drawsItsOwnFocus(const QWidget *w)
 {
+    if (w->property(FocusRing::ownFocusProperty).toBool())
+        return true;
     return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w) ||
            qobject_cast<const QTextEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w) ||
            (qobject_cast<const QComboBox *>(w) && static_cast<const QComboBox *>(w)->isEditable());
@@ -79,9 +91,26 @@ void FocusRing::install(QApplication &app)
 
 QWidget *FocusRing::target() { return g_focusRing ? g_focusRing->m_target.data() : nullptr; }
 
+bool FocusRing::byTabKey(Qt::FocusReason reason)
+{
+    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)
+        return false;
+    // Without the ring installed (a widget tested alone) the reason is taken as it comes.
+    return !g_focusRing || g_focusRing->m_tabKey;
+}
+
 bool FocusRing::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !m_tabKey) {
+            m_tabKey = true;
+            QMetaObject::invokeMethod(this, [this] { m_tabKey = false; }, Qt::QueuedConnection);
+        }
+        break;
+    }
     case QEvent::Polish:
         if (auto *w = qobject_cast<QWidget *>(watched); w && isFocusContainer(w) && (w->focusPolicy() & Qt::TabFocus))
             w->setFocusPolicy(Qt::ClickFocus);
@@ -89,8 +118,9 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusIn: {
         auto *w = qobject_cast<QWidget *>(watched);
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (w && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && !drawsItsOwnFocus(w) &&
-            !isFocusContainer(w))
+        if (w && byTabKey(reason) && !isFocusContainer(w))
+            bringIntoView(w);
+        if (w && byTabKey(reason) && !drawsItsOwnFocus(w) && !isFocusContainer(w))
             show(w);
         else if (w)
             hide();
@@ -108,6 +138,24 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void FocusRing::restore(QWidget *widget)
+{
+    if (g_focusRing && widget && widget->hasFocus() && !drawsItsOwnFocus(widget) && !isFocusContainer(widget))
+        g_focusRing->show(widget);
+}
+
+void FocusRing::focusByKeyboard(QWidget *widget)
+{
+    if (!widget)
+        return;
+    widget->setFocus(Qt::OtherFocusReason);
+    if (!widget->hasFocus())
+        return;
+    bringIntoView(widget);
+    if (g_focusRing && !drawsItsOwnFocus(widget) && !isFocusContainer(widget))
+        g_focusRing->show(widget);
 }
 
 void FocusRing::show(QWidget *widget)

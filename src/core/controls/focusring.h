@@ -5,6 +5,7 @@
 // are left out: their frame already shows the focus. Containers (scroll areas: pages, the
 // sidebar's column, tables) are no Tab stops and show no outline.
 #include <QObject>
+#include <Qt>
 #include <QPointer>
 
 class QApplication;
@@ -17,6 +18,20 @@ public:
     static void install(QApplication &app);
     // The widget the outline is drawn around now, if any.
     static QWidget *target();
+    // Whether a focus change for `reason` comes from the Tab or Backtab key itself. Qt also
+    // gives the Tab reason when it moves the focus away from a control that was hidden,
+    // disabled or deleted (a row replaced by a reload, a page left, a dialog closed): those
+    // show no outline.
+    static bool byTabKey(Qt::FocusReason reason);
+    // Outlines `widget` again when it holds the focus: the control the keyboard had reached
+    // before a dialog opened over it, given the focus back as the dialog closes.
+    static void restore(QWidget *widget);
+    // Gives the focus to `widget` as a key other than Tab moves it (an arrow in a list of
+    // controls): outlined and scrolled into view as Tab would.
+    static void focusByKeyboard(QWidget *widget);
+    // A widget with this property set true draws its own keyboard outline (a list framing its
+    // current row) and gets none from the ring.
+    static constexpr const char *ownFocusProperty = "drawsOwnFocusFrame";
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -28,6 +43,8 @@ private:
 
     QPointer<QWidget> m_overlay;
     QPointer<QWidget> m_target;
+    // A Tab or Backtab key press is being delivered (cleared once the event loop runs again).
+    bool m_tabKey = false;
 };
 
 // Keeps the keyboard focus where it is when a control goes out of use. Qt hands the focus of a

@@ -2,6 +2,7 @@
 
 #include "core/controls/appprimarybutton.h"
 #include "core/controls/apptextfield.h"
+#include "core/controls/focusring.h"
 #include "core/controls/messagebar.h"
 #include "core/controls/pageheader.h"
 #include "core/providers/theme_provider.h"
@@ -212,6 +213,13 @@ void SettingsScreen::refresh()
     for (SettingsFontChip *chip : std::as_const(m_fontChips))
         chip->setSelected(chip->key() == m_fontFamily);
     m_preview->setValues(m_primary, m_background, m_fontFamily, previewCompany());
+    if (!m_changed) {
+        // The buttons go with the changes: the focus waits on the page rather than moving on to
+        // the company name with its text selected.
+        for (QWidget *leaving : {static_cast<QWidget *>(m_resetButton), static_cast<QWidget *>(m_saveButton),
+                                 static_cast<QWidget *>(m_saveChanges)})
+            focuskeep::park(leaving);
+    }
     m_resetButton->setVisible(m_changed);
     m_saveButton->setVisible(m_changed);
     m_saveButton->setLoading(m_saving);

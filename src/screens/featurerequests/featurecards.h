@@ -48,6 +48,7 @@ public:
     void paintRow(QPainter &p, const QRect &box, int row, bool hovered) const override;
     QList<PaintedRowList::Zone> zones(const QRect &box, int row) const override;
     QString rowToolTip(int row) const override;
+    qint64 rowId(int row) const override { return shownRequest(row).id; }
 
 private:
     FeatureRequestList m_requests;

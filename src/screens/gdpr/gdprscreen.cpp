@@ -226,7 +226,7 @@ QList<PaintedRowList::Zone> GdprResultsList::zones(const QRect &box, int row) co
     const Parts at = parts(box, shownUser(row));
     return {{Tile, box, QString()},
             {Export, at.exportButton, u"Export (Art. 15)"_s},
-            {Erase, at.eraseButton, u"Erase (Art. 17)"_s}};
+            {Erase, at.eraseButton, u"Erase (Art. 17)"_s, Qt::Key_Delete}};
 }
 
 QString GdprResultsList::rowToolTip(int row) const

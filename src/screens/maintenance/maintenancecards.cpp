@@ -86,6 +86,30 @@ int MaintenanceCardList::zoneAt(int row, const QPoint &pos) const
     return -1;
 }
 
+QList<ZonedCardList::KeyZone> MaintenanceCardList::keyZones(int row) const
+{
+    QList<KeyZone> zones{{Edit, QStringLiteral("Edit"), 0}};
+    // The status zone only where the card has one.
+    if (!zoneIn(QRect(0, 0, 600, 400), row, Status).isEmpty())
+        zones.append({Status, QStringLiteral("Change status"), 0});
+    zones.append({Delete, QStringLiteral("Delete"), Qt::Key_Delete});
+    return zones;
+}
+
+qint64 AssetCardList::cardId(int row) const { return row >= 0 && row < m_assets.size() ? m_assets.at(row).id : -1; }
+
+QString AssetCardList::cardText(int row) const
+{
+    return row >= 0 && row < m_assets.size() ? texts(m_assets.at(row)).join(QStringLiteral(", ")) : QString();
+}
+
+qint64 JobCardList::cardId(int row) const { return row >= 0 && row < count() ? shownAt(row).id : -1; }
+
+QString JobCardList::cardText(int row) const
+{
+    return row >= 0 && row < count() ? texts(shownAt(row)).join(QStringLiteral(", ")) : QString();
+}
+
 MaintenanceCardDelegate::MaintenanceCardDelegate(MaintenanceCardList *list) : QStyledItemDelegate(list), m_list(list) {}
 
 QSize MaintenanceCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

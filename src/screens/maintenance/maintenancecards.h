@@ -31,6 +31,10 @@ public:
     virtual void paintCard(QPainter &p, const QRect &card, int row) const = 0;
     virtual QRect zoneIn(const QRect &card, int row, Action action) const = 0;
 
+    QRect cardBox(int row) const override { return cardRect(row); }
+    // Edit (Return or Space), the status, Delete (the Delete key).
+    QList<KeyZone> keyZones(int row) const override;
+
 Q_SIGNALS:
     void actionRequested(int row, int action);
 
@@ -51,6 +55,8 @@ public:
     int cardHeight(int row, int width) const override;
     void paintCard(QPainter &p, const QRect &card, int row) const override;
     QRect zoneIn(const QRect &card, int row, Action action) const override;
+    qint64 cardId(int row) const override;
+    QString cardText(int row) const override;
 
 private:
     MaintenanceAssetList m_assets;
@@ -71,6 +77,8 @@ public:
     int cardHeight(int row, int width) const override;
     void paintCard(QPainter &p, const QRect &card, int row) const override;
     QRect zoneIn(const QRect &card, int row, Action action) const override;
+    qint64 cardId(int row) const override;
+    QString cardText(int row) const override;
 
 private:
     // The job at `row` as its card shows it (a very long text cut), read once while among the

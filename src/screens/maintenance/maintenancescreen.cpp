@@ -1,5 +1,6 @@
 #include "screens/maintenance/maintenancescreen.h"
 
+#include "core/controls/wheelpass.h"
 #include "core/theme/appcolors.h"
 #include "screens/maintenance/assetstab.h"
 #include "screens/maintenance/jobstab.h"
@@ -18,6 +19,8 @@ MaintenanceScreen::MaintenanceScreen(QWidget *parent) : QWidget(parent)
     page->setSpacing(0);
 
     m_tabs = new QTabBar(this);
+    // The wheel scrolls the page; it never switches the tab.
+    wheelpass::keepChoice(m_tabs);
     m_tabs->setObjectName(QStringLiteral("maintenanceTabs"));
     m_tabs->addTab(QStringLiteral("Assets"));
     m_tabs->addTab(QStringLiteral("Jobs"));

@@ -311,6 +311,11 @@ void RecipientPickList::paintRow(QPainter &p, const QRect &box, int row, bool ho
 
 QList<PaintedRowList::Zone> RecipientPickList::zones(const QRect &box, int) const { return {{0, box, QString()}}; }
 
+QList<RowKeys::Action> RecipientPickList::rowActions(int row) const
+{
+    return {{isTicked(row) ? u"Untick"_s : u"Tick"_s, 0}};
+}
+
 QString RecipientPickList::rowToolTip(int row) const
 {
     const NotificationRecipient &r = shownAt(row);

@@ -61,6 +61,9 @@ public:
     void paintRow(QPainter &p, const QRect &box, int row, bool hovered) const override;
     QList<PaintedRowList::Zone> zones(const QRect &box, int row) const override;
     QString rowToolTip(int row) const override;
+    // A row is tied to its recipient's place among the options, whatever the search shows.
+    qint64 rowId(int row) const override { return placeOf(row); }
+    QList<RowKeys::Action> rowActions(int row) const override;
 
 private:
     qsizetype placeOf(int row) const { return row >= 0 && row < m_rows.size() ? m_rows.at(row) : -1; }

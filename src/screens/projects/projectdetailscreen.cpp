@@ -1,5 +1,6 @@
 #include "screens/projects/projectdetailscreen.h"
 
+#include "core/controls/wheelpass.h"
 #include "core/apiclient.h"
 #include "core/controls/messagebar.h"
 #include "core/providers/project_providers.h"
@@ -86,6 +87,8 @@ ProjectDetailScreen::ProjectDetailScreen(qint64 id, QWidget *parent) : QWidget(p
     page->addWidget(bar);
 
     m_tabBar = new QTabBar;
+    // The wheel scrolls the page; it never switches the tab.
+    wheelpass::keepChoice(m_tabBar);
     m_tabBar->setObjectName(u"projectTabs"_s);
     m_tabBar->addTab(u"Overview"_s);
     m_tabBar->addTab(u"Work Logs"_s);

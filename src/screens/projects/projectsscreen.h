@@ -41,6 +41,7 @@ public:
     void paintRow(QPainter &p, const QRect &box, int row, bool hovered) const override;
     QList<Zone> zones(const QRect &box, int row) const override;
     QString rowToolTip(int row) const override;
+    qint64 rowId(int row) const override { return shownAt(row).id; }
 
 Q_SIGNALS:
     void projectPressed(qint64 id);

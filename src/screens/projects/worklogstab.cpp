@@ -159,6 +159,18 @@ std::optional<QString> WorkLogDelegate::toolTipAt(int row, const QRect &rowRect,
     return QString();
 }
 
+qint64 WorkLogDelegate::rowId(int row) const
+{
+    const ProjectWorkLog *w = m_model->logAt(row);
+    return w ? w->id : -1;
+}
+
+QString WorkLogDelegate::actionName(int row) const
+{
+    const ProjectWorkLog *w = m_model->logAt(row);
+    return w ? WorkLogsTab::paidToolTip(w->paid) : QString();
+}
+
 // ---- tab -------------------------------------------------------------------------------------
 
 WorkLogsTab::WorkLogsTab(std::function<void()> onChanged, QWidget *parent)

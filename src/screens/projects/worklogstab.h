@@ -38,6 +38,8 @@ protected:
     QRect actionSquare(const QRect &row) const override { return toggleRect(row); }
     QRect deleteSquare(const QRect &row) const override { return deleteRect(row); }
     std::optional<QString> toolTipAt(int row, const QRect &rowRect, const QPoint &pos) const override;
+    qint64 rowId(int row) const override;
+    QString actionName(int row) const override;
 
 private:
     const WorkLogModel *m_model;

@@ -389,6 +389,13 @@ int QuoteCardList::zoneAt(int row, const QPoint &pos) const
     return l.card.contains(pos) ? Card : -1;
 }
 
+QList<ZonedCardList::KeyZone> QuoteCardList::keyZones(int) const
+{
+    return {{Card, QStringLiteral("Open"), 0},
+            {Chip, QStringLiteral("Change status"), 0},
+            {Bin, QStringLiteral("Delete"), Qt::Key_Delete}};
+}
+
 void QuoteCardList::zoneClicked(int row, int zone)
 {
     if (zone == Chip)

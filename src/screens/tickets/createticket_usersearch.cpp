@@ -1,5 +1,6 @@
 #include "screens/tickets/createticket_usersearch.h"
 
+#include "core/controls/focusring.h"
 #include "core/controls/iconview.h"
 #include "core/controls/inputdecoration.h"
 #include "core/theme/appcolors.h"
@@ -9,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -27,6 +29,8 @@ public:
         setProperty("userId", QVariant::fromValue(user.id));
         setAttribute(Qt::WA_Hover);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::ClickFocus);
+        setAccessibleName(rowTitle(user) + u", "_s + user.email);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(12, 8, 12, 8);
         row->setSpacing(12);
@@ -71,6 +75,17 @@ protected:
             p.fillRect(rect(), AppColors::surfaceHover);
         }
     }
+    // Return, Enter or Space picks the row as a tap does.
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        const int key = e->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && !e->isAutoRepeat()) {
+            e->accept();
+            Q_EMIT tapped(m_user.id);
+            return;
+        }
+        QWidget::keyPressEvent(e);
+    }
     void mousePressEvent(QMouseEvent *e) override
     {
         if (e->button() == Qt::LeftButton) {
@@ -109,10 +124,12 @@ UserSearchDialog::UserSearchDialog(const QString &title, UserList users, std::op
         m_search, appInputDecoration(u"Search by name or email"_s, new IconView(u"search"_s, AppColors::white(0.5), 20)));
     addFixed(frame);
     connect(m_search, &QLineEdit::textChanged, this, &UserSearchDialog::setQuery);
+    m_search->installEventFilter(this);
 
     for (const User &user : std::as_const(m_users)) {
         auto *row = new UserRow(user, m_selectedId && *m_selectedId == user.id, this);
         connect(row, &UserRow::tapped, this, &UserSearchDialog::choose);
+        row->installEventFilter(this);
         content()->addWidget(row);
         m_rows.append(row);
     }
@@ -163,6 +180,69 @@ void UserSearchDialog::showEvent(QShowEvent *e)
     m_search->setFocus(Qt::OtherFocusReason);
 }
 
+QList<UserRow *> UserSearchDialog::shownRows() const
+{
+    QList<UserRow *> out;
+    for (UserRow *row : m_rows)
+        if (!row->isHidden())
+            out.append(row);
+    return out;
+}
+
+void UserSearchDialog::makeTabStop(UserRow *row)
+{
+    if (m_tabStop && m_tabStop != row)
+        m_tabStop->setFocusPolicy(Qt::ClickFocus);
+    m_tabStop = row;
+    if (row)
+        row->setFocusPolicy(Qt::StrongFocus);
+}
+
+void UserSearchDialog::step(UserRow *from, int by)
+{
+    const QList<UserRow *> rows = shownRows();
+    const qsizetype at = from ? rows.indexOf(from) : -1;
+    const qsizetype to = at + by;
+    if (to < 0) {
+        FocusRing::focusByKeyboard(m_search);
+        return;
+    }
+    if (rows.isEmpty() || to >= rows.size())
+        return;
+    makeTabStop(rows[to]);
+    FocusRing::focusByKeyboard(rows[to]);
+}
+
+bool UserSearchDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return SizedDialog::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool down = key->key() == Qt::Key_Down;
+    const bool up = key->key() == Qt::Key_Up;
+    if (watched == m_search) {
+        if (down) {
+            step(nullptr, 1);
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // A search that leaves one user picks it; with more, Return goes to the first.
+            const QList<UserRow *> rows = shownRows();
+            if (rows.size() == 1)
+                choose(rows.first()->user().id);
+            else if (!rows.isEmpty())
+                step(nullptr, 1);
+            return true;
+        }
+        return SizedDialog::eventFilter(watched, event);
+    }
+    if (auto *row = qobject_cast<UserRow *>(watched); row && (down || up)) {
+        step(row, down ? 1 : -1);
+        return true;
+    }
+    return SizedDialog::eventFilter(watched, event);
+}
+
 void UserSearchDialog::setQuery(const QString &query)
 {
     m_query = query;
@@ -173,6 +253,14 @@ void UserSearchDialog::setQuery(const QString &query)
         any = any || shown;
     }
     m_empty->setVisible(!any);
+    if (!m_tabStop || m_tabStop->isHidden()) {
+        // The chosen user's row, else the first shown, is the list's Tab stop.
+        UserRow *stop = nullptr;
+        for (UserRow *row : shownRows())
+            if (!stop || (m_selectedId && row->user().id == *m_selectedId))
+                stop = row;
+        makeTabStop(stop);
+    }
     if (isVisible())
         fitToContent();
 }

@@ -34,9 +34,16 @@ public:
 
 protected:
     void showEvent(QShowEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setQuery(const QString &query);
+    // The rows shown now, in order.
+    QList<UserRow *> shownRows() const;
+    // One row at a time is the list's Tab stop: the one the keys moved to last, else the first.
+    void makeTabStop(UserRow *row);
+    // Moves the focus from `from` (a row, or the search field when null) by `step` rows.
+    void step(UserRow *from, int step);
 
     UserList m_users;
     std::optional<qint64> m_selectedId;
@@ -44,6 +51,7 @@ private:
     std::optional<qint64> m_answer;
     QLineEdit *m_search;
     QList<UserRow *> m_rows;
+    UserRow *m_tabStop = nullptr;
     QWidget *m_empty;
 };
 

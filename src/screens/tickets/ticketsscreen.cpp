@@ -314,8 +314,16 @@ void TicketsScreen::renderContent()
         view = new TableSkeleton();
     else if (identity == u"loading-cards")
         view = new SkeletonTicketList();
-    else if (m_wide)
-        view = new TicketTable(m_tickets.value(), filter(), m_staff, labels);
+    else if (m_wide) {
+        auto *table = new TicketTable(m_tickets.value(), filter(), m_staff, labels);
+        // The current row stays on its ticket when a new table takes the old one's place (another
+        // filter, a reload of another size).
+        table->keys()->setCurrentId(m_currentTicket);
+        connect(table->keys(), &RowKeys::currentChanged, this, [this, table] {
+            m_currentTicket = table->keys()->currentId();
+        });
+        view = table;
+    }
     else
         view = new ticketsscreen::TicketList(m_tickets.value());
     m_identity = identity;

@@ -84,6 +84,8 @@ private:
     state::Subscription m_ticketsSub;
     state::Subscription m_tenantsSub;
     QString m_identity;
+    // The ticket of the table's current row, kept when the table is made anew.
+    std::optional<qint64> m_currentTicket;
 
     PageHeader *m_header;
     QPushButton *m_newButton;

@@ -303,7 +303,8 @@ TicketRow::TicketRow(const Ticket &ticket, const TicketFilter &filter, bool show
 {
     setObjectName(QStringLiteral("ticketRow"));
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
+    // The table is the Tab stop: a row is recycled for another ticket as it scrolls.
+    setFocusPolicy(Qt::NoFocus);
     setMinimumHeight(60);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -432,42 +433,32 @@ void TicketRow::paintEvent(QPaintEvent *)
         p.fillRect(QRect(0, height() - 1, width(), 1), AppColors::borderSubtle);
 }
 
-void TicketRow::enterEvent(QEnterEvent *)
+void TicketRow::setHovered(bool hovered)
 {
-    m_hover = true;
-    m_delete->setShown(true);
-    update();
-}
-
-void TicketRow::leaveEvent(QEvent *)
-{
-    m_hover = false;
-    m_delete->setShown(false);
-    update();
-}
-
-void TicketRow::keyPressEvent(QKeyEvent *event)
-{
-    const int key = event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-        event->accept();
-        openTicket(m_ticket.id);
+    if (m_hover == hovered)
         return;
-    }
-    QWidget::keyPressEvent(event);
+    m_hover = hovered;
+    m_delete->setShown(hovered);
+    update();
 }
+
+void TicketRow::enterEvent(QEnterEvent *) { setHovered(true); }
+
+void TicketRow::leaveEvent(QEvent *) { setHovered(false); }
 
 void TicketRow::mousePressEvent(QMouseEvent *event)
 {
+    m_tap.clear();
     if (event->button() == Qt::LeftButton)
-        m_pressed = true;
+        m_tap.press(0, 0, event->globalPosition().toPoint());
 }
+
+void TicketRow::mouseMoveEvent(QMouseEvent *event) { m_tap.moved(event->globalPosition().toPoint()); }
 
 void TicketRow::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool tap = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (tap)
+    const bool inside = event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    if (m_tap.release(inside ? 0 : -1, 0, event->globalPosition().toPoint()))
         openTicket(m_ticket.id);
 }
 
@@ -570,6 +561,67 @@ TicketTable::TicketTable(const ::TicketList &tickets, const TicketFilter &filter
     m_headerClip->installEventFilter(this);
     build(tickets, filter, labels, true);
     placeHeader();
+
+    // The table takes the focus of a press anywhere on it, the scroll area none of its own.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    RowKeys::Rows rows;
+    rows.count = [this] { return count(); };
+    rows.id = [this](int index) { return m_tickets.shown(index).id; };
+    rows.rect = [this](int index) {
+        if (index < 0 || index >= count() || m_rowHeight <= 0)
+            return QRect();
+        return QRect(m_body->mapTo(m_scroll->viewport(), QPoint(0, index * m_rowHeight)),
+                     QSize(m_body->width(), m_rowHeight));
+    };
+    rows.rowAt = [this](const QPoint &pos) {
+        if (m_rowHeight <= 0)
+            return -1;
+        const QPoint at = m_body->mapFrom(m_scroll->viewport(), pos);
+        const int index = at.y() >= 0 ? at.y() / m_rowHeight : -1;
+        return at.x() >= 0 && at.x() < m_body->width() && index < count() ? index : -1;
+    };
+    rows.actions = [](int) {
+        return QList<RowKeys::Action>{{QStringLiteral("Open"), 0},
+                                      {QStringLiteral("Status"), 0},
+                                      {QStringLiteral("Priority"), 0},
+                                      {QStringLiteral("Elimina"), Qt::Key_Delete}};
+    };
+    rows.run = [this](int index, int action) {
+        if (action == 0) {
+            openTicket(m_tickets.shown(index).id);
+            return;
+        }
+        // The other actions are the row's own controls: the row is brought into view first.
+        const QRect box = m_keys->rows().rect(index);
+        if (!m_scroll->viewport()->rect().contains(box))
+            m_scroll->ensureVisible(m_scroll->horizontalScrollBar()->value(), index * m_rowHeight + m_rowHeight / 2, 0,
+                                    m_rowHeight);
+        placeRows();
+        TicketRow *row = rowFor(index);
+        if (!row)
+            return;
+        if (action == 1)
+            row->statusCell()->select()->open();
+        else if (action == 2)
+            row->priorityCell()->select()->open();
+        else
+            row->deleteCell()->confirm();
+    };
+    rows.text = [this](int index) {
+        const Ticket t = m_tickets.shown(index);
+        return QStringLiteral("#%1 %2, %3, %4").arg(t.id).arg(t.title, t.status, t.priority);
+    };
+    m_keys = new RowKeys(this, m_scroll, std::move(rows));
+    connect(m_keys, &RowKeys::hoverChanged, this, [this](int, int index) {
+        for (int i = 0; i < int(m_rows.size()); ++i)
+            m_rows[i]->setHovered(m_first + i == index);
+    });
+}
+
+TicketRow *TicketTable::rowFor(int index) const
+{
+    const int at = index - m_first;
+    return at >= 0 && at < int(m_rows.size()) ? m_rows[at] : nullptr;
 }
 
 void TicketTable::paintEvent(QPaintEvent *)
@@ -685,6 +737,14 @@ void TicketTable::placeRows(bool animate)
     }
     m_rows = next;
     m_first = first;
+    if (m_keys) {
+        // Rows handed to other tickets keep no hover of the ticket they showed before: the row
+        // under the pointer is read again.
+        m_keys->refreshHover();
+        const int hovered = m_keys->hovered();
+        for (int i = 0; i < int(m_rows.size()); ++i)
+            m_rows[i]->setHovered(m_first + i == hovered);
+    }
 }
 
 void TicketTable::setTickets(const ::TicketList &tickets, const TicketFilter &filter, bool showTenant,
@@ -703,6 +763,8 @@ void TicketTable::setTickets(const ::TicketList &tickets, const TicketFilter &fi
         m_rowHeight = 0;
         build(tickets, filter, labels, false);
         placeHeader();
+        if (m_keys)
+            m_keys->rowsChanged();
         return;
     }
     m_tickets = tickets;
@@ -712,6 +774,8 @@ void TicketTable::setTickets(const ::TicketList &tickets, const TicketFilter &fi
         const int index = m_first + i;
         m_rows[i]->setTicket(tickets.shown(index), filter, labels, index + 1 == tickets.size());
     }
+    if (m_keys)
+        m_keys->rowsChanged();
 }
 
 // ---- table placeholder ---------------------------------------------------------------------

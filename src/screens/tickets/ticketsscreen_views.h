@@ -1,6 +1,7 @@
 #pragma once
 // The views the ticket list is made of. They belong to TicketsScreen alone and are shared only
 // between its source files.
+#include "widgets/rowkeys.h"
 #include "core/providers/ticket_providers.h"
 #include "models/tenantoption.h"
 #include "models/ticket.h"
@@ -272,6 +273,8 @@ public:
     void setColumnWidths(const ColumnWidths &widths);
     const Ticket &ticket() const { return m_ticket; }
     bool isHovered() const { return m_hover; }
+    // The table says which row the pointer is over when the rows moved under a still pointer.
+    void setHovered(bool hovered);
     bool isLast() const { return m_isLast; }
     // The creation date as day/month/year from the time as it was read.
     static QString date(const QDateTime &time);
@@ -289,10 +292,10 @@ protected:
     void paintEvent(QPaintEvent *) override;
     void enterEvent(QEnterEvent *) override;
     void leaveEvent(QEvent *) override;
+    // A press and its release on the row, the pointer not moved past the drag distance, open it.
     void mousePressEvent(QMouseEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
-    // Enter, Return or Space opens the ticket as a tap does.
-    void keyPressEvent(QKeyEvent *) override;
 
 private:
     void fill(const TenantLabels &labels);
@@ -301,7 +304,7 @@ private:
     bool m_showTenant;
     bool m_isLast;
     bool m_hover = false;
-    bool m_pressed = false;
+    RowTap m_tap;
     ElidedLabel *m_title;
     ElidedLabel *m_number;
     ElidedLabel *m_opener;
@@ -345,6 +348,11 @@ public:
     static int minimumInnerWidth(bool showTenant);
     TableHeader *header() const { return m_header; }
     QScrollArea *scrollArea() const { return m_scroll; }
+    // The table's keyboard: one Tab stop; the current row follows its ticket's id; Return or
+    // Space opens it, Delete asks to delete it, the Menu key offers the status and priority too.
+    RowKeys *keys() const { return m_keys; }
+    // The made row showing the ticket at `index`, or null.
+    TicketRow *rowFor(int index) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -373,6 +381,7 @@ private:
     QList<TicketRow *> m_rows;
     int m_first = 0;
     int m_rowHeight = 0;
+    RowKeys *m_keys = nullptr;
 };
 
 // The column of cards of a narrow window, painted as they scroll into view.

@@ -156,7 +156,7 @@ void UsersList::paintRow(QPainter &p, const QRect &box, int row, bool hovered) c
 QList<PaintedRowList::Zone> UsersList::zones(const QRect &box, int row) const
 {
     const Parts at = parts(box, shownUser(row));
-    return {{Edit, at.edit, u"Edit"_s}, {Delete, at.remove, u"Delete"_s}};
+    return {{Edit, at.edit, u"Edit"_s}, {Delete, at.remove, u"Delete"_s, Qt::Key_Delete}};
 }
 
 QString UsersList::rowToolTip(int row) const

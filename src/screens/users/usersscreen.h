@@ -43,6 +43,7 @@ public:
     void paintRow(QPainter &p, const QRect &box, int row, bool hovered) const override;
     QList<PaintedRowList::Zone> zones(const QRect &box, int row) const override;
     QString rowToolTip(int row) const override;
+    qint64 rowId(int row) const override { return shownUser(row).id; }
 
 private:
     UserRows m_users;

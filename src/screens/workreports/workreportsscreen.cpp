@@ -149,6 +149,12 @@ std::optional<QString> WorkReportDelegate::toolTipAt(int row, const QRect &rowRe
     return recordviews::tip(rowlayout::cut(r->title));
 }
 
+qint64 WorkReportDelegate::rowId(int row) const
+{
+    const WorkReport *r = m_model->shownAt(row);
+    return r ? r->id : -1;
+}
+
 // ---- screen ----------------------------------------------------------------------------------
 
 WorkReportsScreen::WorkReportsScreen(QWidget *parent) : QWidget(parent)

@@ -55,6 +55,8 @@ protected:
     QRect actionSquare(const QRect &row) const override { return editRect(row); }
     QRect deleteSquare(const QRect &row) const override { return deleteRect(row); }
     std::optional<QString> toolTipAt(int row, const QRect &rowRect, const QPoint &pos) const override;
+    qint64 rowId(int row) const override;
+    QString actionName(int) const override { return QStringLiteral("Edit"); }
 
 private:
     const WorkReportModel *m_model;

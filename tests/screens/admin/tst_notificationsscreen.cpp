@@ -227,6 +227,38 @@ private Q_SLOTS:
         QVERIFY(chip->width() <= chip->parentWidget()->width());
     }
 
+    // Tab goes search, list, Cancel, Add; in the list the arrows move and Space or Return ticks.
+    void pickerByKeyboard()
+    {
+        open();
+        QVERIFY(settled());
+        QTest::mouseClick(screen->pickerButton(), Qt::LeftButton);
+        QTRY_VERIFY(screen->picker() && screen->picker()->isVisible());
+        RecipientPickerDialog *picker = screen->picker();
+        screen->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen->window()));
+        picker->searchField()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(picker->searchField(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), picker->list());
+        QVERIFY(picker->list()->keys()->frameShown());
+        QCOMPARE(picker->list()->keys()->current(), 0);
+        QVERIFY(!picker->list()->isTicked(0));
+        QTest::keyClick(picker->list(), Qt::Key_Space);
+        QVERIFY(picker->list()->isTicked(0));
+        QTest::keyClick(picker->list(), Qt::Key_Down);
+        QTest::keyClick(picker->list(), Qt::Key_Return);
+        QVERIFY(picker->list()->isTicked(1));
+        QCOMPARE(picker->addButton()->text(), u"Add (2)"_s);
+        // The current row stays on its recipient when the search narrows the list.
+        const QString second = picker->list()->title(1);
+        picker->searchField()->setText(second);
+        QCOMPARE(picker->list()->title(picker->list()->keys()->current()), second);
+        QTest::keyClick(picker->list(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), picker->cancelButton());
+        QTest::keyClick(picker->cancelButton(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), picker->addButton());
+    }
+
     void pickerWithNothingAddsNothing()
     {
         open();

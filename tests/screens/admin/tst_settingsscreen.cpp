@@ -264,12 +264,18 @@ private Q_SLOTS:
         open();
         submitCompany(typed);
         QCOMPARE(screen->preview()->companyName(), shown);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
         screen->saveButton()->setFocus();
         screen->save();
         QTRY_VERIFY(!screen->isSaving());
         QCOMPARE(prefs().getString(u"ts_company"_s), std::optional<QString>(stored));
-        // The field is not rewritten.
+        // The field is not rewritten, and the focus of the button that went away waits on the
+        // page rather than in the field with its text selected.
         QCOMPARE(screen->companyField()->text(), typed);
+        QVERIFY(buttonsHidden());
+        QVERIFY(!screen->companyField()->lineEdit()->hasFocus());
+        QVERIFY(!screen->companyField()->lineEdit()->hasSelectedText());
     }
 
     void saveStoresAndApplies()

@@ -627,6 +627,44 @@ private Q_SLOTS:
         QCOMPARE(child<PickerBox>(dialog, u"openerPicker"_s)->label(), u"luca@nordicfoods.test"_s);
     }
 
+    // The user picker from the keyboard: Return takes the one match a search leaves, Down goes
+    // from the search into the rows and along them, Up back to the search, Space picks; Tab
+    // reaches the list once, at the chosen user's row.
+    void pickerByKeyboard()
+    {
+        signIn(staffEmail);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        CreateTicketDialog *dialog = openDialog(true);
+        chooseTenant(dialog, 3);
+        UserSearchDialog *picker = openPicker(dialog, u"openerPicker"_s);
+        QTRY_COMPARE(QApplication::focusWidget(), picker->searchField());
+        QTest::keyClicks(picker->searchField(), u"marco"_s);
+        QTest::keyClick(picker->searchField(), Qt::Key_Return);
+        QTRY_VERIFY(!dialog->window()->findChild<UserSearchDialog *>());
+        QCOMPARE(dialog->openedById(), std::optional<qint64>(2));
+
+        picker = openPicker(dialog, u"openerPicker"_s);
+        QTRY_COMPARE(QApplication::focusWidget(), picker->searchField());
+        const QList<QWidget *> stops = picker->tabStops();
+        QCOMPARE(stops.count(rowOf(picker, 2)), 1);
+        for (qint64 id : {1, 3, 7})
+            QVERIFY(!stops.contains(rowOf(picker, id)));
+        QTest::keyClick(picker->searchField(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), rowOf(picker, 1));
+        QTest::keyClick(rowOf(picker, 1), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), rowOf(picker, 2));
+        QTest::keyClick(rowOf(picker, 2), Qt::Key_Up);
+        QTest::keyClick(rowOf(picker, 1), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), picker->searchField());
+        QTest::keyClick(picker->searchField(), Qt::Key_Down);
+        QTest::keyClick(rowOf(picker, 1), Qt::Key_Down);
+        QTest::keyClick(rowOf(picker, 2), Qt::Key_Down);
+        QTest::keyClick(rowOf(picker, 3), Qt::Key_Space);
+        QTRY_VERIFY(!dialog->window()->findChild<UserSearchDialog *>());
+        QCOMPARE(dialog->openedById(), std::optional<qint64>(3));
+    }
+
     void failedListsShowTheirTexts()
     {
         signIn(staffEmail);

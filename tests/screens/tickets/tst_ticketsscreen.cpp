@@ -22,6 +22,7 @@
 #include "support/plaintext.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -59,8 +60,10 @@ QByteArray listJson(const QList<QByteArray> &tickets)
     return out + "]}";
 }
 
+// The pointer comes to rest over `w`.
 void enter(QWidget *w)
 {
+    QCursor::setPos(w->mapToGlobal(QPoint(5, 5)));
     QEnterEvent e(QPointF(5, 5), QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)));
     QApplication::sendEvent(w, &e);
 }
@@ -717,12 +720,99 @@ private Q_SLOTS:
         screen->setStatus(u"open"_s);
         QVERIFY(waitForData());
         QTRY_VERIFY(rowOf(5));
-        TicketRow *row = rowOf(5);
-        QVERIFY(row->focusPolicy() & Qt::TabFocus);
-        row->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(row, Qt::Key(key));
+        // The table is the one Tab stop of its rows; the keys move its current row.
+        TicketTable *t = table();
+        QVERIFY(!(rowOf(5)->focusPolicy() & Qt::TabFocus));
+        QVERIFY(t->focusPolicy() & Qt::TabFocus);
+        t->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(t, Qt::Key_Down); // the first row in view
+        QCOMPARE(t->keys()->current(), 0);
+        while (t->keys()->currentId() != std::optional<qint64>(5) && t->keys()->current() + 1 < t->count())
+            QTest::keyClick(t, Qt::Key_Down);
+        QCOMPARE(t->keys()->currentId(), std::optional<qint64>(5));
+        QTest::keyClick(t, Qt::Key(key));
         QTRY_COMPARE(router->currentLocation().path(), u"/tickets/5"_s);
         router->pop();
+    }
+
+    // The current row is the ticket's, not a recycled row's: after a wheel scroll Return opens the
+    // ticket the keys chose, a reload in another order and a filter keep it on that ticket, and
+    // no frame shows until the keyboard moves it.
+    void tableCurrentRowFollowsItsTicket()
+    {
+        QList<QByteArray> many;
+        for (int id = 1; id <= 40; ++id)
+            many.append(ticketJson(id, u"Ticket %1"_s.arg(id)));
+        QList<QByteArray> reversed(many.rbegin(), many.rend());
+        const QList<QByteArray> filtered{many[30], many[6], many[2]};
+        peer.script(testing::scripted(u"GET"_s, u"/api/tickets"_s, listJson(many)));
+        peer.script(testing::scripted(u"GET"_s, u"/api/tickets"_s, listJson(reversed)));
+        peer.script(testing::scripted(u"GET"_s, u"/api/tickets"_s, listJson(filtered)));
+        open(u"all"_s, 1440);
+        QVERIFY(waitForData());
+        TicketTable *t = table();
+        QVERIFY(t);
+        QVERIFY(!t->keys()->frameShown());
+        t->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 7; ++i)
+            QTest::keyClick(t, Qt::Key_Down);
+        QCOMPARE(t->keys()->currentId(), std::optional<qint64>(7));
+        QVERIFY(t->keys()->frameShown());
+
+        // Scrolled by the wheel, keyboard untouched: still ticket 7, and Return opens it.
+        QScrollBar *bar = t->scrollArea()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QTRY_VERIFY(!rowOf(7));
+        QCOMPARE(t->keys()->currentId(), std::optional<qint64>(7));
+        QCOMPARE(t->keys()->current(), 6);
+        QTest::keyClick(t, Qt::Key_Return);
+        QTRY_COMPARE(router->currentLocation().path(), u"/tickets/7"_s);
+        router->pop();
+
+        // Reloaded in another order, in place: the current row moved with ticket 7.
+        screen->refresh();
+        QTRY_COMPARE(t->keys()->current(), 33);
+        QCOMPARE(table(), t);
+
+        // Another filter makes a new table: the current row is still ticket 7's, unframed.
+        screen->setStatus(u"closed"_s);
+        QTRY_VERIFY(table() && table() != t && table()->count() == 3);
+        QCOMPARE(table()->keys()->current(), 1);
+        QVERIFY(!table()->keys()->frameShown());
+    }
+
+    // The pointer stays still while the rows scroll under it: the hover and the red delete icon
+    // are the row's now under it. A press that drags across a row opens nothing.
+    void tableHoverAndDrag()
+    {
+        QList<QByteArray> many;
+        for (int id = 1; id <= 40; ++id)
+            many.append(ticketJson(id, u"Ticket %1"_s.arg(id)));
+        peer.script(testing::scripted(u"GET"_s, u"/api/tickets"_s, listJson(many)));
+        open(u"all"_s, 1440);
+        QVERIFY(waitForData());
+        TicketTable *t = table();
+        QTRY_VERIFY(rowOf(2));
+        QWidget *viewport = t->scrollArea()->viewport();
+        const QPoint at = rowOf(2)->mapTo(viewport, rowOf(2)->rect().center());
+        QCursor::setPos(viewport->mapToGlobal(at));
+        QTest::mouseMove(rowOf(2), rowOf(2)->rect().center());
+        QTRY_VERIFY(rowOf(2)->isHovered());
+        QVERIFY(rowOf(2)->deleteCell()->isShown());
+        t->scrollArea()->verticalScrollBar()->setValue(3 * t->rowHeight());
+        QTRY_VERIFY(rowOf(5) && rowOf(5)->isHovered());
+        QVERIFY(rowOf(5)->deleteCell()->isShown());
+        for (TicketRow *row : t->rows())
+            if (row->ticket().id != 5)
+                QVERIFY2(!row->isHovered() && !row->deleteCell()->isShown(), qPrintable(row->titleLabel()->text()));
+
+        QWidget *title = rowOf(6)->titleLabel();
+        const QPoint from = title->rect().center();
+        QTest::mousePress(title, Qt::LeftButton, {}, from);
+        QTest::mouseMove(title, from + QPoint(QApplication::startDragDistance() + 4, 0));
+        QTest::mouseRelease(title, Qt::LeftButton, {}, from + QPoint(QApplication::startDragDistance() + 4, 0));
+        QApplication::processEvents();
+        QCOMPARE(router->currentLocation().path(), u"/tickets"_s);
     }
 
     void rowsAndCardsOpenTheTicket()
@@ -815,6 +905,7 @@ private Q_SLOTS:
         const QPoint at = list->rowRect(0).center();
         const QColor rest = list->fillColor(0);
         QCOMPARE(list->stripeOpacity(0), 0.38);
+        QCursor::setPos(list->viewport()->mapToGlobal(at));
         QMouseEvent move(QEvent::MouseMove, QPointF(at), list->viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(list->viewport(), &move);
