@@ -5,6 +5,23 @@
 
 #include <QtTest>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
+namespace {
+// Wine's own export in its ntdll: what runs here is Wine, not Windows.
+bool runsUnderWine()
+{
+#ifdef Q_OS_WIN
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+#else
+    return false;
+#endif
+}
+} // namespace
+
 class TestPreferences : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -92,9 +109,13 @@ private Q_SLOTS:
                                     QStringLiteral("preferences.json.bak"), QStringLiteral("preferences.json.k2Lm0P")}));
         p.setString(QStringLiteral("user"), QStringLiteral("{}"));
         // POSIX: no permission for group or others; Windows: an access list for the user alone.
+        if (runsUnderWine())
+            QEXPECT_FAIL("", "Wine keeps no access list of a file: it answers with a default one", Continue);
         QVERIFY(ownerfile::isOwnerOnly(path));
         const QString fresh = dir.filePath(QStringLiteral("new/preferences.json"));
         PreferenceStore(fresh).setBool(QStringLiteral("x"), true);
+        if (runsUnderWine())
+            QEXPECT_FAIL("", "Wine keeps no access list of a file: it answers with a default one", Continue);
         QVERIFY(ownerfile::isOwnerOnly(fresh));
         // The check itself tells a shared file apart.
         QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("other.json.Ab3xQ9")),
