@@ -10,6 +10,12 @@
 #include <optional>
 #include <vector>
 
+// The units are counted in a 128-bit integer, which GCC and Clang provide; another compiler needs
+// a wide integer type of its own here.
+#if !defined(__SIZEOF_INT128__)
+#error "ExactDecimal needs a 128-bit integer type (__int128)"
+#endif
+
 class ExactDecimal {
 public:
     // Digits after the point that a product keeps.

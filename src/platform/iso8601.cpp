@@ -1,6 +1,7 @@
 #include "platform/iso8601.h"
 
 #include <QRegularExpression>
+#include <QtNumeric>
 #include <cstdlib>
 
 namespace iso8601 {
@@ -77,8 +78,8 @@ std::optional<Instant> parse(const QString &text)
         const std::optional<qint64> ms = isoLocalMsecs(day, clock);
         // Years whose microseconds do not fit are not instants this client can hold.
         qint64 usec = 0;
-        if (!ms || __builtin_mul_overflow(*ms, qint64(1000), &usec)
-            || __builtin_add_overflow(usec, usecFraction % 1000, &usec))
+        if (!ms || qMulOverflow(*ms, qint64(1000), &usec)
+            || qAddOverflow(usec, qint64(usecFraction % 1000), &usec))
             return std::nullopt;
         out.usecSinceEpoch = usec;
         out.isUtc = false;
@@ -96,8 +97,8 @@ std::optional<Instant> parse(const QString &text)
         offsetSec = sign * (oh * 3600 + om * 60);
     }
     qint64 usec = 0;
-    if (__builtin_mul_overflow(QDate(1970, 1, 1).daysTo(date), qint64(86400000000LL), &usec)
-        || __builtin_add_overflow(usec, clockUsec - offsetSec * 1000000LL, &usec))
+    if (qMulOverflow(qint64(QDate(1970, 1, 1).daysTo(date)), qint64(86400000000LL), &usec)
+        || qAddOverflow(usec, qint64(clockUsec - offsetSec * 1000000LL), &usec))
         return std::nullopt;
     out.usecSinceEpoch = usec;
     out.isUtc = true;

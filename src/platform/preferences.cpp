@@ -1,5 +1,6 @@
 #include "platform/preferences.h"
 #include "platform/json.h"
+#include "platform/ownerfile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -123,6 +124,12 @@ void PreferenceStore::save()
     f.write(bytes);
     if (!f.commit())
         throw PreferenceError(QStringLiteral("cannot write %1: %2").arg(m_path, f.errorString()));
+#ifdef Q_OS_WIN
+    // There the permissions above only clear the read-only attribute: the access list keeps
+    // others out.
+    if (!ownerfile::restrictToOwner(m_path))
+        qWarning("Preferences: cannot restrict %s to its user", qPrintable(m_path));
+#endif
     m_disk = bytes;
 }
 

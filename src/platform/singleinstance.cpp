@@ -1,4 +1,5 @@
 #include "platform/singleinstance.h"
+#include "platform/profilelock.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -6,7 +7,6 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -50,18 +50,20 @@ SingleInstance::~SingleInstance()
 bool SingleInstance::claim()
 {
     QDir().mkpath(QFileInfo(m_lockPath).absolutePath());
-    m_lock = std::make_unique<QLockFile>(m_lockPath);
-    m_lock->setStaleLockTime(0); // only a lock whose process is gone is stale
-    if (!m_lock->tryLock(0)) {
-        if (m_lock->error() != QLockFile::LockFailedError) {
-            // Not another copy: the profile's folder takes no lock (it cannot take the preference
-            // file either). Refusing to start would leave the user without any window.
-            qWarning("Single instance: cannot create %s", qPrintable(m_lockPath));
-            m_lock.reset();
-            return true;
-        }
+    m_lock = std::make_unique<ProfileLock>(m_lockPath);
+    switch (m_lock->tryLock()) {
+    case ProfileLock::Result::Taken:
+        break;
+    case ProfileLock::Result::Unavailable:
+        // Not another copy: the profile's folder takes no lock (it cannot take the preference
+        // file either). Refusing to start would leave the user without any window.
+        qWarning("Single instance: %s", qPrintable(m_lock->errorString()));
         m_lock.reset();
-        askRunningCopy();
+        return true;
+    case ProfileLock::Result::HeldElsewhere:
+        m_lock.reset();
+        if (!askRunningCopy())
+            qWarning("Single instance: the running copy holding %s did not answer", qPrintable(m_lockPath));
         return false;
     }
     m_server = new QLocalServer(this);

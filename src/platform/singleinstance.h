@@ -2,14 +2,15 @@
 // One running copy per profile. The first start takes a lock beside the profile's preference file
 // and listens on a local socket (beside the lock where its path allows, else in the runtime
 // folder); a later start finds the lock taken, asks the running copy to bring its window to the
-// front and exits, as tray programs do. A lock left by a copy that died is taken over.
+// front and exits, as tray programs do. The lock is held by the system and ends with the copy
+// that held it, however it ended: a copy that died leaves nothing that could stop the next start.
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
 class QLocalServer;
-class QLockFile;
+class ProfileLock;
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -36,6 +37,6 @@ private:
     QString m_lockPath;
     QString m_socketName;
     QStringList m_socketNames; // where to listen, and where to look for the running copy, in order
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<ProfileLock> m_lock;
     QLocalServer *m_server = nullptr;
 };

@@ -128,6 +128,11 @@ private slots:
     // valid after it, as with a real back end; the file is readable by its owner only.
     void sessionsOutliveARestart()
     {
+        // This tries the peers program itself, started as this test's own child with a file of
+        // this test's: where the peers run beside the test program (the Windows run), the Linux
+        // run has tried it.
+        if (!qEnvironmentVariableIsEmpty("VELGRUN_PEER_BROKER"))
+            QSKIP("the peers run beside this program, not as its children");
         QTemporaryDir dir;
         const QString file = dir.filePath(u"sessions.json"_s);
         auto startPeers = [&file](QProcess& p) -> QString {

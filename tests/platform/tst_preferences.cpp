@@ -1,8 +1,26 @@
+#include "platform/ownerfile.h"
 #include "platform/preferences.h"
 #include "platform/secretstore.h"
 #include "support/await.h"
 
 #include <QtTest>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
+namespace {
+// Wine's own export in its ntdll: what runs here is Wine, not Windows.
+bool runsUnderWine()
+{
+#ifdef Q_OS_WIN
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+#else
+    return false;
+#endif
+}
+} // namespace
 
 class TestPreferences : public QObject {
     Q_OBJECT
@@ -90,13 +108,19 @@ private Q_SLOTS:
                                     QStringLiteral("preferences.json.Ab3xQ"), QStringLiteral("preferences.json.Ab3xQ9z"),
                                     QStringLiteral("preferences.json.bak"), QStringLiteral("preferences.json.k2Lm0P")}));
         p.setString(QStringLiteral("user"), QStringLiteral("{}"));
-        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-        QCOMPARE(QFile::permissions(path) & others, QFileDevice::Permissions());
-        QVERIFY(QFile::permissions(path) & QFileDevice::ReadOwner);
+        // POSIX: no permission for group or others; Windows: an access list for the user alone.
+        if (runsUnderWine())
+            QEXPECT_FAIL("", "Wine keeps no access list of a file: it answers with a default one", Continue);
+        QVERIFY(ownerfile::isOwnerOnly(path));
         const QString fresh = dir.filePath(QStringLiteral("new/preferences.json"));
         PreferenceStore(fresh).setBool(QStringLiteral("x"), true);
-        QCOMPARE(QFile::permissions(fresh) & others, QFileDevice::Permissions());
+        if (runsUnderWine())
+            QEXPECT_FAIL("", "Wine keeps no access list of a file: it answers with a default one", Continue);
+        QVERIFY(ownerfile::isOwnerOnly(fresh));
+        // The check itself tells a shared file apart.
+        QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("other.json.Ab3xQ9")),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+        QVERIFY(!ownerfile::isOwnerOnly(dir.filePath(QStringLiteral("other.json.Ab3xQ9"))));
     }
 
     void damagedFileStartsEmptyAndUnwritableFails()
@@ -121,21 +145,37 @@ private Q_SLOTS:
     void realSecretService()
     {
         if (qEnvironmentVariableIsEmpty("VELGRUN_SECRET_SERVICE"))
-            QSKIP("no Secret Service session (run through scripts/test)");
+            QSKIP("no credential store session (run through scripts/test or scripts/windows)");
         const QString key = QStringLiteral("test-%1").arg(QCoreApplication::applicationPid());
+        // Beyond ASCII and beyond the basic plane: the store keeps UTF-8 or UTF-16, not bytes.
+        const QString secret = QStringLiteral("s3cr3t-\u00e0\u00e8-\u20ac-\U0001F511");
         {
             KeychainSecretStore store(QStringLiteral("Velgrun tests"));
-            testing::await(store.write(key, QStringLiteral("s3cr3t")));
+            testing::await(store.write(key, secret));
             QVERIFY2(store.lastCallReachedStore(), "the Secret Service did not answer");
         }
         {
             // A new store instance has no memory of its own: the value comes from the service.
             KeychainSecretStore store(QStringLiteral("Velgrun tests"));
-            QCOMPARE(testing::await(store.read(key)), std::optional<QString>(QStringLiteral("s3cr3t")));
+            QCOMPARE(testing::await(store.read(key)), std::optional<QString>(secret));
             testing::await(store.remove(key));
         }
         KeychainSecretStore store(QStringLiteral("Velgrun tests"));
         QCOMPARE(testing::await(store.read(key)), std::optional<QString>());
+    }
+
+    // On Windows the store lies in the user's own application data, which roams with no one else.
+    void defaultFileLiesInTheUsersApplicationData()
+    {
+#ifdef Q_OS_WIN
+        const QString path = QDir::fromNativeSeparators(PreferenceStore::defaultFilePath());
+        const QString appData = QDir::fromNativeSeparators(qEnvironmentVariable("LOCALAPPDATA"));
+        QVERIFY(!appData.isEmpty());
+        QVERIFY2(path.startsWith(appData + QLatin1Char('/'), Qt::CaseInsensitive), qPrintable(path));
+        QVERIFY(path.endsWith(QStringLiteral("/preferences.json")));
+#else
+        QSKIP("the application data folder is a Windows one");
+#endif
     }
 
     void noCredentialStoreKeepsTheSecretInMemoryOnly()

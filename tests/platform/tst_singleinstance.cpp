@@ -23,6 +23,19 @@ int secondStart(const QString &profile)
     SingleInstance instance(profile);
     return instance.claim() ? childRuns : 0;
 }
+
+// A copy that runs on `profile` until it is killed; it says so by creating `marker`.
+int runUntilKilled(const QString &profile, const QString &marker)
+{
+    SingleInstance instance(profile);
+    if (!instance.claim())
+        return 0;
+    QFile said(marker);
+    if (!said.open(QIODevice::WriteOnly))
+        return 4;
+    said.close();
+    return QCoreApplication::exec();
+}
 } // namespace
 
 class TestSingleInstance : public QObject {
@@ -74,6 +87,43 @@ private Q_SLOTS:
         QCOMPARE(startAgain(profile("c/preferences.json")), childRuns);
         SingleInstance again(profile("c/preferences.json"));
         QVERIFY(again.claim());
+    }
+
+    // A copy killed while it runs leaves its lock file behind, and a process with its id may run
+    // again by then: the next start still runs.
+    void aKilledCopyDoesNotStopTheNextStart()
+    {
+        const QString prefs = profile("k/preferences.json");
+        const QString marker = dir.filePath(QStringLiteral("k-running"));
+        QProcess holder;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VELGRUN_SINGLE_INSTANCE_HOLD"), prefs);
+        env.insert(QStringLiteral("VELGRUN_SINGLE_INSTANCE_MARKER"), marker);
+        holder.setProcessEnvironment(env);
+        holder.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(holder.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 20000);
+        QCOMPARE(startAgain(prefs), 0);
+        holder.kill();
+        QVERIFY(holder.waitForFinished(10000));
+        QVERIFY(QFileInfo::exists(SingleInstance(prefs).lockPath()));
+        QCOMPARE(startAgain(prefs), childRuns);
+    }
+
+    // The lock file of a dead copy names a process id that now belongs to a live process of the
+    // same program (this one): that is no running copy, and the next start runs.
+    void aReusedProcessIdInALeftLockIsNoRunningCopy()
+    {
+        SingleInstance probe(profile("r/preferences.json"));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("r"))));
+        {
+            QFile lock(probe.lockPath());
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            lock.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+                       + QCoreApplication::applicationName().toUtf8() + '\n'
+                       + QSysInfo::machineHostName().toUtf8() + "\n");
+        }
+        QCOMPARE(startAgain(profile("r/preferences.json")), childRuns);
     }
 
     // A copy that died leaves its lock and socket file behind: the next start takes over.
@@ -150,6 +200,11 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
+    const QString holder = qEnvironmentVariable("VELGRUN_SINGLE_INSTANCE_HOLD");
+    if (!holder.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        return runUntilKilled(holder, qEnvironmentVariable("VELGRUN_SINGLE_INSTANCE_MARKER"));
+    }
     const QString child = qEnvironmentVariable("VELGRUN_SINGLE_INSTANCE_CHILD");
     if (!child.isEmpty()) {
         QCoreApplication app(argc, argv);

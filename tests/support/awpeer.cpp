@@ -1,8 +1,7 @@
 #include "support/awpeer.h"
+#include "support/peerchild.h"
 
 #include <QDeadlineTimer>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTcpSocket>
 #include <QTest>
@@ -23,36 +22,20 @@ void report(const QString& what)
     QTest::qFail(qPrintable(u"AwPeer: "_s + what), __FILE__, __LINE__);
 }
 
-QString pythonProgram()
-{
-    for (const auto& name : {u"python3"_s, u"python"_s}) {
-        const QString found = QStandardPaths::findExecutable(name);
-        if (!found.isEmpty())
-            return found;
-    }
-    return u"python3"_s;
-}
-
 }  // namespace
 
-AwPeer::AwPeer(bool sample) : m_process(std::make_unique<QProcess>())
+AwPeer::AwPeer(bool sample) : m_peer(std::make_unique<PeerChild>())
 {
-    QStringList args{QStringLiteral(VELGRUN_STANDINS_DIR "/activitywatch.py"),
-                     u"--port"_s, u"0"_s, u"--quiet"_s, u"--exit-on-stdin-eof"_s,
+    QStringList args{u"--port"_s, u"0"_s, u"--quiet"_s, u"--exit-on-stdin-eof"_s,
                      u"--hostname"_s, QSysInfo::machineHostName()};
     if (!sample)
         args << u"--no-sample"_s;
-    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process->start(pythonProgram(), args);
-    if (!m_process->waitForStarted(startTimeoutMs)) {
-        report(u"python could not be started: "_s + m_process->errorString());
+    QString error;
+    if (!m_peer->start(u"activitywatch.py"_s, args, startTimeoutMs, &error)) {
+        report(error);
         return;
     }
-    const QDeadlineTimer deadline(startTimeoutMs);
-    while (!m_process->canReadLine() && !deadline.hasExpired()
-           && m_process->state() == QProcess::Running)
-        m_process->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
-    const QByteArray line = m_process->readLine().trimmed();
+    const QByteArray line = m_peer->firstLine();
     if (line.startsWith("LISTENING "))
         m_port = line.mid(10).toInt();
     if (m_port <= 0)
@@ -60,26 +43,14 @@ AwPeer::AwPeer(bool sample) : m_process(std::make_unique<QProcess>())
                + QString::fromUtf8(line) + u"\")"_s);
 }
 
-AwPeer::~AwPeer()
-{
-    if (m_process->state() == QProcess::NotRunning)
-        return;
-    m_process->closeWriteChannel();  // the peer stops when its standard input closes
-    if (m_process->waitForFinished(3000))
-        return;
-    m_process->terminate();
-    if (!m_process->waitForFinished(2000)) {
-        m_process->kill();
-        m_process->waitForFinished(2000);
-    }
-}
+AwPeer::~AwPeer() = default;
 
 bool AwPeer::isRunning() const
 {
-    return m_port > 0 && m_process->state() == QProcess::Running;
+    return m_port > 0 && m_peer->isRunning();
 }
 
-qint64 AwPeer::processId() const { return m_process->processId(); }
+qint64 AwPeer::processId() const { return m_peer->processId(); }
 
 QString AwPeer::baseUrl() const
 {

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class QProcess;
+class PeerChild;
 
 // A local ActivityWatch server (tests/standins/activitywatch.py) run as a child process
 // on an ephemeral 127.0.0.1 port for the life of the object. The hook calls are
@@ -61,6 +61,6 @@ private:
     QJsonDocument call(const QByteArray& method, const QString& path,
                        const QJsonObject& body = {}) const;
 
-    std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<PeerChild> m_peer;
     int m_port = 0;
 };

@@ -1,10 +1,9 @@
 #include "support/backendpeer.h"
+#include "support/peerchild.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QJsonArray>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -21,27 +20,6 @@ void report(const QString& what)
 {
     qWarning().noquote() << "BackendPeer:" << what;
     QTest::qFail(qPrintable(u"BackendPeer: "_s + what), __FILE__, __LINE__);
-}
-
-// The interpreter: $VELGRUN_PYTHON, else the first python3 on the search path that is no
-// version-manager shim (a shim costs seconds per start), else whatever the path offers.
-QString pythonProgram()
-{
-    const QString chosen = qEnvironmentVariable("VELGRUN_PYTHON");
-    if (!chosen.isEmpty())
-        return chosen;
-    QStringList direct;
-    for (const QString& dir : qEnvironmentVariable("PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts))
-        if (!dir.split(u'/').contains(u"shims"_s))
-            direct.append(dir);
-    for (const auto& name : {u"python3"_s, u"python"_s}) {
-        QString found = QStandardPaths::findExecutable(name, direct);
-        if (found.isEmpty())
-            found = QStandardPaths::findExecutable(name);
-        if (!found.isEmpty())
-            return found;
-    }
-    return u"python3"_s;
 }
 
 QList<QPair<QString, QString>> pairs(const QJsonValue& value)
@@ -96,52 +74,27 @@ QString RecordedRequest::queryValue(const QString& key) const
     return {};
 }
 
-BackendPeer::BackendPeer(const QString& script) : m_process(std::make_unique<QProcess>())
+BackendPeer::BackendPeer(const QString& script) : m_peer(std::make_unique<PeerChild>())
 {
-    const QStringList args{QStringLiteral(VELGRUN_STANDINS_DIR "/") + script, u"--port"_s,
-                           u"0"_s, u"--quiet"_s, u"--watch-stdin"_s};
-    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process->start(pythonProgram(), args);
-    if (!m_process->waitForStarted(startTimeoutMs)) {
-        report(u"python could not be started: "_s + m_process->errorString());
+    QString error;
+    if (!m_peer->start(script, {u"--port"_s, u"0"_s, u"--quiet"_s, u"--watch-stdin"_s}, startTimeoutMs,
+                       &error)) {
+        report(error);
         return;
     }
-    const QDeadlineTimer deadline(startTimeoutMs);
-    while (!m_process->canReadLine() && !deadline.hasExpired()
-           && m_process->state() == QProcess::Running)
-        m_process->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
-    const QByteArray line = m_process->readLine().trimmed();
+    const QByteArray line = m_peer->firstLine();
     if (line.startsWith("LISTENING "))
         m_port = line.mid(10).toInt();
-    if (m_port <= 0) {
+    if (m_port <= 0)
         report(u"the peer did not say LISTENING within 60 s (got \""_s + QString::fromUtf8(line)
                + u"\")"_s);
-        return;
-    }
-    // Later lines (the sign-in codes) are not needed: read and drop them, so the pipe
-    // never fills up.
-    QProcess* process = m_process.get();
-    QObject::connect(process, &QProcess::readyReadStandardOutput, process,
-                     [process] { process->readAllStandardOutput(); });
 }
 
-BackendPeer::~BackendPeer()
-{
-    if (m_process->state() == QProcess::NotRunning)
-        return;
-    m_process->closeWriteChannel();  // the peer stops when its standard input closes
-    if (m_process->waitForFinished(3000))
-        return;
-    m_process->terminate();
-    if (!m_process->waitForFinished(2000)) {
-        m_process->kill();
-        m_process->waitForFinished(2000);
-    }
-}
+BackendPeer::~BackendPeer() = default;
 
 bool BackendPeer::isRunning() const
 {
-    return m_port > 0 && m_process->state() == QProcess::Running;
+    return m_port > 0 && m_peer->isRunning();
 }
 
 QString BackendPeer::baseUrl() const

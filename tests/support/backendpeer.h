@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-class QProcess;
+class PeerChild;
 
 // One request that reached the back-end peer under /api/, as it arrived.
 struct RecordedRequest {
@@ -114,6 +114,6 @@ public:
                        const QJsonObject& body = {}) const;
 
 private:
-    std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<PeerChild> m_peer;
     int m_port = 0;
 };
