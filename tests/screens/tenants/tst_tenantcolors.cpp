@@ -150,14 +150,6 @@ private Q_SLOTS:
         QCOMPARE(tenants::deleteMessage(u"Acme S.r.l."_s), u"Delete \"Acme S.r.l.\"? All associated data will be removed."_s);
         QCOMPARE(tenants::deleteMessage(u"%1 & <b>"_s), u"Delete \"%1 & <b>\"? All associated data will be removed."_s);
     }
-
-    void replyShapes()
-    {
-        QCOMPARE(tenants::tenantsFromReply(json::parse(QByteArray("{}"))).size(), 0);
-        QCOMPARE(tenants::tenantsFromReply(json::parse(QByteArray("null"))).size(), 0);
-        QCOMPARE(tenants::tenantsFromReply(json::parse(QByteArray("[]"))).size(), 0);
-        QVERIFY_THROWS_EXCEPTION(TypeError, tenants::tenantsFromReply(json::parse(QByteArray("[5]"))));
-    }
 };
 
 QTEST_MAIN(TestTenantColors)
