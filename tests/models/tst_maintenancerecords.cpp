@@ -2,7 +2,7 @@
 // display name of a user reference, the label tables and the priority colours.
 #include "models/maintenance_asset.h"
 #include "models/maintenance_job.h"
-#include "screens/maintenance/maintenance_data.h"
+#include "screens/maintenance/maintenancedata.h"
 
 #include <QTest>
 #include <ctime>

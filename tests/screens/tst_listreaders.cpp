@@ -3,8 +3,8 @@
 // fails the whole list.
 #include "core/providers/project_providers.h"
 #include "core/providers/quote_providers.h"
-#include "screens/maintenance/maintenance_data.h"
-#include "screens/security_audits/securityaudits_data.h"
+#include "screens/maintenance/maintenancedata.h"
+#include "screens/securityaudits/securityauditsdata.h"
 #include "platform/errors.h"
 #include "support/await.h"
 #include "support/screenfixture.h"

@@ -12,7 +12,7 @@
 #include "screens/projects/projectdetailscreen.h"
 #include "screens/projects/projectsscreen.h"
 #include "screens/quotes/quotesscreen.h"
-#include "screens/security_audits/securityauditsscreen.h"
+#include "screens/securityaudits/securityauditsscreen.h"
 #include "screens/suppliers/suppliersscreen.h"
 #include "screens/tenants/tenantsscreen.h"
 #include "screens/tickets/ticketdetail/ticketdetailscreen.h"

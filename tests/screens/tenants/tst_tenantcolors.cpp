@@ -2,7 +2,7 @@
 // the swatch's six digits, the value sent for a colour field, the picker's text, the request body
 // and the texts built from a tenant.
 #include "core/theme/appcolors.h"
-#include "screens/tenants/tenants_data.h"
+#include "screens/tenants/tenantsdata.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "screens/maintenance/maintenance_data.h"
+#include "screens/maintenance/maintenancedata.h"
 
 #include "core/apiclient.h"
 #include "platform/jsonlists.h"

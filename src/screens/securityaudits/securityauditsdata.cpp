@@ -1,4 +1,4 @@
-#include "screens/security_audits/securityaudits_data.h"
+#include "screens/securityaudits/securityauditsdata.h"
 
 #include "core/apiclient.h"
 #include "platform/jsonlists.h"

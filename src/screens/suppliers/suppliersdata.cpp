@@ -1,4 +1,4 @@
-#include "screens/suppliers/suppliers_data.h"
+#include "screens/suppliers/suppliersdata.h"
 
 #include "core/apiclient.h"
 #include "platform/jsonlists.h"

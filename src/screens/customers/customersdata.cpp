@@ -1,4 +1,4 @@
-#include "screens/customers/customers_data.h"
+#include "screens/customers/customersdata.h"
 
 #include "core/apiclient.h"
 #include "platform/jsonlists.h"

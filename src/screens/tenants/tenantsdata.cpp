@@ -1,4 +1,4 @@
-#include "screens/tenants/tenants_data.h"
+#include "screens/tenants/tenantsdata.h"
 
 #include "core/apiclient.h"
 #include "core/theme/appcolors.h"
