@@ -5,7 +5,7 @@
 # machine move.
 #
 #   bench/run_all.sh [pairs]      (default 3; BUILD_DIR and JOBS may be set; SKIP="sse startup" leaves
-#                                  benches out: cards media marquee startup sync activityopen colorpicker sse gdpr;
+#                                  benches out: cards media marquee startup sync activityopen colorpicker jsontree sse gdpr;
 #                                  the start-up and event-stream rows take three runs a pair: one run is short)
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,8 +18,9 @@ trap 'rm -rf "$OUT"' EXIT
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# The start-up rows run the client against the back-end peer on a fixed port (run_startup.sh).
 cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELGRUN_BUILD_BENCH=ON \
-      -DVELGRUN_BUILD_TESTS=OFF > /dev/null
+      -DVELGRUN_BUILD_TESTS=OFF -DVELGRUN_API_BASE_URL="http://127.0.0.1:${BENCH_BACKEND_PORT:-18431}" > /dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS" > /dev/null
 export NO_BUILD=1 JOBS
 
@@ -37,6 +38,7 @@ run startup "$ROOT/bench/run_startup.sh" "$((PAIRS * 3))"
 run sync "$ROOT/bench/run_activity.sh" "$PAIRS"
 run activityopen "$ROOT/bench/run_activity_open.sh" "$PAIRS"
 run colorpicker "$ROOT/bench/run_colorpicker.sh" 300 "$PAIRS"
+run jsontree "$ROOT/bench/run_jsontree.sh" "$PAIRS"
 run sse env RUNS="$((PAIRS * 3))" BUILD_DIR="$BUILD_DIR" "$ROOT/bench/run_sse.sh" 100
 run gdpr "$ROOT/bench/run_gdpr.sh" "$PAIRS"
 

@@ -26,6 +26,7 @@ for _ in $(seq 1 "$RUNS"); do
     "$BENCH" tree "$HOSTS" >> "$RESULTS"
 done
 
+echo "runs $RUNS"
 python3 - "$RESULTS" <<'PY'
 import json, statistics, sys
 rows = [json.loads(l) for l in open(sys.argv[1]) if l.startswith("{")]

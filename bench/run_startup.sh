@@ -1,27 +1,44 @@
 #!/usr/bin/env bash
-# Start-up benchmark: the client's time from process start to its first shown window and its
-# peak memory, beside a bare Qt Widgets window built in the same tree (the baseline).
+# Start-up benchmark: the client's time from process start to what the user sees, and its peak
+# memory, each beside a bare Qt Widgets program built in the same tree that does the same work
+# (the baseline). Three rows:
+#   - splash: the first shown window, beside a bare window;
+#   - sign-in page: a first start, signed out, until the sign-in card is painted in full (its fade
+#     over), beside a bare window fading in the same card;
+#   - ticket list: a customer's stored session, until the rows of the ticket list are painted,
+#     beside a bare window that reads the token from the credential store, asks the back-end peer
+#     for the same page of tickets and shows its rows in a table.
 #
-#   bench/run_startup.sh [runs]       (BUILD_DIR may be set; default 15 runs)
+#   bench/run_startup.sh [runs]       (BUILD_DIR may be set; default 15 runs; NO_BUILD=1 skips the
+#                                      build; BENCH_BACKEND_PORT the port of the back-end peer)
 #
 # Runs under Xvfb when no display is set, inside a private D-Bus session with an unlocked
-# gnome-keyring so that the session-token lookup answers as on a desktop.
+# gnome-keyring so that the session-token lookup answers as on a desktop. The benchmarks' client
+# is built against the back-end peer's address, which is why the port is fixed.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-$ROOT/build-bench-release}
 RUNS=${1:-15}
+PORT=${BENCH_BACKEND_PORT:-18431}
 
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELGRUN_BUILD_BENCH=ON \
-      -DVELGRUN_BUILD_TESTS=OFF > /dev/null
-cmake --build "$BUILD_DIR" --target velgrun bench_bare_window > /dev/null
+if [ -z "${NO_BUILD:-}" ]; then
+    export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELGRUN_BUILD_BENCH=ON \
+          -DVELGRUN_BUILD_TESTS=OFF -DVELGRUN_API_BASE_URL="http://127.0.0.1:$PORT" > /dev/null
+    cmake --build "$BUILD_DIR" --target velgrun bench_bare_window bench_bare_signin bench_bare_tickets \
+          bench_startup_seed ${JOBS:+-j "$JOBS"} > /dev/null
+fi
 
 XVFB_PID=""
 WM_PID=""
+BE_PID=""
+scratch=$(mktemp -d)
 cleanup() {
     [ -n "$WM_PID" ] && kill "$WM_PID" 2> /dev/null || true
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2> /dev/null || true
+    [ -n "$BE_PID" ] && kill "$BE_PID" 2> /dev/null || true
+    rm -rf "$scratch"
 }
 trap cleanup EXIT
 if [ -z "${DISPLAY:-}" ]; then
@@ -39,11 +56,31 @@ fi
 unset QT_QPA_PLATFORM
 export QT_QPA_PLATFORM=xcb
 
-scratch=$(mktemp -d)
+python3 "$ROOT/tests/standins/backend.py" --port "$PORT" --quiet > "$scratch/be" 2> "$scratch/be.err" &
+BE_PID=$!
+for _ in $(seq 1 600); do
+    grep -q '^LISTENING ' "$scratch/be" 2> /dev/null && break
+    sleep 0.05
+done
+export BENCH_BACKEND="http://127.0.0.1:$PORT"
+
 export XDG_RUNTIME_DIR="$scratch/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 dbus-run-session -- bash -c '
+  set -euo pipefail
+  root=$0 runs=$1 build=$2 scratch=$3
   echo -n velgrun-bench | gnome-keyring-daemon --unlock --components=secrets > /dev/null 2>&1 || true
-  python3 "$0/bench/startup/measure.py" "$1" "$2/bench/bench_bare_window" "$2/velgrun"
-' "$ROOT" "$RUNS" "$BUILD_DIR"
-rm -rf "$scratch"
+  echo "== splash"
+  python3 "$root/bench/startup/measure.py" "$runs" "$build/bench/bench_bare_window" "$build/velgrun"
+  echo "== sign-in page"
+  python3 "$root/bench/startup/measure.py" "$runs" --probe paint:loginCard "$build/bench/bench_bare_signin" \
+      "$build/velgrun"
+  echo "== ticket list"
+  { read -r token; read -r user; } < <(python3 "$root/bench/startup/session.py" "$BENCH_BACKEND")
+  profile="$scratch/profile"
+  mkdir -p "$profile"
+  XDG_DATA_HOME="$profile/xdg_data_home" XDG_CONFIG_HOME="$profile/xdg_config_home" \
+      XDG_CACHE_HOME="$profile/xdg_cache_home" "$build/bench/bench_startup_seed" "$token" "$user"
+  python3 "$root/bench/startup/measure.py" "$runs" --probe paint:ticketRow --profile "$profile" \
+      "$build/bench/bench_bare_tickets" "$build/velgrun"
+' "$ROOT" "$RUNS" "$BUILD_DIR" "$scratch"

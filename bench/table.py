@@ -58,14 +58,29 @@ if not results("activityopen"):
     add("activity screen open", None, None, "", 0, "<= 2x")
 
 startup = text("startup")
-bare = re.search(r"^bench_bare_window\s+([\d.]+)\s+([\d.]+)", startup, re.M)
-app = re.search(r"^velgrun\s+([\d.]+)\s+([\d.]+)", startup, re.M)
-spairs = re.search(r"^runs (\d+)", startup, re.M)
-spairs = spairs.group(1) if spairs else "?"
-add("start-up peak memory", float(app.group(2)) if app else None, float(bare.group(2)) if bare else None, "MiB",
-    spairs, "<= 1.3x")
-add("start-up to first painted window", float(app.group(1)) if app else None, float(bare.group(1)) if bare else None,
-    "ms", spairs, "<= 1.2x")
+
+
+def startup_section(title):
+    """The measure.py table under the "== title" line of the start-up output."""
+    m = re.search(r"^== " + re.escape(title) + r"\n((?:(?!== ).*\n?)*)", startup, re.M)
+    return m.group(1) if m else ""
+
+
+for title, baseline, time_row, time_goal, memory_row, memory_goal in (
+        ("splash", "bench_bare_window", "start-up to first painted window", "<= 1.2x", "start-up peak memory", "<= 1.3x"),
+        ("sign-in page", "bench_bare_signin", "start-up, sign-in card painted (signed out)", "<= 1.5x",
+         "start-up, sign-in card, peak memory", "<= 1.5x"),
+        ("ticket list", "bench_bare_tickets", "start-up, ticket rows painted (signed in)", "<= 1.5x",
+         "start-up, ticket rows, peak memory", "<= 1.5x")):
+    part = startup_section(title)
+    bare = re.search(r"^" + baseline + r"\s+([\d.]+)\s+([\d.]+)", part, re.M)
+    app = re.search(r"^velgrun\s+([\d.]+)\s+([\d.]+)", part, re.M)
+    spairs = re.search(r"^runs (\d+)", part, re.M)
+    spairs = spairs.group(1) if spairs else "?"
+    add(memory_row, float(app.group(2)) if app else None, float(bare.group(2)) if bare else None, "MiB", spairs,
+        memory_goal)
+    add(time_row, float(app.group(1)) if app else None, float(bare.group(1)) if bare else None, "ms", spairs,
+        time_goal)
 
 sync = text("sync")
 p = re.search(r"^pass [^:]*: wall median ([\d.]+) ms \[([^\]]*)\], cpu ([\d.]+) ms", sync, re.M)
@@ -75,8 +90,19 @@ add("sync pass, wall", float(p.group(1)) if p else None, float(t.group(1)) if t 
 add("sync pass, CPU", float(p.group(3)) if p else None, float(t.group(2)) if t else None, "ms", n, "<= 1.2x")
 
 picks = [json.loads(l) for l in text("colorpicker").splitlines() if l.startswith("{")]
+add("colour picker, area drag", med(x["areaMedianUs"] for x in picks) if picks else None,
+    med(x["bareMedianUs"] for x in picks) if picks else None, "us", len(picks), "<= 2x")
 add("colour picker, hue drag", med(x["hueMedianUs"] for x in picks) if picks else None,
     med(x["bareMedianUs"] for x in picks) if picks else None, "us", len(picks), "<= 1.5x")
+
+tree = text("jsontree")
+tb = re.search(r"^baseline: rows \d+, open ([\d.]+) ms, p95 frame ([\d.]+) ms", tree, re.M)
+tt = re.search(r"^tree\s*: rows \d+, open ([\d.]+) ms, p95 frame ([\d.]+) ms", tree, re.M)
+truns = re.search(r"^runs (\d+)", tree, re.M)
+add("findings tree, open", float(tt.group(1)) if tt else None, float(tb.group(1)) if tb else None, "ms",
+    truns.group(1) if truns else "?", "<= 1.5x")
+add("findings tree, scroll frame p95", float(tt.group(2)) if tt else None, float(tb.group(2)) if tb else None, "ms",
+    truns.group(1) if truns else "?", "<= 1.5x")
 
 sse = text("sse")
 m = re.search(r"^http \(MB/s\).*?\n(?:.*\n)*?\s+median\s+([\d.]+)\s+([\d.]+)", sse, re.M)

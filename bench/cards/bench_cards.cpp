@@ -17,6 +17,7 @@
 #include "screens/workreports/workreportsscreen.h"
 #include "widgets/recordcardlist.h"
 
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListView>
@@ -160,6 +161,35 @@ double open(QWidget &window, const std::function<void()> &fill)
     return t.nsecsElapsed() / 1e6;
 }
 
+// The bare work reports: the reports as they came, each row's text made on demand.
+class BareReportModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    void setReports(WorkReportList reports)
+    {
+        beginResetModel();
+        m_reports = std::move(reports);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_reports.size());
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        const WorkReport &r = m_reports.at(index.row());
+        return QStringList{r.title, workreport::clientLine(r),
+                           workreport::cardDateText(r.reportDate) + QStringLiteral("   ")
+                               + workreport::hoursText(r.totalHours)}
+            .join(QLatin1Char('\n'));
+    }
+
+private:
+    WorkReportList m_reports;
+};
+
 // The bare list: the default delegate drawing each row's texts, one line each.
 QListView *bareList(QWidget *parent)
 {
@@ -219,25 +249,17 @@ int run(const QString &mode, int rows, int frames)
         });
         area = view;
     } else if (mode == QLatin1String("workreports-baseline")) {
+        // What a plain Qt list would do with the same reports: each row's text made when the row
+        // is shown, and every row three lines high, so that the view measures one row, not 5,000.
         QListView *view = bareList(&window);
+        view->setUniformItemSizes(true);
         column->addWidget(view);
-        auto *model = new QStringListModel(view);
+        auto *model = new BareReportModel(view);
         window.show();
         QCoreApplication::processEvents();
         const WorkReportList reports = workReports(rows);
         f.openMs = open(window, [&] {
-            QStringList texts;
-            texts.reserve(reports.size());
-            for (const WorkReport &r : reports) {
-                QStringList lines{r.title};
-                const QString client = workreport::clientLine(r);
-                if (!client.isEmpty())
-                    lines.append(client);
-                lines.append(workreport::cardDateText(r.reportDate) + QStringLiteral("   ") +
-                             workreport::hoursText(r.totalHours));
-                texts.append(lines.join(QLatin1Char('\n')));
-            }
-            model->setStringList(texts);
+            model->setReports(reports);
             view->setModel(model);
         });
         area = view;

@@ -1,5 +1,6 @@
 // The media library over a large library of large photographs, beside a bare QListView in icon
-// mode that shows the same images at card size from the same back-end peer.
+// mode that shows the same images at card size from the same back-end peer, decoding them on a
+// worker thread and keeping them in a cache of the client's size.
 //
 //   bench_media seed     --backend URL [--count N] [--width W] [--height H]
 //   bench_media grid     --backend URL
@@ -26,6 +27,7 @@
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QBuffer>
+#include <QCache>
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -34,9 +36,11 @@
 #include <QListView>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
@@ -225,11 +229,13 @@ int grid(const Args &a)
     return 0;
 }
 
-// The baseline: a list model whose decoration is fetched on first use and decoded at card size.
+// The baseline: a list model whose decoration is fetched on first use and decoded at card size on
+// a worker thread, the window's thread only taking the finished picture. The pictures are kept in
+// a cache of the client's size (64 MiB); one pushed out is fetched again when its row is shown.
 class BaselineModel : public QAbstractListModel {
 public:
     BaselineModel(QStringList urls, QSize cardSize, QObject *parent)
-        : QAbstractListModel(parent), m_urls(std::move(urls)), m_size(cardSize)
+        : QAbstractListModel(parent), m_urls(std::move(urls)), m_size(cardSize), m_images(64 * 1024)
     {
     }
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_urls.size()); }
@@ -237,8 +243,8 @@ public:
     {
         if (role == Qt::DecorationRole) {
             const int row = index.row();
-            if (auto it = m_images.constFind(row); it != m_images.constEnd())
-                return *it;
+            if (const QImage *image = m_images.object(row))
+                return *image;
             if (!m_started.contains(row))
                 const_cast<BaselineModel *>(this)->fetch(row);
             return {};
@@ -258,25 +264,39 @@ private:
         QNetworkReply *reply = m_nam.get(QNetworkRequest(QUrl(m_urls[row])));
         connect(reply, &QNetworkReply::finished, this, [this, reply, row] {
             reply->deleteLater();
-            --pending;
             ++fetched;
-            QByteArray bytes = reply->readAll();
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::ReadOnly);
-            QImageReader reader(&buffer);
-            const QSize source = reader.size();
-            if (source.isValid())
-                reader.setScaledSize(source.scaled(m_size, Qt::KeepAspectRatioByExpanding));
-            m_images.insert(row, QPixmap::fromImage(reader.read()));
-            const QModelIndex i = index(row);
-            Q_EMIT dataChanged(i, i, {Qt::DecorationRole});
+            QPointer<BaselineModel> self(this);
+            QThreadPool::globalInstance()->start([self, bytes = reply->readAll(), row, size = m_size]() mutable {
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::ReadOnly);
+                QImageReader reader(&buffer);
+                const QSize source = reader.size();
+                if (source.isValid())
+                    reader.setScaledSize(source.scaled(size, Qt::KeepAspectRatioByExpanding));
+                QImage image = reader.read();
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [self, row, image = std::move(image)] {
+                        if (self)
+                            self->decoded(row, image);
+                    },
+                    Qt::QueuedConnection);
+            });
         });
+    }
+    void decoded(int row, const QImage &image)
+    {
+        --pending;
+        m_started.remove(row);
+        m_images.insert(row, new QImage(image), int(image.sizeInBytes() / 1024));
+        const QModelIndex i = index(row);
+        Q_EMIT dataChanged(i, i, {Qt::DecorationRole});
     }
 
     QStringList m_urls;
     QSize m_size;
     QNetworkAccessManager m_nam;
-    QHash<int, QPixmap> m_images;
+    QCache<int, QImage> m_images;
     QSet<int> m_started;
 };
 

@@ -1,30 +1,38 @@
 #!/usr/bin/env python3
-"""Times a program from process start to its first exposed window, and its peak memory.
+"""Times a program from process start to a moment of its start-up, and its peak memory.
 
-Usage: measure.py RUNS PROGRAM [PROGRAM ...]
+Usage: measure.py RUNS [--probe VALUE] [--profile DIR] PROGRAM [PROGRAM ...]
 
-Each program is started RUNS times with VELGRUN_STARTUP_PROBE set, alternating between the
-programs, in a fresh, empty data folder each time (a first start, signed out). The program prints
-"first-show <steady clock ns>" when its first window is exposed and ends; the time from just
-before the start to that moment and the child's peak resident memory are recorded. The medians
-are printed, and the ratio of each program to the first one.
+Each program is started RUNS times with VELGRUN_STARTUP_PROBE set to VALUE ("1", the default:
+the first exposed window; "paint:NAME": the widget of that object name painted in full view),
+alternating between the programs. Without --profile each start gets a fresh, empty data folder
+(a first start, signed out); with it every start uses the data folders under DIR (a returning
+user, whose session is kept there). The program prints "first-show <steady clock ns>" at that
+moment and ends; the time from just before the start to that moment and the child's peak
+resident memory are recorded. The medians are printed, and the ratio of each program to the
+first one.
 """
 import os
-import resource
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
+XDG = ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME")
 
-def run_once(program):
+
+def data_folders(env, root):
+    for name in XDG:
+        env[name] = os.path.join(root, name.lower())
+        os.makedirs(env[name], exist_ok=True)
+
+
+def run_once(program, probe, profile):
     with tempfile.TemporaryDirectory() as scratch:
         env = dict(os.environ)
-        env["VELGRUN_STARTUP_PROBE"] = "1"
-        for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
-            env[name] = os.path.join(scratch, name.lower())
-            os.makedirs(env[name])
+        env["VELGRUN_STARTUP_PROBE"] = probe
+        data_folders(env, profile or scratch)
         start = time.monotonic_ns()
         proc = subprocess.Popen([program], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         shown = None
@@ -35,17 +43,27 @@ def run_once(program):
         _, status, usage = os.wait4(proc.pid, 0)
         proc.returncode = os.waitstatus_to_exitcode(status)
         if shown is None:
-            raise SystemExit(f"{program} ended (code {proc.returncode}) without showing a window")
+            raise SystemExit(f"{program} ended (code {proc.returncode}) without reaching {probe}")
         return (shown - start) / 1e6, usage.ru_maxrss / 1024.0
 
 
 def main():
-    runs = int(sys.argv[1])
-    programs = sys.argv[2:]
+    args = sys.argv[1:]
+    runs = int(args.pop(0))
+    probe, profile = "1", None
+    while args and args[0].startswith("--"):
+        option = args.pop(0)
+        if option == "--probe":
+            probe = args.pop(0)
+        elif option == "--profile":
+            profile = args.pop(0)
+        else:
+            raise SystemExit(f"unknown option {option}")
+    programs = args
     results = {p: ([], []) for p in programs}
     for _ in range(runs):
         for p in programs:
-            ms, mib = run_once(p)
+            ms, mib = run_once(p, probe, profile)
             results[p][0].append(ms)
             results[p][1].append(mib)
     print(f"runs {runs}")

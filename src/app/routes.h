@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-// The sixteen path prefixes that only staff may open, in their order.
+// The path prefixes that only staff may open: the paths of the shell's staff pages.
 const QStringList &staffPrefixes();
 
 // The redirect rule, run before every navigation: the path without its query, whether a user is
@@ -17,8 +17,9 @@ std::optional<QString> redirectFor(const QString &path, bool signedIn, bool staf
 // Builds the shell frame around the signed-in pages.
 using ShellFactory = std::function<RouterShell *()>;
 
-// The routes of the application, in their order.
-std::vector<Route> appRoutes(ShellFactory shell);
+// The routes of the application, in their order: the sign-in page, the public pages, and the
+// shell framing its pages.
+std::vector<Route> appRoutes(ShellFactory makeShell);
 
 // A router over the application's routes whose redirect rule reads the session from the container.
 std::shared_ptr<Router> makeAppRouter(state::Container &container, ShellFactory shell, bool publicPagesClosed);

@@ -66,14 +66,6 @@ FeatureRequest FeatureRequest::fromJson(const Json &map)
     return f;
 }
 
-QList<FeatureRequest> FeatureRequest::listFromReply(const Json &reply)
-{
-    const Json *list = json::optList(reply, "featureRequests");
-    if (!list)
-        return {};
-    return json::mapList(*list, [](const Json &e) { return FeatureRequest::fromJson(e); });
-}
-
 QString FeatureRequest::dateText() const
 {
     const QDate d = createdAt.toLocalTime().date();

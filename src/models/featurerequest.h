@@ -43,8 +43,6 @@ struct FeatureRequest {
 
     // A value of the wrong type, a missing or unreadable createdAt or updatedAt fail the record.
     static FeatureRequest fromJson(const Json &map);
-    // The requests under `featureRequests` of a list reply (absent or null: none).
-    static QList<FeatureRequest> listFromReply(const Json &reply);
     // createdAt in local time as year-MM-dd, the year unpadded.
     QString dateText() const;
 };

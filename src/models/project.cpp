@@ -118,14 +118,6 @@ double Project::hoursLogged() const
     return sum;
 }
 
-ProjectList projectsFromReply(const Json &reply)
-{
-    const Json *list = json::optList(json::asObject(reply, "reply"), "projects");
-    if (!list)
-        return {};
-    return json::mapList(*list, [](const Json &e) { return Project::fromJson(e); });
-}
-
 namespace project {
 
 bool hasManager(const Json &element) { return element.is_object() && json::optObject(element, "manager") != nullptr; }

@@ -59,8 +59,6 @@ struct Project {
 
 using ProjectList = QList<Project>;
 
-// The `projects` member of a list reply: a list (null counts as empty) of project objects.
-ProjectList projectsFromReply(const Json &reply);
 
 // A list of projects as the list screen keeps it: each project as the text it came in, read when
 // its card is shown or pressed, and for each whether it has a manager (which sets its card's

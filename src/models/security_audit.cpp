@@ -1,6 +1,5 @@
 #include "models/security_audit.h"
 
-#include "models/recordreaders.h"
 #include "platform/iso8601.h"
 
 namespace {
@@ -75,11 +74,4 @@ SecurityAudit SecurityAudit::fromJson(Json &&map)
     SecurityAudit a = fromJson(static_cast<const Json &>(map));
     a.auditData = std::make_shared<const Json>(std::move(findings));
     return a;
-}
-
-QList<SecurityAudit> SecurityAudit::listFromReply(const Json &reply)
-{
-    if (!reply.is_object())
-        return {};
-    return records::listOf(reply, "securityAudits", [](const Json &e) { return SecurityAudit::fromJson(e); });
 }

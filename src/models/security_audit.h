@@ -29,9 +29,6 @@ struct SecurityAudit {
     static SecurityAudit fromJson(const Json &map);
     // As above, taking the findings over instead of copying them.
     static SecurityAudit fromJson(Json &&map);
-    // The audits under `securityAudits` of a list reply: absent or null give none, another type
-    // fails, and every element must be an object.
-    static QList<SecurityAudit> listFromReply(const Json &reply);
     // A date of the record: none for null, for "" and for text that reads as no ISO-8601 date or
     // date-time; any other value is read through its text form.
     static std::optional<QDateTime> date(const Json &value);

@@ -103,14 +103,6 @@ WorkReport WorkReport::fromJson(const Json &map)
     return r;
 }
 
-WorkReportList workReportsFromReply(const Json &reply)
-{
-    const Json *list = json::optList(json::asObject(reply, "reply"), "workReports");
-    if (!list)
-        return {};
-    return json::mapList(*list, [](const Json &e) { return WorkReport::fromJson(e); });
-}
-
 namespace workreport {
 
 QString hoursFieldText(const std::optional<double> &hours)

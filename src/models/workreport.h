@@ -62,8 +62,6 @@ struct WorkReport {
 
 using WorkReportList = QList<WorkReport>;
 
-// The `workReports` member of a list reply: a list (absent or null: empty) of report objects.
-WorkReportList workReportsFromReply(const Json &reply);
 
 // A list of work reports as the list screen keeps it: each report as the text it came in, read
 // when its card is shown, and for each whether its card has a client line (which sets the card's

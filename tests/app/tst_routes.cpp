@@ -7,6 +7,7 @@
 #include "core/services.h"
 #include "platform/preferences.h"
 #include "platform/secretstore.h"
+#include "screens/shell/navtables.h"
 #include "support/await.h"
 
 #include <QtTest>
@@ -68,6 +69,38 @@ private Q_SLOTS:
         QCOMPARE(staffPrefixes().first(), str("/dashboard"));
         QCOMPARE(staffPrefixes().last(), str("/admin/settings"));
         QVERIFY(!staffPrefixes().contains(str("/tickets")));
+    }
+
+    // Every page of the shell but the ticket list and a ticket is for staff alone: a customer who
+    // opens it lands on the ticket list, staff open it. A page added to the table without being
+    // marked for staff fails here.
+    void everyStaffPathIsGuarded()
+    {
+        QStringList paths;
+        for (const Route &top : appRoutes([] { return static_cast<RouterShell *>(nullptr); })) {
+            if (!top.shell)
+                continue;
+            for (const Route &page : top.children) {
+                paths << page.path;
+                for (const Route &child : page.children)
+                    paths << page.path + u'/' + QString(child.path).replace(str(":id"), str("5"));
+            }
+        }
+        QCOMPARE(paths.size(), 19);
+        const QStringList open{str("/tickets"), str("/tickets/5")};
+        for (const QString &path : paths) {
+            const QString customer = redirectFor(path, true, false, true).value_or(QString());
+            QCOMPARE(customer, open.contains(path) ? QString() : str("/tickets"));
+            QVERIFY(!redirectFor(path, true, true, true).has_value());
+        }
+        // What the sidebar offers staff alone leads to a guarded page; what it offers customers opens.
+        for (const bool admin : {true, false})
+            for (const shell::NavEntry &entry : shell::navEntries(admin)) {
+                const QString path = entry.path.section(u'?', 0, 0);
+                const bool guarded = redirectFor(path, true, false, true).has_value();
+                QCOMPARE(guarded, admin && path != str("/tickets"));
+                QVERIFY2(paths.contains(path), qPrintable(path));
+            }
     }
 
     void startLandsByStoredSession_data()

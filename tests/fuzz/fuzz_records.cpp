@@ -55,8 +55,6 @@ void activityOf(const Json &value)
         (void)formatDuration(day.seconds);
 }
 
-void auditListOf(const Json &value) { (void)SecurityAudit::listFromReply(value); }
-
 void notificationCountOf(const Json &value)
 {
     (void)notificationCount(value, "count");
@@ -91,7 +89,7 @@ constexpr std::array<Reader, 35> fuzzRecordReaders{
     &recordOf<WorkReportCustomer>, &recordOf<WorkReportTenant>, &activityOf,
     &recordOf<AppBreakdown>,     &recordOf<WorklogSuggestion>, &recordOf<User>,
     &gdprExportOf,               &recordOf<FeatureRequest>,    &recordOf<NotificationOptions>,
-    &notificationCountOf,        &auditListOf,                 &recordOf<MediaLibraryItem>,
+    &notificationCountOf,        &recordOf<SecurityAudit>,     &recordOf<MediaLibraryItem>,
     &recordOf<BlogPost>,         &recordOf<MarketingCustomer>,
 };
 // Readers that take a member rather than a record; the harness gives them every member too.

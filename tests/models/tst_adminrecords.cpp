@@ -119,14 +119,6 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, FeatureRequest::fromJson(requestWith(key, value)));
     }
 
-    void listReply()
-    {
-        QVERIFY(FeatureRequest::listFromReply(adminJs("{}")).isEmpty());
-        QVERIFY(FeatureRequest::listFromReply(adminJs(R"({"featureRequests": null})")).isEmpty());
-        QVERIFY_THROWS_EXCEPTION(TypeError, FeatureRequest::listFromReply(adminJs(R"({"featureRequests": {}})")));
-        QVERIFY_THROWS_EXCEPTION(TypeError, FeatureRequest::listFromReply(adminJs(R"({"featureRequests": [1]})")));
-    }
-
     void dateInLocalTime_data()
     {
         QTest::addColumn<QString>("createdAt");

@@ -2,7 +2,7 @@
 // display name of a user reference, the label tables and the priority colours.
 #include "models/maintenance_asset.h"
 #include "models/maintenance_job.h"
-#include "screens/maintenance/maintenance_data.h"
+#include "screens/maintenance/maintenancedata.h"
 
 #include <QTest>
 #include <ctime>
@@ -196,28 +196,9 @@ private Q_SLOTS:
         QCOMPARE(maintenance::jobPriorityColor(priority).rgba(), argb);
     }
 
-    void replies_data()
+    // The assets reply is read by the entry itself: a list of assets, anything else none.
+    void assetReplies()
     {
-        QTest::addColumn<QString>("reply");
-        QTest::addColumn<int>("jobs"); // -1: fails
-        QTest::newRow("absent") << u"{}"_s << 0;
-        QTest::newRow("null") << u"{\"jobs\": null}"_s << 0;
-        QTest::newRow("object") << u"{\"jobs\": {}}"_s << -1;
-        QTest::newRow("text") << u"{\"jobs\": \"none\"}"_s << -1;
-        QTest::newRow("one") << u"{\"jobs\": ["_s + mrJob({}) + u"]}"_s << 1;
-        QTest::newRow("one bad fails all") << u"{\"jobs\": ["_s + mrJob({}) + u", "_s + mrJob(u"\"billable\": 1"_s) + u"]}"_s
-                                           << -1;
-    }
-    void replies()
-    {
-        QFETCH(QString, reply);
-        QFETCH(int, jobs);
-        try {
-            const MaintenanceJobList list = maintenance::jobsFromReply(mrParse(reply));
-            QCOMPARE(int(list.size()), jobs);
-        } catch (const AppError &) {
-            QCOMPARE(jobs, -1);
-        }
         QCOMPARE(maintenance::assetsFromReply(mrParse(u"{\"assets\": []}"_s)).size(), 0);
         QCOMPARE(maintenance::assetsFromReply(mrParse(u"["_s + mrAsset({}) + u"]"_s)).size(), 1);
     }

@@ -163,29 +163,6 @@ private Q_SLOTS:
         QCOMPARE(p.members.size(), 1);
     }
 
-    void listReply_data()
-    {
-        QTest::addColumn<QString>("reply");
-        QTest::addColumn<int>("count");
-        QTest::newRow("null list") << u"{\"projects\": null}"_s << 0;
-        QTest::newRow("missing") << u"{}"_s << 0;
-        QTest::newRow("not a list") << u"{\"projects\": {}}"_s << -1;
-        QTest::newRow("element not object") << u"{\"projects\": [1]}"_s << -1;
-        QTest::newRow("one bad work log fails all")
-            << u"{\"projects\": [{\"id\":1,\"name\":\"a\",\"tenantId\":1,\"createdAt\":\"2025-01-01\"},"
-               "{\"id\":2,\"name\":\"b\",\"tenantId\":1,\"createdAt\":\"2025-01-01\",\"workLogs\":[{\"id\":1}]}]}"_s
-            << -1;
-    }
-    void listReply()
-    {
-        QFETCH(QString, reply);
-        QFETCH(int, count);
-        if (count < 0)
-            QVERIFY_THROWS_EXCEPTION(AppError, projectsFromReply(js(reply)));
-        else
-            QCOMPARE(projectsFromReply(js(reply)).size(), count);
-    }
-
     // Budget bar: percentage and colour from hours against the budget.
     void budgetBar_data()
     {
@@ -316,9 +293,6 @@ private Q_SLOTS:
             r[key.toStdString()] = js(value);
         if (!reads) {
             QVERIFY_THROWS_EXCEPTION(AppError, WorkReport::fromJson(r));
-            Json list = Json::object();
-            list["workReports"] = Json::array({r});
-            QVERIFY_THROWS_EXCEPTION(AppError, workReportsFromReply(list));
             return;
         }
         const WorkReport w = WorkReport::fromJson(r);

@@ -324,30 +324,6 @@ private Q_SLOTS:
         QCOMPARE(iso8601::dayText(QDate(2025, 3, 1)), u"1/3/2025"_s);
     }
 
-    void listReply_data()
-    {
-        QTest::addColumn<QString>("reply");
-        QTest::addColumn<int>("count"); // -1: fails
-        QTest::newRow("absent") << u"{}"_s << 0;
-        QTest::newRow("null") << u"{\"quotes\": null}"_s << 0;
-        QTest::newRow("not an object") << u"[1, 2]"_s << 0;
-        QTest::newRow("object") << u"{\"quotes\": {}}"_s << -1;
-        QTest::newRow("bad element") << u"{\"quotes\": [1]}"_s << -1;
-        QTest::newRow("two") << u"{\"quotes\": ["_s + json::dump(quoteJson({})) + u","_s + json::dump(quoteJson({}))
-                                    + u"]}"_s
-                             << 2;
-    }
-    void listReply()
-    {
-        QFETCH(QString, reply);
-        QFETCH(int, count);
-        int got = -1;
-        try {
-            got = int(quoteListFromReply(json::parse(reply)).size());
-        } catch (const AppError &) {
-        }
-        QCOMPARE(got, count);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestQuoteRecords)

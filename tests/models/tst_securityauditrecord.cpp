@@ -118,17 +118,6 @@ private Q_SLOTS:
         QFETCH(QString, record);
         QVERIFY_THROWS_EXCEPTION(AppError, sarRead(record));
     }
-
-    void listFromReply()
-    {
-        QCOMPARE(SecurityAudit::listFromReply(json::parse(u"{}"_s)).size(), 0);
-        QCOMPARE(SecurityAudit::listFromReply(json::parse(uR"({"securityAudits": null})"_s)).size(), 0);
-        const auto two = SecurityAudit::listFromReply(json::parse(uR"({"securityAudits": [{"id": 2}, {"id": 1}]})"_s));
-        QCOMPARE(two.size(), 2);
-        QCOMPARE(two[0].id, 2);
-        QVERIFY_THROWS_EXCEPTION(AppError, SecurityAudit::listFromReply(json::parse(uR"({"securityAudits": {}})"_s)));
-        QVERIFY_THROWS_EXCEPTION(AppError, SecurityAudit::listFromReply(json::parse(uR"({"securityAudits": [{"id": 1}, 2]})"_s)));
-    }
 };
 
 QTEST_MAIN(TestSecurityAuditRecord)

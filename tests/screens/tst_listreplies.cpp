@@ -20,7 +20,7 @@
 #include "screens/projects/projectsscreen.h"
 #include "screens/quotes/quotecards.h"
 #include "screens/quotes/quotesscreen.h"
-#include "screens/security_audits/securityauditsscreen.h"
+#include "screens/securityaudits/securityauditsscreen.h"
 #include "screens/suppliers/suppliersscreen.h"
 #include "screens/tenants/tenantsscreen.h"
 #include "screens/tickets/ticketsscreen.h"

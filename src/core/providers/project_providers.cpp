@@ -21,7 +21,8 @@ const state::FutureFamily<ProjectRows, QString> projectsProvider{
         json::ListTakers takers{projects};
         QCoro::Task<Json> asking = ApiClient::instance().getProjects(q, std::move(takers));
         const Json reply = co_await std::move(asking);
-        // The reply read as projectsFromReply reads it; the list in it was taken, and is empty.
+        // The list was taken out of the reply as it was parsed; what is left says whether there
+        // was one: a reply that is no object fails, a member `projects` absent or null gives none.
         if (!json::optList(json::asObject(reply, "reply"), "projects"))
             co_return ProjectRows();
         co_return projects->records();
@@ -51,7 +52,8 @@ const state::FutureFamily<WorkReportRows, WorkReportsKey> workReportsProvider{
         json::ListTakers takers{reports};
         QCoro::Task<Json> asking = ApiClient::instance().getWorkReports(q, tenantId, std::move(takers));
         const Json reply = co_await std::move(asking);
-        // The reply read as workReportsFromReply reads it; the list in it was taken, and is empty.
+        // The list was taken out of the reply as it was parsed; what is left says whether there
+        // was one: a reply that is no object fails, a member `workReports` absent or null gives none.
         if (!json::optList(json::asObject(reply, "reply"), "workReports"))
             co_return WorkReportRows();
         co_return reports->records();

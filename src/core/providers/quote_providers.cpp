@@ -5,16 +5,6 @@
 
 QString quoteListKey(const QString &status, const QString &query) { return status + QLatin1Char('|') + query; }
 
-QuoteList quoteListFromReply(const Json &reply)
-{
-    if (!reply.is_object())
-        return {};
-    const Json *list = json::optList(reply, "quotes");
-    if (!list)
-        return {};
-    return QuoteList::of(json::mapList(*list, [](const Json &e) { return Quote::fromJson(e); }));
-}
-
 const state::FutureFamily<QuoteList, QString> quotesProvider{
     QStringLiteral("quotesProvider"),
     [](state::Ref &, const QString &key) -> QCoro::Task<QuoteList> {
@@ -35,7 +25,8 @@ const state::FutureFamily<QuoteList, QString> quotesProvider{
         json::ListTakers takers{quotes};
         QCoro::Task<Json> asking = ApiClient::instance().getQuotes(q, s, std::move(takers));
         const Json reply = co_await std::move(asking);
-        // The reply read as quoteListFromReply reads it; the list in it was taken, and is empty.
+        // The list was taken out of the reply as it was parsed; what is left says whether there
+        // was one: a reply that is no object, or a member `quotes` absent or null, gives none.
         const Json *list = reply.is_object() ? json::optList(reply, "quotes") : nullptr;
         if (!list)
             co_return QuoteList();

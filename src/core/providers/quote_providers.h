@@ -9,8 +9,5 @@
 // The key of the quote list for a status filter ("" for every status) and a search text.
 QString quoteListKey(const QString &status, const QString &query);
 
-// Reads the list of a quote reply: the records under `quotes` (none when absent or null); a
-// `quotes` that is not a list, an element that is not an object or a record that fails fails it all.
-QuoteList quoteListFromReply(const Json &reply);
 
 extern const state::FutureFamily<QuoteList, QString> quotesProvider;

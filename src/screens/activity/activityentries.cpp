@@ -151,7 +151,7 @@ const state::FutureProvider<SuggestionList> suggestionsProvider{
 const state::StateProvider<QSet<qint64>> acceptedProvider{QStringLiteral("activityAccepted"), [] { return QSet<qint64>(); },
                                                           activityReleased};
 
-const state::FutureProvider<QList<Opt>> tenantsProvider{
+const state::FutureProvider<QList<Opt>> tenantChoicesProvider{
     QStringLiteral("activityTenantChoices"),
     [](state::Ref &) -> QCoro::Task<QList<Opt>> {
         const Json list = co_await ApiClient::instance().getTenants();
@@ -160,7 +160,7 @@ const state::FutureProvider<QList<Opt>> tenantsProvider{
     activityReleased,
 };
 
-const state::FutureProvider<QList<Opt>> projectsProvider{
+const state::FutureProvider<QList<Opt>> projectChoicesProvider{
     QStringLiteral("activityProjectChoices"),
     [](state::Ref &) -> QCoro::Task<QList<Opt>> {
         const Json reply = co_await ApiClient::instance().getProjects();
@@ -169,7 +169,7 @@ const state::FutureProvider<QList<Opt>> projectsProvider{
     activityReleased,
 };
 
-const state::FutureProvider<QList<Opt>> ticketsProvider{
+const state::FutureProvider<QList<Opt>> ticketChoicesProvider{
     QStringLiteral("activityTicketChoices"),
     [](state::Ref &) -> QCoro::Task<QList<Opt>> {
         const QString scope = QStringLiteral("all");

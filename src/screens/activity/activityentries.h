@@ -69,9 +69,9 @@ extern const state::FutureProvider<SuggestionList> suggestionsProvider;
 // Project ids of the suggestions accepted while the screen is shown.
 extern const state::StateProvider<QSet<qint64>> acceptedProvider;
 // The keyword dialog's choices, loaded anew by each run of the flow.
-extern const state::FutureProvider<QList<Opt>> tenantsProvider;
-extern const state::FutureProvider<QList<Opt>> projectsProvider;
-extern const state::FutureProvider<QList<Opt>> ticketsProvider;
+extern const state::FutureProvider<QList<Opt>> tenantChoicesProvider;
+extern const state::FutureProvider<QList<Opt>> projectChoicesProvider;
+extern const state::FutureProvider<QList<Opt>> ticketChoicesProvider;
 
 // Reloads the figures of the screen: summary, suggestions and breakdown.
 void refreshData(state::Container &container);

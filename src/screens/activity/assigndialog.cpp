@@ -295,9 +295,9 @@ QCoro::Task<> assignKeyword(QWidget *caller, QString text)
     QPointer<state::Container> container = &Services::instance().container();
     ApiClient &api = ApiClient::instance();
     // The three lists load together; each run asks for them anew.
-    QCoro::Task<QList<Opt>> tenantsTask = container->future(tenantsProvider);
-    QCoro::Task<QList<Opt>> projectsTask = container->future(projectsProvider);
-    QCoro::Task<QList<Opt>> ticketsTask = container->future(ticketsProvider);
+    QCoro::Task<QList<Opt>> tenantsTask = container->future(tenantChoicesProvider);
+    QCoro::Task<QList<Opt>> projectsTask = container->future(projectChoicesProvider);
+    QCoro::Task<QList<Opt>> ticketsTask = container->future(ticketChoicesProvider);
     QList<Opt> tenants;
     QList<Opt> projects;
     QList<Opt> tickets;
@@ -319,9 +319,9 @@ QCoro::Task<> assignKeyword(QWidget *caller, QString text)
     }
     if (container) {
         // Nothing watches the lists: reading them once more lets them go.
-        container->read(tenantsProvider);
-        container->read(projectsProvider);
-        container->read(ticketsProvider);
+        container->read(tenantChoicesProvider);
+        container->read(projectChoicesProvider);
+        container->read(ticketChoicesProvider);
     }
     if (failed) {
         tenants.clear();

@@ -3,7 +3,7 @@
 #include "core/apiclient.h"
 #include "core/theme/appcolors.h"
 #include "screens/customers/customerform.h"
-#include "screens/customers/customers_data.h"
+#include "screens/customers/customersdata.h"
 #include "widgets/recordlistarea.h"
 #include "widgets/tenantfilter.h"
 

@@ -57,7 +57,8 @@ const state::FutureFamily<FeatureRequestList, FeatureRequestsKey> featureRequest
         json::ListTakers takers{requests};
         QCoro::Task<Json> asking = ApiClient::instance().getFeatureRequests(q, status, std::move(takers));
         const Json reply = co_await std::move(asking);
-        // The reply read as FeatureRequest::listFromReply reads it; the list in it was taken.
+        // The list was taken out of the reply as it was parsed; what is left says whether there
+        // was one: a member `featureRequests` absent or null gives none.
         if (!json::optList(reply, "featureRequests"))
             co_return FeatureRequestList();
         co_return requests->records();

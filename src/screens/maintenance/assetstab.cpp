@@ -2,7 +2,7 @@
 
 #include "core/apiclient.h"
 #include "screens/maintenance/assetform.h"
-#include "screens/maintenance/maintenance_data.h"
+#include "screens/maintenance/maintenancedata.h"
 #include "screens/maintenance/maintenancecards.h"
 #include "screens/maintenance/maintenancefields.h"
 

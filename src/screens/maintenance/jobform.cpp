@@ -10,7 +10,7 @@
 #include "core/theme/appcolors.h"
 #include "platform/async.h"
 #include "platform/errors.h"
-#include "screens/maintenance/maintenance_data.h"
+#include "screens/maintenance/maintenancedata.h"
 #include "screens/maintenance/maintenancefields.h"
 #include "widgets/calendardialog.h"
 #include "widgets/contactseditor.h"

@@ -4,7 +4,7 @@
 // jobs of the reply alone and asks for nothing. The filter values belong to the screen: the tab
 // shows them and reports the user's choices.
 #include "models/maintenance_job.h"
-#include "screens/maintenance/maintenance_data.h"
+#include "screens/maintenance/maintenancedata.h"
 #include "screens/maintenance/maintenancefields.h"
 #include "widgets/recordlistcycle.h"
 

@@ -7,7 +7,7 @@
 #include "core/services.h"
 #include "core/theme/appcolors.h"
 #include "core/theme/icons.h"
-#include "screens/medialibrary/medialibrary_data.h"
+#include "screens/medialibrary/medialibrarydata.h"
 #include "screens/medialibrary/mediagrid.h"
 #include "widgets/elidingcombobox.h"
 #include "widgets/liststateviews.h"

@@ -1,7 +1,6 @@
 #include "screens/shell/navtables.h"
 
 #include <QStringList>
-#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +16,23 @@ bool isExact(const QString &location, const QString &text) { return location.con
 
 namespace {
 
+// The first path segments of the pages the narrow frame reaches through the drawer only.
+const QStringList &moreAreas()
+{
+    static const QStringList areas = [] {
+        QStringList out;
+        for (const ShellPage &page : shellPages()) {
+            if (!page.underMore)
+                continue;
+            const QString area = page.path.left(page.path.indexOf(u'/', 1));
+            if (!out.contains(area))
+                out << area;
+        }
+        return out;
+    }();
+    return areas;
+}
+
 bool ruleHolds(ActiveRule rule, const QString &path, const QString &location)
 {
     switch (rule) {
@@ -27,9 +43,7 @@ bool ruleHolds(ActiveRule rule, const QString &path, const QString &location)
     case ActiveRule::AssignedToMe:
         return isExact(location, u"scope=assigned"_s);
     case ActiveRule::More: {
-        static const QStringList areas{u"/projects"_s, u"/quotes"_s,    u"/maintenance"_s,
-                                       u"/tenants"_s,  u"/suppliers"_s, u"/admin"_s};
-        for (const QString &area : areas)
+        for (const QString &area : moreAreas())
             if (isExact(location, area))
                 return true;
         return false;
@@ -38,41 +52,22 @@ bool ruleHolds(ActiveRule rule, const QString &path, const QString &location)
     return false;
 }
 
-NavEntry entry(Section section, QString label, QString icon, QString path, ActiveRule rule = ActiveRule::Path)
-{
-    return NavEntry{section, label, label, std::move(icon), std::move(path), rule};
-}
-
 } // namespace
 
 const QList<NavEntry> &navEntries(bool isAdmin)
 {
-    static const QList<NavEntry> customer{
-        entry(Section::Tickets, u"My Tickets"_s, u"inbox"_s, u"/tickets?scope=mine"_s, ActiveRule::MyTickets),
-        entry(Section::Tickets, u"Assigned to me"_s, u"assignment_ind"_s, u"/tickets?scope=assigned"_s,
-              ActiveRule::AssignedToMe),
+    // By section, and within a section in the order of the pages.
+    const auto build = [](Audience audience) {
+        QList<NavEntry> out;
+        for (const Section section : {Section::Tickets, Section::Business, Section::Admin})
+            for (const ShellPage &page : shellPages())
+                for (const NavEntry &entry : page.entries)
+                    if (entry.audience == audience && entry.section == section)
+                        out << entry;
+        return out;
     };
-    static const QList<NavEntry> staff{
-        entry(Section::Tickets, u"Ticket"_s, u"grid_view"_s, u"/tickets?scope=all"_s),
-        entry(Section::Business, u"Dashboard"_s, u"dashboard"_s, u"/dashboard"_s),
-        entry(Section::Business, u"Attività"_s, u"show_chart"_s, u"/activity"_s),
-        entry(Section::Business, u"Customers"_s, u"business"_s, u"/customers"_s),
-        entry(Section::Business, u"Suppliers"_s, u"local_shipping"_s, u"/suppliers"_s),
-        entry(Section::Business, u"Projects"_s, u"folder"_s, u"/projects"_s),
-        entry(Section::Business, u"Quotes"_s, u"description"_s, u"/quotes"_s),
-        entry(Section::Business, u"Maintenance"_s, u"build"_s, u"/maintenance"_s),
-        entry(Section::Business, u"Tenants"_s, u"apartment"_s, u"/tenants"_s),
-        entry(Section::Business, u"Media"_s, u"photo_library"_s, u"/media-library"_s),
-        entry(Section::Business, u"Work Reports"_s, u"assignment"_s, u"/workreports"_s),
-        NavEntry{Section::Business, u"Security"_s, u"Security Audits"_s, u"shield"_s, u"/security-audits"_s,
-                 ActiveRule::Path},
-        NavEntry{Section::Business, u"Feature Req."_s, u"Feature Requests"_s, u"lightbulb"_s, u"/feature-requests"_s,
-                 ActiveRule::Path},
-        entry(Section::Admin, u"Users"_s, u"people"_s, u"/admin/users"_s),
-        entry(Section::Admin, u"Notifications"_s, u"notifications"_s, u"/notifications"_s),
-        entry(Section::Admin, u"GDPR"_s, u"verified_user"_s, u"/admin/gdpr"_s),
-        entry(Section::Admin, u"Appearance"_s, u"palette"_s, u"/admin/settings"_s),
-    };
+    static const QList<NavEntry> customer = build(Audience::Customers);
+    static const QList<NavEntry> staff = build(Audience::Staff);
     return isAdmin ? staff : customer;
 }
 
@@ -113,40 +108,12 @@ QString sectionTitle(Section section)
 
 QString pageTitle(const QString &location)
 {
-    enum Test { Begins, Contains };
-    struct Rule {
-        Test test;
-        QString text;
-        QString title;
-    };
-    static const QList<Rule> rules{
-        {Begins, u"/dashboard"_s, u"Dashboard"_s},
-        {Begins, u"/activity"_s, u"Attività"_s},
-        {Contains, u"scope=assigned"_s, u"Assigned to me"_s},
-        {Contains, u"scope=all"_s, u"Ticket"_s},
-        {Begins, u"/tickets/"_s, u"Ticket"_s},
-        {Begins, u"/tickets"_s, u"My Tickets"_s},
-        {Begins, u"/customers"_s, u"Customers"_s},
-        {Begins, u"/suppliers"_s, u"Suppliers"_s},
-        {Begins, u"/projects/"_s, u"Project"_s},
-        {Begins, u"/projects"_s, u"Projects"_s},
-        {Begins, u"/quotes"_s, u"Quotes"_s},
-        {Begins, u"/maintenance"_s, u"Maintenance"_s},
-        {Begins, u"/tenants"_s, u"Tenants"_s},
-        {Begins, u"/media-library"_s, u"Media Library"_s},
-        {Begins, u"/workreports"_s, u"Work Reports"_s},
-        {Begins, u"/security-audits"_s, u"Security Audits"_s},
-        {Begins, u"/notifications"_s, u"Notifications"_s},
-        {Begins, u"/feature-requests"_s, u"Feature Requests"_s},
-        {Begins, u"/admin/users"_s, u"Users"_s},
-        {Begins, u"/admin/gdpr"_s, u"GDPR"_s},
-        {Begins, u"/admin/settings"_s, u"Appearance"_s},
-    };
-    for (const Rule &r : rules) {
-        const bool hit = r.test == Begins ? location.startsWith(r.text) : location.contains(r.text);
-        if (hit)
-            return r.title;
-    }
+    for (const ShellPage &page : shellPages())
+        for (const TitleRule &r : page.titles) {
+            const bool hit = r.test == TitleRule::Begins ? location.startsWith(r.text) : location.contains(r.text);
+            if (hit)
+                return r.title;
+        }
     return u"Velgrun"_s;
 }
 

@@ -1,31 +1,13 @@
 #pragma once
 // What the navigation shell offers: its entries per role, the tests that mark the current
-// area, and the titles of the narrow frame.
+// area, and the titles of the narrow frame, read from the table of pages.
+#include "screens/shell/shellpages.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
 
 namespace shell {
-
-enum class Section { Tickets, Business, Admin };
-
-// How an entry decides that it names the current area.
-enum class ActiveRule {
-    Path,         // the location begins with the entry's path (its query left out)
-    MyTickets,    // on the ticket list, but not on the assigned scope
-    AssignedToMe, // on the assigned scope
-    More,         // on one of the areas only the drawer lists
-};
-
-// One entry of the sidebar and the drawer.
-struct NavEntry {
-    Section section;
-    QString sidebarLabel;
-    QString drawerLabel;
-    QString icon;
-    QString path;
-    ActiveRule rule;
-};
 
 // One entry of the narrow frame's bottom bar; without a path it opens the drawer.
 struct BottomEntry {

@@ -4,7 +4,7 @@
 #include "core/providers/ticket_providers.h"
 #include "core/theme/appcolors.h"
 #include "screens/suppliers/supplierform.h"
-#include "screens/suppliers/suppliers_data.h"
+#include "screens/suppliers/suppliersdata.h"
 #include "widgets/elidingcombobox.h"
 #include "widgets/recordlistarea.h"
 

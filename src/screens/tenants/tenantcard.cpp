@@ -3,7 +3,7 @@
 #include "core/theme/appcolors.h"
 #include "core/theme/fonts.h"
 #include "core/theme/icons.h"
-#include "screens/tenants/tenants_data.h"
+#include "screens/tenants/tenantsdata.h"
 #include "widgets/recordcardlist.h"
 #include "widgets/rowlayout.h"
 

@@ -6,7 +6,7 @@
 #include "core/theme/icons.h"
 #include "platform/async.h"
 #include "platform/errors.h"
-#include "screens/tenants/tenants_data.h"
+#include "screens/tenants/tenantsdata.h"
 #include "widgets/colorpicker.h"
 #include "widgets/floatinglabelfield.h"
 

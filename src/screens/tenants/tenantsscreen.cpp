@@ -4,7 +4,7 @@
 #include "core/theme/appcolors.h"
 #include "screens/tenants/tenantcard.h"
 #include "screens/tenants/tenantform.h"
-#include "screens/tenants/tenants_data.h"
+#include "screens/tenants/tenantsdata.h"
 #include "widgets/recordlistarea.h"
 
 #include <QHBoxLayout>

@@ -242,6 +242,7 @@ private Q_SLOTS:
             << QByteArray(R"({"featureRequests":[{"id":1,"createdAt":"2026-01-01T00:00:00Z"}]})") << u"error"_s;
         QTest::newRow("element not an object") << QByteArray(R"({"featureRequests":[7]})") << u"error"_s;
         QTest::newRow("absent is empty") << QByteArray("{}") << u"empty"_s;
+        QTest::newRow("null is empty") << QByteArray(R"({"featureRequests":null})") << u"empty"_s;
     }
     void badLists()
     {

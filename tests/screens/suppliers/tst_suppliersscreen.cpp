@@ -9,6 +9,7 @@
 #include "widgets/confirmdialog.h"
 #include "widgets/contactseditor.h"
 #include "widgets/floatinglabelfield.h"
+#include "widgets/liststateviews.h"
 #include "widgets/recordlistarea.h"
 #include "widgets/tenantdropdown.h"
 
@@ -105,6 +106,31 @@ private Q_SLOTS:
         QTest::qWait(150);
         QVERIFY(!screen->tenantFilterLine()->isVisible());
         QCOMPARE(screen->listArea()->state(), RecordListArea::State::Cards);
+    }
+
+    // The shapes of the list reply, as the screen reads them.
+    void listReplies_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("no member") << QByteArray("{}") << false;
+        QTest::newRow("member null") << QByteArray(R"({"suppliers": null})") << false;
+        QTest::newRow("top level a list") << QByteArray("[]") << false;
+        QTest::newRow("member an object") << QByteArray(R"({"suppliers": {}})") << true;
+        QTest::newRow("element a number") << QByteArray(R"({"suppliers": [5]})") << true;
+        QTest::newRow("one bad element") << QByteArray(R"({"suppliers": [{"id": 1, "name": "A"}, {"id": "2", "name": "B"}]})")
+                                         << true;
+    }
+    void listReplies()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, fails);
+        peer.script(testing::scripted(u"GET"_s, ssPath, body));
+        openScreen();
+        QVERIFY(settled());
+        QCOMPARE(screen->listArea()->state(), fails ? RecordListArea::State::Error : RecordListArea::State::Empty);
+        if (fails)
+            QVERIFY(screen->listArea()->errorView()->text().startsWith(u"Error: "_s));
     }
 
     void deletionQuestion()

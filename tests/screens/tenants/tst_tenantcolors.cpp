@@ -2,7 +2,7 @@
 // the swatch's six digits, the value sent for a colour field, the picker's text, the request body
 // and the texts built from a tenant.
 #include "core/theme/appcolors.h"
-#include "screens/tenants/tenants_data.h"
+#include "screens/tenants/tenantsdata.h"
 
 #include <QTest>
 
@@ -149,14 +149,6 @@ private Q_SLOTS:
         QCOMPARE(tenants::countsLine(TenantCounts{3, 0, 0}), u"3 users \u2022 0 tickets \u2022 0 projects"_s);
         QCOMPARE(tenants::deleteMessage(u"Acme S.r.l."_s), u"Delete \"Acme S.r.l.\"? All associated data will be removed."_s);
         QCOMPARE(tenants::deleteMessage(u"%1 & <b>"_s), u"Delete \"%1 & <b>\"? All associated data will be removed."_s);
-    }
-
-    void replyShapes()
-    {
-        QCOMPARE(tenants::tenantsFromReply(json::parse(QByteArray("{}"))).size(), 0);
-        QCOMPARE(tenants::tenantsFromReply(json::parse(QByteArray("null"))).size(), 0);
-        QCOMPARE(tenants::tenantsFromReply(json::parse(QByteArray("[]"))).size(), 0);
-        QVERIFY_THROWS_EXCEPTION(TypeError, tenants::tenantsFromReply(json::parse(QByteArray("[5]"))));
     }
 };
 

@@ -8,7 +8,7 @@
 #include "core/theme/apptheme.h"
 #include "screens/tenants/tenantcard.h"
 #include "screens/tenants/tenantform.h"
-#include "screens/tenants/tenants_data.h"
+#include "screens/tenants/tenantsdata.h"
 #include "screens/tenants/tenantsscreen.h"
 #include "support/await.h"
 #include "support/screenfixture.h"

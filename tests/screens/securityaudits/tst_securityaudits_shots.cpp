@@ -3,8 +3,8 @@
 // (1280x800) and narrow (500x800), against the local back-end peer.
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
-#include "screens/security_audits/securityauditdetail.h"
-#include "screens/security_audits/securityauditsscreen.h"
+#include "screens/securityaudits/securityauditdetail.h"
+#include "screens/securityaudits/securityauditsscreen.h"
 #include "support/screenfixture.h"
 #include "widgets/confirmdialog.h"
 

@@ -1,7 +1,6 @@
-#include "screens/maintenance/maintenance_data.h"
+#include "screens/maintenance/maintenancedata.h"
 
 #include "core/apiclient.h"
-#include "models/recordreaders.h"
 #include "platform/jsonlists.h"
 
 namespace maintenance {
@@ -16,13 +15,6 @@ MaintenanceAssetList assetsFromReply(const Json &reply)
     if (!reply.is_array())
         return {};
     return json::mapList(reply, [](const Json &e) { return MaintenanceAsset::fromJson(e); });
-}
-
-MaintenanceJobList jobsFromReply(const Json &reply)
-{
-    if (!reply.is_object())
-        return {};
-    return records::listOf(reply, "jobs", [](const Json &e) { return MaintenanceJob::fromJson(e); });
 }
 
 MaintenanceJobRows withPriority(const MaintenanceJobRows &jobs, const QString &priority)
@@ -61,7 +53,8 @@ const state::FutureFamily<MaintenanceJobRows, JobsFilter> jobsProvider{
         json::ListTakers takers{jobs};
         QCoro::Task<Json> asking = ApiClient::instance().getMaintenanceJobs(asset, status, std::move(takers));
         const Json reply = co_await std::move(asking);
-        // The reply read as jobsFromReply reads it; the list in it was taken, and is empty.
+        // The list was taken out of the reply as it was parsed; what is left says whether there
+        // was one: a member `jobs` absent or null gives none.
         const Json *list = reply.is_object() ? json::optList(reply, "jobs") : nullptr;
         if (!list)
             co_return MaintenanceJobRows();

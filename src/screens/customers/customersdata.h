@@ -14,8 +14,6 @@ struct CustomersKey {
 
 size_t qHash(const CustomersKey &key, size_t seed = 0) noexcept;
 
-// The member `customers` of the reply: absent or null give none; another type fails; each element
-// is read by Customer::fromJson.
-CustomerList customersFromReply(const Json &reply);
-
+// The reply's member `customers`: absent or null give none; another type fails; each element is
+// read by Customer::fromJson, and one bad element fails the list.
 extern const state::FutureFamily<CustomerList, CustomersKey> customersListProvider;

@@ -1,4 +1,4 @@
-#include "screens/security_audits/securityaudits_data.h"
+#include "screens/securityaudits/securityauditsdata.h"
 
 #include "core/apiclient.h"
 #include "platform/jsonlists.h"
@@ -21,7 +21,8 @@ const state::FutureFamily<SecurityAuditList, SecurityAuditsKey> securityAuditsPr
         json::ListTakers takers{audits};
         QCoro::Task<Json> asking = ApiClient::instance().getSecurityAudits(q, tenant, std::move(takers));
         const Json reply = co_await std::move(asking);
-        // The reply read as SecurityAudit::listFromReply reads it; the list in it was taken.
+        // The list was taken out of the reply as it was parsed; what is left says whether there
+        // was one: a member `securityAudits` absent or null gives none.
         if (!reply.is_object() || !json::optList(reply, "securityAudits"))
             co_return SecurityAuditList();
         co_return audits->records();

@@ -8,14 +8,12 @@
 #include <array>
 #include <optional>
 
-// The tenant records of the tenants screen. The tenant pickers of the other screens read their
-// own entry and are never reloaded from here.
+// The tenant records of the tenants screen, from the reply of GET /api/tenants in its order: a
+// reply that is no list gives none, and one bad element fails them all. The tenant pickers of the
+// other screens read their own entry and are never reloaded from here.
 extern const state::FutureProvider<TenantList> tenantsListProvider;
 
 namespace tenants {
-
-// The reply of GET /api/tenants as records, in the reply's order; one bad element fails them all.
-TenantList tenantsFromReply(const Json &reply);
 
 // One colour of the brand palette: the key it is read and sent under, the field's label and the
 // hint shown while the field is empty.

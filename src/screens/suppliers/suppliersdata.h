@@ -14,8 +14,6 @@ struct SuppliersKey {
 
 size_t qHash(const SuppliersKey &key, size_t seed = 0) noexcept;
 
-// The member `suppliers` of the reply: absent or null give none; another type fails; each element
-// is read by Supplier::fromJson.
-SupplierList suppliersFromReply(const Json &reply);
-
+// The reply's member `suppliers`: absent or null give none; another type fails; each element is
+// read by Supplier::fromJson, and one bad element fails the list.
 extern const state::FutureFamily<SupplierList, SuppliersKey> suppliersListProvider;

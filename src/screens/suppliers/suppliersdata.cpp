@@ -1,19 +1,11 @@
-#include "screens/suppliers/suppliers_data.h"
+#include "screens/suppliers/suppliersdata.h"
 
 #include "core/apiclient.h"
-#include "models/recordreaders.h"
 #include "platform/jsonlists.h"
 
 size_t qHash(const SuppliersKey &key, size_t seed) noexcept
 {
     return qHashMulti(seed, key.q, key.tenantId.has_value(), key.tenantId.value_or(0));
-}
-
-SupplierList suppliersFromReply(const Json &reply)
-{
-    if (!reply.is_object())
-        return {};
-    return SupplierList::of(records::listOf(reply, "suppliers", [](const Json &e) { return Supplier::fromJson(e); }));
 }
 
 const state::FutureFamily<SupplierList, SuppliersKey> suppliersListProvider{
@@ -28,7 +20,8 @@ const state::FutureFamily<SupplierList, SuppliersKey> suppliersListProvider{
         json::ListTakers takers{suppliers};
         QCoro::Task<Json> asking = ApiClient::instance().getSuppliers(q, tenant, std::move(takers));
         const Json reply = co_await std::move(asking);
-        // The reply read as suppliersFromReply reads it; the list in it was taken, and is empty.
+        // The list was taken out of the reply as it was parsed; what is left says whether there
+        // was one: a reply that is no object, or a member `suppliers` absent or null, gives none.
         if (!reply.is_object() || !json::optList(reply, "suppliers"))
             co_return SupplierList();
         co_return suppliers->records();

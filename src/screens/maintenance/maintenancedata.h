@@ -21,8 +21,6 @@ size_t qHash(const JobsFilter &key, size_t seed = 0) noexcept;
 
 // The reply of the asset list: an array read element by element; any other JSON value gives none.
 MaintenanceAssetList assetsFromReply(const Json &reply);
-// The member `jobs` of the reply: absent or null give none; another type fails.
-MaintenanceJobList jobsFromReply(const Json &reply);
 // The jobs whose priority is exactly `priority`; all of them for the empty text. The notes tell
 // a known priority; a job of another priority is read only when the filter's text is another one.
 MaintenanceJobRows withPriority(const MaintenanceJobRows &jobs, const QString &priority);

@@ -5,8 +5,8 @@
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
 #include "models/security_audit.h"
-#include "screens/security_audits/securityauditdetail.h"
-#include "screens/security_audits/securityauditsscreen.h"
+#include "screens/securityaudits/securityauditdetail.h"
+#include "screens/securityaudits/securityauditsscreen.h"
 #include "support/screenfixture.h"
 #include "widgets/jsontreeview.h"
 

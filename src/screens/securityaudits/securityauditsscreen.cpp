@@ -1,4 +1,4 @@
-#include "screens/security_audits/securityauditsscreen.h"
+#include "screens/securityaudits/securityauditsscreen.h"
 
 #include "core/apiclient.h"
 #include "core/controls/iconview.h"
@@ -10,8 +10,8 @@
 #include "core/theme/fonts.h"
 #include "core/theme/icons.h"
 #include "platform/async.h"
-#include "screens/security_audits/securityauditdetail.h"
-#include "screens/security_audits/securityaudits_data.h"
+#include "screens/securityaudits/securityauditdetail.h"
+#include "screens/securityaudits/securityauditsdata.h"
 #include "widgets/recordcardlist.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/recordaction.h"

@@ -1,12 +1,12 @@
-#include "screens/security_audits/securityauditdetail.h"
+#include "screens/securityaudits/securityauditdetail.h"
 
 #include "core/controls/messagebar.h"
 #include "core/providers/router_provider.h"
 #include "core/services.h"
 #include "core/theme/appcolors.h"
 #include "core/theme/icons.h"
-#include "screens/security_audits/securityaudits_data.h"
-#include "screens/security_audits/securityauditsscreen.h"
+#include "screens/securityaudits/securityauditsdata.h"
+#include "screens/securityaudits/securityauditsscreen.h"
 #include "widgets/jsontreeview.h"
 #include "widgets/liststateviews.h"
 

@@ -1,19 +1,11 @@
-#include "screens/customers/customers_data.h"
+#include "screens/customers/customersdata.h"
 
 #include "core/apiclient.h"
-#include "models/recordreaders.h"
 #include "platform/jsonlists.h"
 
 size_t qHash(const CustomersKey &key, size_t seed) noexcept
 {
     return qHashMulti(seed, key.query, key.tenantId.has_value(), key.tenantId.value_or(0));
-}
-
-CustomerList customersFromReply(const Json &reply)
-{
-    if (!reply.is_object())
-        return {};
-    return CustomerList::of(records::listOf(reply, "customers", [](const Json &e) { return Customer::fromJson(e); }));
 }
 
 const state::FutureFamily<CustomerList, CustomersKey> customersListProvider{
@@ -28,7 +20,8 @@ const state::FutureFamily<CustomerList, CustomersKey> customersListProvider{
         json::ListTakers takers{customers};
         QCoro::Task<Json> asking = ApiClient::instance().getCustomers(q, tenant, std::move(takers));
         const Json reply = co_await std::move(asking);
-        // The reply read as customersFromReply reads it; the list in it was taken, and is empty.
+        // The list was taken out of the reply as it was parsed; what is left says whether there
+        // was one: a reply that is no object, or a member `customers` absent or null, gives none.
         if (!reply.is_object() || !json::optList(reply, "customers"))
             co_return CustomerList();
         co_return customers->records();

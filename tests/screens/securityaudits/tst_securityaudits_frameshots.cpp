@@ -12,8 +12,8 @@
 #include "core/tray/recordingtrayhost.h"
 #include "platform/preferences.h"
 #include "platform/secretstore.h"
-#include "screens/security_audits/securityauditdetail.h"
-#include "screens/security_audits/securityauditsscreen.h"
+#include "screens/securityaudits/securityauditdetail.h"
+#include "screens/securityaudits/securityauditsscreen.h"
 #include "support/await.h"
 #include "support/backendpeer.h"
 

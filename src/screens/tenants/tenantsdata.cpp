@@ -1,4 +1,4 @@
-#include "screens/tenants/tenants_data.h"
+#include "screens/tenants/tenantsdata.h"
 
 #include "core/apiclient.h"
 #include "core/theme/appcolors.h"
@@ -33,7 +33,7 @@ const state::FutureProvider<TenantList> tenantsListProvider{
         json::ListTakers takers{tenants};
         QCoro::Task<Json> asking = ApiClient::instance().getTenants(std::move(takers));
         const Json reply = co_await std::move(asking);
-        // The reply read as tenants::tenantsFromReply reads it; the list in it was taken.
+        // The list was taken out of the reply as it was parsed; a reply that is no list gives none.
         if (!reply.is_array())
             co_return TenantList();
         co_return tenants->records();
@@ -51,13 +51,6 @@ const std::array<ColorToken, 7> colorTokens{{
     {"contentBgColor", "Content background", "#0c0c0f"},
     {"textColor", "Text color", "#f1f0f5"},
 }};
-
-TenantList tenantsFromReply(const Json &reply)
-{
-    if (!reply.is_array())
-        return {};
-    return TenantList::of(json::mapList(reply, [](const Json &e) { return Tenant::fromJson(e); }));
-}
 
 QColor hexColor(const QString &text)
 {

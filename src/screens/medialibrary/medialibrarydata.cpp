@@ -1,4 +1,4 @@
-#include "screens/medialibrary/medialibrary_data.h"
+#include "screens/medialibrary/medialibrarydata.h"
 
 #include "core/apiclient.h"
 
