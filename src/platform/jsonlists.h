@@ -58,6 +58,14 @@ private:
     std::string m_key;
 };
 
+// Takes a list only to drop it: a member whose shape is checked but whose elements are not kept.
+class DroppingTaker final : public ListTaker {
+public:
+    using ListTaker::ListTaker;
+    void restart() override {}
+    void take(Json &&) override {}
+};
+
 // What a list does with an element that is not an object: hands it to the reader like any other
 // (which decides whether it fails), or leaves it out.
 enum class NonObjects { Read, Skip };
@@ -207,6 +215,23 @@ public:
             return QByteArray();
         const KeptSpan &s = m_spans.at(i);
         return QByteArray::fromRawData(m_text.constData() + s.offset, qsizetype(s.length));
+    }
+    // Whether `other` holds the same records: element texts byte for byte (records read already
+    // are compared as records).
+    bool sameElements(const KeptRecords &other) const
+    {
+        if (size() != other.size())
+            return false;
+        if (!m_records.isEmpty() || !other.m_records.isEmpty()) {
+            for (qsizetype i = 0; i < size(); ++i)
+                if (!(at(i) == other.at(i)))
+                    return false;
+            return true;
+        }
+        for (qsizetype i = 0; i < size(); ++i)
+            if (elementText(i) != other.elementText(i))
+                return false;
+        return true;
     }
     // Bytes held by the kept text (shared with others holding the same reply).
     qsizetype textBytes() const { return m_text.size(); }
