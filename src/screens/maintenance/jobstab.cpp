@@ -288,9 +288,10 @@ void JobsTab::deleteJob(int row)
 
 void JobsTab::changeStatus(int row)
 {
-    if (row < 0 || row >= jobs().size())
+    const std::optional<MaintenanceJob> read = jobs().tryRead(row);
+    if (!read)
         return;
-    const MaintenanceJob job = jobs()[row];
+    const MaintenanceJob &job = *read;
     QList<StatusChoice> choices;
     for (const MaChoice &c : maintenance::jobStatuses())
         choices.append(StatusChoice{c.value, c.label});

@@ -33,7 +33,7 @@ MaintenanceJobRows withPriority(const MaintenanceJobRows &jobs, const QString &p
     QList<qsizetype> kept;
     for (qsizetype i = 0; i < jobs.size(); ++i) {
         const int noted = jobs.note(i).priority;
-        if (known >= 0 ? noted == known : noted < 0 && jobs.at(i).priority == priority)
+        if (known >= 0 ? noted == known : noted < 0 && jobs.tryRead(i).value_or(MaintenanceJob()).priority == priority)
             kept.append(i);
     }
     return jobs.picked(kept);

@@ -56,7 +56,7 @@ public:
 private:
     // The asset at `row` as its card shows it (a very long text cut), read once while among the
     // cards read last; valid until another row is asked for.
-    const MaintenanceAsset &shownAt(int row) const { return m_read.get(m_assets.records(), row); }
+    const MaintenanceAsset &shownAt(int row) const { return m_read.get(m_assets.records(), row).cut(); }
 
     MaintenanceAssetRows m_assets;
     json::RecentlyShown<MaintenanceAsset> m_read;
@@ -81,7 +81,7 @@ public:
 private:
     // The job at `row` as its card shows it (a very long text cut), read once while among the
     // cards read last; valid until another row is asked for.
-    const MaintenanceJob &shownAt(int row) const { return m_read.get(m_jobs.records(), row); }
+    const MaintenanceJob &shownAt(int row) const { return m_read.get(m_jobs.records(), row).cut(); }
 
     MaintenanceJobRows m_jobs;
     json::RecentlyShown<MaintenanceJob> m_read;

@@ -428,9 +428,14 @@ void MediaGrid::updateWindow()
         const QSize preview(std::max(0, cell.width() - 2), std::max(0, cell.height() - MediaCard::infoHeight - 1));
         // The card shows the item with its very long texts cut; an image's address is its whole
         // one, to fetch the picture from.
-        MediaLibraryItem item = m_items.shown(i);
-        if (item.isImage())
-            item.url = m_items.at(i).url;
+        const std::optional<json::ShownRecord<MediaLibraryItem>> shown = m_items.tryShown(i);
+        if (!shown)
+            continue;
+        MediaLibraryItem item = shown->cut();
+        if (item.isImage()) {
+            const std::optional<MediaLibraryItem> whole = m_items.tryRead(i);
+            item.url = whole ? whole->url : QString();
+        }
         auto *card = new MediaCard(item, cell.size(), font(), (QSizeF(preview) * dpr).toSize(), &m_cardOwner);
         m_cards.insert(i, card);
         if (MediaThumb *thumb = card->image()) {
@@ -568,15 +573,14 @@ void MediaGrid::mouseReleaseEvent(QMouseEvent *e)
 
 void MediaGrid::openImage(int index)
 {
-    if (index < 0 || index >= m_items.size())
-        return;
-    const MediaLibraryItem item = m_items.at(index);
-    if (item.isImage())
-        showImageLightbox(this, QStringList{item.url}, 0);
+    const std::optional<MediaLibraryItem> item = m_items.tryRead(index);
+    if (item && item->isImage())
+        showImageLightbox(this, QStringList{item->url}, 0);
 }
 
 void MediaGrid::copy(int index)
 {
-    if (index >= 0 && index < m_items.size() && m_onCopy)
-        m_onCopy(m_items.at(index).url);
+    const std::optional<MediaLibraryItem> item = m_items.tryRead(index);
+    if (item && m_onCopy)
+        m_onCopy(item->url);
 }

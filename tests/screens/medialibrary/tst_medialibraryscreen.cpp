@@ -63,7 +63,7 @@ class TestMediaLibraryScreen : public QObject, private testing::ScreenFixture {
     {
         const MediaLibraryItems &items = screen->grid()->items();
         for (int i = 0; i < items.size(); ++i)
-            if (items[i].name == name)
+            if (items.read(i).name == name)
                 return i;
         return -1;
     }
