@@ -443,9 +443,9 @@ QCoro::Task<Json> ApiClient::syncActivityEventsBody(QByteArray body, int timeout
     co_return asMap(r.status, std::move(decoded));
 }
 
-QCoro::Task<Json> ApiClient::getActivitySummary(QDateTime from, QDateTime to)
+QCoro::Task<Json> ApiClient::getActivitySummary(QDateTime from, QDateTime to, json::ListTakers takers)
 {
-    co_return co_await map("GET", QStringLiteral("/api/activity/summary"), period(from, to));
+    co_return co_await mapTaking(QStringLiteral("/api/activity/summary"), period(from, to), std::move(takers));
 }
 
 QCoro::Task<Json> ApiClient::getActivityBreakdown(QDateTime from, QDateTime to, json::ListTakers takers)
@@ -675,9 +675,9 @@ QCoro::Task<void> ApiClient::deleteQuote(qint64 quoteId)
     co_await none("DELETE", QStringLiteral("/api/quotes/") + id(quoteId));
 }
 
-QCoro::Task<Json> ApiClient::getMaintenanceAssets()
+QCoro::Task<Json> ApiClient::getMaintenanceAssets(json::ListTakers takers)
 {
-    co_return co_await list(QStringLiteral("/api/maintenance/assets"), Query{});
+    co_return co_await list(QStringLiteral("/api/maintenance/assets"), Query{}, std::move(takers));
 }
 
 QCoro::Task<Json> ApiClient::createMaintenanceAsset(Json fields)
@@ -772,10 +772,11 @@ QCoro::Task<Json> ApiClient::updateFeatureRequestStatus(qint64 requestId, QStrin
     co_return co_await map("PATCH", QStringLiteral("/api/feature-requests"), std::nullopt, b);
 }
 
-QCoro::Task<Json> ApiClient::getMediaLibrary(std::optional<QString> category, std::optional<QString> q)
+QCoro::Task<Json> ApiClient::getMediaLibrary(std::optional<QString> category, std::optional<QString> q,
+                                             json::ListTakers takers)
 {
     Query query;
     addWhenNotEmpty(query, "q", q);
     addWhenNotEmpty(query, "category", category);
-    co_return co_await map("GET", QStringLiteral("/api/media-library"), orNone(query));
+    co_return co_await mapTaking(QStringLiteral("/api/media-library"), orNone(query), std::move(takers));
 }

@@ -91,7 +91,7 @@ public:
     QCoro::Task<Json> syncActivityEvents(Json events, QString hostname, int timeoutMs = 0);
     // The same upload with its body already written as JSON ({"hostname":..,"events":[..]}).
     QCoro::Task<Json> syncActivityEventsBody(QByteArray body, int timeoutMs = 0);
-    QCoro::Task<Json> getActivitySummary(QDateTime from, QDateTime to);
+    QCoro::Task<Json> getActivitySummary(QDateTime from, QDateTime to, json::ListTakers takers = {});
     QCoro::Task<Json> getActivityBreakdown(QDateTime from, QDateTime to, json::ListTakers takers = {});
     QCoro::Task<Json> getWorklogSuggestions(QDateTime from, QDateTime to, json::ListTakers takers = {});
     QCoro::Task<Json> createActivityRule(QString value, std::optional<qint64> tenantId,
@@ -147,7 +147,7 @@ public:
     QCoro::Task<Json> createQuote(Json fields);
     QCoro::Task<Json> updateQuote(qint64 id, Json fields);
     QCoro::Task<void> deleteQuote(qint64 id);
-    QCoro::Task<Json> getMaintenanceAssets();
+    QCoro::Task<Json> getMaintenanceAssets(json::ListTakers takers = {});
     QCoro::Task<Json> createMaintenanceAsset(Json fields);
     QCoro::Task<Json> updateMaintenanceAsset(qint64 id, Json fields);
     QCoro::Task<void> deleteMaintenanceAsset(qint64 id);
@@ -169,7 +169,8 @@ public:
     QCoro::Task<Json> getFeatureRequests(std::optional<QString> q = {}, std::optional<QString> status = {},
                                         json::ListTakers takers = {});
     QCoro::Task<Json> updateFeatureRequestStatus(qint64 id, QString status);
-    QCoro::Task<Json> getMediaLibrary(std::optional<QString> category = {}, std::optional<QString> q = {});
+    QCoro::Task<Json> getMediaLibrary(std::optional<QString> category = {}, std::optional<QString> q = {},
+                                      json::ListTakers takers = {});
 
     // ---- the shared steps, public for the few callers that need a raw reply ----
     // A reply body larger than this is refused before it is read whole.

@@ -38,6 +38,19 @@ QString ActivitySummary::readText(const Json &map, const char *key, const QStrin
     return json::textForm(*it);
 }
 
+ActivityBar ActivitySummary::barOf(const Json &element, const char *labelKey)
+{
+    return ActivityBar{readText(element, labelKey, QStringLiteral("Unknown")), readInt(element, "seconds")};
+}
+
+ActivityDay ActivitySummary::dayOf(const Json &element)
+{
+    const auto it = element.find("day");
+    // An absent day reads as the text "null", as a null one does.
+    const QString day = it == element.end() ? QStringLiteral("null") : json::textForm(*it);
+    return ActivityDay{day, readInt(element, "seconds")};
+}
+
 ActivitySummary ActivitySummary::fromJson(const Json &map)
 {
     json::asObject(map, "activity summary");
@@ -49,7 +62,7 @@ ActivitySummary ActivitySummary::fromJson(const Json &map)
         for (const Json &e : *list) {
             if (!e.is_object())
                 continue;
-            out.append(ActivityBar{readText(e, labelKey, QStringLiteral("Unknown")), readInt(e, "seconds")});
+            out.append(barOf(e, labelKey));
         }
         return out;
     };
@@ -70,12 +83,44 @@ ActivitySummary ActivitySummary::fromJson(const Json &map)
         for (const Json &e : *days) {
             if (!e.is_object())
                 continue;
-            const auto it = e.find("day");
-            // An absent day reads as the text "null", as a null one does.
-            const QString day = it == e.end() ? QStringLiteral("null") : json::textForm(*it);
-            s.byDay.append(ActivityDay{day, readInt(e, "seconds")});
+            s.byDay.append(dayOf(e));
         }
     }
+    return s;
+}
+
+namespace {
+
+std::shared_ptr<json::RecordTaker<ActivityBar>> activityBarTaker(const char *key, const char *labelKey)
+{
+    return json::takeRecords<ActivityBar>(
+        key, [labelKey](const Json &e) { return ActivitySummary::barOf(e, labelKey); }, json::NonObjects::Skip);
+}
+
+} // namespace
+
+ActivitySummaryTakers::ActivitySummaryTakers()
+    : m_category(activityBarTaker("byCategory", "category")), m_project(activityBarTaker("byProject", "project")),
+      m_tenant(activityBarTaker("byTenant", "tenant")), m_ticket(activityBarTaker("byTicket", "ticket")),
+      m_days(json::takeRecords<ActivityDay>("byDay", &ActivitySummary::dayOf, json::NonObjects::Skip)),
+      m_apps(std::make_shared<json::DroppingTaker>("byApp"))
+{
+}
+
+json::ListTakers ActivitySummaryTakers::all() const
+{
+    return {m_category, m_project, m_tenant, m_ticket, m_days, m_apps};
+}
+
+ActivitySummary ActivitySummaryTakers::summaryOf(const Json &reply) const
+{
+    // The reply's taken lists are empty in it: its shape is checked as fromJson checks any reply.
+    ActivitySummary s = ActivitySummary::fromJson(reply);
+    s.byCategory = m_category->records();
+    s.byProject = m_project->records();
+    s.byTenant = m_tenant->records();
+    s.byTicket = m_ticket->records();
+    s.byDay = m_days->records();
     return s;
 }
 

@@ -32,6 +32,23 @@ MaintenanceAsset MaintenanceAsset::fromJson(const Json &map)
     return a;
 }
 
+MaintenanceAssetNote MaintenanceAssetNote::of(const Json &element)
+{
+    MaintenanceAssetNote n;
+    n.id = json::reqInt(element, "id");
+    n.tenantId = json::reqInt(element, "tenantId");
+    n.name = json::reqString(element, "name");
+    if (n.name.size() > nameLength) {
+        // Cut at a character's start: never between the halves of a pair.
+        const qsizetype at = n.name.at(nameLength - 1).isHighSurrogate() ? nameLength - 1 : nameLength;
+        n.name = n.name.left(at) + QChar(0x2026);
+    }
+    n.url = json::optString(element, "url").has_value();
+    const Json *tenant = json::optObject(element, "tenant");
+    n.tenant = tenant != nullptr;
+    return n;
+}
+
 namespace maintenance {
 
 const QList<MaChoice> &assetKinds()

@@ -1,7 +1,7 @@
 #pragma once
 // The maintained assets of a tenant as the back end's maintenance endpoints return them, with the
 // asset kinds and their labels.
-#include "platform/json.h"
+#include "platform/jsonnotes.h"
 
 #include <QList>
 #include <QString>
@@ -38,6 +38,25 @@ struct MaintenanceAsset {
 };
 
 using MaintenanceAssetList = QList<MaintenanceAsset>;
+
+// What the asset lists need of every asset at once, noted as the asset came: the lines its card
+// has (which set the card's height), and its id, tenant and name for the pickers that list every
+// asset. A very long name is cut (ended with "…"): a picker shows a line of it.
+struct MaintenanceAssetNote {
+    qint64 id = 0;
+    qint64 tenantId = 0;
+    QString name;
+    bool url = false;
+    bool tenant = false;
+
+    static constexpr qsizetype nameLength = 500;
+    // Read from the asset in `element` as MaintenanceAsset::fromJson reads it.
+    static MaintenanceAssetNote of(const Json &element);
+};
+
+// The asset list as the maintenance screen keeps it: each asset as the text it came in, read when
+// its card is shown or acted on, and its note.
+using MaintenanceAssetRows = json::NotedRecords<MaintenanceAsset, MaintenanceAssetNote>;
 
 namespace maintenance {
 

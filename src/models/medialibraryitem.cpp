@@ -73,10 +73,19 @@ MediaResult MediaResult::fromReply(const Json &reply)
     MediaResult r;
     if (!reply.is_object())
         return r;
-    r.items = records::listOf(reply, "items", [](const Json &e) { return MediaLibraryItem::fromJson(e); });
+    r.items = MediaLibraryItems::of(records::listOf(reply, "items", [](const Json &e) { return MediaLibraryItem::fromJson(e); }));
     if (const Json *cats = json::optList(reply, "categories")) {
         for (const Json &c : *cats)
             r.categories.append(json::textForm(c));
     }
+    return r;
+}
+
+MediaResult MediaResult::fromReply(const Json &reply, json::KeepingTaker<MediaLibraryItem> &items)
+{
+    // The shape of the reply first, as fromReply checks it; then the first bad item, if any.
+    MediaResult r = fromReply(reply);
+    if (reply.is_object() && json::optList(reply, "items"))
+        r.items = items.records();
     return r;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // One asset of the media library (an image or any other file with its public address), and one
 // answer of the library: its items and its categories.
-#include "platform/json.h"
+#include "platform/jsonlists.h"
 
 #include <QList>
 #include <QString>
@@ -31,12 +31,18 @@ struct MediaLibraryItem {
 };
 
 using MediaLibraryItemList = QList<MediaLibraryItem>;
+// The items of an answer as the library keeps them: each as the text it came in, read when its
+// card is made or acted on.
+using MediaLibraryItems = json::KeptRecords<MediaLibraryItem>;
 
 struct MediaResult {
-    MediaLibraryItemList items;
+    MediaLibraryItems items;
     QStringList categories;
 
     // `items` and `categories` of the reply: each a list or absent/null (none); any other type, or
     // an item that is not a readable object, fails the whole answer.
     static MediaResult fromReply(const Json &reply);
+    // The same for a reply parsed with `items` taking its items (see json::parseTaking): the
+    // reply's own list is empty, and the items are the taker's.
+    static MediaResult fromReply(const Json &reply, json::KeepingTaker<MediaLibraryItem> &items);
 };

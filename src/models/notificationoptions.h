@@ -75,9 +75,11 @@ public:
 
     qsizetype size() const { return m_rows.size(); }
     bool isEmpty() const { return m_rows.isEmpty(); }
-    // The recipient at `i` whole, and as a row shows it (long texts cut with "…").
-    NotificationRecipient at(qsizetype i) const { return m_rows.at(i); }
-    NotificationRecipient shown(qsizetype i) const { return m_rows.shown(i); }
+    // A fresh copy of the recipient at `i` whole (throws as json::KeptRecords::read), and as a
+    // row shows it (long texts cut with "…").
+    NotificationRecipient read(qsizetype i) const { return m_rows.read(i); }
+    std::optional<NotificationRecipient> tryRead(qsizetype i) const noexcept { return m_rows.tryRead(i); }
+    json::ShownRecord<NotificationRecipient> shown(qsizetype i) const { return m_rows.shown(i); }
     const json::KeptRecords<NotificationRecipient> &records() const { return m_rows.records(); }
     // The name and the e-mail of `i`, whole ("" out of range).
     QString name(qsizetype i) const;

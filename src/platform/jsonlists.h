@@ -12,8 +12,8 @@
 
 #include <exception>
 #include <functional>
-#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +56,14 @@ public:
 
 private:
     std::string m_key;
+};
+
+// Takes a list only to drop it: a member whose shape is checked but whose elements are not kept.
+class DroppingTaker final : public ListTaker {
+public:
+    using ListTaker::ListTaker;
+    void restart() override {}
+    void take(Json &&) override {}
 };
 
 // What a list does with an element that is not an object: hands it to the reader like any other
@@ -111,10 +119,41 @@ private:
     std::exception_ptr m_error;
 };
 
+template<class Record>
+class KeptRecords;
+template<class Record, qsizetype Kept>
+class RecentlyShown;
+template<class Record>
+class KeepingTaker;
+
+// A record as a list shows it: read from its text with every very long text cut and ended with
+// "…" (a line or two of a card shows far less). It is for painting and measuring a row only, and
+// is a type of its own so that nothing that saves or acts on a record (a form, an action) can be
+// handed one: those read the whole record (KeptRecords::read).
+template<class Record>
+class ShownRecord {
+public:
+    const Record *operator->() const { return &m_record; }
+    // The record with its long texts cut, for a view that paints or measures it.
+    const Record &cut() const { return m_record; }
+
+private:
+    template<class>
+    friend class KeptRecords;
+    template<class, qsizetype>
+    friend class RecentlyShown;
+    template<class>
+    friend class KeepingTaker;
+    explicit ShownRecord(Record record) : m_record(std::move(record)) {}
+    Record m_record;
+};
+
 // The records of a list kept as the text of their elements, each read into a record only when it
 // is asked for: a long list costs about its text, not its records. The text is shared with the
 // reply it was parsed from (or, where the list was a small part of its reply, copied out on its
-// own). Copies share everything.
+// own). Copies share everything. Nothing here hands out a record that could be mistaken for the
+// list's own: every record is a fresh copy, read by a function that says so, and there is no
+// subscript and no iterator.
 template<class Record>
 class KeptRecords {
 public:
@@ -132,81 +171,87 @@ public:
     qsizetype size() const { return m_records.isEmpty() ? m_spans.size() : m_records.size(); }
     qsizetype count() const { return size(); }
     bool isEmpty() const { return size() == 0; }
-    // The record at `i`, read from its text (a default record out of range, which never throws).
-    Record at(qsizetype i) const
+    // A fresh copy of the whole record at `i`, read from its text. Throws FormatError for a row
+    // out of range, and the reader's own error (TypeError, FormatError) for a text that does not
+    // read: never a default record.
+    Record read(qsizetype i) const
     {
         if (i < 0 || i >= size())
-            return Record();
+            throw FormatError(QStringLiteral("No record at row %1 of a list of %2").arg(i).arg(size()));
         if (!m_records.isEmpty())
             return m_records.at(i);
+        return m_read(json::parse(spanText(i)));
+    }
+    // Fresh copies of every record, in order: each read whole (a long list costs its records
+    // again); throws as read() does.
+    QList<Record> readAll() const
+    {
+        if (!m_records.isEmpty())
+            return m_records;
+        QList<Record> out;
+        out.reserve(size());
+        for (qsizetype i = 0; i < size(); ++i)
+            out.append(read(i));
+        return out;
+    }
+    // The same, or none for a row out of range or a text that does not read.
+    std::optional<Record> tryRead(qsizetype i) const noexcept
+    {
         try {
-            return m_read(json::parse(elementText(i)));
+            return read(i);
         } catch (...) {
-            // Its text was read into a record once already: it reads the same again.
-            return Record();
+            return std::nullopt;
         }
     }
-    Record operator[](qsizetype i) const { return at(i); }
-
-    // Walks the records in order, each read as it is reached.
-    class const_iterator {
-    public:
-        using iterator_category = std::input_iterator_tag;
-        using value_type = Record;
-        using difference_type = qsizetype;
-        using pointer = void;
-        using reference = Record;
-        const_iterator() = default;
-        const_iterator(const KeptRecords *list, qsizetype at) : m_list(list), m_at(at) {}
-        Record operator*() const { return m_list->at(m_at); }
-        // The record read, held for as long as the member access that asked for it.
-        struct Held {
-            Record record;
-            const Record *operator->() const { return &record; }
-        };
-        Held operator->() const { return Held{m_list->at(m_at)}; }
-        const_iterator &operator++()
-        {
-            ++m_at;
-            return *this;
-        }
-        const_iterator operator++(int)
-        {
-            const_iterator before = *this;
-            ++m_at;
-            return before;
-        }
-        bool operator==(const const_iterator &other) const { return m_at == other.m_at; }
-
-    private:
-        const KeptRecords *m_list = nullptr;
-        qsizetype m_at = 0;
-    };
-    const_iterator begin() const { return const_iterator(this, 0); }
-    const_iterator end() const { return const_iterator(this, size()); }
-    Record value(qsizetype i) const { return at(i); }
-    Record first() const { return at(0); }
     // The record at `i` as a list shows it: for a long element, read once when it came, with
-    // every text longer than `shownTextBytes` cut there and ended with "…" (a line or two shows
-    // far less); else at(i).
-    Record shown(qsizetype i) const
+    // every text longer than `shownTextBytes` cut there and ended with "…"; else read(i). Throws
+    // as read() does.
+    ShownRecord<Record> shown(qsizetype i) const
     {
         const auto it = std::lower_bound(m_shown.cbegin(), m_shown.cend(), i,
-                                         [](const std::pair<qsizetype, Record> &e, qsizetype at) { return e.first < at; });
+                                         [](const std::pair<qsizetype, ShownRecord<Record>> &e, qsizetype at) { return e.first < at; });
         if (it != m_shown.cend() && it->first == i)
             return it->second;
-        return at(i);
+        return ShownRecord<Record>(read(i));
+    }
+    // The same, or none (as tryRead).
+    std::optional<ShownRecord<Record>> tryShown(qsizetype i) const noexcept
+    {
+        try {
+            return shown(i);
+        } catch (...) {
+            return std::nullopt;
+        }
     }
     // Elements of more bytes than this keep a shown form, and texts are cut in it to this.
     static constexpr qsizetype shownFromBytes = 8 * 1024;
     static constexpr qsizetype shownTextBytes = 2000;
-    // The text of the element at `i` as the reply had it (valid while this list is).
+    // A copy of the text of the element at `i` as the reply had it (empty out of range); it
+    // holds its own bytes.
     QByteArray elementText(qsizetype i) const
     {
-        if (i < 0 || i >= m_spans.size())
-            return QByteArray();
-        const KeptSpan &s = m_spans.at(i);
-        return QByteArray::fromRawData(m_text.constData() + s.offset, qsizetype(s.length));
+        const QByteArray view = spanText(i);
+        return QByteArray(view.constData(), view.size());
+    }
+    // Whether `other` holds the same records: element texts byte for byte (records read already
+    // are compared as records).
+    bool sameElements(const KeptRecords &other) const
+    {
+        if (size() != other.size())
+            return false;
+        if (!m_records.isEmpty() || !other.m_records.isEmpty()) {
+            for (qsizetype i = 0; i < size(); ++i) {
+                const std::optional<Record> mine = tryRead(i);
+                const std::optional<Record> theirs = other.tryRead(i);
+                if (!mine || !theirs || !(*mine == *theirs))
+                    return false;
+            }
+            return true;
+        }
+        for (qsizetype i = 0; i < size(); ++i)
+            if (spanText(i) != other.spanText(i))
+                return false;
+        return true;
     }
     // Bytes held by the kept text (shared with others holding the same reply).
     qsizetype textBytes() const { return m_text.size(); }
@@ -229,7 +274,7 @@ public:
             if (r < 0 || r >= m_spans.size())
                 continue;
             const auto it = std::lower_bound(m_shown.cbegin(), m_shown.cend(), r,
-                                             [](const std::pair<qsizetype, Record> &e, qsizetype at) { return e.first < at; });
+                                             [](const std::pair<qsizetype, ShownRecord<Record>> &e, qsizetype at) { return e.first < at; });
             if (it != m_shown.cend() && it->first == r)
                 out.m_shown.append({out.m_spans.size(), it->second});
             out.m_spans.append(m_spans.at(r));
@@ -244,10 +289,18 @@ private:
         quint32 offset = 0;
         quint32 length = 0;
     };
+    // The text of the element at `i`, not copied: valid while this list is.
+    QByteArray spanText(qsizetype i) const
+    {
+        if (i < 0 || i >= m_spans.size())
+            return QByteArray();
+        const KeptSpan &s = m_spans.at(i);
+        return QByteArray::fromRawData(m_text.constData() + s.offset, qsizetype(s.length));
+    }
     QByteArray m_text;
     QList<KeptSpan> m_spans;
     QList<Record> m_records;
-    QList<std::pair<qsizetype, Record>> m_shown; // by index, in order
+    QList<std::pair<qsizetype, ShownRecord<Record>>> m_shown; // by index, in order
     Reader m_read = nullptr;
 };
 
@@ -257,21 +310,28 @@ private:
 template<class Record, qsizetype Kept = 48>
 class RecentlyShown {
 public:
-    // The shown form of the record at `row` of `list`.
-    const Record &get(const KeptRecords<Record> &list, int row) const
+    // The shown form of the record at `row` of `list`. A row that cannot be read (out of range)
+    // shows blank: a view paints it, while whatever acts on a row reads it whole and fails.
+    const ShownRecord<Record> &get(const KeptRecords<Record> &list, int row) const
     {
         for (qsizetype i = m_read.size() - 1; i >= 0; --i)
             if (m_read.at(i).first == row)
                 return m_read.at(i).second;
-        if (m_read.size() >= Kept)
-            m_read.removeFirst();
-        m_read.append({row, list.shown(row)});
-        return m_read.last().second;
+        try {
+            ShownRecord<Record> shown = list.shown(row);
+            if (m_read.size() >= Kept)
+                m_read.removeFirst();
+            m_read.append({row, std::move(shown)});
+            return m_read.last().second;
+        } catch (...) {
+            static const ShownRecord<Record> blank{Record()};
+            return blank;
+        }
     }
     void clear() { m_read.clear(); }
 
 private:
-    mutable QList<std::pair<int, Record>> m_read;
+    mutable QList<std::pair<int, ShownRecord<Record>>> m_read;
 };
 
 // A copy of `value` whose texts longer than `bytes` are cut there (at a character's start) and
@@ -370,7 +430,7 @@ private:
     void keepShown(const Json &element)
     {
         try {
-            m_shown.append({m_spans.size(), m_read(cutTexts(element, KeptRecords<Record>::shownTextBytes))});
+            m_shown.append({m_spans.size(), ShownRecord<Record>(m_read(cutTexts(element, KeptRecords<Record>::shownTextBytes)))});
         } catch (...) {
             // A text that reads only whole (none the records have) is read whole when shown.
         }
@@ -381,7 +441,7 @@ private:
     QByteArray m_own;
     QList<typename KeptRecords<Record>::KeptSpan> m_spans;
     QList<bool> m_inOwn;
-    QList<std::pair<qsizetype, Record>> m_shown;
+    QList<std::pair<qsizetype, ShownRecord<Record>>> m_shown;
     std::exception_ptr m_error;
 };
 

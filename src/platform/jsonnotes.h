@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -17,7 +18,7 @@ template<class Record, class Note>
 class NotingTaker;
 
 // The records of a list kept as their text, and a note per record, in the same order. Copies
-// share everything.
+// share everything. As with KeptRecords, records are read by name, never by subscript.
 template<class Record, class Note>
 class NotedRecords {
 public:
@@ -38,10 +39,13 @@ public:
     qsizetype size() const { return m_records.size(); }
     qsizetype count() const { return size(); }
     bool isEmpty() const { return size() == 0; }
-    // The whole record at `i`, read from its text (a default record out of range).
-    Record at(qsizetype i) const { return m_records.at(i); }
+    // A fresh copy of the whole record at `i`, read from its text; throws as KeptRecords::read.
+    Record read(qsizetype i) const { return m_records.read(i); }
+    QList<Record> readAll() const { return m_records.readAll(); }
+    // The same, or none (see KeptRecords::tryRead).
+    std::optional<Record> tryRead(qsizetype i) const noexcept { return m_records.tryRead(i); }
     // The record at `i` as a row shows it: long texts cut (see KeptRecords::shown).
-    Record shown(qsizetype i) const { return m_records.shown(i); }
+    ShownRecord<Record> shown(qsizetype i) const { return m_records.shown(i); }
     // The note of the record at `i` (a default note out of range).
     Note note(qsizetype i) const { return i >= 0 && i < m_notes.size() ? m_notes.at(i) : Note(); }
     const Records &records() const { return m_records; }
@@ -57,9 +61,6 @@ public:
                 out.m_notes.append(note(r));
         return out;
     }
-
-    typename Records::const_iterator begin() const { return m_records.begin(); }
-    typename Records::const_iterator end() const { return m_records.end(); }
 
 private:
     template<class, class>

@@ -6,6 +6,7 @@
 // key current at that moment. The screen keeps its key, its header, its views and its texts.
 #include "core/services.h"
 #include "platform/jsonlists.h"
+#include "platform/jsonnotes.h"
 #include "platform/state.h"
 #include "widgets/recordaction.h"
 #include "widgets/recordlistarea.h"
@@ -54,13 +55,23 @@ struct SearchKey {
     }
 };
 
-// The record at `row` of `list`, none outside it.
-template<class List>
-auto rowOf(const List &list, int row) -> std::optional<std::decay_t<decltype(list[0])>>
+// The record at `row` of `list`, none outside it (nor, for a kept list, when it fails to read).
+template<class Record>
+std::optional<Record> rowOf(const QList<Record> &list, int row)
 {
     if (row < 0 || row >= list.size())
         return std::nullopt;
-    return list[row];
+    return list.at(row);
+}
+template<class Record>
+std::optional<Record> rowOf(const json::KeptRecords<Record> &list, int row)
+{
+    return list.tryRead(row);
+}
+template<class Record, class Note>
+std::optional<Record> rowOf(const json::NotedRecords<Record, Note> &list, int row)
+{
+    return list.tryRead(row);
 }
 
 // The card of a row of `list`, made by `cardOf` when a card list asks for it. A kept list reads
@@ -71,7 +82,7 @@ RecordCardModel::CardReader cardReader(const json::KeptRecords<Record> &list,
                                        std::function<RecordCardData(const Record &)> cardOf)
 {
     auto recent = std::make_shared<json::RecentlyShown<Record>>();
-    return [list, recent, cardOf = std::move(cardOf)](int row) { return cardOf(recent->get(list, row)); };
+    return [list, recent, cardOf = std::move(cardOf)](int row) { return cardOf(recent->get(list, row).cut()); };
 }
 
 template<class Record>

@@ -150,8 +150,9 @@ TicketCardList::TicketCardList(QWidget *parent) : PaintedRowList(parent), m_tick
     m_tick->setInterval(16);
     connect(m_tick, &QTimer::timeout, this, &TicketCardList::tick);
     connect(this, &PaintedRowList::zonePressed, this, [this](int row, int) {
-        if (row >= 0 && row < m_tickets.size())
-            Q_EMIT ticketTapped(ticket(row).id);
+        // The shown form carries the id: a long ticket is not read whole for it.
+        if (const auto shown = m_tickets.tryShown(row))
+            Q_EMIT ticketTapped((*shown)->id);
     });
     // The cards move under a still pointer (a scroll, a reload): the hover look follows.
     connect(keys(), &RowKeys::hoverChanged, this, [this](int, int row) { setHover(row); });
@@ -181,16 +182,16 @@ void TicketCardList::setTickets(TicketList tickets)
 
 qint64 TicketCardList::now() const { return m_clock.elapsed(); }
 
-Ticket TicketCardList::ticket(int row) const
+const Ticket &TicketCardList::shownTicket(int row) const
 {
-    return m_read.get(m_tickets, row);
+    return m_read.get(m_tickets, row).cut();
 }
 
-QString TicketCardList::numberText(int row) const { return QStringLiteral("#%1").arg(ticket(row).id); }
+QString TicketCardList::numberText(int row) const { return QStringLiteral("#%1").arg(shownTicket(row).id); }
 
 QString TicketCardList::descriptionLine(int row) const
 {
-    const Ticket &t = ticket(row);
+    const Ticket &t = shownTicket(row);
     if (!t.description || t.description->isEmpty())
         return {};
     return t.description->section(QLatin1Char('\n'), 0, 0);
@@ -198,28 +199,28 @@ QString TicketCardList::descriptionLine(int row) const
 
 QString TicketCardList::openerText(int row) const
 {
-    const Ticket &t = ticket(row);
+    const Ticket &t = shownTicket(row);
     return t.openedBy ? t.openedBy->displayName() : QStringLiteral("\u2014");
 }
 
 QString TicketCardList::assigneeText(int row) const
 {
-    const Ticket &t = ticket(row);
+    const Ticket &t = shownTicket(row);
     return t.assignee ? t.assignee->displayName() : QString();
 }
 
 QString TicketCardList::commentText(int row) const
 {
-    const Ticket &t = ticket(row);
+    const Ticket &t = shownTicket(row);
     return t.commentCount > 0 ? QString::number(t.commentCount) : QString();
 }
 
-QString TicketCardList::timeText(int row) const { return relativeTimeText(ticket(row).createdAt); }
+QString TicketCardList::timeText(int row) const { return relativeTimeText(shownTicket(row).createdAt); }
 
 QStringList TicketCardList::titleLines(int row, int width) const
 {
     // Only what two lines can show is laid out, whatever the title's length.
-    QStringList lines = rowlayout::elideLines(ticket(row).title, ticketCardFonts().title, width, 2);
+    QStringList lines = rowlayout::elideLines(shownTicket(row).title, ticketCardFonts().title, width, 2);
     if (lines.isEmpty())
         lines.append(QString());
     return lines;
@@ -389,7 +390,7 @@ int TicketCardList::rowHeight(int row, int width) const
     const int titleLine = QFontMetrics(f.title).lineSpacing();
     int h = ticketCardPadTop + ticketCardBadgeLine + 8
             + titleLine * int(titleLines(row, ticketCardContentWidth(width)).size());
-    const Ticket &t = ticket(row);
+    const Ticket &t = shownTicket(row);
     if (t.description && !t.description->isEmpty() && !t.description->startsWith(u'\n'))
         h += 4 + QFontMetrics(f.description).lineSpacing();
     h += 10 + ticketCardMetaLine + ticketCardPadBottom;
@@ -401,7 +402,7 @@ QList<PaintedRowList::Zone> TicketCardList::zones(const QRect &box, int) const {
 void TicketCardList::paintRow(QPainter &p, const QRect &rect, int row, bool) const
 {
     const TicketCardFonts &f = ticketCardFonts();
-    const Ticket ticket = TicketCardList::ticket(row);
+    const Ticket ticket = shownTicket(row);
     const qreal entry = entryProgress(row);
     if (entry < 1.0 || m_looks.contains(row))
         ensureTicking();

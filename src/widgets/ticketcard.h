@@ -32,12 +32,12 @@ public:
     void setTickets(TicketList tickets);
     const TicketList &tickets() const { return m_tickets; }
     // The ticket of card `row` as the card shows it (see KeptRecords::shown), read once for as
-    // long as its card is among the last ones asked for.
-    Ticket ticket(int row) const;
+    // long as its card is among the last ones asked for; valid until another row is asked for.
+    const Ticket &shownTicket(int row) const;
 
     // What card `row` shows.
     QString numberText(int row) const;
-    QString titleText(int row) const { return ticket(row).title; }
+    QString titleText(int row) const { return shownTicket(row).title; }
     // The description's first line; empty when there is none.
     QString descriptionLine(int row) const;
     QString openerText(int row) const;

@@ -52,8 +52,9 @@ private slots:
 
     void getTicketsFromSampleData()
     {
-        const TicketList all = testing::await(m_repo->getTickets(u"all"_s, u"all"_s));
-        QVERIFY(all.size() >= 10);
+        const TicketList kept = testing::await(m_repo->getTickets(u"all"_s, u"all"_s));
+        QVERIFY(kept.size() >= 10);
+        const QList<Ticket> all = kept.readAll();
         const auto first = std::find_if(all.begin(), all.end(), [](const Ticket &t) { return t.id == 1; });
         QVERIFY(first != all.end());
         QCOMPARE(first->status, u"OPEN"_s);
@@ -79,7 +80,7 @@ private slots:
     {
         const TicketList high = testing::await(m_repo->getTickets(u"all"_s, u"open"_s, u"HIGH"_s, 1));
         QVERIFY(!high.isEmpty());
-        for (const Ticket &t : high) {
+        for (const Ticket &t : high.readAll()) {
             QCOMPARE(t.priority, u"HIGH"_s);
             QCOMPARE(*t.tenantId, 1);
         }

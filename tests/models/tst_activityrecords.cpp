@@ -17,6 +17,27 @@ qint64 barSeconds(const QByteArray &seconds)
     const Json reply = Json::parse("{\"byTenant\":[{\"tenant\":\"A\"" + member + "}]}");
     return ActivitySummary::fromJson(reply).byTenant.at(0).seconds;
 }
+// The summary of `text` as the activity screen reads a reply: its lists taken while it is parsed.
+ActivitySummary takenSummary(const QByteArray &text)
+{
+    const ActivitySummaryTakers lists;
+    const Json reply = json::parseTaking(text, lists.all());
+    return lists.summaryOf(reply);
+}
+// Every figure and text of a summary, in order.
+QStringList summaryFigures(const ActivitySummary &s)
+{
+    QStringList out{QString::number(s.trackedSec), QString::number(s.activeSec), QString::number(s.idleSec)};
+    for (const QList<ActivityBar> *bars : {&s.byCategory, &s.byProject, &s.byTenant, &s.byTicket}) {
+        out << u"|"_s;
+        for (const ActivityBar &b : *bars)
+            out << b.label << QString::number(b.seconds);
+    }
+    out << u"|"_s;
+    for (const ActivityDay &d : s.byDay)
+        out << d.day << QString::number(d.seconds);
+    return out;
+}
 double suggestionHours(const QByteArray &hours)
 {
     const std::string member = hours.isEmpty() ? std::string() : ",\"hours\":" + hours.toStdString();
@@ -131,8 +152,10 @@ private Q_SLOTS:
         const Json map = Json::parse(reply.toStdString());
         if (fails) {
             QVERIFY_THROWS_EXCEPTION(TypeError, ActivitySummary::fromJson(map));
+            QVERIFY_THROWS_EXCEPTION(TypeError, takenSummary(reply));
             return;
         }
+        QCOMPARE(summaryFigures(takenSummary(reply)), summaryFigures(ActivitySummary::fromJson(map)));
         const ActivitySummary s = ActivitySummary::fromJson(map);
         QCOMPARE(s.trackedSec + s.activeSec + s.idleSec, 0);
         QVERIFY(s.byCategory.isEmpty() && s.byProject.isEmpty() && s.byTenant.isEmpty() && s.byTicket.isEmpty()
@@ -141,13 +164,17 @@ private Q_SLOTS:
 
     void summaryFields()
     {
-        const ActivitySummary s = ActivitySummary::fromJson(parsed(R"({
+        const char *text = R"({
             "totals": {"trackedSec": 100, "activeSec": "60", "idleSec": 40.7},
             "byCategory": [1, "text", {"category": "Dev", "seconds": "60"}],
             "byProject": [{"seconds": 5}, {"project": null, "seconds": 1}],
             "byTenant": [{"tenant": 7, "seconds": 2, "tenantId": 7}],
             "byTicket": [],
-            "byDay": [{"day": "2025-03-05", "seconds": 10}, {"seconds": 3}, "x"]})"));
+            "byApp": [{"app": "code", "seconds": 9}, 3],
+            "byDay": [{"day": "2025-03-05", "seconds": 10}, {"seconds": 3}, "x"]})";
+        const ActivitySummary s = ActivitySummary::fromJson(parsed(text));
+        // Read from a reply whose lists were taken as it was parsed, it is the same summary.
+        QCOMPARE(summaryFigures(takenSummary(text)), summaryFigures(s));
         QCOMPARE(s.trackedSec, 100);
         QCOMPARE(s.activeSec, 60);
         QCOMPARE(s.idleSec, 40);

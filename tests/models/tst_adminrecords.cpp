@@ -205,9 +205,9 @@ private slots:
         const NotificationOptions o = NotificationOptions::fromJson(adminJs(
             R"({"templates": [{"id": 2, "name": "Std", "isDefault": true, "subject": "S"}, {"id": 3, "name": null}]})"));
         QCOMPARE(o.templates.size(), 2);
-        QCOMPARE(o.templates[0].label(), u"Std (default)"_s);
-        QCOMPARE(o.templates[1].label(), u"Template"_s);
-        QCOMPARE(o.templates[1].isDefault, false);
+        QCOMPARE(o.templates.read(0).label(), u"Std (default)"_s);
+        QCOMPARE(o.templates.read(1).label(), u"Template"_s);
+        QCOMPARE(o.templates.read(1).isDefault, false);
     }
 
     void counts_data()

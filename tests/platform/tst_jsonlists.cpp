@@ -5,11 +5,56 @@
 
 #include <QtTest>
 
+#include <concepts>
 #include <memory>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A kept list is no QList: it has no subscript and no iterator that would hand out copies
+// passing for its own records, reads only through functions that say what they give, and its
+// cut form for rows is a type of its own that nothing taking a record accepts.
+struct JlRecord {
+    qint64 id = 0;
+    QString title;
+};
+void jlSaves(const JlRecord &) {}
+template<class L>
+concept JlSubscripted = requires(const L &l) { l[0]; };
+template<class L>
+concept JlIterated = requires(const L &l) { l.begin(); };
+template<class L>
+concept JlAtLikeAList = requires(const L &l) { l.at(0); };
+template<class L>
+concept JlValueLikeAList = requires(const L &l) { l.value(0); } || requires(const L &l) { l.first(); };
+using JlKept = json::KeptRecords<JlRecord>;
+using JlNoted = json::NotedRecords<JlRecord, bool>;
+// The checks themselves catch a QList.
+static_assert(JlSubscripted<QList<JlRecord>> && JlIterated<QList<JlRecord>> && JlAtLikeAList<QList<JlRecord>>);
+static_assert(!JlSubscripted<JlKept> && !JlSubscripted<JlNoted>);
+static_assert(!JlIterated<JlKept> && !JlIterated<JlNoted>);
+static_assert(!JlAtLikeAList<JlKept> && !JlAtLikeAList<JlNoted>);
+static_assert(!JlValueLikeAList<JlKept> && !JlValueLikeAList<JlNoted>);
+static_assert(std::same_as<decltype(std::declval<const JlKept &>().read(0)), JlRecord>);
+static_assert(std::same_as<decltype(std::declval<const JlKept &>().tryRead(0)), std::optional<JlRecord>>);
+static_assert(!std::is_convertible_v<json::ShownRecord<JlRecord>, const JlRecord &>);
+static_assert(!std::is_convertible_v<json::ShownRecord<JlRecord>, JlRecord>);
+template<class R>
+concept JlSavable = requires(const R &r) { jlSaves(r); };
+static_assert(JlSavable<JlRecord> && !JlSavable<json::ShownRecord<JlRecord>>);
+static_assert(!std::is_default_constructible_v<json::ShownRecord<JlRecord>>);
+static_assert(!std::is_constructible_v<json::ShownRecord<JlRecord>, JlRecord>);
+
+// Reads an element's "id"; fails every read while jlReadsFail is set.
+bool jlReadsFail = false;
+JlRecord jlReadRecord(const Json &e)
+{
+    if (jlReadsFail)
+        throw TypeError(u"Expected a number for 'id'"_s);
+    return JlRecord{json::reqInt(e, "id"), json::optString(e, "title").value_or(QString())};
+}
 
 // Keeps the compact text of every element it takes.
 class TextKeeper final : public json::ListTaker {
@@ -220,13 +265,14 @@ private Q_SLOTS:
         qsizetype bytes = 0;
         for (qsizetype i = 0; i < kept.size(); ++i) {
             QCOMPARE(records.elementText(i), kept.at(i));
-            QCOMPARE(records.at(i), json::dump(json::parse(kept.at(i))).toUtf8());
+            QCOMPARE(records.read(i), json::dump(json::parse(kept.at(i))).toUtf8());
             bytes += kept.at(i).size();
         }
         QCOMPARE(records.textBytes(), shared ? text.size() : bytes);
-        // Out of range: an empty record, never a failure.
-        QCOMPARE(records.at(kept.size()), QByteArray());
-        QCOMPARE(records.at(-1), QByteArray());
+        // Out of range: an error, never an empty record.
+        QVERIFY_THROWS_EXCEPTION(FormatError, records.read(kept.size()));
+        QVERIFY_THROWS_EXCEPTION(FormatError, records.read(-1));
+        QVERIFY(!records.tryRead(-1));
     }
 
     // A long element is shown from a form read when it came, its long texts cut at a character's
@@ -241,10 +287,11 @@ private Q_SLOTS:
         json::parseTaking("[{\"t\":\"short\"},{\"t\":\"" + longTitle + "\",\"n\":[\"" + longTitle + "\"]}]",
                           json::ListTakers{keeper});
         const Kept records = keeper->records();
-        QCOMPARE(records.shown(0), QByteArray("short"));
-        QCOMPARE(records.shown(1), QByteArray(Kept::shownTextBytes - 1, 'x') + "\xE2\x80\xA6");
-        QCOMPARE(records.at(1), longTitle);
-        QCOMPARE(records.shown(2), QByteArray());
+        QCOMPARE(records.shown(0).cut(), QByteArray("short"));
+        QCOMPARE(records.shown(1).cut(), QByteArray(Kept::shownTextBytes - 1, 'x') + "\xE2\x80\xA6");
+        QCOMPARE(records.read(1), longTitle);
+        QVERIFY_THROWS_EXCEPTION(FormatError, records.shown(2));
+        QVERIFY(!records.tryShown(2));
     }
 
     // A kept list fails as a list of records read at once fails.
@@ -262,7 +309,7 @@ private Q_SLOTS:
         json::parseTaking("{\"quotes\":[{\"id\":\"x\"}],\"quotes\":[{\"id\":7}]}", json::ListTakers{replaced});
         const json::KeptRecords<qint64> seven = replaced->records();
         QCOMPARE(seven.size(), 1);
-        QCOMPARE(seven.at(0), 7);
+        QCOMPARE(seven.read(0), 7);
     }
 
     // A noted list notes every element of the list it keeps, in order, and only of that list: a
@@ -278,7 +325,7 @@ private Q_SLOTS:
         const json::NotedRecords<qint64, QString> jobs = noted->records();
         QCOMPARE(jobs.size(), 3);
         QCOMPARE(jobs.notes(), (QList<QString>{u"HIGH"_s, QString(), u"LOW"_s}));
-        QCOMPARE(jobs.at(2), 3);
+        QCOMPARE(jobs.read(2), 3);
         QCOMPARE(jobs.note(3), QString());
 
         // A note that cannot be read is left at its default: the records alone fail the list.
@@ -292,7 +339,7 @@ private Q_SLOTS:
         // Records already read are noted as they are.
         const auto kept = json::NotedRecords<qint64, bool>::of(QList<qint64>{4, 7}, [](qint64 id) { return id > 5; });
         QCOMPARE(kept.notes(), (QList<bool>{false, true}));
-        QCOMPARE(kept.at(1), 7);
+        QCOMPARE(kept.read(1), 7);
     }
 
     // A filter's pick of a kept list: the rows asked for in that order, rows out of range left
@@ -309,10 +356,10 @@ private Q_SLOTS:
         const json::NotedRecords<QByteArray, bool> all = noted->records();
         const json::NotedRecords<QByteArray, bool> some = all.picked({3, 1, 7, -1, 0});
         QCOMPARE(some.size(), 3);
-        QCOMPARE(some.at(0), QByteArray("d"));
-        QCOMPARE(some.at(1), longTitle);
-        QCOMPARE(some.shown(1), QByteArray(Kept::shownTextBytes, 'z') + "\xE2\x80\xA6");
-        QCOMPARE(some.shown(2), QByteArray("a"));
+        QCOMPARE(some.read(0), QByteArray("d"));
+        QCOMPARE(some.read(1), longTitle);
+        QCOMPARE(some.shown(1).cut(), QByteArray(Kept::shownTextBytes, 'z') + "\xE2\x80\xA6");
+        QCOMPARE(some.shown(2).cut(), QByteArray("a"));
         QCOMPARE(some.notes(), (QList<bool>{false, true, false}));
         QCOMPARE(some.records().textBytes(), all.records().textBytes());
         QCOMPARE(all.picked({}).size(), 0);
@@ -321,9 +368,38 @@ private Q_SLOTS:
         const auto read = json::NotedRecords<qint64, bool>::of(QList<qint64>{4, 7, 9}, [](qint64 id) { return id > 5; });
         const auto two = read.picked({2, 0});
         QCOMPARE(two.size(), 2);
-        QCOMPARE(two.at(0), 9);
-        QCOMPARE(two.at(1), 4);
+        QCOMPARE(two.read(0), 9);
+        QCOMPARE(two.read(1), 4);
         QCOMPARE(two.notes(), (QList<bool>{true, false}));
+    }
+
+    // A record whose text does not read again is the reader's error, never a default record
+    // with id 0: read() throws it, tryRead() and tryShown() give none, a view's recent rows show
+    // it blank, and a copy of its element's text outlives the list.
+    void aFailedReadIsAnError()
+    {
+        jlReadsFail = false;
+        auto keeper = json::keepRecords<JlRecord>(std::string(), &jlReadRecord);
+        json::parseTaking("[{\"id\":4,\"title\":\"Sito\"},{\"id\":5}]", json::ListTakers{keeper});
+        QByteArray text;
+        {
+            const JlKept records = keeper->records();
+            QCOMPARE(records.size(), 2);
+            QCOMPARE(records.read(0).id, 4);
+            QCOMPARE(records.shown(1)->id, 5);
+            jlReadsFail = true;
+            QCOMPARE(failureOf([&] { records.read(1); }), u"TypeError: Expected a number for 'id'"_s);
+            QVERIFY_THROWS_EXCEPTION(TypeError, records.shown(0));
+            QVERIFY(!records.tryRead(0));
+            QVERIFY(!records.tryShown(1));
+            QVERIFY_THROWS_EXCEPTION(TypeError, records.readAll());
+            const json::RecentlyShown<JlRecord> recent;
+            QCOMPARE(recent.get(records, 0)->title, QString());
+            QVERIFY(failureOf([&] { records.read(7); }).startsWith(u"FormatException: "_s));
+            text = records.elementText(0);
+        }
+        jlReadsFail = false;
+        QCOMPARE(text, QByteArray("{\"id\":4,\"title\":\"Sito\"}"));
     }
 
     // No takers: the whole value, as json::parse reads it.

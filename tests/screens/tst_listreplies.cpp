@@ -13,9 +13,12 @@
 #include "screens/customers/customersscreen.h"
 #include "screens/dashboard/dashboardlists.h"
 #include "screens/dashboard/dashboardscreen.h"
+#include "screens/maintenance/assetstab.h"
 #include "screens/maintenance/jobstab.h"
 #include "screens/maintenance/maintenancecards.h"
 #include "screens/maintenance/maintenancescreen.h"
+#include "screens/medialibrary/mediagrid.h"
+#include "screens/medialibrary/medialibraryscreen.h"
 #include "screens/notifications/notificationsscreen.h"
 #include "screens/projects/projectsscreen.h"
 #include "screens/quotes/quotecards.h"
@@ -39,8 +42,11 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -78,8 +84,11 @@ QString lrLongText(qsizetype length, const QString &seed)
 // What one screen needs from the test: the path it asks, a reply of `count` records with texts
 // of `length` characters, and how to open it and tell what it shows.
 struct ListScreen {
+    using Reply = std::function<QByteArray(int count, qsizetype length)>;
     QString path;
-    std::function<QByteArray(int count, qsizetype length)> reply;
+    Reply reply;
+    // Further replies the screen asks for at the same time, measured with the first.
+    std::vector<std::pair<QString, Reply>> more = {};
 };
 
 QByteArray lrQuotes(int count, qsizetype length)
@@ -295,6 +304,56 @@ QByteArray lrNotifications(int count, qsizetype length)
            })
            + "}";
 }
+QByteArray lrAssets(int count, qsizetype length)
+{
+    return lrList(count, [length](int i) -> QByteArray {
+        return "{\"id\": " + QByteArray::number(i + 1) + ", \"name\": "
+               + lrText(length, u"Asset %1"_s.arg(i), u"Server di posta %1"_s.arg(i))
+               + ", \"type\": \"SERVER\", \"url\": " + lrText(length, u"https://"_s, u"https://mail.rossi-impianti.test"_s)
+               + ", \"repoUrl\": null, \"notes\": " + lrText(length, u"Notes"_s, u"Backup notturno alle 2:00"_s)
+               + ", \"tenantId\": 1, \"tenant\": {\"id\": 1, \"name\": "
+               + lrText(length, u"Tenant"_s, u"Studio Verdi"_s)
+               + "}, \"_count\": {\"jobs\": 3, \"plans\": 1}, \"createdAt\": \"2025-01-10T09:30:00Z\"}";
+    });
+}
+
+QByteArray lrMedia(int count, qsizetype length)
+{
+    return "{\"items\": " + lrList(count, [length](int i) -> QByteArray {
+               // Files rather than images: the test measures the list, not pictures fetched.
+               return "{\"id\": " + QByteArray::number(i + 1) + ", \"name\": "
+                      + lrText(length, u"Media %1"_s.arg(i), u"brochure-primavera-%1.pdf"_s.arg(i))
+                      + ", \"url\": \"https://cdn.velgrun.test/media/brochure-" + QByteArray::number(i)
+                      + ".pdf\", \"mimeType\": \"application/pdf\", \"size\": 482133, \"category\": "
+                      + lrText(length, u"Category"_s, u"Marketing"_s) + ", \"description\": "
+                      + lrText(length, u"Description"_s, u"Brochure della campagna di primavera"_s)
+                      + ", \"createdAt\": \"2025-03-05T17:00:00Z\"}";
+           })
+           + ", \"categories\": [\"Marketing\", \"Loghi\"]}";
+}
+
+// The activity summary with `count` bars in all: a quarter in each of its four bar lists, and as
+// many again in the applications it checks and drops. A period has a day each (at most 91).
+QByteArray lrSummary(int count, qsizetype length)
+{
+    const auto bars = [length](const char *label, const QString &seed, int n) {
+        return lrList(n, [length, label, seed](int i) -> QByteArray {
+            return "{\"" + QByteArray(label) + "\": " + lrText(length, seed, u"%1 %2"_s.arg(seed).arg(i))
+                   + ", \"seconds\": " + QByteArray::number(40000 - i) + ", \"projectId\": 7}";
+        });
+    };
+    const int n = count / 4;
+    return "{\"range\": {\"from\": \"2026-01-01T00:00:00Z\", \"to\": \"2026-01-08T00:00:00Z\"},"
+           " \"totals\": {\"trackedSec\": 36000, \"activeSec\": 30000, \"idleSec\": 6000}, \"byCategory\": "
+           + bars("category", u"Sviluppo"_s, n) + ", \"byProject\": " + bars("project", u"Sito Bellavista"_s, n)
+           + ", \"byTenant\": " + bars("tenant", u"Studio Verdi"_s, n) + ", \"byTicket\": "
+           + bars("ticket", u"#12 Stampante ferma"_s, n) + ", \"byApp\": " + bars("app", u"code"_s, n)
+           + ", \"byDay\": " + lrList(std::min(count, 91), [](int i) -> QByteArray {
+                 return "{\"day\": \"2026-01-" + QByteArray::number(10 + i % 20) + "\", \"seconds\": "
+                        + QByteArray::number(3600 + i) + "}";
+             })
+           + "}";
+}
 } // namespace
 
 class TestListReplies : public QObject, private testing::ScreenFixture {
@@ -388,6 +447,45 @@ class TestListReplies : public QObject, private testing::ScreenFixture {
                     return -1;
                 return int(s->suggestions()->visibleCount());
             };
+        } else if (screen == u"activity") {
+            // The summary, the suggestions and the breakdown: shown once all three are, each of
+            // the same number of records.
+            auto *s = new ActivityScreen(window.get());
+            o.screen = s;
+            o.shown = [s] {
+                state::Container &c = Services::instance().container();
+                const auto summary = c.read(activity::summaryProvider);
+                const auto apps = c.read(activity::breakdownProvider);
+                const auto suggestions = c.read(activity::suggestionsProvider);
+                for (bool loaded : {summary.hasData() && !summary.isLoading() && !summary.isRefreshing(),
+                                    apps.hasData() && !apps.isLoading() && !apps.isRefreshing(),
+                                    suggestions.hasData() && !suggestions.isLoading() && !suggestions.isRefreshing()})
+                    if (!loaded)
+                        return -1;
+                if (s->summaryState() != u"data")
+                    return -1;
+                const ActivitySummary &m = summary.value().summary;
+                const int bars = int(m.byCategory.size() + m.byProject.size() + m.byTenant.size() + m.byTicket.size());
+                const int shownApps = apps.value().apps.isEmpty() ? 0
+                                      : s->breakdown()->view()  ? int(s->breakdown()->view()->apps().size())
+                                                                : -1;
+                const int shownSuggestions = int(s->suggestions()->visibleCount());
+                return bars == shownApps && bars == shownSuggestions ? bars : -1;
+            };
+        } else if (screen == u"media library") {
+            auto *s = new MediaLibraryScreen(window.get());
+            o.screen = s;
+            o.shown = [s] {
+                return s->stateName() == u"data" ? int(s->grid()->items().size()) : s->stateName() == u"empty" ? 0 : -1;
+            };
+        } else if (screen == u"assets") {
+            auto *s = new MaintenanceScreen(window.get());
+            o.screen = s;
+            s->tabBar()->setCurrentIndex(0);
+            o.shown = [s] {
+                const QString state = s->assetsTab()->stateName();
+                return state == u"data" ? int(s->assetsTab()->assets().size()) : state == u"empty" ? 0 : -1;
+            };
         } else if (screen == u"notifications") {
             auto *s = new NotificationsScreen(window.get());
             o.screen = s;
@@ -436,7 +534,30 @@ class TestListReplies : public QObject, private testing::ScreenFixture {
             return {u"/api/activity/worklog-suggestions"_s, lrSuggestions};
         if (name == u"notifications")
             return {u"/api/notifications"_s, lrNotifications};
+        if (name == u"activity")
+            return {u"/api/activity/summary"_s,
+                    lrSummary,
+                    {{u"/api/activity/breakdown"_s, lrBreakdown}, {u"/api/activity/worklog-suggestions"_s, lrSuggestions}}};
+        if (name == u"media library")
+            return {u"/api/media-library"_s, lrMedia};
+        if (name == u"assets")
+            return {u"/api/maintenance/assets"_s, lrAssets};
         return {u"/api/maintenance/jobs"_s, lrJobs};
+    }
+
+    // Scripts the screen's replies of `count` records with texts of `length` characters and
+    // returns their bytes; the test's own copies are gone when it returns.
+    qsizetype scriptAll(const ListScreen &list, int count, qsizetype length)
+    {
+        qsizetype bytes = 0;
+        std::vector<std::pair<QString, ListScreen::Reply>> all{{list.path, list.reply}};
+        all.insert(all.end(), list.more.begin(), list.more.end());
+        for (const auto &[path, reply] : all) {
+            const QByteArray body = reply(count, length);
+            bytes += body.size();
+            peer.script(testing::scripted(u"GET"_s, path, body));
+        }
+        return bytes;
     }
 
     void savePicture(const QString &name)
@@ -498,6 +619,10 @@ private Q_SLOTS:
         QTest::newRow("activity apps") << u"activity apps"_s << 3 << 250;
         QTest::newRow("activity suggestions") << u"activity suggestions"_s << 3 << 250;
         QTest::newRow("notifications") << u"notifications"_s << 3 << 250;
+        QTest::newRow("maintenance assets") << u"assets"_s << 3 << 250;
+        QTest::newRow("media library") << u"media library"_s << 3 << 250;
+        // Its three replies at once, bound by all three together.
+        QTest::newRow("activity") << u"activity"_s << 3 << 250;
     }
     void bigReplies()
     {
@@ -514,7 +639,7 @@ private Q_SLOTS:
         // same state, from the second of two empty screens.
         qint64 emptyPeak = 0;
         for (int pass = 0; pass < 2; ++pass) {
-            peer.script(testing::scripted(u"GET"_s, list.path, list.reply(0, 0)));
+            scriptAll(list, 0, 0);
             testing::startPeakMemory();
             {
                 Opened empty = open(screen, 1280);
@@ -531,12 +656,7 @@ private Q_SLOTS:
 
         // 20,000 records in one page. The test's own copy of the reply is gone before the screen
         // opens: only what the client holds counts.
-        qsizetype replyBytes = 0;
-        {
-            const QByteArray many = list.reply(20000, 0);
-            replyBytes = many.size();
-            peer.script(testing::scripted(u"GET"_s, list.path, many));
-        }
+        const qsizetype replyBytes = scriptAll(list, 20000, 0);
         testing::startPeakMemory();
         testing::StallWatch watch;
         Opened big = open(screen, 1280);
@@ -575,7 +695,7 @@ private Q_SLOTS:
         init();
 
         // A page of records whose texts are 100,000 characters long.
-        peer.script(testing::scripted(u"GET"_s, list.path, list.reply(20, 100000)));
+        scriptAll(list, 20, 100000);
         watch.restart();
         Opened longTexts = open(screen, 1280);
         QTRY_COMPARE_WITH_TIMEOUT(longTexts.shown(), 20, 30000);

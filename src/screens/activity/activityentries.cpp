@@ -107,8 +107,11 @@ const state::FutureProvider<SummaryValue> summaryProvider{
     [](state::Ref &ref) -> QCoro::Task<SummaryValue> {
         const int days = ref.watch(rangeProvider);
         const Period period = lastDays(days);
-        const Json reply = co_await ApiClient::instance().getActivitySummary(period.from, period.to);
-        SummaryValue v{days, ActivitySummary::fromJson(reply)};
+        // The lists are read while the reply is parsed (off the window's thread for a long one).
+        const ActivitySummaryTakers lists;
+        QCoro::Task<Json> asking = ApiClient::instance().getActivitySummary(period.from, period.to, lists.all());
+        const Json reply = co_await std::move(asking);
+        SummaryValue v{days, lists.summaryOf(reply)};
         co_return v;
     },
     activityReleased,

@@ -45,12 +45,15 @@ const AppBreakdown &BreakdownView::shownApp(int app) const
     const auto open = m_open.find(app);
     if (open != m_open.end())
         return open->second;
-    return m_read.get(m_apps.records(), app);
+    return m_read.get(m_apps.records(), app).cut();
 }
 
 QString BreakdownView::wholeText(int app, int title) const
 {
-    const AppBreakdown whole = m_apps.at(app);
+    const std::optional<AppBreakdown> read = m_apps.tryRead(app);
+    if (!read)
+        return QString();
+    const AppBreakdown &whole = *read;
     if (title < 0)
         return whole.app;
     return title < whole.titles.size() ? whole.titles.at(title).title : QString();
@@ -105,7 +108,7 @@ void BreakdownView::toggle(int app)
     if (app < 0 || app >= m_apps.size() || m_apps.note(app).titles == 0)
         return;
     if (m_open.erase(app) == 0)
-        m_open.emplace(app, m_apps.shown(app));
+        m_open.emplace(app, m_read.get(m_apps.records(), app).cut());
     layoutRows();
 }
 

@@ -74,14 +74,14 @@ void SuggestionRows::setSuggestions(SuggestionList list, QList<qsizetype> shown,
 
 QSize SuggestionRows::sizeHint() const { return {400, m_total}; }
 
-WorklogSuggestion SuggestionRows::suggestion(int row) const
+std::optional<WorklogSuggestion> SuggestionRows::suggestion(int row) const
 {
-    return row < 0 || row >= m_shown.size() ? WorklogSuggestion() : m_list.at(m_shown.at(row));
+    return row < 0 || row >= m_shown.size() ? std::nullopt : m_list.tryRead(m_shown.at(row));
 }
 
 const WorklogSuggestion &SuggestionRows::shownAt(int row) const
 {
-    return m_read.get(m_list.records(), int(m_shown.at(row)));
+    return m_read.get(m_list.records(), int(m_shown.at(row))).cut();
 }
 
 bool SuggestionRows::busyRow(int row) const
@@ -292,7 +292,8 @@ QList<WorklogSuggestion> WorklogSuggestions::visibleSuggestions() const
 {
     QList<WorklogSuggestion> out;
     for (const qsizetype i : visibleRows())
-        out.append(m_list->at(i));
+        if (std::optional<WorklogSuggestion> s = m_list->tryRead(i))
+            out.append(std::move(*s));
     return out;
 }
 
@@ -342,8 +343,9 @@ void WorklogSuggestions::render()
         if (row < 0 || row >= rows->rowCount())
             return;
         // The whole suggestion: its name goes into the message as it came.
-        const WorklogSuggestion chosen = rows->suggestion(row);
-        accept(chosen);
+        const std::optional<WorklogSuggestion> chosen = rows->suggestion(row);
+        if (chosen)
+            accept(*chosen);
     });
     column->addWidget(rows);
     m_rows = rows;

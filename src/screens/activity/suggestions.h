@@ -31,8 +31,8 @@ public:
     // accept is running (their button shows a ring instead of text).
     void setSuggestions(SuggestionList list, QList<qsizetype> shown, const QSet<qint64> &busy);
     int rowCount() const { return int(m_shown.size()); }
-    // The suggestion of a row, whole (a default one out of range).
-    WorklogSuggestion suggestion(int row) const;
+    // The suggestion of a row, whole (none out of range).
+    std::optional<WorklogSuggestion> suggestion(int row) const;
 
     // The text of a row's button ("+ 2.0h"; empty while its accept runs) and where it lies, in
     // this widget's coordinates.

@@ -395,9 +395,14 @@ int DashboardRowList::rowHeight() const
 
 qint64 DashboardRowList::ticketId(int row) const
 {
-    if (row < 0 || row >= count())
-        return 0;
-    return m_kind == Attention ? m_attention.at(row).ticket.id : m_recent.at(row).id;
+    // The shown form carries the id: a long ticket is not read whole for it. None reads as 0,
+    // which no ticket has.
+    if (m_kind == Attention) {
+        const auto shown = m_attention.tryShown(row);
+        return shown ? (*shown)->ticket.id : 0;
+    }
+    const auto shown = m_recent.tryShown(row);
+    return shown ? (*shown)->id : 0;
 }
 
 namespace {
@@ -406,11 +411,12 @@ QString dashListAttentionTitle(const Ticket &t) { return QLatin1Char('#') + QStr
 
 QString DashboardRowList::fullTitle(int row) const
 {
-    if (row < 0 || row >= count())
-        return {};
-    if (m_kind == Attention)
-        return dashListAttentionTitle(m_attention.at(row).ticket);
-    return m_recent.at(row).title;
+    if (m_kind == Attention) {
+        const std::optional<NeedsAttentionItem> item = m_attention.tryRead(row);
+        return item ? dashListAttentionTitle(item->ticket) : QString();
+    }
+    const std::optional<Ticket> ticket = m_recent.tryRead(row);
+    return ticket ? ticket->title : QString();
 }
 
 DashboardRowList::RowLayout DashboardRowList::layoutOf(int row) const
@@ -428,7 +434,7 @@ DashboardRowList::RowLayout DashboardRowList::layoutOf(int row) const
         const QRect text = rowlayout::placeRightToLeft(inner, {{dashListChevron, &chevron}}, 8);
         l.chevron = QRect(chevron.left(), l.row.center().y() - dashListChevron / 2, chevron.width(), dashListChevron);
         l.title = QRect(text.left(), inner.top(), text.width(), titleH);
-        const NeedsAttentionItem item = m_attention.shown(row);
+        const NeedsAttentionItem item = m_attention.shown(row).cut();
         l.titleText = rowlayout::elideLine(dashListAttentionTitle(item.ticket), titleFont, l.title.width());
         const QFont chipFont = dashListChipFont();
         int x = text.left();
@@ -450,7 +456,7 @@ DashboardRowList::RowLayout DashboardRowList::layoutOf(int row) const
             chip(QStringLiteral("STALE >7d"), AppColors::argb(0xFFF59E0Bu));
         return l;
     }
-    const Ticket t = m_recent.shown(row);
+    const Ticket t = m_recent.shown(row).cut();
     const QRect inner = l.row.adjusted(14, 8, -8, -8);
     l.statusColor = AppColors::statusColor(t.status);
     QString status = t.status;
@@ -548,7 +554,8 @@ void DashboardRowList::mouseReleaseEvent(QMouseEvent *event)
     int row = -1;
     event->accept();
     if (pressed >= 0 && event->button() == Qt::LeftButton && onChevron(event->position().toPoint(), &row) && row == pressed)
-        Q_EMIT openRequested(ticketId(row));
+        if (const qint64 id = ticketId(row); id != 0)
+            Q_EMIT openRequested(id);
 }
 
 void DashboardRowList::mouseMoveEvent(QMouseEvent *event)

@@ -62,13 +62,13 @@ void FeatureCardList::setRequests(FeatureRequestList requests)
     setCount(int(m_requests.size()));
 }
 
-const FeatureRequest &FeatureCardList::shownRequest(int row) const { return m_read.get(m_requests, row); }
+const FeatureRequest &FeatureCardList::shownRequest(int row) const { return m_read.get(m_requests, row).cut(); }
 
 int FeatureCardList::rowOf(qint64 id) const
 {
     // The shown form carries the id: a long record is not read whole for it.
     for (int i = 0; i < m_requests.size(); ++i)
-        if (m_requests.shown(i).id == id)
+        if (const auto shown = m_requests.tryShown(i); shown && (*shown)->id == id)
             return i;
     return -1;
 }
@@ -244,7 +244,10 @@ QList<PaintedRowList::Zone> FeatureCardList::zones(const QRect &box, int row) co
 QString FeatureCardList::rowToolTip(int row) const
 {
     // Read whole: the tip shows more of the description than a card does.
-    const FeatureRequest r = m_requests.at(row);
+    const std::optional<FeatureRequest> read = m_requests.tryRead(row);
+    if (!read)
+        return QString();
+    const FeatureRequest &r = *read;
     QString tip = rowlayout::cut(r.title, 300);
     if (r.description && !r.description->trimmed().isEmpty())
         tip += u"\n\n"_s + rowlayout::cut(r.description->trimmed(), 1000);

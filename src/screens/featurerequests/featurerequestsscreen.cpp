@@ -197,7 +197,10 @@ void FeatureRequestsScreen::copyTitle(qint64 id)
     if (row < 0)
         return;
     // The whole title, however long.
-    QApplication::clipboard()->setText(m_cards->requests()[row].title);
+    const std::optional<FeatureRequest> request = m_cards->requests().tryRead(row);
+    if (!request)
+        return;
+    QApplication::clipboard()->setText(request->title);
     MessageBar::show(this, u"Title copied"_s, 4000);
 }
 
@@ -251,7 +254,7 @@ ChoicePopup *FeatureRequestsScreen::openStatusMenu(qint64 id)
     if (row < 0)
         return nullptr;
     // Read whole: the change is made to the request as the back end sent it.
-    const std::optional<FeatureRequest> request = m_cards->requests().at(row);
+    const std::optional<FeatureRequest> request = m_cards->requests().tryRead(row);
     m_cards->scrollToRow(row);
     QWidget *anchor = m_cards->anchorFor(row);
     auto *popup = new ChoicePopup(anchor);

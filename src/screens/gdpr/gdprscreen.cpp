@@ -152,7 +152,7 @@ void GdprResultsList::setUsers(UserRows users)
     setCount(int(m_users.size()));
 }
 
-const User &GdprResultsList::shownUser(int row) const { return m_read.get(m_users, row); }
+const User &GdprResultsList::shownUser(int row) const { return m_read.get(m_users, row).cut(); }
 
 void GdprResultsList::setSelectedId(std::optional<qint64> id)
 {
@@ -166,7 +166,7 @@ int GdprResultsList::rowOf(qint64 userId) const
 {
     // The shown form carries the id: a long record is not read whole for it.
     for (int i = 0; i < m_users.size(); ++i)
-        if (m_users.shown(i).id == userId)
+        if (const auto shown = m_users.tryShown(i); shown && (*shown)->id == userId)
             return i;
     return -1;
 }
@@ -301,9 +301,10 @@ GdprScreen::GdprScreen(QWidget *parent) : QWidget(parent)
     column->addSpacing(8);
     m_resultsList = new GdprResultsList(panel);
     connect(m_resultsList, &PaintedRowList::zonePressed, this, [this](int row, int zone) {
-        if (row < 0 || row >= m_resultsList->users().size())
+        const std::optional<User> read = m_resultsList->users().tryRead(row);
+        if (!read)
             return;
-        const User user = m_resultsList->users()[row];
+        const User &user = *read;
         if (zone == GdprResultsList::Erase)
             erase(user);
         else

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-AssetsTab::AssetsTab(QWidget *parent) : QWidget(parent), m_list(this, RecordListCycle<MaintenanceAsset>::Refresh::KeepShown)
+AssetsTab::AssetsTab(QWidget *parent) : QWidget(parent), m_list(this, decltype(m_list)::Refresh::KeepShown)
 {
     setObjectName(QStringLiteral("assetsTab"));
     auto *column = new QVBoxLayout(this);
@@ -53,7 +53,7 @@ AssetsTab::AssetsTab(QWidget *parent) : QWidget(parent), m_list(this, RecordList
                          m_cards->setAssets({});
                          m_body->showError(text);
                      },
-                     [this](const MaintenanceAssetList &assets) {
+                     [this](const MaintenanceAssetRows &assets) {
                          m_cards->setAssets(assets);
                          if (assets.isEmpty())
                              m_body->showEmpty();
@@ -63,7 +63,7 @@ AssetsTab::AssetsTab(QWidget *parent) : QWidget(parent), m_list(this, RecordList
     m_list.watch(maintenance::assetsProvider);
 }
 
-const MaintenanceAssetList &AssetsTab::assets() const { return m_cards->assets(); }
+const json::KeptRecords<MaintenanceAsset> &AssetsTab::assets() const { return m_cards->assets(); }
 
 void AssetsTab::addAsset() { m_list.startForm(new AssetFormDialog(this, std::nullopt)); }
 

@@ -25,7 +25,7 @@ public:
     PullToRefresh *pull() const { return m_body->pull(); }
     QLabel *emptyLabel() const { return m_body->emptyLabel(); }
     QString errorText() const { return m_body->errorText(); }
-    const MaintenanceAssetList &assets() const;
+    const json::KeptRecords<MaintenanceAsset> &assets() const;
 
     // The card actions and "Add Asset".
     void addAsset();
@@ -33,7 +33,7 @@ public:
     void deleteAsset(int row);
 
 private:
-    RecordListCycle<MaintenanceAsset> m_list;
+    RecordListCycle<MaintenanceAsset, MaintenanceAssetRows> m_list;
     QPushButton *m_add;
     AssetCardList *m_cards;
     maintenance::ListBody *m_body;

@@ -189,7 +189,7 @@ JobFormDialog::JobFormDialog(QWidget *anchor, std::optional<MaintenanceJob> job)
         m_assetId = jobFormIdOf(v);
         if (!m_assetId)
             return; // "Select asset" leaves the tenant as it is
-        for (const MaintenanceAsset &a : std::as_const(m_assets))
+        for (const MaintenanceAssetNote &a : m_assets.notes())
             if (a.id == *m_assetId) {
                 m_tenantId = a.tenantId;
                 m_tenant->setCurrent(jobFormIdValue(m_tenantId));
@@ -210,21 +210,23 @@ JobFormDialog::JobFormDialog(QWidget *anchor, std::optional<MaintenanceJob> job)
 
     state::Container &c = Services::instance().container();
     c.watch(maintenance::assetsProvider, this,
-            [this](const state::AsyncValue<MaintenanceAssetList> &v) { showAssets(v); });
+            [this](const state::AsyncValue<MaintenanceAssetRows> &v) { showAssets(v); });
     c.watch(tenantsProvider, this, [this](const state::AsyncValue<TenantOptionList> &v) { showTenants(v); });
     c.watch(usersProvider(QString()), this, [this](const state::AsyncValue<UserList> &v) { showUsers(v); });
 }
 
-void JobFormDialog::showAssets(const state::AsyncValue<MaintenanceAssetList> &value)
+void JobFormDialog::showAssets(const state::AsyncValue<MaintenanceAssetRows> &value)
 {
     if (!m_asset->follow(value)) {
         if (value.hasError())
-            m_assets.clear();
+            m_assets = MaintenanceAssetRows();
         return;
     }
     m_assets = value.value();
+    // From the notes: no asset is read again to be offered.
     QList<maintenance::PickerEntry> entries{{QVariant(), QStringLiteral("Select asset"), true}};
-    for (const MaintenanceAsset &a : std::as_const(m_assets))
+    entries.reserve(m_assets.size() + 1);
+    for (const MaintenanceAssetNote &a : m_assets.notes())
         entries.append({QVariant::fromValue(a.id), a.name});
     m_asset->fill(std::move(entries), jobFormIdValue(m_assetId));
 }

@@ -80,7 +80,7 @@ public:
     void submit() override;
 
 private:
-    void showAssets(const state::AsyncValue<MaintenanceAssetList> &value);
+    void showAssets(const state::AsyncValue<MaintenanceAssetRows> &value);
     void showTenants(const state::AsyncValue<TenantOptionList> &value);
     void showUsers(const state::AsyncValue<UserList> &value);
 
@@ -89,7 +89,7 @@ private:
     std::optional<qint64> m_tenantId;
     std::optional<qint64> m_assetId;
     std::optional<qint64> m_assigneeId;
-    MaintenanceAssetList m_assets;
+    MaintenanceAssetRows m_assets;
     RecordTextField *m_title;
     RecordTextField *m_description;
     MaintenancePicker *m_asset;

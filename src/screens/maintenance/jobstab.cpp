@@ -8,6 +8,7 @@
 #include "widgets/elidingcombobox.h"
 #include "widgets/statuschoicedialog.h"
 
+#include <QAbstractListModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -71,6 +72,39 @@ ElidingComboBox *jobsTabCombo(QWidget *parent)
 
 } // namespace
 
+// The asset filter's entries once the assets are there: "All assets", then every asset by its
+// noted name. The drop-down asks for the entries it shows: a long list of assets is never copied
+// into items of its own.
+class JobsTab::AssetChoices final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setAssets(std::optional<MaintenanceAssetRows> assets)
+    {
+        beginResetModel();
+        m_assets = std::move(assets);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() || !m_assets ? 0 : int(m_assets->size()) + 1;
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const int row = index.row();
+        if (!index.isValid() || row < 0 || row >= rowCount())
+            return {};
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return row == 0 ? QStringLiteral("All assets") : m_assets->note(row - 1).name;
+        if (role == Qt::UserRole)
+            return row == 0 ? QVariant() : QVariant::fromValue(m_assets->note(row - 1).id);
+        return {};
+    }
+
+private:
+    std::optional<MaintenanceAssetRows> m_assets;
+};
+
 JobsTab::JobsTab(QWidget *parent) : QWidget(parent), m_list(this, decltype(m_list)::Refresh::KeepShown)
 {
     setObjectName(QStringLiteral("jobsTab"));
@@ -107,6 +141,8 @@ JobsTab::JobsTab(QWidget *parent) : QWidget(parent), m_list(this, decltype(m_lis
     m_assetCombo = jobsTabCombo(nullptr);
     m_assetCombo->setObjectName(QStringLiteral("assetFilter"));
     m_assetCombo->setPlaceholderText(QStringLiteral("All assets"));
+    m_assetChoices = new AssetChoices(m_assetCombo);
+    m_assetCombo->setModel(m_assetChoices);
     m_assetSlot->addWidget(new JobsTabFilterBox(m_assetCombo, m_assetSlot));
     second->addWidget(m_assetSlot, 1);
     m_priorityCombo = jobsTabCombo(nullptr);
@@ -160,7 +196,7 @@ JobsTab::JobsTab(QWidget *parent) : QWidget(parent), m_list(this, decltype(m_lis
     styleChips();
     syncPriorityFilter();
     Services::instance().container().watch(maintenance::assetsProvider, this,
-                                           [this](const state::AsyncValue<MaintenanceAssetList> &v) { showAssets(v); });
+                                           [this](const state::AsyncValue<MaintenanceAssetRows> &v) { showAssets(v); });
 }
 
 void JobsTab::showEvent(QShowEvent *event)
@@ -195,20 +231,16 @@ void JobsTab::setFilters(const QString &status, std::optional<qint64> assetId, c
 
 void JobsTab::styleChips() { styleStatusChips(m_chips, m_status, AppColors::primary); }
 
-void JobsTab::showAssets(const state::AsyncValue<MaintenanceAssetList> &value)
+void JobsTab::showAssets(const state::AsyncValue<MaintenanceAssetRows> &value)
 {
     if (!value.hasData() || value.hasError()) {
         // An empty space of the same height while the assets load or after they failed.
-        m_assets.clear();
+        m_assetChoices->setAssets(std::nullopt);
         m_assetSlot->setCurrentIndex(0);
         return;
     }
-    m_assets = value.value();
     // Refilling fires currentIndexChanged, never activated: the filter keeps its value.
-    m_assetCombo->clear();
-    m_assetCombo->addItem(QStringLiteral("All assets"));
-    for (const MaintenanceAsset &a : std::as_const(m_assets))
-        m_assetCombo->addItem(a.name, QVariant::fromValue(a.id));
+    m_assetChoices->setAssets(value.value());
     syncAssetFilter();
     m_assetSlot->setCurrentIndex(1);
 }
@@ -256,9 +288,10 @@ void JobsTab::deleteJob(int row)
 
 void JobsTab::changeStatus(int row)
 {
-    if (row < 0 || row >= jobs().size())
+    const std::optional<MaintenanceJob> read = jobs().tryRead(row);
+    if (!read)
         return;
-    const MaintenanceJob job = jobs()[row];
+    const MaintenanceJob &job = *read;
     QList<StatusChoice> choices;
     for (const MaChoice &c : maintenance::jobStatuses())
         choices.append(StatusChoice{c.value, c.label});

@@ -60,7 +60,7 @@ protected:
 
 private:
     void watchCurrent();
-    void showAssets(const state::AsyncValue<MaintenanceAssetList> &value);
+    void showAssets(const state::AsyncValue<MaintenanceAssetRows> &value);
     void syncAssetFilter();
     void syncPriorityFilter();
     void styleChips();
@@ -70,11 +70,13 @@ private:
     QString m_priority;
     RecordListCycle<MaintenanceJob, MaintenanceJobRows> m_list;
     bool m_started = false;
-    MaintenanceAssetList m_assets;
     QList<QPushButton *> m_chips;
     QPushButton *m_new;
     QStackedWidget *m_assetSlot;
     ElidingComboBox *m_assetCombo;
+    // The asset filter's entries (see jobstab.cpp).
+    class AssetChoices;
+    AssetChoices *m_assetChoices;
     ElidingComboBox *m_priorityCombo;
     JobCardList *m_cards;
     maintenance::ListBody *m_body;

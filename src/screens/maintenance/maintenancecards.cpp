@@ -139,9 +139,10 @@ void MaintenanceCardDelegate::paint(QPainter *painter, const QStyleOptionViewIte
 
 // ---- assets --------------------------------------------------------------------------------------
 
-void AssetCardList::setAssets(MaintenanceAssetList assets)
+void AssetCardList::setAssets(MaintenanceAssetRows assets)
 {
     m_assets = std::move(assets);
+    m_read.clear();
     setCount(int(m_assets.size()));
 }
 
@@ -158,7 +159,8 @@ QStringList AssetCardList::texts(const MaintenanceAsset &a)
 
 int AssetCardList::cardHeight(int row, int) const
 {
-    const MaintenanceAsset &a = m_assets[row];
+    // Measured for every row: the note taken as the asset came, not the asset itself.
+    const MaintenanceAssetNote a = m_assets.note(row);
     int texts = maintenanceLineHeight(14, QFont::DemiBold);
     if (a.url)
         texts += 2 + maintenanceLineHeight(11);
@@ -181,7 +183,7 @@ QRect AssetCardList::zoneIn(const QRect &card, int, Action action) const
 
 void AssetCardList::paintCard(QPainter &p, const QRect &card, int row) const
 {
-    const MaintenanceAsset &a = m_assets[row];
+    const MaintenanceAsset &a = shownAt(row);
     const QRect tile(card.left() + padding, card.top() + padding, maintenanceCardTile, maintenanceCardTile);
     p.fillRect(tile, AppColors::withOpacity(AppColors::primary, 0.12));
     Icons::paint(p, QRectF(tile.center().x() - 11.5, tile.center().y() - 11.5, 24, 24), QStringLiteral("memory"),

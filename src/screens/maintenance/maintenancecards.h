@@ -3,7 +3,8 @@
 // holds a chip tile, the name with the kind's tag, the address, the counts and the tenant, and an
 // edit and a delete button; a job card the title with the status tag, the priority, asset and
 // assignee, the scheduled day and the "Edit" and "Delete" buttons. A job is read from the text it
-// came in only when its card is painted or pressed; a card's height is the job's note.
+// came in only when its card is painted or pressed; a card's height is the job's note. Assets
+// are kept the same way.
 #include "models/maintenance_asset.h"
 #include "models/maintenance_job.h"
 
@@ -47,8 +48,8 @@ class AssetCardList : public MaintenanceCardList {
     Q_OBJECT
 public:
     using MaintenanceCardList::MaintenanceCardList;
-    void setAssets(MaintenanceAssetList assets);
-    const MaintenanceAssetList &assets() const { return m_assets; }
+    void setAssets(MaintenanceAssetRows assets);
+    const json::KeptRecords<MaintenanceAsset> &assets() const { return m_assets.records(); }
     // The texts of a card in order: name, kind tag, address (when present), counts, tenant line.
     static QStringList texts(const MaintenanceAsset &asset);
 
@@ -59,7 +60,12 @@ public:
     QString cardText(int row) const override;
 
 private:
-    MaintenanceAssetList m_assets;
+    // The asset at `row` as its card shows it (a very long text cut), read once while among the
+    // cards read last; valid until another row is asked for.
+    const MaintenanceAsset &shownAt(int row) const { return m_read.get(m_assets.records(), row).cut(); }
+
+    MaintenanceAssetRows m_assets;
+    json::RecentlyShown<MaintenanceAsset> m_read;
 };
 
 class JobCardList : public MaintenanceCardList {
@@ -83,7 +89,7 @@ public:
 private:
     // The job at `row` as its card shows it (a very long text cut), read once while among the
     // cards read last; valid until another row is asked for.
-    const MaintenanceJob &shownAt(int row) const { return m_read.get(m_jobs.records(), row); }
+    const MaintenanceJob &shownAt(int row) const { return m_read.get(m_jobs.records(), row).cut(); }
 
     MaintenanceJobRows m_jobs;
     json::RecentlyShown<MaintenanceJob> m_read;

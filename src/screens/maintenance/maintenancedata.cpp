@@ -25,18 +25,27 @@ MaintenanceJobRows withPriority(const MaintenanceJobRows &jobs, const QString &p
     QList<qsizetype> kept;
     for (qsizetype i = 0; i < jobs.size(); ++i) {
         const int noted = jobs.note(i).priority;
-        if (known >= 0 ? noted == known : noted < 0 && jobs.at(i).priority == priority)
+        if (known >= 0 ? noted == known : noted < 0 && jobs.tryRead(i).value_or(MaintenanceJob()).priority == priority)
             kept.append(i);
     }
     return jobs.picked(kept);
 }
 
-const state::FutureProvider<MaintenanceAssetList> assetsProvider{
+const state::FutureProvider<MaintenanceAssetRows> assetsProvider{
     QStringLiteral("maintenanceAssetsProvider"),
-    [](state::Ref &) -> QCoro::Task<MaintenanceAssetList> {
-        QCoro::Task<Json> asking = ApiClient::instance().getMaintenanceAssets();
+    [](state::Ref &) -> QCoro::Task<MaintenanceAssetRows> {
+        // Every asset is read while the reply is parsed (off the window's thread for a long one),
+        // so that a bad one fails the list; what is kept is each asset's text, read again for the
+        // cards in view and the card acted on, and its note.
+        auto assets = json::keepNotedRecords<MaintenanceAsset, MaintenanceAssetNote>("", &MaintenanceAsset::fromJson,
+                                                                                   &MaintenanceAssetNote::of);
+        json::ListTakers takers{assets};
+        QCoro::Task<Json> asking = ApiClient::instance().getMaintenanceAssets(std::move(takers));
         const Json reply = co_await std::move(asking);
-        co_return assetsFromReply(reply);
+        // The reply read as assetsFromReply reads it: any other value than a list gives none.
+        if (!reply.is_array())
+            co_return MaintenanceAssetRows();
+        co_return assets->records();
     },
 };
 

@@ -25,7 +25,7 @@ MaintenanceAssetList assetsFromReply(const Json &reply);
 // a known priority; a job of another priority is read only when the filter's text is another one.
 MaintenanceJobRows withPriority(const MaintenanceJobRows &jobs, const QString &priority);
 
-extern const state::FutureProvider<MaintenanceAssetList> assetsProvider;
+extern const state::FutureProvider<MaintenanceAssetRows> assetsProvider;
 extern const state::FutureFamily<MaintenanceJobRows, JobsFilter> jobsProvider;
 
 } // namespace maintenance

@@ -364,9 +364,9 @@ int MediaGrid::indexAt(QPoint viewportPos) const
     return -1;
 }
 
-void MediaGrid::setItems(MediaLibraryItemList items)
+void MediaGrid::setItems(MediaLibraryItems items)
 {
-    if (items == m_items)
+    if (items.sameElements(m_items))
         return; // a reload with the same answer keeps the cards and the scroll position
     qDeleteAll(m_cards);
     m_cards.clear();
@@ -426,7 +426,17 @@ void MediaGrid::updateWindow()
             continue;
         // The image is decoded at its preview's size in device pixels.
         const QSize preview(std::max(0, cell.width() - 2), std::max(0, cell.height() - MediaCard::infoHeight - 1));
-        auto *card = new MediaCard(m_items[i], cell.size(), font(), (QSizeF(preview) * dpr).toSize(), &m_cardOwner);
+        // The card shows the item with its very long texts cut; an image's address is its whole
+        // one, to fetch the picture from.
+        const std::optional<json::ShownRecord<MediaLibraryItem>> shown = m_items.tryShown(i);
+        if (!shown)
+            continue;
+        MediaLibraryItem item = shown->cut();
+        if (item.isImage()) {
+            const std::optional<MediaLibraryItem> whole = m_items.tryRead(i);
+            item.url = whole ? whole->url : QString();
+        }
+        auto *card = new MediaCard(item, cell.size(), font(), (QSizeF(preview) * dpr).toSize(), &m_cardOwner);
         m_cards.insert(i, card);
         if (MediaThumb *thumb = card->image()) {
             connect(thumb, &MediaThumb::statusChanged, this, [this, thumb] {
@@ -563,12 +573,14 @@ void MediaGrid::mouseReleaseEvent(QMouseEvent *e)
 
 void MediaGrid::openImage(int index)
 {
-    if (index >= 0 && index < m_items.size() && m_items[index].isImage())
-        showImageLightbox(this, QStringList{m_items[index].url}, 0);
+    const std::optional<MediaLibraryItem> item = m_items.tryRead(index);
+    if (item && item->isImage())
+        showImageLightbox(this, QStringList{item->url}, 0);
 }
 
 void MediaGrid::copy(int index)
 {
-    if (index >= 0 && index < m_items.size() && m_onCopy)
-        m_onCopy(m_items[index].url);
+    const std::optional<MediaLibraryItem> item = m_items.tryRead(index);
+    if (item && m_onCopy)
+        m_onCopy(item->url);
 }

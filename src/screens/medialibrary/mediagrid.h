@@ -93,8 +93,8 @@ public:
 
     explicit MediaGrid(QWidget *parent = nullptr);
 
-    void setItems(MediaLibraryItemList items);
-    const MediaLibraryItemList &items() const { return m_items; }
+    void setItems(MediaLibraryItems items);
+    const MediaLibraryItems &items() const { return m_items; }
     void setOnCopy(OnCopy onCopy) { m_onCopy = std::move(onCopy); }
 
     static constexpr int padding = 16;
@@ -137,7 +137,7 @@ private:
     void setHover(int index, bool overCopy);
     int availableWidth() const;
 
-    MediaLibraryItemList m_items;
+    MediaLibraryItems m_items;
     OnCopy m_onCopy;
     // The cards are owned apart from the grid's children: they come and go while Qt walks those.
     QObject m_cardOwner;

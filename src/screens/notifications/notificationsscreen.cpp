@@ -56,9 +56,9 @@ public:
         if (!index.isValid() || row < 0 || row > m_templates.size())
             return {};
         if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return row == 0 ? u"No template (plain)"_s : rowlayout::cut(m_read.get(m_templates, row - 1).label(), 300);
+            return row == 0 ? u"No template (plain)"_s : rowlayout::cut(m_read.get(m_templates, row - 1)->label(), 300);
         if (role == Qt::UserRole && row > 0)
-            return m_read.get(m_templates, row - 1).id;
+            return m_read.get(m_templates, row - 1)->id;
         return {};
     }
 
@@ -237,15 +237,15 @@ void RecipientPickList::setRows(RecipientRows options, QList<qsizetype> rows, co
     setCount(int(m_rows.size()));
 }
 
-NotificationRecipient RecipientPickList::recipient(int row) const
+std::optional<NotificationRecipient> RecipientPickList::recipient(int row) const
 {
     const qsizetype at = placeOf(row);
-    return at < 0 ? NotificationRecipient() : m_options.at(at);
+    return at < 0 ? std::nullopt : m_options.tryRead(at);
 }
 
 const NotificationRecipient &RecipientPickList::shownAt(int row) const
 {
-    return m_read.get(m_options.records(), int(placeOf(row)));
+    return m_read.get(m_options.records(), int(placeOf(row))).cut();
 }
 
 bool RecipientPickList::isTicked(int row) const
@@ -258,8 +258,8 @@ QString RecipientPickList::title(int row) const { return m_options.name(placeOf(
 
 QString RecipientPickList::subtitle(int row) const
 {
-    const NotificationRecipient r = recipient(row);
-    return r.email + u"  ·  "_s + r.kind;
+    const std::optional<NotificationRecipient> r = recipient(row);
+    return r ? r->email + u"  ·  "_s + r->kind : QString();
 }
 
 RecipientPickList::Parts RecipientPickList::parts(const QRect &box, int row) const
@@ -398,7 +398,10 @@ void RecipientPickerDialog::toggle(int row)
 {
     if (row < 0 || row >= m_list->count())
         return;
-    const NotificationRecipient r = m_list->recipient(row);
+    const std::optional<NotificationRecipient> read = m_list->recipient(row);
+    if (!read)
+        return;
+    const NotificationRecipient &r = *read;
     const QString key = r.email.toLower();
     if (m_pickedKeys.contains(key)) {
         m_pickedKeys.remove(key);

@@ -45,8 +45,8 @@ public:
     explicit RecipientPickList(QWidget *parent = nullptr);
     // Shows the recipients of `options` at `rows`, in that order.
     void setRows(RecipientRows options, QList<qsizetype> rows, const QSet<QString> *picked);
-    // The recipient of a row, whole (a default one out of range).
-    NotificationRecipient recipient(int row) const;
+    // The recipient of a row, whole (none out of range).
+    std::optional<NotificationRecipient> recipient(int row) const;
     bool isTicked(int row) const;
     // The title and the subtitle ("e-mail  ·  kind") of a row, whole.
     QString title(int row) const;

@@ -46,7 +46,7 @@ const Project &ProjectCardList::shownAt(int row) const
     static const Project none;
     if (row < 0 || row >= m_projects.size())
         return none;
-    return m_read.get(m_projects.records(), row);
+    return m_read.get(m_projects.records(), row).cut();
 }
 
 QStringList ProjectCardList::figures(const Project &project)
@@ -184,7 +184,10 @@ void ProjectsScreen::render(const state::AsyncValue<ProjectRows> &value)
     auto *cards = new ProjectCardList;
     cards->setProjects(value.value());
     connect(cards, &PaintedRowList::zonePressed, this, [cards](int row, int) {
-        const QString location = u"/projects/"_s + QString::number(cards->projects().value(row).id);
+        const std::optional<Project> project = cards->projects().tryRead(row);
+        if (!project)
+            return;
+        const QString location = u"/projects/"_s + QString::number(project->id);
         async::spawn([location]() -> QCoro::Task<> { co_await appRouter().push(location); });
     });
     m_cards = cards;

@@ -41,7 +41,7 @@ public:
     const QuoteList &quotes() const { return m_quotes; }
     // The quote at `row` as its card shows it (see KeptRecords::shown), read once for as long as
     // its card is among the last ones asked for.
-    Quote quoteAt(int row) const;
+    json::ShownRecord<Quote> quoteAt(int row) const;
     // The height of the card at `row` for a card `width` wide (kept per row for the last width).
     int cardHeightAt(int row, int width) const;
     // The row of the quote with `id`, or -1.

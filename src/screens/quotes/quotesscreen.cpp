@@ -186,10 +186,19 @@ QWidget *QuotesScreen::buildList(const QuoteList &list)
     auto *scroll = new QuoteCardList();
     scroll->setQuotes(list);
     // The cards carry their row: a quote is taken from the list at the moment of the press.
-    auto quoteAt = [scroll](int row) { return scroll->quotes().value(row); };
-    connect(scroll, &QuoteCardList::opened, this, [this, quoteAt](int row) { openDetail(quoteAt(row).id); });
-    connect(scroll, &QuoteCardList::statusPressed, this, [this, quoteAt](int row) { changeStatus(quoteAt(row)); });
-    connect(scroll, &QuoteCardList::deletePressed, this, [this, quoteAt](int row) { confirmDelete(quoteAt(row)); });
+    auto quoteAt = [scroll](int row) { return scroll->quotes().tryRead(row); };
+    connect(scroll, &QuoteCardList::opened, this, [this, quoteAt](int row) {
+        if (const std::optional<Quote> quote = quoteAt(row))
+            openDetail(quote->id);
+    });
+    connect(scroll, &QuoteCardList::statusPressed, this, [this, quoteAt](int row) {
+        if (const std::optional<Quote> quote = quoteAt(row))
+            changeStatus(*quote);
+    });
+    connect(scroll, &QuoteCardList::deletePressed, this, [this, quoteAt](int row) {
+        if (const std::optional<Quote> quote = quoteAt(row))
+            confirmDelete(*quote);
+    });
     auto *pull = new PullToRefresh(scroll);
     pull->setColor(AppColors::primary);
     pull->setBackgroundColor(AppColors::surface);

@@ -203,7 +203,7 @@ void QuoteCardList::setQuotes(QuoteList quotes)
     setCount(int(m_quotes.size()));
 }
 
-Quote QuoteCardList::quoteAt(int row) const
+json::ShownRecord<Quote> QuoteCardList::quoteAt(int row) const
 {
     return m_read.get(m_quotes, row);
 }
@@ -218,15 +218,15 @@ int QuoteCardList::cardHeightAt(int row, int width) const
         return 0;
     int &h = m_heights[row];
     if (h == 0)
-        h = cardHeight(quoteAt(row), width);
+        h = cardHeight(quoteAt(row).cut(), width);
     return h;
 }
 
 int QuoteCardList::rowOf(qint64 id) const
 {
-    const QuoteList &list = m_quotes;
-    for (qsizetype i = 0; i < list.size(); ++i)
-        if (list.at(i).id == id)
+    // The shown form carries the id: a long quote is not read whole for it.
+    for (qsizetype i = 0; i < m_quotes.size(); ++i)
+        if (const auto shown = m_quotes.tryShown(i); shown && (*shown)->id == id)
             return int(i);
     return -1;
 }
@@ -364,7 +364,7 @@ QuoteCardLayout QuoteCardList::layoutOf(int row) const
 {
     if (row < 0 || row >= count())
         return {};
-    return layoutIn(quoteAt(row), cardRect(row));
+    return layoutIn(quoteAt(row).cut(), cardRect(row));
 }
 
 QRect QuoteCardList::zoneRect(int row, Zone zone) const
@@ -427,6 +427,6 @@ void QuoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
                                            -QuoteCardList::gap);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
-    QuoteCardList::paintCard(*painter, QuoteCardList::layoutIn(m_list->quoteAt(index.row()), box));
+    QuoteCardList::paintCard(*painter, QuoteCardList::layoutIn(m_list->quoteAt(index.row()).cut(), box));
     painter->restore();
 }

@@ -244,7 +244,8 @@ bool AuditCardList::viewportEvent(QEvent *event)
         // The tip shows the whole title (cut as tips are), read from the record as it came.
         const bool onCard = index.isValid() && !m_model->isFooter(index.row()) && cardRect(index.row()).contains(help->pos())
                             && !deleteButtonRect(index.row()).contains(help->pos());
-        const QString title = onCard ? m_model->audits().at(index.row()).title : QString();
+        const std::optional<SecurityAudit> audit = onCard ? m_model->audits().tryRead(index.row()) : std::nullopt;
+        const QString title = audit ? audit->title : QString();
         if (!title.isEmpty()) {
             QToolTip::showText(help->globalPos(), plainToolTip(rowlayout::cut(title)), viewport(), cardRect(index.row()));
         } else {
@@ -378,10 +379,10 @@ void SecurityAuditsScreen::showAudits(const SecurityAuditList &audits)
 
 void SecurityAuditsScreen::openDetail(int row)
 {
-    if (row < 0 || row >= audits().size())
+    const std::optional<SecurityAudit> audit = audits().tryRead(row);
+    if (!audit)
         return;
-    const SecurityAudit audit = audits()[row];
-    auto *detail = new SecurityAuditDetailScreen(audit.id, audit.title);
+    auto *detail = new SecurityAuditDetailScreen(audit->id, audit->title);
     async::spawn([detail]() -> QCoro::Task<> {
         QCoro::Task<QVariant> pushing = appRouter().push(detail);
         co_await std::move(pushing);

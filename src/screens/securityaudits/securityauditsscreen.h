@@ -34,7 +34,7 @@ public:
     const SecurityAuditList &audits() const { return m_audits; }
     // The audit at `row` as its card shows it (see KeptRecords::shown), read once for as long as
     // its card is among the last ones asked for.
-    const SecurityAudit &shownAt(int row) const { return m_read.get(m_audits, row); }
+    const SecurityAudit &shownAt(int row) const { return m_read.get(m_audits, row).cut(); }
     // How many lines the card at `row` has under its title (what its height depends on), kept
     // for every row once read.
     int lineCountAt(int row) const;

@@ -22,7 +22,7 @@ public:
     const TenantList &tenants() const { return m_tenants; }
     // The tenant at `row` as its card shows it (see KeptRecords::shown), read once for as long as
     // its card is among the last ones asked for.
-    const Tenant &tenantAt(int row) const { return m_read.get(m_tenants, row); }
+    const Tenant &tenantAt(int row) const { return m_read.get(m_tenants, row).cut(); }
 
     // The tenant colour of a card: the accent without a primary colour.
     static QColor tenantColor(const Tenant &tenant);

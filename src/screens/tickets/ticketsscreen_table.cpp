@@ -690,7 +690,7 @@ void TicketTable::placeRows(bool animate)
     const int n = int(m_tickets.size());
     if (m_rowHeight == 0 && n > 0) {
         // Every row has the height of the first: one measure for the whole table.
-        TicketRow probe(m_tickets.shown(0), m_filter, m_showTenant, m_labels, false);
+        TicketRow probe(m_tickets.shown(0).cut(), m_filter, m_showTenant, m_labels, false);
         m_rowHeight = std::max(60, probe.sizeHint().height());
     }
     const int h = std::max(1, m_rowHeight);
@@ -717,12 +717,12 @@ void TicketTable::placeRows(bool animate)
         if (index >= m_first && index < m_first + int(m_rows.size())) {
             row = m_rows[index - m_first];
             if (row->isLast() != isLast)
-                row->setTicket(m_tickets.shown(index), m_filter, m_labels, isLast);
+                row->setTicket(m_tickets.shown(index).cut(), m_filter, m_labels, isLast);
         } else if (!spare.isEmpty()) {
             row = spare.takeLast();
-            row->setTicket(m_tickets.shown(index), m_filter, m_labels, isLast);
+            row->setTicket(m_tickets.shown(index).cut(), m_filter, m_labels, isLast);
         } else {
-            row = new TicketRow(m_tickets.shown(index), m_filter, m_showTenant, m_labels, isLast, m_body);
+            row = new TicketRow(m_tickets.shown(index).cut(), m_filter, m_showTenant, m_labels, isLast, m_body);
             row->setColumnWidths(m_widths);
             if (animate)
                 new FadeCover(row, AppColors::surface, 200, rowDelayMs(index), QEasingCurve::Linear);
@@ -772,7 +772,7 @@ void TicketTable::setTickets(const ::TicketList &tickets, const TicketFilter &fi
     m_labels = labels;
     for (int i = 0; i < int(m_rows.size()); ++i) {
         const int index = m_first + i;
-        m_rows[i]->setTicket(tickets.shown(index), filter, labels, index + 1 == tickets.size());
+        m_rows[i]->setTicket(tickets.shown(index).cut(), filter, labels, index + 1 == tickets.size());
     }
     if (m_keys)
         m_keys->rowsChanged();

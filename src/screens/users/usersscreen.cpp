@@ -64,13 +64,13 @@ void UsersList::setUsers(UserRows users)
     setCount(int(m_users.size()));
 }
 
-const User &UsersList::shownUser(int row) const { return m_read.get(m_users, row); }
+const User &UsersList::shownUser(int row) const { return m_read.get(m_users, row).cut(); }
 
 int UsersList::rowOf(qint64 userId) const
 {
     // The shown form carries the id: a long record is not read whole for it.
     for (int i = 0; i < m_users.size(); ++i)
-        if (m_users.shown(i).id == userId)
+        if (const auto shown = m_users.tryShown(i); shown && (*shown)->id == userId)
             return i;
     return -1;
 }
@@ -283,9 +283,10 @@ void UsersScreen::render()
         auto *list = new UsersList();
         list->setUsers(m_value.value());
         connect(list, &PaintedRowList::zonePressed, this, [this, list](int row, int zone) {
-            if (row < 0 || row >= list->users().size())
+            const std::optional<User> read = list->users().tryRead(row);
+            if (!read)
                 return;
-            const User user = list->users()[row];
+            const User &user = *read;
             if (zone == UsersList::Edit)
                 openEdit(user);
             else if (zone == UsersList::Delete)

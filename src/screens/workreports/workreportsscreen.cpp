@@ -41,14 +41,12 @@ const WorkReport *WorkReportModel::shownAt(int row) const
 {
     if (row < 0 || row >= m_rows.size())
         return nullptr;
-    return &m_shown.get(m_rows.records(), row);
+    return &m_shown.get(m_rows.records(), row).cut();
 }
 
 std::optional<WorkReport> WorkReportModel::reportAt(int row) const
 {
-    if (row < 0 || row >= m_rows.size())
-        return std::nullopt;
-    return m_rows.at(row);
+    return m_rows.tryRead(row);
 }
 
 int WorkReportModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }

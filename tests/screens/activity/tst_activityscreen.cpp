@@ -332,7 +332,7 @@ private Q_SLOTS:
         QStringList shown;
         if (path.endsWith(u"breakdown"_s)) {
             QTRY_VERIFY(screen->breakdown()->view());
-            for (const AppBreakdown &a : screen->breakdown()->view()->apps())
+            for (const AppBreakdown &a : screen->breakdown()->view()->apps().readAll())
                 shown << a.app;
         } else {
             QTRY_VERIFY(!screen->suggestions()->visibleSuggestions().isEmpty());

@@ -194,15 +194,15 @@ class TestAdminRows : public QObject, private testing::ScreenFixture {
     {
         const QRect box = list->rowRect(row);
         if (auto *users = qobject_cast<UsersList *>(list)) {
-            const auto p = users->parts(box, users->users()[row]);
+            const auto p = users->parts(box, users->users().read(row));
             return {p.nameText, p.emailText, p.badgeText};
         }
         if (auto *gdpr = qobject_cast<GdprResultsList *>(list)) {
-            const auto p = gdpr->parts(box, gdpr->users()[row]);
+            const auto p = gdpr->parts(box, gdpr->users().read(row));
             return {p.nameText, p.emailText};
         }
         if (auto *cards = qobject_cast<FeatureCardList *>(list)) {
-            const auto p = cards->parts(box, cards->requests()[row]);
+            const auto p = cards->parts(box, cards->requests().read(row));
             QStringList out{p.titleText};
             if (!p.description.isEmpty())
                 out.append(p.description.last());
@@ -312,7 +312,7 @@ private Q_SLOTS:
         }
         if (auto *features = qobject_cast<FeatureRequestsScreen *>(screen.get())) {
             // The copy action still copies the whole title.
-            const FeatureRequest &first = features->cards()->requests().first();
+            const FeatureRequest &first = features->cards()->requests().read(0);
             features->copyTitle(first.id);
             QCOMPARE(QApplication::clipboard()->text(), first.title);
         }
@@ -370,7 +370,7 @@ private Q_SLOTS:
         if (auto *gdpr = qobject_cast<GdprScreen *>(screen.get())) {
             // The export bar keeps "Copy JSON" whole and inside the pane, beside a cut title.
             peer.script(testing::scripted(u"GET"_s, u"/api/gdpr"_s, R"({"exportedAt":"2026-03-07T10:00:00Z"})"));
-            gdpr->exportUser(gdpr->results().first());
+            gdpr->exportUser(gdpr->results().read(0));
             QVERIFY(QTest::qWaitFor([gdpr] { return gdpr->paneName() == u"export"; }));
             QTest::qWait(50);
             QPushButton *copy = gdpr->copyButton();

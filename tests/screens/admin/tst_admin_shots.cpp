@@ -153,10 +153,10 @@ private slots:
         screen->searchField()->setText(u"acme"_s);
         screen->search();
         (void)QTest::qWaitFor([screen] { return !screen->isSearching(); });
-        screen->exportUser(screen->results().first());
+        screen->exportUser(screen->results().read(0));
         (void)QTest::qWaitFor([screen] { return screen->paneName() == u"export"; });
         save(u"gdpr-export-"_s + w);
-        screen->erase(screen->results().first());
+        screen->erase(screen->results().read(0));
         QTest::qWait(300);
         save(u"gdpr-erase-"_s + w);
     }

@@ -201,7 +201,7 @@ private Q_SLOTS:
     {
         open();
         QVERIFY(search(u"carla"_s));
-        screen->exportUser(screen->results().first());
+        screen->exportUser(screen->results().read(0));
         QTRY_COMPARE(screen->paneName(), u"export"_s);
         const QString text = shownText();
         QVERIFY(text.startsWith(u"{\n  \"exportedAt\": \""_s));
@@ -346,9 +346,9 @@ private Q_SLOTS:
         peer.script(exportReply(R"({"user":{"email":"bob@acme.test"},"secret":"B"})"));
         open();
         QVERIFY(search(u"acme"_s));
-        screen->exportUser(screen->results()[0]);
+        screen->exportUser(screen->results().read(0));
         QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/gdpr"_s));
-        screen->exportUser(screen->results()[1]);
+        screen->exportUser(screen->results().read(1));
         QTRY_COMPARE(screen->paneName(), u"export"_s);
         QCOMPARE(paneLabel(u"exportTitle"_s), u"Export — Bob Bauer"_s);
         QTest::qWait(900);
@@ -469,9 +469,9 @@ private Q_SLOTS:
         open();
         QVERIFY(search(u"acme"_s));
         // Another user's export is shown; erasing user 5 still returns the screen to its start.
-        screen->exportUser(screen->results()[0]);
+        screen->exportUser(screen->results().read(0));
         QTRY_COMPARE(screen->paneName(), u"export"_s);
-        screen->erase(screen->results()[1]);
+        screen->erase(screen->results().read(1));
         QTRY_VERIFY(ConfirmDialog::current(screen.get()));
         QTest::mouseClick(ConfirmDialog::current(screen.get())->confirmButton(), Qt::LeftButton);
         QVERIFY(peer.waitForRequests(u"DELETE"_s, u"/api/gdpr"_s));

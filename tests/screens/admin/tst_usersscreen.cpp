@@ -354,7 +354,7 @@ private Q_SLOTS:
         for (const Case &c : cases) {
             const int row = screen->rowOf(c.id);
             QVERIFY2(row >= 0, qPrintable(QString::number(c.id)));
-            const User &user = list->users()[row];
+            const User &user = list->users().read(row);
             const UsersList::Parts parts = list->parts(QRect(0, 0, 900, UsersList::rowBoxHeight), user);
             QCOMPARE(parts.nameText, c.name);
             QCOMPARE(parts.badgeText, c.badge);

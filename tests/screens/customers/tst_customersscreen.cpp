@@ -65,7 +65,7 @@ class TestCustomersScreen : public QObject, private testing::ScreenFixture {
     int rowOf(const QString &name) const
     {
         for (int i = 0; i < screen->customers().size(); ++i)
-            if (screen->customers()[i].name == name)
+            if (screen->customers().read(i).name == name)
                 return i;
         return -1;
     }
@@ -169,7 +169,7 @@ private Q_SLOTS:
         screen->searchField()->setText(u"st"_s);
         QTRY_VERIFY(screen->listArea()->state() != RecordListArea::State::Loading);
         QTest::qWait(800);
-        for (const Customer &c : screen->customers())
+        for (const Customer &c : screen->customers().readAll())
             QVERIFY(c.name != u"Slow");
     }
 
@@ -274,7 +274,7 @@ private Q_SLOTS:
         QVERIFY(card.name.size() < name.size());
         QVERIFY(card.name.endsWith(QChar(0x2026)));
         QVERIFY(name.startsWith(card.name.chopped(1)));
-        QCOMPARE(screen->customers()[0].name, name);
+        QCOMPARE(screen->customers().read(0).name, name);
 
         screen->deleteCustomer(0);
         ConfirmDialog *q = nullptr;

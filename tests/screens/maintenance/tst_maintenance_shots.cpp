@@ -109,7 +109,7 @@ private Q_SLOTS:
         save(&screen, u"job-new-"_s + size);
         escape(&screen);
         for (int i = 0; i < jobs->jobs().size(); ++i)
-            if (jobs->jobs()[i].title == u"Verifica backup app"_s)
+            if (jobs->jobs().read(i).title == u"Verifica backup app"_s)
                 jobs->editJob(i);
         JobFormDialog *form = nullptr;
         QTRY_VERIFY((form = screen.findChild<JobFormDialog *>()));

@@ -46,7 +46,7 @@ class TestMaintenanceAssets : public QObject, private testing::ScreenFixture {
     int rowOf(const QString &name) const
     {
         for (int i = 0; i < tab()->assets().size(); ++i)
-            if (tab()->assets()[i].name == name)
+            if (tab()->assets().read(i).name == name)
                 return i;
         return -1;
     }
@@ -97,18 +97,18 @@ private Q_SLOTS:
         QCOMPARE(gets().size(), 1);
         QCOMPARE(gets().first().rawQuery, QString());
         QStringList kinds;
-        for (const MaintenanceAsset &a : tab()->assets())
+        for (const MaintenanceAsset &a : tab()->assets().readAll())
             kinds << AssetCardList::texts(a)[1];
         for (const QString &k : {u"WordPress"_s, u"Next.js"_s, u"Web"_s, u"Mobile App"_s, u"Backend API"_s,
                                  u"Infrastructure"_s, u"Other"_s})
             QVERIFY2(kinds.contains(k), qPrintable(k));
-        const MaintenanceAsset acme = tab()->assets()[rowOf(u"acme.test"_s)];
+        const MaintenanceAsset acme = tab()->assets().read(rowOf(u"acme.test"_s));
         QCOMPARE(AssetCardList::texts(acme), (QStringList{u"acme.test"_s, u"WordPress"_s, u"https://acme.test"_s,
                                                           u"2 jobs \u2022 2 plans"_s, u"Tenant: Acme S.r.l."_s}));
         // An empty address still has its line; no address, none.
-        const MaintenanceAsset app = tab()->assets()[rowOf(u"App prenotazioni"_s)];
+        const MaintenanceAsset app = tab()->assets().read(rowOf(u"App prenotazioni"_s));
         QCOMPARE(AssetCardList::texts(app).mid(2, 1), QStringList{QString()});
-        const MaintenanceAsset booking = tab()->assets()[rowOf(u"Booking API"_s)];
+        const MaintenanceAsset booking = tab()->assets().read(rowOf(u"Booking API"_s));
         QCOMPARE(AssetCardList::texts(booking).size(), 4);
         // The jobs tab is not asked for until it is shown.
         QCOMPARE(peer.requests(u"GET"_s, u"/api/maintenance/jobs"_s).size(), 0);
@@ -148,7 +148,7 @@ private Q_SLOTS:
         if (state == u"empty")
             QCOMPARE(tab()->emptyLabel()->text(), shown);
         else if (state == u"data")
-            QVERIFY(AssetCardList::texts(tab()->assets().first()).contains(shown));
+            QVERIFY(AssetCardList::texts(tab()->assets().read(0)).contains(shown));
         else if (!shown.isEmpty())
             QCOMPARE(tab()->errorText(), shown);
         else

@@ -20,10 +20,17 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <ctime>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The job form takes a whole job, never the cut form a card is painted from: a form filled from
+// that would save the cut texts back.
+static_assert(std::is_constructible_v<JobFormDialog, QWidget *, MaintenanceJob>);
+static_assert(!std::is_constructible_v<JobFormDialog, QWidget *, json::ShownRecord<MaintenanceJob>>);
+static_assert(!std::is_constructible_v<JobFormDialog, QWidget *, std::optional<json::ShownRecord<MaintenanceJob>>>);
 const QString mjPath = u"/api/maintenance/jobs"_s;
 
 QByteArray mjReply(const QString &jobs)
@@ -68,7 +75,7 @@ class TestMaintenanceJobs : public QObject, private testing::ScreenFixture {
     int rowOf(const QString &title) const
     {
         for (int i = 0; i < tab()->jobs().size(); ++i)
-            if (tab()->jobs()[i].title == title)
+            if (tab()->jobs().read(i).title == title)
                 return i;
         return -1;
     }
@@ -183,7 +190,7 @@ private Q_SLOTS:
                  (QStringList{u"All priorities"_s, u"Low"_s, u"Medium"_s, u"High"_s}));
         QVERIFY(mtesting::pick(tab()->priorityFilter(), u"Medium"_s));
         QCOMPARE(tab()->jobs().size(), 1);
-        QCOMPARE(tab()->jobs().first().title, u"Aggiornamento core WordPress"_s);
+        QCOMPARE(tab()->jobs().read(0).title, u"Aggiornamento core WordPress"_s);
         // None of the 30 listed is high, whatever the back end holds beyond them.
         QVERIFY(mtesting::pick(tab()->priorityFilter(), u"High"_s));
         QCOMPARE(tab()->stateName(), u"empty"_s);
@@ -287,7 +294,7 @@ private Q_SLOTS:
         if (state == u"error")
             QVERIFY(tab()->errorText().startsWith(u"Error: "_s));
         if (state == u"data") {
-            const MaintenanceJob &j = tab()->jobs().first();
+            const MaintenanceJob &j = tab()->jobs().read(0);
             QCOMPARE(JobCardList::texts(j).mid(0, 3), (QStringList{u"Strano"_s, u"Planned"_s, u"URGENT"_s}));
             QVERIFY(mtesting::pick(tab()->priorityFilter(), u"Low"_s));
             QCOMPARE(tab()->stateName(), u"empty"_s);
@@ -308,7 +315,7 @@ private Q_SLOTS:
         QVERIFY(settled());
         const int row = rowOf(u"Verifica backup app"_s);
         QVERIFY(row >= 0);
-        QCOMPARE(JobCardList::texts(tab()->jobs()[row]),
+        QCOMPARE(JobCardList::texts(tab()->jobs().read(row)),
                  (QStringList{u"Verifica backup app"_s, u"Scheduled"_s, u"Medium"_s, u"App prenotazioni"_s,
                               u"Carla Cliente"_s, u"Scheduled: 1/3/2025"_s, u"Edit"_s, u"Delete"_s}));
         QVERIFY(assetsReady());
@@ -379,10 +386,10 @@ private Q_SLOTS:
         if (how == u"fail") {
             QVERIFY(MessageBar::current(screen));
             QCOMPARE(MessageBar::current(screen)->text(), u"Error: ApiException(409): locked"_s);
-            QCOMPARE(tab()->jobs()[row].status, u"IN_PROGRESS"_s);
+            QCOMPARE(tab()->jobs().read(row).status, u"IN_PROGRESS"_s);
         }
         if (reloaded)
-            QTRY_COMPARE(tab()->jobs()[rowOf(u"Migrazione a Node 20"_s)].status, u"COMPLETED"_s);
+            QTRY_COMPARE(tab()->jobs().tryRead(rowOf(u"Migrazione a Node 20"_s)).value_or(MaintenanceJob()).status, u"COMPLETED"_s);
     }
 
     // A job too long to show whole: its card is painted from it cut, while the delete question
@@ -397,7 +404,7 @@ private Q_SLOTS:
         openJobs();
         QVERIFY(settled());
         QCOMPARE(tab()->jobs().size(), 2);
-        QCOMPARE(tab()->jobs()[0].title, title);
+        QCOMPARE(tab()->jobs().read(0).title, title);
         (void)window->grab();
 
         peer.clearRequests();
@@ -405,7 +412,7 @@ private Q_SLOTS:
                                             std::pair{u"LOW"_s, QList<qint64>{}}, std::pair{QString(), QList<qint64>{50, 51}}}) {
             screen->setPriorityFilter(priority);
             QList<qint64> shown;
-            for (const MaintenanceJob &j : tab()->jobs())
+            for (const MaintenanceJob &j : tab()->jobs().readAll())
                 shown << j.id;
             QCOMPARE(shown, ids);
             QCOMPARE(tab()->stateName(), ids.isEmpty() ? u"empty"_s : u"data"_s);

@@ -61,9 +61,9 @@ class TestMediaLibraryScreen : public QObject, private testing::ScreenFixture {
     QList<RecordedRequest> gets() const { return peer.requests(u"GET"_s, mlPath); }
     int indexOf(const QString &name) const
     {
-        const MediaLibraryItemList &items = screen->grid()->items();
+        const MediaLibraryItems &items = screen->grid()->items();
         for (int i = 0; i < items.size(); ++i)
-            if (items[i].name == name)
+            if (items.read(i).name == name)
                 return i;
         return -1;
     }

@@ -153,7 +153,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!peer.requests(u"POST"_s, u"/api/workreports"_s).isEmpty(), 10000);
         if (saving)
             nf->cancelButton()->click();
-        reports->showForm(reports->model()->reports().first());
+        reports->showForm(reports->model()->reports().read(0));
         auto *ef = dialog<WorkReportFormDialog>();
         save(ef, u"workreports-edit-"_s + w);
         ef->cancelButton()->click();

@@ -74,7 +74,7 @@ private Q_SLOTS:
         QCOMPARE(queries(peer, u"GET"_s, u"/api/projects"_s), QStringList{u"?page=1&limit=20"_s});
         // Counts come from _count; the budget of 40.5 rounds to 41, 0 stays 0.
         QStringList seen;
-        for (const Project &p : cards)
+        for (const Project &p : cards.readAll())
             seen << p.name + u": "_s + ProjectCardList::figures(p).join(u", "_s) + u" | "_s + ProjectCardList::managerLine(p);
         QVERIFY2(seen.contains(u"Sito Hotel Bellavista: 1 members, 1 logs, Budget: 41h | Manager: Giulia Bianchi"_s),
                  qPrintable(seen.join(u'\n')));
@@ -161,10 +161,10 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->projects().size(), 4);
         QTest::qWait(1000);
         QCOMPARE(screen->projects().size(), 4);
-        QCOMPARE(screen->projects().first().name.left(5), u"Usage"_s);
+        QCOMPARE(screen->projects().read(0).name.left(5), u"Usage"_s);
         projecttest::setText(screen->searchField(), u"x"_s);
         QTRY_COMPARE(screen->projects().size(), 1);
-        QCOMPARE(screen->projects().first().name, u"Late"_s);
+        QCOMPARE(screen->projects().read(0).name, u"Late"_s);
         QCOMPARE(peer.requests(u"GET"_s, u"/api/projects"_s).size(), 3);
     }
 

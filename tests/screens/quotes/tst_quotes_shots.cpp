@@ -64,11 +64,11 @@ private Q_SLOTS:
             list.show();
             QTRY_COMPARE(list.stateName(), u"data"_s);
             save(&list, u"list-"_s + size);
-            list.changeStatus(list.cardList()->quotes().first());
+            list.changeStatus(list.cardList()->quotes().read(0));
             save(&list, u"status-"_s + size);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QTest::qWait(200);
-            list.confirmDelete(list.cardList()->quotes().first());
+            list.confirmDelete(list.cardList()->quotes().read(0));
             save(&list, u"delete-"_s + size);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QTest::qWait(200);

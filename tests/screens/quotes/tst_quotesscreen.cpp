@@ -176,7 +176,7 @@ private Q_SLOTS:
         for (const Row &r : rows) {
             const int row = cardOf(screen.get(), r.id);
             QVERIFY2(row >= 0, qPrintable(QString::number(r.id)));
-            QCOMPARE(QuoteCardList::texts(list->quotes()[row]), r.texts);
+            QCOMPARE(QuoteCardList::texts(list->quotes().read(row)), r.texts);
             // At this width every text is shown whole.
             const QuoteCardLayout shown = list->layoutOf(row);
             QCOMPARE(shown.titleText, r.texts[0]);

@@ -52,7 +52,7 @@ class TestSecurityAuditsScreen : public QObject, private testing::ScreenFixture 
     int rowOf(const QString &title) const
     {
         for (int i = 0; i < screen->audits().size(); ++i)
-            if (screen->audits()[i].title == title)
+            if (screen->audits().read(i).title == title)
                 return i;
         return -1;
     }
@@ -264,14 +264,14 @@ private Q_SLOTS:
         QCOMPARE(screen->state(), SaState::Cards);
         auto linesOf = [this](const QString &title) {
             const int row = rowOf(title);
-            return row < 0 ? QStringList{u"missing"_s} : AuditCardModel::subtitleLines(screen->audits()[row]);
+            return row < 0 ? QStringList{u"missing"_s} : AuditCardModel::subtitleLines(screen->audits().read(row));
         };
         QCOMPARE(linesOf(u"Data vuota"_s), QStringList{});
         QCOMPARE(linesOf(u"Data futura"_s), QStringList{});
         QCOMPARE(linesOf(u"Verifica rete hotel"_s), QStringList{u"Hotel Bellavista"_s});
         const int acme = rowOf(u"Audit annuale Acme"_s);
         QCOMPARE(linesOf(u"Audit annuale Acme"_s),
-                 (QStringList{u"Acme S.r.l."_s, securityAuditFmtDate(screen->audits()[acme].auditDate)}));
+                 (QStringList{u"Acme S.r.l."_s, securityAuditFmtDate(screen->audits().read(acme).auditDate)}));
         // The audit without a title has an empty title line.
         QVERIFY(rowOf(QString()) >= 0);
         QVERIFY(!screen->cardList()->grab().isNull());
@@ -346,7 +346,7 @@ private Q_SLOTS:
         QVERIFY(shown.size() < title.size());
         QVERIFY(shown.endsWith(QChar(0x2026)));
         QVERIFY(title.startsWith(shown.chopped(1)));
-        QCOMPARE(screen->audits()[0].title, title);
+        QCOMPARE(screen->audits().read(0).title, title);
         screen->confirmDelete(0);
         ConfirmDialog *q = nullptr;
         QTRY_VERIFY((q = ConfirmDialog::current(screen)));

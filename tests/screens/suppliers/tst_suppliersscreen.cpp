@@ -47,7 +47,7 @@ class TestSuppliersScreen : public QObject, private testing::ScreenFixture {
     int rowOf(const QString &name) const
     {
         for (int i = 0; i < screen->suppliers().size(); ++i)
-            if (screen->suppliers()[i].name == name)
+            if (screen->suppliers().read(i).name == name)
                 return i;
         return -1;
     }

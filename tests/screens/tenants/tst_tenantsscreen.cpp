@@ -111,14 +111,14 @@ class TestTenantsScreen : public QObject, private testing::ScreenFixture {
     int rowOf(const QString &name) const
     {
         for (int i = 0; i < screen->tenants().size(); ++i)
-            if (screen->tenants()[i].name == name)
+            if (screen->tenants().read(i).name == name)
                 return i;
         return -1;
     }
     std::optional<Tenant> tenantNamed(const QString &name) const
     {
         const int row = rowOf(name);
-        return row < 0 ? std::nullopt : std::optional<Tenant>(screen->tenants()[row]);
+        return row < 0 ? std::nullopt : std::optional<Tenant>(screen->tenants().read(row));
     }
 
 private Q_SLOTS:
@@ -154,8 +154,8 @@ private Q_SLOTS:
         QCOMPARE(screen->cardDelegate()->tenants().size(), 10);
         QCOMPARE(screen->listArea()->cardList()->count(), 10);
         // The reply's order, no sorting.
-        QCOMPARE(screen->tenants()[0].name, u"Acme S.r.l."_s);
-        QCOMPARE(screen->tenants()[3].name, u"Studio Palette Completa"_s);
+        QCOMPARE(screen->tenants().read(0).name, u"Acme S.r.l."_s);
+        QCOMPARE(screen->tenants().read(3).name, u"Studio Palette Completa"_s);
         // Asked once, without a query.
         QCOMPARE(gets().size(), 1);
         QVERIFY(!gets()[0].hasQuery);
@@ -203,10 +203,10 @@ private Q_SLOTS:
         openScreen();
         QVERIFY(settled());
         QCOMPARE(screen->listArea()->state(), RecordListArea::State::Cards);
-        QVERIFY(!screen->tenants()[0].counts);
-        QVERIFY(screen->tenants()[1].counts);
-        QCOMPARE(tenants::countsLine(*screen->tenants()[1].counts), u"3 users \u2022 0 tickets \u2022 0 projects"_s);
-        QVERIFY(!screen->tenants()[2].counts);
+        QVERIFY(!screen->tenants().read(0).counts);
+        QVERIFY(screen->tenants().read(1).counts);
+        QCOMPARE(tenants::countsLine(*screen->tenants().read(1).counts), u"3 users \u2022 0 tickets \u2022 0 projects"_s);
+        QVERIFY(!screen->tenants().read(2).counts);
         // A card with counts is taller than one without.
         RecordCardList *list = screen->listArea()->cardList();
         QVERIFY(list->visualRect(list->model()->index(1, 0)).height() > list->visualRect(list->model()->index(0, 0)).height());

@@ -358,7 +358,7 @@ private slots:
         const TicketFilter filter{u"all"_s, u"all"_s, std::nullopt, std::nullopt};
         const TicketList before = testing::await(c.future(ticketsProvider(filter)));
         const auto row = [](const TicketList &list) {
-            for (const Ticket &t : list)
+            for (const Ticket &t : list.readAll())
                 if (t.id == 1)
                     return t.status;
             return QString();

@@ -834,7 +834,7 @@ private Q_SLOTS:
         TicketCardList *list = cards()->cards();
         QTRY_VERIFY(!list->rowRect(2).isEmpty());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(2).center());
-        QTRY_COMPARE(router->currentLocation().path(), u"/tickets/%1"_s.arg(list->ticket(2).id));
+        QTRY_COMPARE(router->currentLocation().path(), u"/tickets/%1"_s.arg(list->shownTicket(2).id));
     }
 
     void cardTexts()

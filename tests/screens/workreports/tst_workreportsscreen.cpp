@@ -41,7 +41,7 @@ class TestWorkReportsScreen : public QObject, private testing::ScreenFixture {
     }
     std::optional<WorkReport> report(qint64 id) const
     {
-        for (const WorkReport &r : screen->model()->reports())
+        for (const WorkReport &r : screen->model()->reports().readAll())
             if (r.id == id)
                 return r;
         return std::nullopt;
