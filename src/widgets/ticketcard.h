@@ -67,7 +67,7 @@ public:
     int rowHeight(int row, int width) const override;
     void paintRow(QPainter &p, const QRect &box, int row, bool hovered) const override;
     QList<PaintedRowList::Zone> zones(const QRect &box, int row) const override;
-    qint64 rowId(int row) const override { return ticket(row).id; }
+    qint64 rowId(int row) const override { return shownTicket(row).id; }
     QString rowText(int row) const override;
 
 Q_SIGNALS:

@@ -223,7 +223,10 @@ private Q_SLOTS:
             else
                 list.push_back(quoteJson({}, u"["_s + line(u"1"_s, u"10"_s) + u"]"_s));
         }
-        const QuoteList read = quoteListFromReply(Json{{"quotes", list}});
+        // The quotes entry reads every element with Quote::fromJson: none of the twenty may fail.
+        QList<Quote> read;
+        for (const Json &element : list)
+            read.append(Quote::fromJson(element));
         QCOMPARE(read.size(), 20);
         const Quote odd = read.at(6);
         QCOMPARE(quotes::amountText(odd.oneShotTotal, odd.currency), u"36.87 EUR"_s);

@@ -96,11 +96,12 @@ QList<ZonedCardList::KeyZone> MaintenanceCardList::keyZones(int row) const
     return zones;
 }
 
-qint64 AssetCardList::cardId(int row) const { return row >= 0 && row < m_assets.size() ? m_assets.at(row).id : -1; }
+qint64 AssetCardList::cardId(int row) const { return row >= 0 && row < m_assets.size() ? m_assets.note(row).id : -1; }
 
 QString AssetCardList::cardText(int row) const
 {
-    return row >= 0 && row < m_assets.size() ? texts(m_assets.at(row)).join(QStringLiteral(", ")) : QString();
+    const std::optional<MaintenanceAsset> asset = m_assets.tryRead(row);
+    return asset ? texts(*asset).join(QStringLiteral(", ")) : QString();
 }
 
 qint64 JobCardList::cardId(int row) const { return row >= 0 && row < count() ? shownAt(row).id : -1; }

@@ -61,10 +61,10 @@ public:
     static int cardHeight(const Quote &quote, int width);
     static void paintCard(QPainter &p, const QuoteCardLayout &layout);
 
-    qint64 cardId(int row) const override { return quoteAt(row).id; }
+    qint64 cardId(int row) const override { return quoteAt(row)->id; }
     QRect cardBox(int row) const override { return cardRect(row); }
     QList<KeyZone> keyZones(int row) const override;
-    QString cardText(int row) const override { return texts(quoteAt(row)).join(QStringLiteral(", ")); }
+    QString cardText(int row) const override { return texts(quoteAt(row).cut()).join(QStringLiteral(", ")); }
 
 Q_SIGNALS:
     void opened(int row);

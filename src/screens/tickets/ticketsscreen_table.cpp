@@ -566,7 +566,7 @@ TicketTable::TicketTable(const ::TicketList &tickets, const TicketFilter &filter
     m_scroll->setFocusPolicy(Qt::NoFocus);
     RowKeys::Rows rows;
     rows.count = [this] { return count(); };
-    rows.id = [this](int index) { return m_tickets.shown(index).id; };
+    rows.id = [this](int index) { return m_tickets.shown(index)->id; };
     rows.rect = [this](int index) {
         if (index < 0 || index >= count() || m_rowHeight <= 0)
             return QRect();
@@ -588,7 +588,7 @@ TicketTable::TicketTable(const ::TicketList &tickets, const TicketFilter &filter
     };
     rows.run = [this](int index, int action) {
         if (action == 0) {
-            openTicket(m_tickets.shown(index).id);
+            openTicket(m_tickets.shown(index)->id);
             return;
         }
         // The other actions are the row's own controls: the row is brought into view first.
@@ -608,7 +608,8 @@ TicketTable::TicketTable(const ::TicketList &tickets, const TicketFilter &filter
             row->deleteCell()->confirm();
     };
     rows.text = [this](int index) {
-        const Ticket t = m_tickets.shown(index);
+        const auto shown = m_tickets.shown(index);
+        const Ticket &t = shown.cut();
         return QStringLiteral("#%1 %2, %3, %4").arg(t.id).arg(t.title, t.status, t.priority);
     };
     m_keys = new RowKeys(this, m_scroll, std::move(rows));

@@ -222,7 +222,7 @@ private Q_SLOTS:
         peer.script(exportReply(R"({"user":{"email":"bob@acme.test","name":"Bob"},"n":[1,2]})"));
         open();
         QVERIFY(search(u"bob"_s));
-        screen->exportUser(screen->results().first());
+        screen->exportUser(screen->results().read(0));
         QTRY_COMPARE(screen->paneName(), u"export"_s);
         auto *view = screen->pane()->findChild<GdprExportView *>(u"exportText"_s);
         QTRY_VERIFY(view->isVisible() && view->viewport()->height() > 100);
@@ -270,7 +270,7 @@ private Q_SLOTS:
         QVERIFY2(needed.width() <= hintBox.width() && needed.height() <= hintBox.height(),
                  qPrintable(u"hint needs %1x%2 in %3x%4"_s.arg(needed.width()).arg(needed.height()).arg(hintBox.width()).arg(hintBox.height())));
         QVERIFY(search(u"bob"_s));
-        screen->exportUser(screen->results().first());
+        screen->exportUser(screen->results().read(0));
         QTRY_COMPARE(screen->paneName(), u"export"_s);
         QTRY_VERIFY(screen->pane()->isVisible());
         QCoreApplication::processEvents();
@@ -304,7 +304,7 @@ private Q_SLOTS:
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QVERIFY(search(u"acme"_s));
-        screen->exportUser(screen->results()[0]);
+        screen->exportUser(screen->results().read(0));
         QTRY_COMPARE(screen->paneName(), u"export"_s);
         auto *view = screen->pane()->findChild<GdprExportView *>(u"exportText"_s);
         view->setFocus(Qt::MouseFocusReason);
