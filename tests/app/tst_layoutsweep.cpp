@@ -511,10 +511,6 @@ private slots:
         }
         for (const QString &p : std::as_const(problems))
             qInfo().noquote() << p;
-        if (name == u"ticket-detail" && !problems.isEmpty())
-            QEXPECT_FAIL("ticket detail", "the ticket detail's layout is mended apart", Continue);
-        if (name == u"gdpr" && !problems.isEmpty())
-            QEXPECT_FAIL("gdpr", "the GDPR screen's layout is mended apart", Continue);
         QVERIFY2(problems.isEmpty(), qPrintable(u"%1 problems"_s.arg(problems.size())));
     }
 };
