@@ -29,6 +29,20 @@ constexpr int ltvShortText = 16384;
 constexpr int ltvFirstSliceMs = 4;
 constexpr int ltvSliceMs = 8;
 
+// One line of `layout`'s text laid out without wrapping, as wide as it runs.
+QTextLine layOutUnwrapped(QTextLayout &layout)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine tl = layout.createLine();
+    if (tl.isValid())
+        tl.setLineWidth(1e6);
+    layout.endLayout();
+    return tl;
+}
+
 } // namespace
 
 LongTextView::LongTextView(const QString &text, QWidget *parent)
@@ -296,14 +310,7 @@ void LongTextView::paintEvent(QPaintEvent *e)
         if (line.length == 0)
             continue;
         QTextLayout layout(m_text.mid(line.start, line.length), font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine tl = layout.createLine();
-        if (tl.isValid())
-            tl.setLineWidth(1e6);
-        layout.endLayout();
+        const QTextLine tl = layOutUnwrapped(layout);
         QList<QTextLayout::FormatRange> ranges;
         const int from = std::max(selStart, line.start);
         const int to = std::min(selEnd, line.start + line.length);
@@ -328,14 +335,7 @@ int LongTextView::offsetAt(QPoint pos) const
     if (line.length == 0)
         return line.start;
     QTextLayout layout(m_text.mid(line.start, line.length), font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine tl = layout.createLine();
-    if (tl.isValid())
-        tl.setLineWidth(1e6);
-    layout.endLayout();
+    const QTextLine tl = layOutUnwrapped(layout);
     return line.start + (tl.isValid() ? tl.xToCursor(pos.x()) : 0);
 }
 

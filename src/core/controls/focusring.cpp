@@ -203,6 +203,16 @@ QWidget *park(QWidget *leaving)
     return holder;
 }
 
+void retire(QWidget *&leaving)
+{
+    if (!leaving)
+        return;
+    park(leaving);
+    leaving->hide();
+    leaving->deleteLater();
+    leaving = nullptr;
+}
+
 void handBack(QWidget *parked, QWidget *control)
 {
     if (!parked || !control || parked->window()->focusWidget() != parked)

@@ -65,6 +65,10 @@ void setEnabled(QWidget *control, bool enabled);
 // `leaving` is disabled, hidden or deleted.
 QWidget *park(QWidget *leaving);
 
+// Lets go of a view that is being replaced: parks the focus outside it, hides it and deletes it
+// later, and clears the caller's pointer. Does nothing for nullptr.
+void retire(QWidget *&leaving);
+
 // Gives the focus to `control` when it still waits on `parked` and `control` can take it.
 void handBack(QWidget *parked, QWidget *control);
 

@@ -155,12 +155,7 @@ void CcAddDropdown::render(const state::AsyncValue<UserList> &users)
 {
     if (users.isRefreshing() && m_content)
         return;
-    if (m_content) {
-        focuskeep::park(m_content);
-        m_content->hide();
-        m_content->deleteLater();
-        m_content = nullptr;
-    }
+    focuskeep::retire(m_content);
     m_combo = nullptr;
     const UserList *list = users.hasData() ? users.valueOrNull() : nullptr;
     const UserList candidates = list ? ccCandidates(m_ticket, *list) : UserList();
@@ -258,12 +253,7 @@ void AgentNotesSection::render(const state::AsyncValue<AgentNoteList> &notes)
 {
     if (notes.isRefreshing() && m_content)
         return;
-    if (m_content) {
-        focuskeep::park(m_content);
-        m_content->hide();
-        m_content->deleteLater();
-        m_content = nullptr;
-    }
+    focuskeep::retire(m_content);
     if (notes.hasError())
         return;
     if (!notes.hasData()) {

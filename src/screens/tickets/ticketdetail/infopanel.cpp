@@ -124,11 +124,7 @@ void AssigneePicker::render(const state::AsyncValue<UserList> &users)
 {
     if (users.isRefreshing() && m_content)
         return;
-    if (m_content) {
-        focuskeep::park(m_content);
-        m_content->hide();
-        m_content->deleteLater();
-    }
+    focuskeep::retire(m_content);
     m_combo = nullptr;
     if (const UserList *list = users.valueOrNull(); list && users.hasData()) {
         const UserList candidates = assigneeCandidates(*list);
