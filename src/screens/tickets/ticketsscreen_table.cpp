@@ -1,11 +1,10 @@
-// The table of the ticket list: heading, rows, in-place choosers, the delete action and the
-// table's loading placeholder.
+// The table of the ticket list: heading, rows, in-place choosers and the delete action.
 #include "screens/tickets/ticketsscreen_views.h"
+#include "screens/tickets/ticketsscreen_columns.h"
 
 #include "core/controls/badges.h"
 #include "core/controls/iconview.h"
 #include "core/controls/messagebar.h"
-#include "core/controls/skeletonbox.h"
 #include "core/providers/router_provider.h"
 #include "core/services.h"
 #include "core/theme/appcolors.h"
@@ -47,9 +46,6 @@ void applyColumnWidths(QWidget *row, const ColumnWidths &widths)
             box->setFixedWidth(width);
 }
 
-constexpr int ticketPadLeft = 16;
-constexpr int ticketPadRight = 12;
-
 const QStringList statusOptions{QStringLiteral("OPEN"), QStringLiteral("IN_PROGRESS"), QStringLiteral("RESOLVED"),
                                 QStringLiteral("CLOSED")};
 const QStringList priorityOptions{QStringLiteral("LOW"), QStringLiteral("MEDIUM"), QStringLiteral("HIGH")};
@@ -67,8 +63,10 @@ QLabel *rowLabel(const QColor &color, int px, QWidget *parent)
     return label;
 }
 
+} // namespace
+
 // A fixed-width column holding `content` at its left, centred vertically.
-QWidget *column(int width, QWidget *content, QWidget *parent, const QString &name = QString())
+QWidget *tableColumn(int width, QWidget *content, QWidget *parent, const QString &name)
 {
     auto *box = new QWidget(parent);
     box->setObjectName(name);
@@ -83,8 +81,6 @@ QWidget *column(int width, QWidget *content, QWidget *parent, const QString &nam
     l->addStretch(1);
     return box;
 }
-
-} // namespace
 
 // ---- InlineSelect --------------------------------------------------------------------------
 
@@ -358,14 +354,14 @@ TicketRow::TicketRow(const Ticket &ticket, const TicketFilter &filter, bool show
     row->addWidget(main, 1);
 
     m_status = new StatusCell(ticket, filter);
-    row->addWidget(column(statusWidth, m_status, this, QStringLiteral("statusColumn")));
+    row->addWidget(tableColumn(statusWidth, m_status, this, QStringLiteral("statusColumn")));
     m_priority = new PriorityCell(ticket, filter);
-    row->addWidget(column(priorityWidth, m_priority, this, QStringLiteral("priorityColumn")));
+    row->addWidget(tableColumn(priorityWidth, m_priority, this, QStringLiteral("priorityColumn")));
     if (showTenant) {
         m_tenant = rowLabel(Qt::white, 13, nullptr);
         m_tenant->setObjectName(QStringLiteral("rowTenant"));
         m_tenant->setMaximumWidth(tenantWidth - 12);
-        row->addWidget(column(tenantWidth, m_tenant, this, QStringLiteral("tenantColumn")));
+        row->addWidget(tableColumn(tenantWidth, m_tenant, this, QStringLiteral("tenantColumn")));
     }
     m_delete = new DeleteCell(ticket, filter, this);
     row->addWidget(m_delete, 0, Qt::AlignVCenter);
@@ -485,11 +481,11 @@ TableHeader::TableHeader(bool showTenant, QWidget *parent) : QWidget(parent)
     tl->setContentsMargins(ticketPadLeft, 0, ticketPadRight, 0);
     tl->addWidget(h(QStringLiteral("TICKET")));
     row->addWidget(ticket, 1);
-    row->addWidget(column(statusWidth, h(QStringLiteral("STATUS")), this, QStringLiteral("statusColumn")));
-    row->addWidget(column(priorityWidth, h(QStringLiteral("PRIORITY")), this, QStringLiteral("priorityColumn")));
+    row->addWidget(tableColumn(statusWidth, h(QStringLiteral("STATUS")), this, QStringLiteral("statusColumn")));
+    row->addWidget(tableColumn(priorityWidth, h(QStringLiteral("PRIORITY")), this, QStringLiteral("priorityColumn")));
     if (showTenant)
-        row->addWidget(column(tenantWidth, h(QStringLiteral("TENANT")), this, QStringLiteral("tenantColumn")));
-    row->addWidget(column(deleteWidth, nullptr, this));
+        row->addWidget(tableColumn(tenantWidth, h(QStringLiteral("TENANT")), this, QStringLiteral("tenantColumn")));
+    row->addWidget(tableColumn(deleteWidth, nullptr, this));
 }
 
 void TableHeader::setColumnWidths(const ColumnWidths &widths) { applyColumnWidths(this, widths); }
@@ -777,51 +773,6 @@ void TicketTable::setTickets(const ::TicketList &tickets, const TicketFilter &fi
     }
     if (m_keys)
         m_keys->rowsChanged();
-}
-
-// ---- table placeholder ---------------------------------------------------------------------
-
-TableSkeleton::TableSkeleton(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("tableSkeleton"));
-    auto *frame = new QVBoxLayout(this);
-    frame->setContentsMargins(1, 1, 1, 1);
-    frame->setSpacing(0);
-    for (int i = 0; i < 8; ++i) {
-        auto *row = new QWidget(this);
-        row->setObjectName(QStringLiteral("skeletonRow"));
-        row->setFixedHeight(61);
-        row->setAttribute(Qt::WA_StyledBackground);
-        row->setStyleSheet(QStringLiteral("#skeletonRow { border-bottom: 1px solid %1; }")
-                               .arg(AppColors::css(AppColors::borderSubtle)));
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(0);
-        auto *ticket = new QWidget(row);
-        auto *stack = new QVBoxLayout(ticket);
-        stack->setContentsMargins(ticketPadLeft, 0, ticketPadRight, 0);
-        stack->setSpacing(7);
-        stack->addStretch(1);
-        stack->addWidget(new SkeletonBox(240, 12, 0, ticket));
-        stack->addWidget(new SkeletonBox(160, 10, 0, ticket));
-        stack->addStretch(1);
-        line->addWidget(ticket, 1);
-        line->addWidget(column(statusWidth, new SkeletonBox(90, 24), row));
-        line->addWidget(column(priorityWidth, new SkeletonBox(80, 24), row));
-        line->addWidget(column(deleteWidth, nullptr, row));
-        frame->addWidget(row);
-    }
-    frame->addStretch(1);
-}
-
-void TableSkeleton::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    const int bottom = 2 + 8 * 61;
-    const QRect box(0, 0, width(), std::min(height(), bottom));
-    p.fillRect(box, AppColors::surface);
-    p.setPen(QPen(AppColors::border, 1.0));
-    p.drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 } // namespace ticketsscreen
