@@ -956,6 +956,32 @@ private Q_SLOTS:
                     }));
     }
 
+    // While a dialog is open the page's buttons look as they did ("New ticket" in the accent, not
+    // greyed); a button really disabled still looks disabled.
+    void pageButtonsKeepTheirLookUnderADialog()
+    {
+        open();
+        QVERIFY(waitForData());
+        auto *button = screen->findChild<QPushButton *>(u"newTicketButton"_s);
+        QVERIFY(button);
+        const auto shot = [this, button] {
+            return screen->grab(QRect(button->mapTo(screen.get(), QPoint(0, 0)), button->size())).toImage();
+        };
+        const QImage before = shot();
+        button->click();
+        QTRY_VERIFY(screen->findChild<CreateTicketDialog *>());
+        CreateTicketDialog *dialog = screen->findChild<CreateTicketDialog *>();
+        QTRY_VERIFY(dialog->isVisible());
+        QVERIFY(!dialog->box()->geometry().intersects(QRect(button->mapTo(screen.get(), QPoint(0, 0)), button->size())));
+        QCOMPARE(shot(), before);
+        button->setEnabled(false);
+        QVERIFY(shot() != before);
+        button->setEnabled(true);
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!screen->findChild<CreateTicketDialog *>());
+        QCOMPARE(shot(), before);
+    }
+
     void cardHoverAndPress()
     {
         peer.script(testing::scripted(u"GET"_s, u"/api/tickets"_s, listJson({ticketJson(1, u"One"_s)})));
