@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -422,12 +421,6 @@ void DialogFrame::hideEvent(QHideEvent *event)
 {
     m_placed = false;
     QDialog::hideEvent(event);
-}
-
-void DialogFrame::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), QColor::fromRgba(0x8A000000u));
 }
 
 void DialogFrame::dismiss() { done(NoAnswer); }

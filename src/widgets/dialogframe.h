@@ -1,7 +1,9 @@
 #pragma once
 // The frame every dialog of the client stands on: an overlay inside the window of its anchor, made
-// of a dimmed barrier over the whole window and, in its middle, the dialog's box on the surface
-// colour with an outline. The barrier takes every press, so nothing beneath it can be reached. A
+// of a barrier over the whole window and, in its middle, the dialog's box on the surface colour
+// with an outline. The barrier takes every press, so nothing beneath it can be reached, but it is
+// not drawn: the page beneath keeps its look (a dimming shade would turn the light accent of its
+// buttons grey, as if they were disabled) and the outlined box stands out on its own. A
 // press on the barrier outside the box, or Escape, closes a dismissible dialog without an answer.
 // Enter never presses a button of its own accord: no button of a dialog is a default one.
 //
@@ -92,7 +94,6 @@ protected:
     void setPreferredBoxWidth(int width) { m_preferredWidth = width; }
     int preferredBoxWidth() const { return m_preferredWidth; }
 
-    void paintEvent(QPaintEvent *) override;
     void mousePressEvent(QMouseEvent *) override;
     void keyPressEvent(QKeyEvent *) override;
     bool focusNextPrevChild(bool next) override;

@@ -379,6 +379,49 @@ private Q_SLOTS:
         delete dialog;
     }
 
+    // The barrier takes the presses but draws nothing: the window beneath, a light accent button
+    // included, looks as it did while any kind of dialog is open.
+    void windowKeepsItsLookUnderTheDialog_data()
+    {
+        QTest::addColumn<DialogKind>("kind");
+        QTest::newRow("form") << DialogKind::Form;
+        QTest::newRow("question") << DialogKind::Question;
+        QTest::newRow("picker") << DialogKind::Picker;
+    }
+    void windowKeepsItsLookUnderTheDialog()
+    {
+        QFETCH(DialogKind, kind);
+        m_window->setStyleSheet(u"QWidget { background-color: #05070a; }"
+                                u" QPushButton { background-color: #ffffff; color: #000000; border: none; }"_s);
+        auto *column = new QVBoxLayout(m_window.get());
+        auto *button = new QPushButton(u"New"_s, m_window.get());
+        button->setFixedSize(120, 40);
+        column->addWidget(button, 0, Qt::AlignLeft | Qt::AlignTop);
+        QApplication::processEvents();
+        const auto shot = [this] { return m_window->grab(QRect(0, 0, 200, 80)).toImage(); };
+        const QImage before = shot();
+        std::unique_ptr<DialogFrame> dialog;
+        switch (kind) {
+        case DialogKind::Form:
+            dialog = std::make_unique<ProbeForm>(m_window.get());
+            break;
+        case DialogKind::Question:
+            dialog = std::make_unique<ConfirmDialog>(m_window.get(), DeleteConfirmDialog::options(u"Delete"_s, u"Sure?"_s));
+            break;
+        case DialogKind::Picker:
+            dialog = std::make_unique<StatusChoiceDialog>(
+                m_window.get(), QList<StatusChoice>{{u"OPEN"_s, u"Open"_s}, {u"CLOSED"_s, u"Closed"_s}},
+                u"OPEN"_s);
+            break;
+        }
+        dialog->open();
+        QTRY_VERIFY(dialog->isVisible());
+        QVERIFY(!dialog->box()->geometry().intersects(QRect(0, 0, 200, 80)));
+        QCOMPARE(shot(), before);
+        // The button is still out of reach: a press there lands on the barrier.
+        QCOMPARE(m_window->childAt(button->geometry().center()), dialog.get());
+    }
+
     // A dialog closed by a press outside also gives the focus back; so does one opened over a
     // dialog, to the control of the dialog under it.
     void focusComesBackFromNestedDialogs()

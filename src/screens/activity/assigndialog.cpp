@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -234,12 +233,6 @@ void AssignDialog::cover()
     const int hfw = m_box->layout()->heightForWidth(w);
     const int h = hfw > 0 ? hfw : m_box->sizeHint().height();
     m_box->setGeometry((width() - w) / 2, std::max(0, (height() - h) / 2), w, h);
-}
-
-void AssignDialog::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), QColor::fromRgba(0x8A000000u));
 }
 
 void AssignDialog::mousePressEvent(QMouseEvent *event)

@@ -13,6 +13,7 @@
 #include "core/theme/icons.h"
 #include "platform/async.h"
 #include "widgets/choicepopup.h"
+#include "widgets/itemlistlayout.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/plaintooltip.h"
 #include "widgets/rowlayout.h"
@@ -62,6 +63,84 @@ QLabel *rowLabel(const QColor &color, int px, QWidget *parent)
     setTextColor(label, color);
     return label;
 }
+
+// The second line of a row: "#id ·", "date ·", the opener, an arrow and the assignee, side by side
+// from the left. Where the line is short, the names give way first, down to their least widths
+// (each keeps half of the room left to them, a short one leaving what it does not need to the
+// other), then the date; the number keeps its whole width as long as the line can hold it.
+class TicketMetaLineLayout : public ItemListLayout {
+public:
+    enum Part { Number, Date, Opener, Arrow, Assignee, PartCount };
+
+    explicit TicketMetaLineLayout(int gap)
+    {
+        setContentsMargins(0, 0, 0, 0);
+        setSpacing(gap);
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+
+    QSize sizeHint() const override
+    {
+        int width = 0;
+        for (int i = 0; i < PartCount; ++i)
+            width += hintOf(i);
+        return {width + (PartCount - 1) * spacing(), lineHeight()};
+    }
+    QSize minimumSize() const override { return {hintOf(Number), lineHeight()}; }
+
+    void setGeometry(const QRect &rect) override
+    {
+        QLayout::setGeometry(rect);
+        if (items().size() < PartCount)
+            return;
+        const QRect area = contentsRect();
+        const int gap = spacing();
+        int widths[PartCount] = {};
+        widths[Number] = std::min(hintOf(Number), area.width());
+        widths[Arrow] = hintOf(Arrow);
+        // What the date and the names share.
+        const int room = std::max(0, area.width() - widths[Number] - widths[Arrow] - (PartCount - 1) * gap);
+        const int namesLeast = leastOf(Opener) + leastOf(Assignee);
+        widths[Date] = std::clamp(room - namesLeast, 0, hintOf(Date));
+        const int names = room - widths[Date];
+        const int opener = hintOf(Opener);
+        const int assignee = hintOf(Assignee);
+        if (opener + assignee <= names) {
+            widths[Opener] = opener;
+            widths[Assignee] = assignee;
+        } else {
+            const int half = names / 2;
+            widths[Opener] = assignee <= names - half ? names - assignee : std::min(opener, half);
+            widths[Assignee] = names - widths[Opener];
+        }
+        int x = area.left();
+        for (int i = 0; i < PartCount; ++i) {
+            const int width = std::clamp(widths[i], 0, std::max(0, area.right() + 1 - x));
+            const int h = std::min(items()[i]->sizeHint().height(), area.height());
+            items()[i]->setGeometry(QRect(x, area.top() + (area.height() - h) / 2, width, h));
+            x += width + gap;
+        }
+    }
+
+private:
+    int hintOf(int part) const
+    {
+        QLayoutItem *item = items().value(part);
+        return item && !item->isEmpty() ? item->sizeHint().width() : 0;
+    }
+    int leastOf(int part) const
+    {
+        QLayoutItem *item = items().value(part);
+        return item && !item->isEmpty() ? item->minimumSize().width() : 0;
+    }
+    int lineHeight() const
+    {
+        int h = 0;
+        for (QLayoutItem *item : items())
+            h = std::max(h, item->sizeHint().height());
+        return h;
+    }
+};
 
 } // namespace
 
@@ -319,34 +398,28 @@ TicketRow::TicketRow(const Ticket &ticket, const TicketFilter &filter, bool show
     setTextColor(m_title, Qt::white);
     stack->addWidget(m_title);
 
-    auto *meta = new QHBoxLayout();
-    meta->setSpacing(4);
+    auto *meta = new TicketMetaLineLayout(4);
     const QColor dim = AppColors::white(0.45);
-    // The number and the date elide as the names do when the column is short.
     m_number = new ElidedLabel(QString(), main);
     m_number->setObjectName(QStringLiteral("rowNumber"));
-    {
-        QFont f = m_number->font();
-        f.setPixelSize(12);
-        m_number->setFont(f);
-        setTextColor(m_number, dim);
-    }
-    meta->addWidget(m_number);
+    m_date = new ElidedLabel(QString(), main);
+    m_date->setObjectName(QStringLiteral("rowDate"));
     m_opener = new ElidedLabel(QString(), main);
     m_opener->setObjectName(QStringLiteral("rowOpener"));
     m_assignee = new ElidedLabel(QString(), main);
     m_assignee->setObjectName(QStringLiteral("rowAssignee"));
-    for (ElidedLabel *l : {m_opener, m_assignee}) {
+    for (ElidedLabel *l : {m_number, m_date, m_opener, m_assignee}) {
         QFont f = l->font();
         f.setPixelSize(12);
         l->setFont(f);
         setTextColor(l, dim);
     }
+    // In the order of TicketMetaLineLayout's parts.
+    meta->addWidget(m_number);
+    meta->addWidget(m_date);
     meta->addWidget(m_opener);
-    meta->addWidget(new IconView(QStringLiteral("arrow_forward"), AppColors::white(0.3), 12, main), 0,
-                    Qt::AlignVCenter);
+    meta->addWidget(new IconView(QStringLiteral("arrow_forward"), AppColors::white(0.3), 12, main));
     meta->addWidget(m_assignee);
-    meta->addStretch(1);
     stack->addLayout(meta);
     // The ticket column keeps at least this much; its texts elide within it.
     main->setMinimumWidth(ticketLeast);
@@ -400,7 +473,8 @@ QString TicketRow::date(const QDateTime &time)
 void TicketRow::fill(const TenantLabels &labels)
 {
     m_title->setFullText(m_ticket.title);
-    m_number->setFullText(QStringLiteral("#%1 · %2 ·").arg(m_ticket.id).arg(date(m_ticket.createdAt)));
+    m_number->setFullText(QStringLiteral("#%1 ·").arg(m_ticket.id));
+    m_date->setFullText(date(m_ticket.createdAt) + QStringLiteral(" ·"));
     m_opener->setFullText(m_ticket.openedBy ? m_ticket.openedBy->displayName() : QStringLiteral("-"));
     m_assignee->setFullText(m_ticket.assignee ? m_ticket.assignee->displayName() : QStringLiteral("-"));
     if (m_tenant) {
@@ -415,7 +489,7 @@ void TicketRow::fill(const TenantLabels &labels)
 
 QString TicketRow::metaText() const
 {
-    return m_number->fullText() + QLatin1Char(' ') + m_opener->fullText() + QStringLiteral(" → ") + m_assignee->fullText();
+    return m_number->fullText() + QLatin1Char(' ') + m_date->fullText() + QLatin1Char(' ') + m_opener->fullText() + QStringLiteral(" → ") + m_assignee->fullText();
 }
 
 QString TicketRow::tenantText() const { return m_tenant ? m_tenant->text() : QString(); }

@@ -7,6 +7,7 @@
 #include "core/theme/appcolors.h"
 #include "core/theme/curves.h"
 #include "platform/async.h"
+#include "widgets/itemlistlayout.h"
 #include "widgets/rowlayout.h"
 #include "widgets/styledlabel.h"
 #include "widgets/tenantfilter.h"
@@ -29,21 +30,9 @@ namespace ticketsscreen {
 namespace {
 
 // Lays its items out left to right and wraps onto further lines, `spacing` apart both ways.
-class FlowLayout : public QLayout {
+class FlowLayout : public ItemListLayout {
 public:
-    FlowLayout(QWidget *parent, int spacing) : QLayout(parent), m_gap(spacing) { setContentsMargins(0, 0, 0, 0); }
-    ~FlowLayout() override
-    {
-        while (QLayoutItem *item = takeAt(0))
-            delete item;
-    }
-    void addItem(QLayoutItem *item) override { m_items.append(item); }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem *takeAt(int index) override
-    {
-        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-    }
+    FlowLayout(QWidget *parent, int spacing) : ItemListLayout(parent), m_gap(spacing) { setContentsMargins(0, 0, 0, 0); }
     Qt::Orientations expandingDirections() const override { return {}; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
@@ -56,7 +45,7 @@ public:
     QSize minimumSize() const override
     {
         QSize size;
-        for (QLayoutItem *item : m_items)
+        for (QLayoutItem *item : items())
             if (!item->isEmpty())
                 size = size.expandedTo(item->minimumSize());
         const QMargins m = contentsMargins();
@@ -71,7 +60,7 @@ private:
         int x = area.x();
         int y = area.y();
         int lineHeight = 0;
-        for (QLayoutItem *item : m_items) {
+        for (QLayoutItem *item : items()) {
             if (item->isEmpty())
                 continue;
             const QSize hint = item->sizeHint();
@@ -88,7 +77,6 @@ private:
         return y + lineHeight - rect.y() + m.bottom();
     }
 
-    QList<QLayoutItem *> m_items;
     int m_gap;
 };
 

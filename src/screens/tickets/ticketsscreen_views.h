@@ -280,6 +280,8 @@ public:
     static QString date(const QDateTime &time);
 
     ElidedLabel *titleLabel() const { return m_title; }
+    ElidedLabel *numberLabel() const { return m_number; }
+    ElidedLabel *dateLabel() const { return m_date; }
     ElidedLabel *openerLabel() const { return m_opener; }
     ElidedLabel *assigneeLabel() const { return m_assignee; }
     QString metaText() const;
@@ -307,6 +309,7 @@ private:
     RowTap m_tap;
     ElidedLabel *m_title;
     ElidedLabel *m_number;
+    ElidedLabel *m_date;
     ElidedLabel *m_opener;
     ElidedLabel *m_assignee;
     StatusCell *m_status;

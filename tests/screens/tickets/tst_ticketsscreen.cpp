@@ -74,12 +74,30 @@ class TestTicketsScreen : public QObject, private testing::ScreenFixture {
     Q_OBJECT
 
     std::unique_ptr<TicketsScreen> screen;
+    // The window openBeside() puts the screen in; it goes after the screen.
+    std::unique_ptr<QWidget> beside;
 
     TicketsScreen *open(const QString &scope = u"all"_s, int width = 1280)
     {
         screen = std::make_unique<TicketsScreen>(scope);
         screen->resize(width, 800);
         screen->show();
+        return screen.get();
+    }
+
+    // The screen in a window of `width` pixels, beside a sidebar of `sidebar` pixels.
+    TicketsScreen *openBeside(const QString &scope, int width, int sidebar)
+    {
+        beside = std::make_unique<QWidget>();
+        auto *row = new QHBoxLayout(beside.get());
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *side = new QWidget(beside.get());
+        side->setFixedWidth(sidebar);
+        row->addWidget(side);
+        screen = std::make_unique<TicketsScreen>(scope);
+        row->addWidget(screen.get(), 1);
+        beside->resize(width, 800);
+        beside->show();
         return screen.get();
     }
 
@@ -144,6 +162,7 @@ private Q_SLOTS:
     void cleanup()
     {
         screen.reset();
+        beside.reset();
         clear();
     }
 
@@ -626,6 +645,59 @@ private Q_SLOTS:
         }
     }
 
+    // On a row whose names are very long, the ticket's number keeps its whole text at every width
+    // the table shows without sliding: the names give way first, then the date.
+    void numberKeepsItsRoom_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("dateWhole");
+        // The window's width; the page stands beside the open sidebar.
+        for (int w : {800, 900, 1000, 1440})
+            QTest::newRow(qPrintable(u"window %1"_s.arg(w))) << w << (w >= 1440);
+    }
+    void numberKeepsItsRoom()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, dateWhole);
+        const QString opener = u"Anna Verdiana Colombo "_s.repeated(10);
+        const QString assignee = u"Giulia"_s.repeated(40);
+        const auto user = [](int id, const QString &name) {
+            return u"{\"id\": %1, \"name\": \"%2\", \"email\": \"u%1@x.test\"}"_s.arg(id).arg(name);
+        };
+        peer.script(testing::scripted(
+            u"GET"_s, u"/api/tickets"_s,
+            listJson({ticketJson(12345, u"Printer"_s,
+                                 u"\"openedBy\": %1, \"assignee\": %2"_s.arg(user(3, opener), user(4, assignee)))})));
+        openBeside(u"all"_s, width, 240);
+        QVERIFY(waitForData());
+        QTRY_VERIFY(rowOf(12345));
+        TicketRow *row = rowOf(12345);
+        QTRY_VERIFY(!table()->scrollArea()->horizontalScrollBar()->isVisible());
+        auto *number = row->findChild<ElidedLabel *>(u"rowNumber"_s);
+        QVERIFY(number);
+        QTRY_COMPARE(number->text(), number->fullText());
+        QCOMPARE(number->fullText(), u"#12345 ·"_s);
+        QVERIFY(number->width() >= number->fontMetrics().horizontalAdvance(number->text()));
+        auto *date = row->findChild<ElidedLabel *>(u"rowDate"_s);
+        QVERIFY(date);
+        QCOMPARE(date->fullText(), u"04/03/2026 ·"_s);
+        if (dateWhole)
+            QCOMPARE(date->text(), date->fullText());
+        // The names end with "…" and the line stays inside the ticket column; the date is cut only
+        // when the names are down to their least.
+        const bool dateCut = date->text() != date->fullText();
+        for (ElidedLabel *name : {row->openerLabel(), row->assigneeLabel()}) {
+            QVERIFY2(name->text().endsWith(u"…"_s), qPrintable(name->text()));
+            QVERIFY(name->width() > 0);
+            QVERIFY(name->mapTo(row, QPoint(name->width(), 0)).x() <= row->statusCell()->parentWidget()->x());
+            if (dateCut)
+                QCOMPARE(name->width(), name->minimumSizeHint().width());
+        }
+        QVERIFY(number->geometry().right() < date->geometry().left());
+        QVERIFY(date->geometry().right() < row->openerLabel()->geometry().left());
+        QVERIFY(row->openerLabel()->geometry().right() < row->assigneeLabel()->geometry().left());
+    }
+
     // Between the table's smallest width and a wide window, every heading stands over its cells
     // and no cell is cut: the ticket column elides, and when even that leaves too little room the
     // heading and rows scroll sideways together.
@@ -644,16 +716,7 @@ private Q_SLOTS:
         if (scope == u"mine")
             signIn(u"customer@acme.test"_s);
         // The list stands beside a sidebar: the window is wide, the page is not.
-        QWidget host;
-        auto *row = new QHBoxLayout(&host);
-        row->setContentsMargins(0, 0, 0, 0);
-        auto *sidebar = new QWidget(&host);
-        sidebar->setFixedWidth(1280 - width);
-        row->addWidget(sidebar);
-        screen = std::make_unique<TicketsScreen>(scope);
-        row->addWidget(screen.get(), 1);
-        host.resize(1280, 800);
-        host.show();
+        openBeside(scope, 1280, 1280 - width);
         QVERIFY(waitForData());
         QVERIFY(table());
         QApplication::processEvents();
@@ -696,8 +759,6 @@ private Q_SLOTS:
             QCOMPARE(first->mapTo(t->scrollArea()->viewport(), QPoint(first->width(), 0)).x(),
                      t->scrollArea()->viewport()->width());
         }
-        row->removeWidget(screen.get());
-        screen->setParent(nullptr);
     }
 
     // Tab reaches the chips and the rows; Enter, Return or Space acts as a tap.
@@ -893,6 +954,32 @@ private Q_SLOTS:
         QTRY_VERIFY(table() && std::any_of(table()->rows().cbegin(), table()->rows().cend(), [](TicketRow *r) {
                         return r->ticket().title == u"Printer on fire";
                     }));
+    }
+
+    // While a dialog is open the page's buttons look as they did ("New ticket" in the accent, not
+    // greyed); a button really disabled still looks disabled.
+    void pageButtonsKeepTheirLookUnderADialog()
+    {
+        open();
+        QVERIFY(waitForData());
+        auto *button = screen->findChild<QPushButton *>(u"newTicketButton"_s);
+        QVERIFY(button);
+        const auto shot = [this, button] {
+            return screen->grab(QRect(button->mapTo(screen.get(), QPoint(0, 0)), button->size())).toImage();
+        };
+        const QImage before = shot();
+        button->click();
+        QTRY_VERIFY(screen->findChild<CreateTicketDialog *>());
+        CreateTicketDialog *dialog = screen->findChild<CreateTicketDialog *>();
+        QTRY_VERIFY(dialog->isVisible());
+        QVERIFY(!dialog->box()->geometry().intersects(QRect(button->mapTo(screen.get(), QPoint(0, 0)), button->size())));
+        QCOMPARE(shot(), before);
+        button->setEnabled(false);
+        QVERIFY(shot() != before);
+        button->setEnabled(true);
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!screen->findChild<CreateTicketDialog *>());
+        QCOMPARE(shot(), before);
     }
 
     void cardHoverAndPress()

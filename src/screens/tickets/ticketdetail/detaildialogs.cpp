@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -190,12 +189,6 @@ bool ModalSheet::eventFilter(QObject *watched, QEvent *event)
     if (watched == parentWidget() && event->type() == QEvent::ChildAdded && !m_finished)
         raise();
     return QWidget::eventFilter(watched, event);
-}
-
-void ModalSheet::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 138));
 }
 
 void ModalSheet::mousePressEvent(QMouseEvent *e)

@@ -1,6 +1,7 @@
 #pragma once
-// The modal dialogs of the ticket detail. Each lies over the window of its context on a dark
-// barrier; a press on the barrier (where allowed) or Escape closes it without an answer.
+// The modal dialogs of the ticket detail. Each lies over the window of its context on a barrier
+// that takes every press and, as the dialog frame's, is not drawn; a press on the barrier (where
+// allowed) or Escape closes it without an answer.
 #include <QCoroTask>
 #include <QString>
 #include <QWidget>
@@ -35,7 +36,6 @@ public:
     static QCoro::Task<std::optional<QString>> run(ModalSheet *sheet);
 
 protected:
-    void paintEvent(QPaintEvent *) override;
     void mousePressEvent(QMouseEvent *) override;
     void keyPressEvent(QKeyEvent *) override;
     void resizeEvent(QResizeEvent *) override;
