@@ -1,6 +1,7 @@
 #include "models/featurerequest.h"
 
 #include "platform/iso8601.h"
+#include "platform/localzone.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ FeatureRequest FeatureRequest::fromJson(const Json &map)
 
 QString FeatureRequest::dateText() const
 {
-    const QDate d = createdAt.toLocalTime().date();
+    const QDate d = localzone::toLocal(createdAt).date();
     return QStringLiteral("%1-%2-%3")
         .arg(d.year())
         .arg(d.month(), 2, 10, QLatin1Char('0'))

@@ -1,6 +1,7 @@
 #include "models/workreport.h"
 
 #include "platform/decimal.h"
+#include "platform/localzone.h"
 
 
 namespace {
@@ -125,7 +126,7 @@ QString cardDateText(const std::optional<iso8601::Instant> &date)
 {
     if (!date)
         return QStringLiteral("—");
-    return workReportDay(date->toDateTime().toLocalTime().date());
+    return workReportDay(localzone::toLocal(date->toDateTime()).date());
 }
 
 QString formDateText(const iso8601::Instant &date) { return workReportDay(ownDate(date)); }

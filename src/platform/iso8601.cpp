@@ -1,5 +1,7 @@
 #include "platform/iso8601.h"
 
+#include "platform/localzone.h"
+
 #include <QRegularExpression>
 #include <QtNumeric>
 #include <cstdlib>
@@ -10,7 +12,7 @@ QDateTime Instant::toDateTime() const
 {
     const qint64 ms = usecSinceEpoch >= 0 ? usecSinceEpoch / 1000 : -((-usecSinceEpoch + 999) / 1000);
     QDateTime utc = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
-    return isUtc ? utc : utc.toLocalTime();
+    return isUtc ? utc : localzone::toLocal(utc);
 }
 
 namespace {
@@ -20,7 +22,7 @@ namespace {
 // whose clocks go from 02:00 to 03:00 is 03:30. nullopt for a day Qt cannot place.
 std::optional<qint64> isoLocalMsecs(const QDate &day, const QTime &clock)
 {
-    const QDateTime local(day, clock, Qt::LocalTime);
+    const QDateTime local = localzone::at(day, clock);
     if (local.isValid())
         return local.toMSecsSinceEpoch();
     const QDateTime wall(day, clock, Qt::UTC);
@@ -28,11 +30,11 @@ std::optional<qint64> isoLocalMsecs(const QDate &day, const QTime &clock)
         return std::nullopt;
     const qint64 wallMs = wall.toMSecsSinceEpoch();
     constexpr qint64 dayMs = 86400000;
-    const QDateTime dayBefore = QDateTime::fromMSecsSinceEpoch(wallMs - dayMs, Qt::LocalTime);
+    const QDateTime dayBefore = localzone::fromMSecsSinceEpoch(wallMs - dayMs);
     if (!dayBefore.isValid())
         return std::nullopt;
     const qint64 moved = wallMs - qint64(dayBefore.offsetFromUtc()) * 1000;
-    if (!QDateTime::fromMSecsSinceEpoch(moved, Qt::LocalTime).isValid())
+    if (!localzone::fromMSecsSinceEpoch(moved).isValid())
         return std::nullopt;
     return moved;
 }

@@ -2,6 +2,7 @@
 
 #include "core/theme/appcolors.h"
 #include "core/theme/icons.h"
+#include "platform/localzone.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -15,7 +16,7 @@ CalendarDialog::CalendarDialog(QWidget *anchor, std::optional<QDate> initial, QD
     : OverlayDialog(anchor, 360)
 {
     setObjectName(QStringLiteral("calendarDialog"));
-    const QDate wanted = initial && initial->isValid() ? *initial : QDate::currentDate();
+    const QDate wanted = initial && initial->isValid() ? *initial : localzone::today();
     const QDate shown = std::clamp(wanted, first, last);
     m_chosen = shown == wanted;
 

@@ -2,10 +2,10 @@
 // recipients, templates and send counts of the notification e-mails.
 #include "models/featurerequest.h"
 #include "models/notificationoptions.h"
+#include "platform/localzone.h"
 
 #include <QSet>
 #include <QTest>
-#include <ctime>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -33,14 +33,10 @@ Json requestWith(const QByteArray &key, const QByteArray &value)
 class TestAdminRecords : public QObject {
     Q_OBJECT
 
-private slots:
-    void initTestCase()
-    {
-        // Local time ahead of UTC for the date rule.
-        qputenv("TZ", "Europe/Rome");
-        tzset();
-    }
+    // Local time ahead of UTC for the date rule.
+    const localzone::Override m_rome{QTimeZone("Europe/Rome")};
 
+private slots:
     void statusTable_data()
     {
         QTest::addColumn<QString>("status");

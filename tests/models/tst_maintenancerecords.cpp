@@ -2,10 +2,10 @@
 // display name of a user reference, the label tables and the priority colours.
 #include "models/maintenance_asset.h"
 #include "models/maintenance_job.h"
+#include "platform/localzone.h"
 #include "screens/maintenance/maintenancedata.h"
 
 #include <QTest>
-#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -37,20 +37,12 @@ bool mrReads(const QString &text)
     }
 }
 
-void mrSetZone(const QByteArray &zone)
-{
-    qputenv("TZ", zone);
-    tzset();
-}
-
 } // namespace
 
 class TestMaintenanceRecords : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanupTestCase() { mrSetZone("UTC"); }
-
     void assetReading_data()
     {
         QTest::addColumn<QString>("text");
@@ -153,7 +145,7 @@ private Q_SLOTS:
     void scheduledStaysInItsZone()
     {
         QFETCH(QByteArray, zone);
-        mrSetZone(zone);
+        const localzone::Override local{QTimeZone(zone)};
         const MaintenanceJob j = MaintenanceJob::fromJson(mrParse(mrJob(u"\"scheduledFor\": \"2025-03-01T23:30:00.000Z\""_s)));
         QVERIFY(j.scheduledFor);
         QVERIFY(j.scheduledFor->isUtc);

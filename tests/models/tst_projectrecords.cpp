@@ -2,6 +2,7 @@
 // display rules of numbers and dates.
 #include "models/project.h"
 #include "models/workreport.h"
+#include "platform/localzone.h"
 #include "screens/projects/projectoverview.h"
 #include "core/theme/appcolors.h"
 
@@ -232,9 +233,7 @@ private Q_SLOTS:
         QFETCH(QString, created);
         QFETCH(QString, card);
         QFETCH(QString, form);
-        const QByteArray before = qgetenv("TZ");
-        qputenv("TZ", tz);
-        tzset();
+        const localzone::Override local{QTimeZone(tz)};
         Json j = js(QString::fromUtf8(validProject));
         j["createdAt"] = json::str(text);
         const Project p = Project::fromJson(j);
@@ -242,8 +241,6 @@ private Q_SLOTS:
         const auto instant = iso8601::parse(text);
         const QString gotCard = workreport::cardDateText(instant);
         const QString gotForm = workreport::formDateText(*instant);
-        qputenv("TZ", before);
-        tzset();
         QCOMPARE(gotCreated, created);
         QCOMPARE(gotCard, card);
         QCOMPARE(gotForm, form);

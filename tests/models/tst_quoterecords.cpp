@@ -2,9 +2,9 @@
 // type under it, and the date texts in more than one time zone.
 #include "core/providers/quote_providers.h"
 #include "models/quote.h"
+#include "platform/localzone.h"
 
 #include <QTest>
-#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -28,19 +28,11 @@ QString line(const QString &qty, const QString &price, const QString &extra = {}
     return s + u"}"_s;
 }
 
-void setZone(const QByteArray &zone)
-{
-    qputenv("TZ", zone);
-    tzset();
-}
-
 } // namespace
 
 class TestQuoteRecords : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanupTestCase() { setZone("UTC"); }
-
     void reading_data()
     {
         QTest::addColumn<QString>("extra");
@@ -297,7 +289,7 @@ private Q_SLOTS:
         QFETCH(QString, in);
         QFETCH(QString, day);
         QFETCH(QString, stored);
-        setZone(zone);
+        const localzone::Override local{QTimeZone(zone)};
         const Quote q = Quote::fromJson(quoteJson(u"\"validUntil\": \""_s + in + u"\""_s));
         QVERIFY(q.validUntil);
         QCOMPARE(quotes::dateText(*q.validUntil), day);
@@ -321,7 +313,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, zone);
         QFETCH(QDate, day);
         QFETCH(QString, sent);
-        setZone(zone);
+        const localzone::Override local{QTimeZone(zone)};
         QCOMPARE(iso8601::toLocalString(day), sent);
         QCOMPARE(iso8601::dayText(day), iso8601::dayText(day)); // no leading zeros either way
         QCOMPARE(iso8601::dayText(QDate(2025, 3, 1)), u"1/3/2025"_s);

@@ -1,9 +1,9 @@
 #include "platform/iso8601.h"
 #include "platform/json.h"
+#include "platform/localzone.h"
 #include "support/smallstack.h"
 
 #include <QtTest>
-#include <ctime>
 
 class TestJson : public QObject {
     Q_OBJECT
@@ -220,7 +220,7 @@ private Q_SLOTS:
     {
         const auto i = iso8601::parse(QStringLiteral("2026-07-01T12:30:00"));
         QVERIFY(i);
-        const QDateTime local(QDate(2026, 7, 1), QTime(12, 30), Qt::LocalTime);
+        const QDateTime local = localzone::at(QDate(2026, 7, 1), QTime(12, 30));
         QCOMPARE(i->usecSinceEpoch, local.toMSecsSinceEpoch() * 1000);
     }
 
@@ -258,16 +258,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, asUtc);
         QFETCH(QString, stored);
-        const QByteArray oldTz = qgetenv("TZ");
-        qputenv("TZ", zone);
-        tzset();
-        const auto restore = qScopeGuard([&oldTz] {
-            if (oldTz.isNull())
-                qunsetenv("TZ");
-            else
-                qputenv("TZ", oldTz);
-            tzset();
-        });
+        const localzone::Override local{QTimeZone(zone)};
         const auto i = iso8601::parse(text);
         QVERIFY(i);
         QVERIFY(!i->isUtc);
@@ -287,9 +278,7 @@ private Q_SLOTS:
     // clocks skip (Santiago, 8 September 2024), and stored instants go back as they were read.
     void writesLocalAndStoredTexts()
     {
-        const QByteArray oldTz = qgetenv("TZ");
-        qputenv("TZ", "America/Santiago");
-        tzset();
+        const localzone::Override santiago{QTimeZone("America/Santiago")};
         QCOMPARE(iso8601::toLocalString(QDate(2024, 9, 8)), QStringLiteral("2024-09-08T00:00:00.000"));
         QCOMPARE(iso8601::toLocalString(QDate(2025, 3, 5), QTime(14, 7)), QStringLiteral("2025-03-05T14:07:00.000"));
         QCOMPARE(iso8601::toLocalString(QDate(2025, 3, 5), QTime(14, 7, 1, 2), 3), QStringLiteral("2025-03-05T14:07:01.002003"));
@@ -305,12 +294,6 @@ private Q_SLOTS:
         QVERIFY(local);
         QCOMPARE(iso8601::toStoredString(*local), QStringLiteral("2025-03-01T10:15:00.250"));
         QCOMPARE(iso8601::dayText(iso8601::calendarDate(*local)), QStringLiteral("1/3/2025"));
-
-        if (oldTz.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", oldTz);
-        tzset();
     }
 };
 

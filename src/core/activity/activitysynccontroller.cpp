@@ -3,6 +3,7 @@
 #include "core/services.h"
 #include "core/storage.h"
 #include "platform/async.h"
+#include "platform/localzone.h"
 #include "platform/preferences.h"
 
 #include <QPointer>
@@ -129,7 +130,7 @@ QCoro::Task<void> ActivitySyncController::syncNow(bool force)
         co_return;
     publish({.available = result.available,
              .syncing = false,
-             .lastSyncAt = QDateTime::currentDateTime(),
+             .lastSyncAt = localzone::now(),
              .lastSynced = result.synced,
              .lastError = result.error,
              .clearError = !result.error.has_value()});

@@ -2,6 +2,7 @@
 
 #include "core/apiclient.h"
 #include "platform/jsonlists.h"
+#include "platform/localzone.h"
 
 #include <cmath>
 #include <memory>
@@ -66,7 +67,7 @@ void setClock(Clock clock) { activityClock() = std::move(clock); }
 QDateTime now()
 {
     const Clock &clock = activityClock();
-    return clock ? clock() : QDateTime::currentDateTime();
+    return clock ? clock() : localzone::now();
 }
 
 Period lastDays(int days)
@@ -79,7 +80,7 @@ Period lastDays(int days)
 Period today()
 {
     const QDateTime to = now();
-    return Period{to.date().startOfDay(), to};
+    return Period{localzone::startOfDay(to.date()), to};
 }
 
 QList<Opt> tenantOptions(const Json &list)

@@ -8,6 +8,7 @@
 #include "core/theme/appcolors.h"
 #include "core/theme/blend.h"
 #include "platform/async.h"
+#include "platform/localzone.h"
 #include "screens/activity/activityentries.h"
 #include "screens/activity/activityviews.h"
 #include "widgets/reflowrow.h"
@@ -81,7 +82,7 @@ SyncCardLook syncCardLook(const ActivitySyncState &s, const QString &activityWat
         if (!s.lastSyncAt)
             look.subtitle = QStringLiteral("In attesa del primo sync");
         else
-            look.subtitle = QStringLiteral("Ultimo sync: ") + s.lastSyncAt->toLocalTime().toString(QStringLiteral("HH:mm"))
+            look.subtitle = QStringLiteral("Ultimo sync: ") + localzone::toLocal(*s.lastSyncAt).toString(QStringLiteral("HH:mm"))
                 + QStringLiteral(" · ") + QString::number(s.lastSynced) + QStringLiteral(" eventi");
     } else {
         look.icon = QStringLiteral("warning_amber");

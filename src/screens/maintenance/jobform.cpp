@@ -10,6 +10,7 @@
 #include "core/theme/appcolors.h"
 #include "platform/async.h"
 #include "platform/errors.h"
+#include "platform/localzone.h"
 #include "screens/maintenance/maintenancedata.h"
 #include "screens/maintenance/maintenancefields.h"
 #include "widgets/calendardialog.h"
@@ -124,7 +125,7 @@ void JobScheduleField::openPicker()
     if (m_value.isSet())
         initial = m_value.day();
     async::spawn([self, initial]() -> QCoro::Task<> {
-        const QDate today = QDate::currentDate();
+        const QDate today = localzone::today();
         const QDate first = firstDay(today);
         const QDate last = lastDay(today);
         QCoro::Task<std::optional<QDate>> picking = CalendarDialog::pick(self.data(), initial, first, last);

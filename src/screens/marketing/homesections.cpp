@@ -7,6 +7,7 @@
 #include "core/theme/appcolors.h"
 #include "core/theme/icons.h"
 #include "models/marketingcopy.h"
+#include "platform/localzone.h"
 #include "screens/marketing/marketingparts.h"
 #include "widgets/flowlayout.h"
 
@@ -301,7 +302,7 @@ QWidget *makeFooter(QWidget *parent)
     flow->addWidget(trustBadge(QStringLiteral("EAA"), QStringLiteral("Accessibility"), badges));
     column->addWidget(badges);
     column->addWidget(sectionDivider(footer));
-    QLabel *rights = mkWrapLabel(QStringLiteral("© %1 Velgrun. ").arg(QDate::currentDate().year()) + Mk::footerRights(),
+    QLabel *rights = mkWrapLabel(QStringLiteral("© %1 Velgrun. ").arg(localzone::today().year()) + Mk::footerRights(),
                                  mutedText(), 11, QFont::Normal, footer);
     rights->setObjectName(QStringLiteral("rightsLine"));
     column->addWidget(rights);

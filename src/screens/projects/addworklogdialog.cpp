@@ -6,6 +6,7 @@
 #include "platform/async.h"
 #include "platform/decimal.h"
 #include "platform/iso8601.h"
+#include "platform/localzone.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -16,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 WorklogDraft WorklogDraft::openedNow()
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = localzone::now();
     WorklogDraft d;
     d.date = now.date();
     d.time = now.time();

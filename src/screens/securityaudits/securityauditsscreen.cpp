@@ -10,6 +10,7 @@
 #include "core/theme/fonts.h"
 #include "core/theme/icons.h"
 #include "platform/async.h"
+#include "platform/localzone.h"
 #include "screens/securityaudits/securityauditdetail.h"
 #include "screens/securityaudits/securityauditsdata.h"
 #include "widgets/recordcardlist.h"
@@ -58,7 +59,7 @@ QString securityAuditFmtDate(const std::optional<QDateTime> &dateTime)
         return {};
     static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const QDate d = dateTime->toLocalTime().date();
+    const QDate d = localzone::toLocal(*dateTime).date();
     return QStringLiteral("%1 %2 %3").arg(d.day()).arg(QLatin1String(months[d.month() - 1])).arg(d.year());
 }
 

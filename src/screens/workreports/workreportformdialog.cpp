@@ -5,6 +5,7 @@
 #include "core/controls/messagebar.h"
 #include "core/services.h"
 #include "platform/async.h"
+#include "platform/localzone.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -99,9 +100,9 @@ void WorkReportFormDialog::setReportDate(std::optional<iso8601::Instant> date)
 void WorkReportFormDialog::pickDate()
 {
     QPointer<WorkReportFormDialog> self(this);
-    const QDate initial = m_reportDate ? workreport::ownDate(*m_reportDate) : QDate::currentDate();
+    const QDate initial = m_reportDate ? workreport::ownDate(*m_reportDate) : localzone::today();
     async::spawn([self, initial]() -> QCoro::Task<> {
-        const int year = QDate::currentDate().year();
+        const int year = localzone::today().year();
         const QDate first(year - 10, 1, 1);
         const QDate last(year + 10, 1, 1);
         QWidget *anchor = self.data();

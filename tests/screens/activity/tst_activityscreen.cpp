@@ -5,6 +5,7 @@
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
 #include "platform/json.h"
+#include "platform/localzone.h"
 #include "screens/activity/activityentries.h"
 #include "screens/activity/activityscreen.h"
 #include "screens/activity/activityviews.h"
@@ -29,7 +30,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <ctime>
 
 using namespace Qt::StringLiterals;
 using namespace activity;
@@ -39,11 +39,7 @@ Q_DECLARE_METATYPE(ActivitySyncState)
 namespace {
 
 // The periods are checked in a zone with a change of the clocks on 30 March 2025.
-const bool activityZoneSet = [] {
-    qputenv("TZ", "Europe/Rome");
-    tzset();
-    return true;
-}();
+const localzone::Override activityZone{QTimeZone("Europe/Rome")};
 
 const QByteArray twoApps = R"({"apps": [
     {"app": "Code", "seconds": 7200, "titles": [{"title": "main.cpp", "seconds": 3600}, {"title": "a.h", "seconds": 1800}]},
@@ -110,7 +106,6 @@ class TestActivityScreen : public QObject, private testing::ScreenFixture {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(activityZoneSet);
         AppFonts::registerAll();
         AppTheme::apply(*qApp, u"space_grotesk"_s);
         QVERIFY(peer.isRunning());
@@ -138,7 +133,7 @@ private Q_SLOTS:
 
     void periodsAcrossTheChangeOfClocks()
     {
-        setClock([] { return QDateTime(QDate(2025, 3, 31), QTime(10, 0)); });
+        setClock([] { return localzone::at(QDate(2025, 3, 31), QTime(10, 0)); });
         open();
         QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/activity/summary"_s));
         QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/activity/breakdown"_s));
@@ -157,7 +152,7 @@ private Q_SLOTS:
 
     void rangeChangeReloadsSummaryAndBreakdown()
     {
-        setClock([] { return QDateTime(QDate(2025, 3, 31), QTime(10, 0)); });
+        setClock([] { return localzone::at(QDate(2025, 3, 31), QTime(10, 0)); });
         open();
         QVERIFY(summarySettled());
         QVERIFY(screen->rangeChips()->chip(7)->property("marked").toBool());
@@ -452,7 +447,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("subtitle");
         QTest::addColumn<QStringList>("buttons");
         QTest::addColumn<bool>("hint");
-        const QDateTime at(QDate(2025, 3, 5), QTime(9, 5));
+        const QDateTime at = localzone::at(QDate(2025, 3, 5), QTime(9, 5));
         auto st = [](bool available, bool syncing, bool paused, bool launching) {
             ActivitySyncState s;
             s.available = available;
@@ -792,7 +787,7 @@ private Q_SLOTS:
     void acceptOnce()
     {
         peer.script(always(u"GET"_s, u"/api/activity/worklog-suggestions"_s, twoSuggestions));
-        setClock([] { return QDateTime(QDate(2025, 3, 5), QTime(15, 30)); });
+        setClock([] { return localzone::at(QDate(2025, 3, 5), QTime(15, 30)); });
         open();
         QVERIFY(QTest::qWaitFor([this] { return screen->suggestions()->isVisible(); }));
         peer.clearRequests();

@@ -6,6 +6,7 @@
 #include "core/controls/messagebar.h"
 #include "core/theme/appcolors.h"
 #include "maintenancetesting.h"
+#include "platform/localzone.h"
 #include "screens/maintenance/jobform.h"
 #include "screens/maintenance/jobstab.h"
 #include "screens/maintenance/maintenancecards.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
-#include <ctime>
 #include <type_traits>
 
 using namespace Qt::StringLiterals;
@@ -42,12 +42,6 @@ QString mjJob(const QString &extra)
 {
     return u"{\"id\": 50, \"title\": \"Strano\", \"status\": \"PLANNED\", \"priority\": \"URGENT\", \"tenantId\": 1, \"createdAt\": \"2025-01-02T03:04:05Z\""_s
            + (extra.isEmpty() ? QString() : u", "_s + extra) + u"}"_s;
-}
-
-void mjSetZone(const QByteArray &zone)
-{
-    qputenv("TZ", zone);
-    tzset();
 }
 } // namespace
 
@@ -128,7 +122,6 @@ private Q_SLOTS:
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         clear();
-        mjSetZone("UTC");
     }
 
     void filtersToQueries_data()
@@ -585,7 +578,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, zone);
         QFETCH(bool, clear);
-        mjSetZone(zone);
+        const localzone::Override local{QTimeZone(zone)};
         openJobs();
         QVERIFY(settled());
         JobFormDialog *f = openForm(rowOf(u"Verifica backup app"_s));
@@ -593,7 +586,7 @@ private Q_SLOTS:
         QVERIFY(field->clearIcon()->isVisible());
         QTest::mouseClick(field->clearIcon(), Qt::LeftButton);
         QCOMPARE(field->shownText(), u"Scheduled for (optional)"_s);
-        const QDate today = QDate::currentDate();
+        const QDate today = localzone::today();
         QDate day;
         if (!clear) {
             QTest::mouseClick(field->box(), Qt::LeftButton, {}, QPoint(60, 10));

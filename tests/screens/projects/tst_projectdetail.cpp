@@ -7,6 +7,7 @@
 #include "core/providers/router_provider.h"
 #include "core/theme/appcolors.h"
 #include "platform/async.h"
+#include "platform/localzone.h"
 #include "screens/projects/addworklogdialog.h"
 #include "screens/projects/projectdetailscreen.h"
 #include "screens/projects/projectformdialog.h"
@@ -138,14 +139,9 @@ private Q_SLOTS:
             {u"id"_s, 60}, {u"name"_s, u"Late"_s}, {u"description"_s, QJsonValue()}, {u"budgetHours"_s, QJsonValue()},
             {u"tenantId"_s, 1}, {u"managerId"_s, QJsonValue()}, {u"createdAt"_s, u"2025-03-05T23:30:00Z"_s},
             {u"members"_s, QJsonArray{QJsonObject{{u"userId"_s, 50}, {u"role"_s, u"X"_s}}}}}});
-        const QByteArray tz = qgetenv("TZ");
-        qputenv("TZ", "Europe/Rome");
-        tzset();
+        const localzone::Override rome{QTimeZone("Europe/Rome")};
         open(60);
-        const auto rows = screen->overview()->infoRows();
-        qputenv("TZ", tz);
-        tzset();
-        QCOMPARE(rows.last().second, u"5/3/2025"_s);
+        QCOMPARE(screen->overview()->infoRows().last().second, u"5/3/2025"_s);
         QCOMPARE(screen->overview()->avatarLetters(), QStringList{u"?"_s});
         QCOMPARE(recordviews::avatarLetter(u"\U0001D49Cda"_s), u"\U0001D49C"_s);
         QCOMPARE(recordviews::avatarLetter(u"ada"_s), u"A"_s);

@@ -4,6 +4,7 @@
 
 #include "core/controls/appprimarybutton.h"
 #include "core/controls/messagebar.h"
+#include "platform/localzone.h"
 #include "screens/workreports/workreportformdialog.h"
 #include "screens/workreports/workreportsscreen.h"
 #include "widgets/calendardialog.h"
@@ -99,16 +100,11 @@ private Q_SLOTS:
 
     void cardTexts()
     {
-        const QByteArray tz = qgetenv("TZ");
-        qputenv("TZ", "America/New_York");
-        tzset();
+        const localzone::Override newYork{QTimeZone("America/New_York")};
         open();
         const std::optional<WorkReport> r4 = report(4);
         QVERIFY(r4);
-        const QString date = workreport::cardDateText(r4->reportDate);
-        qputenv("TZ", tz);
-        tzset();
-        QCOMPARE(date, u"05/03/2024"_s);
+        QCOMPARE(workreport::cardDateText(r4->reportDate), u"05/03/2024"_s);
         QCOMPARE(workreport::hoursText(r4->totalHours), u"7.25h"_s);
         QCOMPARE(workreport::clientLine(*r4), u"Genova"_s);
         QCOMPARE(workreport::hoursText(report(2)->totalHours), u"8h"_s);

@@ -2,6 +2,7 @@
 
 #include "core/controls/messagebar.h"
 #include "core/theme/appcolors.h"
+#include "platform/localzone.h"
 
 #include <QEvent>
 #include <QLocale>
@@ -101,7 +102,7 @@ namespace {
 QString formatLocal(const QDateTime &t, const QString &pattern)
 {
     // English month names whatever the system's locale.
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(t.toLocalTime(), pattern);
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(localzone::toLocal(t), pattern);
 }
 } // namespace
 
