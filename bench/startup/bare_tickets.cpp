@@ -53,6 +53,8 @@ void showRows(QTableView *table, const QByteArray &body)
             model->setItem(row, column, new QStandardItem(cells[column]));
     }
     table->setModel(model);
+    // The header has its sections once the model is there.
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     table->show();
 }
 
@@ -70,7 +72,6 @@ int main(int argc, char **argv)
     auto *table = new QTableView;
     table->viewport()->setObjectName(QStringLiteral("ticketRow"));
     table->verticalHeader()->hide();
-    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     table->verticalHeader()->setDefaultSectionSize(60);
     table->hide();
     column->addWidget(table);
