@@ -9,6 +9,7 @@
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QCoroTimer>
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -19,12 +20,31 @@
 #include <QUrl>
 #include <QUtf8StringView>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 ApiClient::ApiClient(QNetworkAccessManager &network, QString baseUrl, Storage &storage)
     : m_network(network), m_baseUrl(std::move(baseUrl)), m_storage(storage)
 {
 }
 
 ApiClient &ApiClient::instance() { return Services::instance().api(); }
+
+namespace {
+// A long body or text goes back to the system as soon as it is let go. Left to itself, glibc
+// raises the size from which it maps blocks of their own to that of the largest block freed so
+// far, up to 32 MiB: after the first picture or long reply, the next ones come from the heap,
+// whose room stays with the process once they are freed, and a comment or reply passing through
+// its few forms left the heap larger by each of them that did not fit where an earlier one was.
+void apiLargeBlocksMapped()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+} // namespace
+Q_COREAPP_STARTUP_FUNCTION(apiLargeBlocksMapped)
 
 // ---------------------------------------------------------------------------------------------
 // Shared steps
@@ -102,7 +122,9 @@ QString ApiClient::urlFor(const QString &path, const std::optional<Query> &query
 QCoro::Task<ApiClient::Reply> ApiClient::send(QByteArray method, QString path, std::optional<Query> query,
                                               std::optional<Json> body, bool auth, int timeoutMs)
 {
-    QByteArray data = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
+    // Written straight into the bytes that go out, and the value let go before they do.
+    QByteArray data = body ? json::dumpUtf8(*body) : QByteArray();
+    body.reset();
     co_return co_await sendEncoded(std::move(method), std::move(path), std::move(query), std::move(data), auth,
                                    timeoutMs);
 }
@@ -127,6 +149,8 @@ QCoro::Task<ApiClient::Reply> ApiClient::sendEncoded(QByteArray method, QString 
 
     // A change goes out at most once: a connection that breaks before the answer fails the call.
     QNetworkReply *reply = http::sendOnce(m_network, req, method, data);
+    // The reply's body stream holds the bytes from here on, and lets them go once they are sent.
+    data = QByteArray();
     // The network thread reads ahead of the slices taken here by one slice at most: a long body
     // is never held twice over, once in Qt's buffer and once in ours, while it lands. The
     // buffers it reads into come from that thread's own heap, which keeps the room its busiest
@@ -215,6 +239,17 @@ QByteArray apiWithoutBom(const QByteArray &body)
     return body.startsWith("\xEF\xBB\xBF") ? QByteArray::fromRawData(body.constData() + 3, body.size() - 3) : body;
 }
 
+// The UTF-8 text a reply's value is parsed from. A UTF-8 body is parsed from its bytes: its text
+// form would cost three times its size again while it lands. A taker may keep the text of its
+// list's elements: it is given the body itself (the parser passes over a byte-order mark), never a
+// view of it. Any other body is decoded, and only its UTF-8 form kept.
+QByteArray apiParseInput(const ApiClient::Reply &reply, bool forTakers)
+{
+    if (apiBodyIsUtf8(reply.contentType) && QUtf8StringView(reply.body).isValidUtf8())
+        return forTakers ? reply.body : apiWithoutBom(reply.body);
+    return ApiClient::decodeBody(reply.body, reply.contentType).toUtf8();
+}
+
 } // namespace
 
 QCoro::Task<Json> ApiClient::decodeJson(Reply reply, json::ListTakers takers)
@@ -224,25 +259,14 @@ QCoro::Task<Json> ApiClient::decodeJson(Reply reply, json::ListTakers takers)
     constexpr qint64 offThreadListBytes = 64 * 1024;
     const qint64 offThreadFrom = takers.empty() ? offThreadBodyBytes : offThreadListBytes;
     if (reply.body.size() <= offThreadFrom)
-        co_return json::parseTaking(decodeBody(reply.body, reply.contentType).toUtf8(), takers);
+        co_return json::parseTaking(apiParseInput(reply, !takers.empty()), takers);
     auto promise = std::make_shared<QPromise<DecodeOutcome>>();
     QFuture<DecodeOutcome> future = promise->future();
     promise->start();
     QThreadPool::globalInstance()->start([promise, reply, takers = std::move(takers)] {
         DecodeOutcome out;
         try {
-            // A big UTF-8 body is parsed from its bytes: its text form would cost three times its
-            // size again while it lands.
-            // A taker may keep the text of its list's elements: it is given the body itself
-            // (the parser passes over a byte-order mark), never a view of it.
-            if (apiBodyIsUtf8(reply.contentType) && QUtf8StringView(reply.body).isValidUtf8())
-                out.value = std::make_shared<Json>(
-                    json::parseTaking(takers.empty() ? apiWithoutBom(reply.body) : reply.body, takers));
-            else {
-                // The decoded text is let go before the parse: only its UTF-8 form is kept.
-                const QByteArray utf8 = decodeBody(reply.body, reply.contentType).toUtf8();
-                out.value = std::make_shared<Json>(json::parseTaking(utf8, takers));
-            }
+            out.value = std::make_shared<Json>(json::parseTaking(apiParseInput(reply, !takers.empty()), takers));
         } catch (...) {
             out.error = std::current_exception();
         }
@@ -326,7 +350,7 @@ QCoro::Task<void> ApiClient::requestLoginCode(QString email)
 {
     Json b = object();
     b["email"] = email.toStdString();
-    co_await none("POST", QStringLiteral("/api/login"), std::nullopt, b, false);
+    co_await none("POST", QStringLiteral("/api/login"), std::nullopt, std::move(b), false);
 }
 
 QCoro::Task<Json> ApiClient::verifyLoginCode(QString email, QString code)
@@ -334,7 +358,7 @@ QCoro::Task<Json> ApiClient::verifyLoginCode(QString email, QString code)
     Json b = object();
     b["email"] = email.toStdString();
     b["code"] = code.toStdString();
-    co_return co_await map("POST", QStringLiteral("/api/login"), std::nullopt, b, false);
+    co_return co_await map("POST", QStringLiteral("/api/login"), std::nullopt, std::move(b), false);
 }
 
 QCoro::Task<Json> ApiClient::getTickets(QString scope, int limit, std::optional<QString> status,
@@ -370,7 +394,7 @@ QCoro::Task<Json> ApiClient::createTicket(QString title, QString description, QS
         b["tenantId"] = *tenantId;
     if (openedById)
         b["openedById"] = *openedById;
-    co_return co_await map("POST", QStringLiteral("/api/tickets"), std::nullopt, b);
+    co_return co_await map("POST", QStringLiteral("/api/tickets"), std::nullopt, std::move(b));
 }
 
 QCoro::Task<Json> ApiClient::updateTicket(qint64 ticketId, Json changes)
@@ -386,18 +410,19 @@ QCoro::Task<void> ApiClient::deleteTicket(qint64 ticketId)
 QCoro::Task<Json> ApiClient::addComment(qint64 ticketId, QString body, bool reopen)
 {
     Json b = object();
-    b["body"] = body.toStdString();
+    // A comment may run to megabytes: its text is let go as soon as the body holds it.
+    b["body"] = json::toStd(std::exchange(body, QString()));
     if (reopen)
         b["reopen"] = true;
-    co_return co_await map("POST", QStringLiteral("/api/tickets/%1/comments").arg(ticketId), std::nullopt, b);
+    co_return co_await map("POST", QStringLiteral("/api/tickets/%1/comments").arg(ticketId), std::nullopt, std::move(b));
 }
 
 QCoro::Task<Json> ApiClient::updateComment(qint64 ticketId, qint64 commentId, QString body)
 {
     Json b = object();
-    b["body"] = body.toStdString();
+    b["body"] = json::toStd(std::exchange(body, QString()));
     co_return co_await map("PATCH", QStringLiteral("/api/tickets/%1/comments/%2").arg(ticketId).arg(commentId),
-                           std::nullopt, b);
+                           std::nullopt, std::move(b));
 }
 
 QCoro::Task<void> ApiClient::deleteComment(qint64 ticketId, qint64 commentId)
@@ -409,7 +434,7 @@ QCoro::Task<Json> ApiClient::addTicketCC(qint64 ticketId, qint64 userId)
 {
     Json b = object();
     b["userId"] = userId;
-    co_return co_await map("POST", QStringLiteral("/api/tickets/%1/cc").arg(ticketId), std::nullopt, b);
+    co_return co_await map("POST", QStringLiteral("/api/tickets/%1/cc").arg(ticketId), std::nullopt, std::move(b));
 }
 
 QCoro::Task<void> ApiClient::removeTicketCC(qint64 ticketId, qint64 userId)
@@ -432,7 +457,7 @@ QCoro::Task<Json> ApiClient::syncActivityEvents(Json events, QString hostname, i
     Json b = object();
     b["hostname"] = hostname.toStdString();
     b["events"] = std::move(events);
-    co_return co_await map("POST", QStringLiteral("/api/activity/events"), std::nullopt, b, true, timeoutMs);
+    co_return co_await map("POST", QStringLiteral("/api/activity/events"), std::nullopt, std::move(b), true, timeoutMs);
 }
 
 QCoro::Task<Json> ApiClient::syncActivityEventsBody(QByteArray body, int timeoutMs)
@@ -471,7 +496,7 @@ QCoro::Task<Json> ApiClient::createActivityRule(QString value, std::optional<qin
         b["projectId"] = *projectId;
     if (ticketId)
         b["ticketId"] = *ticketId;
-    co_return co_await map("POST", QStringLiteral("/api/activity/rules"), std::nullopt, b);
+    co_return co_await map("POST", QStringLiteral("/api/activity/rules"), std::nullopt, std::move(b));
 }
 
 QCoro::Task<Json> ApiClient::recategorizeActivity()
@@ -584,7 +609,7 @@ QCoro::Task<Json> ApiClient::createUser(QString email, std::optional<QString> na
     b["role"] = role.toStdString();
     if (tenantId)
         b["tenantId"] = *tenantId;
-    co_return co_await map("POST", QStringLiteral("/api/users"), std::nullopt, b);
+    co_return co_await map("POST", QStringLiteral("/api/users"), std::nullopt, std::move(b));
 }
 
 QCoro::Task<Json> ApiClient::updateUser(qint64 userId, Json fields)
@@ -769,7 +794,7 @@ QCoro::Task<Json> ApiClient::updateFeatureRequestStatus(qint64 requestId, QStrin
     Json b = object();
     b["id"] = requestId;
     b["status"] = status.toStdString();
-    co_return co_await map("PATCH", QStringLiteral("/api/feature-requests"), std::nullopt, b);
+    co_return co_await map("PATCH", QStringLiteral("/api/feature-requests"), std::nullopt, std::move(b));
 }
 
 QCoro::Task<Json> ApiClient::getMediaLibrary(std::optional<QString> category, std::optional<QString> q,

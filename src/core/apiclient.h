@@ -176,7 +176,7 @@ public:
     // A reply body larger than this is refused before it is read whole.
     static constexpr qint64 maxBodyBytes = 64 * 1024 * 1024;
     // Bodies larger than this are decoded and parsed off the GUI thread.
-    static constexpr qint64 offThreadBodyBytes = 1024 * 1024;
+    static constexpr qint64 offThreadBodyBytes = 256 * 1024;
 
     struct Reply {
         int status = 0;

@@ -31,6 +31,12 @@ protected:
         const qint64 n = std::min(max, left);
         std::memcpy(out, m_data.constData() + m_read, size_t(n));
         m_read += n;
+        // Read to its end, the body is let go at once rather than with the reply: a long one
+        // would otherwise still be held while its answer lands.
+        if (m_read == m_data.size()) {
+            m_data = QByteArray();
+            m_read = 0;
+        }
         return n;
     }
     qint64 writeData(const char *, qint64) override { return -1; }

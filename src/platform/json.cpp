@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <ostream>
+#include <streambuf>
 #include <vector>
 
 namespace json {
@@ -109,19 +111,6 @@ QByteArray jsonLoneSurrogatesReplaced(const QByteArray &utf8)
     return mended.isNull() ? utf8 : mended;
 }
 } // namespace
-
-Json parse(const QByteArray &input)
-{
-    const QByteArray utf8 = jsonLoneSurrogatesReplaced(input);
-    if (jsonNestsTooDeep(utf8))
-        throw FormatError(QStringLiteral("Nesting deeper than %1 levels").arg(maxDepth));
-    try {
-        return Json::parse(utf8.constBegin(), utf8.constEnd());
-    } catch (const nlohmann::json::exception &e) {
-        throw FormatError(utf8.isEmpty() ? QStringLiteral("Unexpected end of input")
-                                         : QString::fromUtf8(e.what()));
-    }
-}
 
 Json parse(const QString &text) { return parse(text.toUtf8()); }
 
@@ -404,25 +393,43 @@ void jsonTellListSizes(const QByteArray &utf8, const ListTakers &takers)
 
 Json parseTaking(const QByteArray &input, const ListTakers &takers)
 {
-    if (takers.empty())
-        return parse(input);
     const QByteArray utf8 = jsonLoneSurrogatesReplaced(input);
     if (jsonNestsTooDeep(utf8))
         throw FormatError(QStringLiteral("Nesting deeper than %1 levels").arg(maxDepth));
     if (utf8.isEmpty())
         throw FormatError(QStringLiteral("Unexpected end of input"));
-    jsonTellListSizes(utf8, takers);
+    if (!takers.empty())
+        jsonTellListSizes(utf8, takers);
     for (const auto &t : takers)
         if (t)
             t->source(utf8);
     Json root;
     const char *read = utf8.constBegin();
     JsonListSplitter splitter(root, takers, utf8.constBegin(), &read);
-    const JsonReadingCursor first{utf8.constBegin(), &read};
-    const JsonReadingCursor last{utf8.constEnd(), &read};
-    if (!Json::sax_parse(first, last, &splitter))
+    // Only a taken list asks where in the text its elements lie: without one the text is read
+    // as plain characters, which is quicker.
+    bool parsed = false;
+    if (takers.empty()) {
+        parsed = Json::sax_parse(utf8.constBegin(), utf8.constEnd(), &splitter);
+    } else {
+        const JsonReadingCursor first{utf8.constBegin(), &read};
+        const JsonReadingCursor last{utf8.constEnd(), &read};
+        parsed = Json::sax_parse(first, last, &splitter);
+    }
+    if (!parsed)
         throw FormatError(splitter.error());
     return root;
+}
+
+// Built from the parse events rather than by the library's own reader, which copies every text
+// out of its scanning buffer: a long text was held twice over until the parse ended.
+Json parse(const QByteArray &input)
+{
+    try {
+        return parseTaking(input, {});
+    } catch (const nlohmann::json::exception &e) {
+        throw FormatError(QString::fromUtf8(e.what()));
+    }
 }
 
 Json cutTexts(const Json &value, qsizetype bytes)
@@ -456,6 +463,62 @@ QString dump(const Json &value)
     return QString::fromStdString(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
+namespace {
+// Appends what a stream writes to a byte array.
+class JsonBytesSink : public std::streambuf {
+public:
+    explicit JsonBytesSink(QByteArray &out) : m_out(out) {}
+
+protected:
+    std::streamsize xsputn(const char *s, std::streamsize n) override
+    {
+        m_out.append(s, qsizetype(n));
+        return n;
+    }
+    int_type overflow(int_type c) override
+    {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            m_out.append(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+
+private:
+    QByteArray &m_out;
+};
+} // namespace
+
+QByteArray dumpUtf8(const Json &value)
+{
+    QByteArray out;
+    JsonBytesSink sink(out);
+    std::ostream stream(&sink);
+    // What the writer throws (text that is not UTF-8, no memory) reaches the caller.
+    stream.exceptions(std::ios::badbit | std::ios::failbit);
+    stream << value;
+    return out;
+}
+
+std::string toStd(const QString &s)
+{
+    // Encoded a slice at a time (never between the halves of a surrogate pair, so the bytes are
+    // those of the whole text's encoding): a long text is not held a third time as a byte array
+    // on its way into the string.
+    constexpr qsizetype slice = 64 * 1024;
+    if (s.size() <= slice)
+        return s.toStdString();
+    std::string out;
+    out.reserve(std::size_t(s.size()));
+    for (qsizetype at = 0; at < s.size();) {
+        qsizetype n = std::min(slice, s.size() - at);
+        if (at + n < s.size() && s.at(at + n - 1).isHighSurrogate())
+            ++n;
+        const QByteArray part = QStringView(s).sliced(at, n).toUtf8();
+        out.append(part.constData(), std::size_t(part.size()));
+        at += n;
+    }
+    return out;
+}
+
 QString pretty(const Json &value)
 {
     return QString::fromStdString(value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
@@ -479,7 +542,7 @@ QString typeName(const Json &value)
 QString textForm(const Json &value)
 {
     if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
+        return QString::fromStdString(value.get_ref<const std::string &>());
     return dump(value);
 }
 
@@ -507,7 +570,7 @@ qint64 toInt(const Json &value, std::string_view what)
 QString toString(const Json &value, std::string_view what)
 {
     if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
+        return QString::fromStdString(value.get_ref<const std::string &>());
     wrongType(value, what, "String");
 }
 

@@ -14,7 +14,8 @@ using Json = nlohmann::ordered_json;
 
 namespace json {
 
-inline std::string toStd(const QString &s) { return s.toStdString(); }
+// The UTF-8 form of a text, as QString::toStdString gives it.
+std::string toStd(const QString &s);
 inline QString toQString(const std::string &s) { return QString::fromStdString(s); }
 
 // Arrays and objects nested deeper than this are refused: copying, printing and comparing values
@@ -27,6 +28,9 @@ Json parse(const QByteArray &utf8);
 Json parse(const QString &text);
 // Compact JSON text of a value.
 QString dump(const Json &value);
+// Compact JSON text of a value in UTF-8, written straight into the bytes that carry it (a long
+// text is not also held as a std::string on its way). Throws where Json::dump() throws.
+QByteArray dumpUtf8(const Json &value);
 // Two-space pretty printing.
 QString pretty(const Json &value);
 
@@ -73,6 +77,6 @@ auto mapList(const Json &list, Fn fn) -> QList<decltype(fn(list))>
 }
 
 // Builds a JSON text value from a QString.
-inline Json str(const QString &s) { return Json(s.toStdString()); }
+inline Json str(const QString &s) { return Json(toStd(s)); }
 
 } // namespace json

@@ -199,15 +199,27 @@ QRectF DayColumnsView::labelRect(int index) const
 {
     if (index < 0 || index >= m_days.size() || index % m_labelStep != 0)
         return {};
-    const QRectF column = columnRect(index);
-    const qreal w = std::max<qreal>(column.width() - 1, textOf(index).labelWidth + 2);
-    const qreal left = std::clamp(column.center().x() - w / 2, 0.0, std::max(0.0, qreal(width()) - w));
-    if (m_labelStep > 1) {
-        const QRectF before = labelRect(index - m_labelStep);
-        if (!before.isEmpty() && left < before.right() + dayTextSpacing / 2)
-            return {};
+    return labelRects()[index];
+}
+
+const QList<QRectF> &DayColumnsView::labelRects() const
+{
+    // Found in one pass, once per width and set of days: thinned, a label gives way when it would
+    // come too near the one before it, which is shown or has given way in turn.
+    if (m_labelRects.size() == m_days.size() && m_labelRectsWidth == width())
+        return m_labelRects;
+    m_labelRects = QList<QRectF>(m_days.size());
+    m_labelRectsWidth = width();
+    QRectF before;
+    for (int i = 0; i < m_days.size(); i += m_labelStep) {
+        const QRectF column = columnRect(i);
+        const qreal w = std::max<qreal>(column.width() - 1, textOf(i).labelWidth + 2);
+        const qreal left = std::clamp(column.center().x() - w / 2, 0.0, std::max(0.0, qreal(width()) - w));
+        const bool givesWay = m_labelStep > 1 && !before.isEmpty() && left < before.right() + dayTextSpacing / 2;
+        before = givesWay ? QRectF() : QRectF(left, rowHeight - dayLabelLine, w, dayLabelLine);
+        m_labelRects[i] = before;
     }
-    return QRectF(left, rowHeight - dayLabelLine, w, dayLabelLine);
+    return m_labelRects;
 }
 
 QString DayColumnsView::toolTipFor(int index) const
@@ -219,6 +231,7 @@ QString DayColumnsView::toolTipFor(int index) const
 
 void DayColumnsView::measure()
 {
+    m_labelRects.clear();
     m_labelStep = m_valueStep = 1;
     m_valueMode = ValueMode::Across;
     if (m_days.isEmpty() || width() <= 0)

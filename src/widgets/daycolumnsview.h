@@ -83,6 +83,7 @@ private:
         qreal labelWidth = 0;
     };
     const DayText &textOf(int index) const;
+    const QList<QRectF> &labelRects() const;
     void measure();
     QFont valueFont() const;
     QFont labelFont() const;
@@ -94,4 +95,8 @@ private:
     ValueMode m_valueMode = ValueMode::Across;
     int m_hover = -1;
     mutable QList<DayText> m_texts; // textOf's store, refilled after a change of days or font
+    // labelRect's answers for every day at m_labelRectsWidth, found again after a change of days,
+    // font or width.
+    mutable QList<QRectF> m_labelRects;
+    mutable int m_labelRectsWidth = -1;
 };

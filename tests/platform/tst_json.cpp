@@ -74,6 +74,49 @@ private Q_SLOTS:
         QCOMPARE(json::textForm(Json(3)), QStringLiteral("3"));
     }
 
+    // A long text goes into a value and out as a request's body a slice at a time: the bytes are
+    // those of the whole text's encoding and of the library's own writing, a surrogate pair across
+    // a slice's edge and a half pair included; reading them back gives the value again, and a
+    // member named twice keeps the later value in the earlier one's place.
+    void longTextsWrittenAndReadWhole_data()
+    {
+        using namespace Qt::StringLiterals;
+        QTest::addColumn<QString>("text");
+        const QString face = QString::fromUcs4(U"\U0001F600");
+        QTest::newRow("short") << u"Ciao \"tutti\"\n\t\x01 è"_s;
+        QTest::newRow("a pair across a slice's edge") << QString(QString(64 * 1024 - 1, u'a') + face + u"fine"_s);
+        QTest::newRow("a half pair at the end") << QString(QString(70 * 1024, u'b') + QChar(0xD83D));
+        QTest::newRow("a half pair at a slice's edge") << QString(QString(64 * 1024 - 1, u'c') + QChar(0xDE00) + u"d"_s);
+        QString mixed;
+        for (int i = 0; i < 40000; ++i)
+            mixed += u"à\"\\\r"_s + face + QChar(char16_t(i % 32));
+        QTest::newRow("a long text of everything") << mixed;
+    }
+    void longTextsWrittenAndReadWhole()
+    {
+        QFETCH(QString, text);
+        const std::string utf8 = json::toStd(text);
+        QCOMPARE(utf8, text.toStdString());
+        Json body = Json::object();
+        body["body"] = utf8;
+        body["n"] = 1;
+        const QByteArray written = json::dumpUtf8(body);
+        QCOMPARE(written, QByteArray::fromStdString(body.dump()));
+        const Json read = json::parse(written + QByteArray(R"( )"));
+        QCOMPARE(read, body);
+        QCOMPARE(json::reqString(read, "body"), QString::fromStdString(utf8));
+        const Json twice = json::parse(QByteArray(R"({"a": "x", "b": 2, "a": )") + written + QByteArray("}"));
+        QCOMPARE(twice.size(), std::size_t(2));
+        QCOMPARE(twice.begin().key(), std::string("a"));
+        QCOMPARE(twice.at("a"), body);
+    }
+    void writingRefusesWhatTheLibraryRefuses()
+    {
+        QVERIFY_THROWS_EXCEPTION(nlohmann::json::type_error, json::dumpUtf8(Json(std::string("\xFF\xFE"))));
+        QVERIFY_THROWS_EXCEPTION(FormatError, json::parse(QByteArray(R"({"a": 1} x)")));
+        QVERIFY_THROWS_EXCEPTION(FormatError, json::parse(QByteArray(R"({"a": )")));
+    }
+
     // Arrays and objects up to maxDepth levels are read and can be copied, printed and compared on
     // a 1 MiB stack; deeper nesting anywhere is a FormatError before anything recurses over it.
     void nestingLimit_data()

@@ -186,6 +186,8 @@ private Q_SLOTS:
             QTest::addRow("7 days in %d", width) << 7 << width << true;
             QTest::addRow("30 days in %d", width) << 30 << width << true;
             QTest::addRow("90 days in %d", width) << 90 << width << (width >= 1400);
+            // A year: every label but a few gives way, each found once.
+            QTest::addRow("365 days in %d", width) << 365 << width << false;
         }
     }
     void dayTextsNeverCollide()

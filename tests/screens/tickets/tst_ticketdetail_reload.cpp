@@ -330,14 +330,18 @@ private slots:
     {
         QTest::addColumn<int>("length");
         QTest::addColumn<bool>("spaces");
-        QTest::newRow("100 KB") << 100 * 1000 << true;
-        QTest::newRow("1 MB") << 1000 * 1000 << true;
-        QTest::newRow("1 MB without a blank") << 1000 * 1000 << false;
+        // The most the peak may rise, in multiples of the text. Below a megabyte or so the
+        // allocator's own steps (a few hundred KiB either way) are as large as the text itself.
+        QTest::addColumn<int>("bound");
+        QTest::newRow("100 KB") << 100 * 1000 << true << 8;
+        QTest::newRow("1 MB") << 1000 * 1000 << true << 3;
+        QTest::newRow("1 MB without a blank") << 1000 * 1000 << false << 3;
     }
     void longCommentStaysResponsive()
     {
         QFETCH(int, length);
         QFETCH(bool, spaces);
+        QFETCH(int, bound);
         f.signIn(staff);
         // Each figure is taken against the same steps with a short comment, so that what the
         // screen costs anyway (its views, the pictures grabbed) cancels out.
@@ -369,11 +373,12 @@ private slots:
             QVERIFY2(sendStall <= 250, qPrintable(u"sending stalled the window for %1 ms"_s.arg(sendStall)));
             QVERIFY2(openStall <= 250, qPrintable(u"opening stalled the window for %1 ms"_s.arg(openStall)));
             // A view holds the text and a few bytes per line; what the peak shows beyond that is
-            // the text's passage: the request's body and the echo in its reply on sending, the
-            // reply and its decoding on opening, and what the allocator keeps of them. A widget
-            // that laid out the whole text came to some thirty-five times the text.
-            QVERIFY2(sendPeak <= 8 * textBytes, qPrintable(u"sending took %1 KiB"_s.arg(sendPeak / 1024)));
-            QVERIFY2(openPeak <= 8 * textBytes, qPrintable(u"opening took %1 KiB"_s.arg(openPeak / 1024)));
+            // the text's passage, each form of it let go before the next is made: on sending, the
+            // field's text and the request's body, then the echo in its reply; on opening, the
+            // reply and the value read from it. A widget that laid out the whole text came to
+            // some thirty-five times the text.
+            QVERIFY2(sendPeak <= bound * textBytes, qPrintable(u"sending took %1 KiB"_s.arg(sendPeak / 1024)));
+            QVERIFY2(openPeak <= bound * textBytes, qPrintable(u"opening took %1 KiB"_s.arg(openPeak / 1024)));
         }
     }
 };

@@ -117,7 +117,7 @@ QCoro::Task<> TicketDetailScreen::addComment()
     // One copy of the field's text, trimmed in place: a comment may run to megabytes.
     QString typed = m_input->field()->text();
     const qsizetype typedSize = typed.size();
-    const QString text = std::move(typed).trimmed();
+    QString text = std::move(typed).trimmed();
     if (text.isEmpty())
         co_return;
     bool reopen = false;
@@ -141,8 +141,15 @@ QCoro::Task<> TicketDetailScreen::addComment()
     if (QPlainTextEdit *edit = self->m_input->field()->textEdit())
         watch = connect(edit->document(), &QTextDocument::contentsChanged, self, [edited] { *edited = true; });
     const bool watching = bool(watch);
+    // Watched, the field needs no copy of what was sent to tell whether it still holds it: the
+    // text goes to the request, which lets it go as soon as its body holds it.
+    QString sent;
+    if (watching)
+        sent = std::move(text);
+    else
+        sent = text;
     try {
-        const bool reopened = co_await repository->addComment(id, text, reopen);
+        const bool reopened = co_await repository->addComment(id, std::move(sent), reopen);
         QObject::disconnect(watch);
         if (self) {
             AppTextField *field = self->m_input->field();
