@@ -107,7 +107,7 @@ void activityDressLabel(QLabel *label, const QString &text, const QColor &color,
     f.setPixelSize(px);
     f.setWeight(weight);
     label->setFont(f);
-    setTextColor(label, color);
+    styledlabel::setTextColor(label, color);
     label->setText(text);
 }
 } // namespace
@@ -117,7 +117,7 @@ ElidedLabel::ElidedLabel(const QString &text, const QColor &color, int px, QFont
 {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     activityDressLabel(this, text, color, px, weight);
-    setToolTip(plainToolTip(text));
+    setToolTip(plaintooltip::plainToolTip(text));
 }
 
 WrapLabel::WrapLabel(const QString &text, const QColor &color, int px, QFont::Weight weight, QWidget *parent)

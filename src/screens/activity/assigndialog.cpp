@@ -198,7 +198,7 @@ void AssignDialog::render()
     int current = -1;
     for (int i = 0; i < items.size(); ++i) {
         m_targets->addItem(items[i].name, items[i].id);
-        m_targets->setItemData(i, plainToolTip(items[i].name), Qt::ToolTipRole);
+        m_targets->setItemData(i, plaintooltip::plainToolTip(items[i].name), Qt::ToolTipRole);
         if (m_targetId && items[i].id == *m_targetId && current < 0)
             current = i;
     }

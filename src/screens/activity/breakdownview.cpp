@@ -283,7 +283,7 @@ bool BreakdownView::event(QEvent *event)
             const QString text = r.title < 0 ? app.app : app.titles[r.title].title;
             const qint64 seconds = r.title < 0 ? app.seconds : app.titles[r.title].seconds;
             // Names and window titles come from outside: never read as markup.
-            tip = plainToolTip(text + QStringLiteral(" · ") + formatDuration(seconds));
+            tip = plaintooltip::plainToolTip(text + QStringLiteral(" · ") + formatDuration(seconds));
             area = QRect(0, r.top, width(), r.height);
         }
         QToolTip::showText(help->globalPos(), tip, this, area);

@@ -95,10 +95,10 @@ QWidget *headerRow(QWidget *parent)
     auto *names = new QVBoxLayout;
     names->setContentsMargins(0, 0, 0, 0);
     names->setSpacing(2);
-    QLabel *brand = styledLabel(u"Velgrun"_s, AppColors::white(), 16, QFont::Bold, row);
+    QLabel *brand = styledlabel::styledLabel(u"Velgrun"_s, AppColors::white(), 16, QFont::Bold, row);
     brand->setObjectName(u"brandName"_s);
     names->addWidget(brand);
-    QLabel *subtitle = styledLabel(u"Area riservata"_s, AppColors::white(0.5), 12, QFont::Normal, row);
+    QLabel *subtitle = styledlabel::styledLabel(u"Area riservata"_s, AppColors::white(0.5), 12, QFont::Normal, row);
     subtitle->setObjectName(u"brandSubtitle"_s);
     names->addWidget(subtitle);
     h->addLayout(names, 1);

@@ -252,7 +252,7 @@ Json JobFormDialog::body() const
 {
     Json b = Json::object();
     b["title"] = json::str(m_title->text().trimmed());
-    b["description"] = cleanFormText(m_description->text());
+    b["description"] = contactseditor::cleanFormText(m_description->text());
     b["assetId"] = jobFormIdJson(m_assetId);
     b["tenantId"] = jobFormIdJson(m_tenantId);
     b["assigneeId"] = jobFormIdJson(m_assigneeId);

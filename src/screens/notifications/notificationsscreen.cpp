@@ -174,7 +174,7 @@ QWidget *notificationCard(const QString &title, QWidget *content, QWidget *paren
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(0);
-    column->addWidget(styledLabel(title, Qt::white, 14, QFont::DemiBold, card));
+    column->addWidget(styledlabel::styledLabel(title, Qt::white, 14, QFont::DemiBold, card));
     column->addSpacing(14);
     column->addWidget(content);
     return card;
@@ -340,7 +340,7 @@ RecipientPickerDialog::RecipientPickerDialog(RecipientRows options, Notification
     auto *column = new QVBoxLayout(host);
     column->setContentsMargins(24, 22, 24, 18);
     column->setSpacing(0);
-    column->addWidget(styledLabel(u"Select recipients"_s, Qt::white, 16, std::nullopt, host));
+    column->addWidget(styledlabel::styledLabel(u"Select recipients"_s, Qt::white, 16, std::nullopt, host));
     column->addSpacing(14);
 
     auto *content = new QWidget(host);
@@ -356,7 +356,7 @@ RecipientPickerDialog::RecipientPickerDialog(RecipientRows options, Notification
     m_list = new RecipientPickList(content);
     connect(m_list, &PaintedRowList::zonePressed, this, [this](int row, int) { toggle(row); });
     inner->addWidget(m_list, 1);
-    m_noMatches = styledLabel(u"No matches"_s, AppColors::white(0.54), 13, std::nullopt, content);
+    m_noMatches = styledlabel::styledLabel(u"No matches"_s, AppColors::white(0.54), 13, std::nullopt, content);
     m_noMatches->setObjectName(u"noMatches"_s);
     m_noMatches->setAlignment(Qt::AlignCenter);
     inner->addWidget(m_noMatches, 1);
@@ -574,7 +574,7 @@ QWidget *NotificationsScreen::buildForm()
 
     // Footer
     auto *footer = new QHBoxLayout();
-    m_selection = styledLabel(QString(), AppColors::white(0.54), 12, std::nullopt, form);
+    m_selection = styledlabel::styledLabel(QString(), AppColors::white(0.54), 12, std::nullopt, form);
     m_selection->setObjectName(u"selectionCount"_s);
     footer->addWidget(m_selection, 1);
     m_send = new AppPrimaryButton(u"Send"_s, [this] { send(); }, false, form);
@@ -613,7 +613,7 @@ void NotificationsScreen::renderChips()
         auto *row = new QHBoxLayout(chip);
         row->setContentsMargins(10, 4, 4, 4);
         row->setSpacing(4);
-        row->addWidget(styledLabel(r.chipLabel(), Qt::white, 12, std::nullopt, chip));
+        row->addWidget(styledlabel::styledLabel(r.chipLabel(), Qt::white, 12, std::nullopt, chip));
         auto *close = new QToolButton(chip);
         close->setObjectName(u"removeChip"_s);
         close->setIcon(Icons::icon(u"close"_s, AppColors::white(0.54), 15));

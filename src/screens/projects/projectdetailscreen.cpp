@@ -163,7 +163,7 @@ void ProjectDetailScreen::render(const state::AsyncValue<Project> &value)
     }
     m_project = value.value();
     setTitleText(m_project->name);
-    m_title->setToolTip(recordviews::tip(m_project->name));
+    m_title->setToolTip(projects::tip(m_project->name));
     m_edit->show();
     m_delete->show();
     if (!m_pages) {

@@ -147,7 +147,7 @@ void RecordChoiceDropdown::sync()
     pal.setColor(QPalette::Text, index == 0 ? AppColors::white(0.54) : AppColors::white(0.87));
     pal.setColor(QPalette::ButtonText, index == 0 ? AppColors::white(0.54) : AppColors::white(0.87));
     m_combo->setPalette(pal);
-    m_combo->setToolTip(plainToolTip(m_combo->currentText()));
+    m_combo->setToolTip(plaintooltip::plainToolTip(m_combo->currentText()));
 }
 
 QString RecordChoiceDropdown::shownText() const { return m_combo->currentText(); }
@@ -167,7 +167,7 @@ void SavingFormDialog::addFooter(const QString &saveLabel)
     m_save = new AppPrimaryButton(saveLabel, [this] { submit(); });
     m_save->setObjectName(u"saveButton"_s);
     m_save->setRingColor(Qt::white);
-    const recordforms::Footer footer = recordforms::footer(m_save);
+    const projects::Footer footer = projects::footer(m_save);
     m_cancel = footer.cancel;
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         m_answer = false;
@@ -215,7 +215,7 @@ QCoro::Task<bool> SavingFormDialog::runToAnswer(SavingFormDialog *form)
     co_return saved;
 }
 
-namespace recordforms {
+namespace projects {
 
 AppTextField *field(const QString &label, int maxLines, std::optional<InputKind> kind)
 {
@@ -296,7 +296,7 @@ QCoro::Task<std::optional<QDate>> pickDay(QWidget *anchor, QDate initial, QDate 
     return CalendarDialog::pick(anchor, initial, first, last);
 }
 
-} // namespace recordforms
+} // namespace projects
 
 // ---- date field ------------------------------------------------------------------------------
 

@@ -105,7 +105,7 @@ QuotesScreen::QuotesScreen(QWidget *parent) : QWidget(parent)
     QList<StatusChoice> chipChoices;
     for (const QuotesChip &c : quotesChips())
         chipChoices.append(StatusChoice{c.value, c.label});
-    QScrollArea *chipScroll = statusChipStrip(
+    QScrollArea *chipScroll = statuschoice::statusChipStrip(
         chipChoices, QStringLiteral("quoteChip"), header,
         [this](const QString &value) {
             // A press stores its value, also the chip already chosen.
@@ -126,7 +126,7 @@ QuotesScreen::QuotesScreen(QWidget *parent) : QWidget(parent)
     watchCurrent();
 }
 
-void QuotesScreen::styleChips() { styleStatusChips(m_chips, m_status, AppColors::border); }
+void QuotesScreen::styleChips() { statuschoice::styleStatusChips(m_chips, m_status, AppColors::border); }
 
 QString QuotesScreen::filterKey() const { return quoteListKey(m_status, m_query); }
 

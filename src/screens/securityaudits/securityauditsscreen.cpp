@@ -52,7 +52,7 @@ QRectF auditCardSnapped(const QRectF &r, qreal dpr)
 
 } // namespace
 
-QString securityAuditFmtDate(const std::optional<QDateTime> &dateTime)
+QString securityaudits::fmtDate(const std::optional<QDateTime> &dateTime)
 {
     if (!dateTime || !dateTime->isValid())
         return {};
@@ -99,7 +99,7 @@ QStringList AuditCardModel::subtitleLines(const SecurityAudit &audit)
     if (audit.clientName && !audit.clientName->isEmpty())
         lines << *audit.clientName;
     if (audit.auditDate)
-        lines << securityAuditFmtDate(audit.auditDate);
+        lines << securityaudits::fmtDate(audit.auditDate);
     return lines;
 }
 
@@ -182,7 +182,7 @@ AuditCardList::AuditCardList(QWidget *parent) : QListView(parent), m_model(new A
     setObjectName(QStringLiteral("auditCardList"));
     setModel(m_model);
     setItemDelegate(new AuditCardDelegate(this));
-    dressCardList(this);
+    recordcardlist::dressCardList(this);
     // Every card is measured to lay the list out: a long list is measured a slice at a time
     // between the window's other work.
     setUniformItemSizes(false);
@@ -247,7 +247,7 @@ bool AuditCardList::viewportEvent(QEvent *event)
         const std::optional<SecurityAudit> audit = onCard ? m_model->audits().tryRead(index.row()) : std::nullopt;
         const QString title = audit ? audit->title : QString();
         if (!title.isEmpty()) {
-            QToolTip::showText(help->globalPos(), plainToolTip(rowlayout::cut(title)), viewport(), cardRect(index.row()));
+            QToolTip::showText(help->globalPos(), plaintooltip::plainToolTip(rowlayout::cut(title)), viewport(), cardRect(index.row()));
         } else {
             QToolTip::hideText();
         }

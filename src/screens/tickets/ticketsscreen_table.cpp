@@ -59,7 +59,7 @@ QLabel *rowLabel(const QColor &color, int px, QWidget *parent)
     QFont f = label->font();
     f.setPixelSize(px);
     label->setFont(f);
-    setTextColor(label, color);
+    styledlabel::setTextColor(label, color);
     return label;
 }
 
@@ -316,7 +316,7 @@ TicketRow::TicketRow(const Ticket &ticket, const TicketFilter &filter, bool show
     tf.setPixelSize(14);
     tf.setWeight(QFont::Medium);
     m_title->setFont(tf);
-    setTextColor(m_title, Qt::white);
+    styledlabel::setTextColor(m_title, Qt::white);
     stack->addWidget(m_title);
 
     auto *meta = new QHBoxLayout();
@@ -329,7 +329,7 @@ TicketRow::TicketRow(const Ticket &ticket, const TicketFilter &filter, bool show
         QFont f = m_number->font();
         f.setPixelSize(12);
         m_number->setFont(f);
-        setTextColor(m_number, dim);
+        styledlabel::setTextColor(m_number, dim);
     }
     meta->addWidget(m_number);
     m_opener = new ElidedLabel(QString(), main);
@@ -340,7 +340,7 @@ TicketRow::TicketRow(const Ticket &ticket, const TicketFilter &filter, bool show
         QFont f = l->font();
         f.setPixelSize(12);
         l->setFont(f);
-        setTextColor(l, dim);
+        styledlabel::setTextColor(l, dim);
     }
     meta->addWidget(m_opener);
     meta->addWidget(new IconView(QStringLiteral("arrow_forward"), AppColors::white(0.3), 12, main), 0,
@@ -408,8 +408,8 @@ void TicketRow::fill(const TenantLabels &labels)
         const QString text = known ? labels.value(*m_ticket.tenantId) : QStringLiteral("-");
         m_tenantText = text;
         m_tenant->setText(rowlayout::elideLine(text, m_tenant->font(), m_widths.tenant - 12));
-        m_tenant->setToolTip(known ? plainToolTip(rowlayout::cut(text, 2000)) : QString());
-        setTextColor(m_tenant, known ? AppColors::white(0.8) : AppColors::white(0.3));
+        m_tenant->setToolTip(known ? plaintooltip::plainToolTip(rowlayout::cut(text, 2000)) : QString());
+        styledlabel::setTextColor(m_tenant, known ? AppColors::white(0.8) : AppColors::white(0.3));
     }
 }
 
@@ -468,7 +468,7 @@ TableHeader::TableHeader(bool showTenant, QWidget *parent) : QWidget(parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     auto h = [this](const QString &text) {
-        QLabel *l = styledLabel(text, AppColors::white(0.5), 11, std::nullopt, nullptr);
+        QLabel *l = styledlabel::styledLabel(text, AppColors::white(0.5), 11, std::nullopt, nullptr);
         QFont f = l->font();
         f.setWeight(QFont::DemiBold);
         f.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);

@@ -266,7 +266,7 @@ void UsersScreen::render()
         l->setContentsMargins(20, 20, 20, 20);
         // Across the view, wrapped only where the text runs out of room; a document-sized
         // text is cut.
-        QLabel *text = styledLabel(rowlayout::cut(m_value.errorText(), 2000), AppColors::redAccent(), 14, std::nullopt,
+        QLabel *text = styledlabel::styledLabel(rowlayout::cut(m_value.errorText(), 2000), AppColors::redAccent(), 14, std::nullopt,
                                    view);
         text->setObjectName(u"usersError"_s);
         text->setWordWrap(true);

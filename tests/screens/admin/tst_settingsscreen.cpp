@@ -135,7 +135,7 @@ private Q_SLOTS:
     {
         QFETCH(quint32, argb);
         QFETCH(bool, black);
-        QCOMPARE(appearance::checkColorOn(AppColors::argb(argb)).rgba(), black ? 0xFF000000u : 0xFFFFFFFFu);
+        QCOMPARE(admin::checkColorOn(AppColors::argb(argb)).rgba(), black ? 0xFF000000u : 0xFFFFFFFFu);
     }
 
     void previewTones_data()
@@ -201,7 +201,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, key);
         QFETCH(QString, family);
-        QCOMPARE(appearance::previewFamily(key).value_or(QString()), family);
+        QCOMPARE(admin::previewFamily(key).value_or(QString()), family);
     }
 
     void everyEditMarksAChange_data()

@@ -120,7 +120,7 @@ private Q_SLOTS:
         if (bar) {
             QCOMPARE(bar->percent(), percent);
             const QColor want = colour == u"red" ? AppColors::redAccent()
-                                : colour == u"amber" ? projectoverview::amber() : AppColors::primary;
+                                : colour == u"amber" ? projects::amber() : AppColors::primary;
             QCOMPARE(bar->color(), want);
             QCOMPARE(bar->bar()->fillColor(), want);
             QCOMPARE(bar->bar()->trackColor(), AppColors::border);
@@ -147,8 +147,8 @@ private Q_SLOTS:
         tzset();
         QCOMPARE(rows.last().second, u"5/3/2025"_s);
         QCOMPARE(screen->overview()->avatarLetters(), QStringList{u"?"_s});
-        QCOMPARE(recordviews::avatarLetter(u"\U0001D49Cda"_s), u"\U0001D49C"_s);
-        QCOMPARE(recordviews::avatarLetter(u"ada"_s), u"A"_s);
+        QCOMPARE(projects::avatarLetter(u"\U0001D49Cda"_s), u"\U0001D49C"_s);
+        QCOMPARE(projects::avatarLetter(u"ada"_s), u"A"_s);
     }
 
     void failedLoadShowsOnlyRefresh()

@@ -106,14 +106,14 @@ private Q_SLOTS:
         QTest::newRow("January") << QDateTime(QDate(2026, 1, 1), QTime(8, 0)) << u"1 Jan 2026"_s;
         // An instant in UTC reads as its local day.
         const QDateTime utc(QDate(2025, 3, 5), QTime(23, 30), QTimeZone::utc());
-        QTest::newRow("UTC to local") << utc << securityAuditFmtDate(utc.toLocalTime());
+        QTest::newRow("UTC to local") << utc << securityaudits::fmtDate(utc.toLocalTime());
     }
     void fmtDate()
     {
         QFETCH(QDateTime, when);
         QFETCH(QString, text);
-        QCOMPARE(securityAuditFmtDate(when), text);
-        QCOMPARE(securityAuditFmtDate(std::nullopt), QString());
+        QCOMPARE(securityaudits::fmtDate(when), text);
+        QCOMPARE(securityaudits::fmtDate(std::nullopt), QString());
     }
 
     void keysToQueries_data()
@@ -271,7 +271,7 @@ private Q_SLOTS:
         QCOMPARE(linesOf(u"Verifica rete hotel"_s), QStringList{u"Hotel Bellavista"_s});
         const int acme = rowOf(u"Audit annuale Acme"_s);
         QCOMPARE(linesOf(u"Audit annuale Acme"_s),
-                 (QStringList{u"Acme S.r.l."_s, securityAuditFmtDate(screen->audits().read(acme).auditDate)}));
+                 (QStringList{u"Acme S.r.l."_s, securityaudits::fmtDate(screen->audits().read(acme).auditDate)}));
         // The audit without a title has an empty title line.
         QVERIFY(rowOf(QString()) >= 0);
         QVERIFY(!screen->cardList()->grab().isNull());

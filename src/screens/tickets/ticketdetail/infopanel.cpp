@@ -76,7 +76,7 @@ ColorDropdown::ColorDropdown(const QString &current, const QStringList &values,
     m_combo->setFont(f);
     static_cast<ElidingComboBox *>(m_combo)->dress(m_tint, AppColors::inputFill);
     static_cast<ElidingComboBox *>(m_combo)->setArrowColor(m_tint);
-    dressComboPopup(m_combo, this);
+    combopopup::dressComboPopup(m_combo, this);
     // The shown value follows the ticket: it changes only when the reloaded ticket says so.
     connect(m_combo, &QComboBox::activated, this, [this, bound, onChanged](int index) {
         const QVariant value = m_combo->itemData(index);
@@ -149,7 +149,7 @@ void AssigneePicker::render(const state::AsyncValue<UserList> &users)
         InputDecoration d = appInputDecoration();
         d.padding = QMargins(12, 8, 8, 8);
         auto *frame = new InputFrame(combo, d, this);
-        dressComboPopup(combo, frame);
+        combopopup::dressComboPopup(combo, frame);
         connect(combo, &QComboBox::activated, this, [this, combo, current](int index) {
             const QVariant value = combo->itemData(index);
             combo->setCurrentIndex(current);
