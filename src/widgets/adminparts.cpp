@@ -42,7 +42,7 @@ QWidget *emptyNote(const QString &text, const QString &labelName)
 {
     auto *view = new QWidget();
     auto *l = new QVBoxLayout(view);
-    QLabel *label = styledLabel(text, AppColors::white(0.54), 14, std::nullopt, view);
+    QLabel *label = styledlabel::styledLabel(text, AppColors::white(0.54), 14, std::nullopt, view);
     label->setObjectName(labelName);
     l->addWidget(label, 0, Qt::AlignCenter);
     return view;

@@ -117,7 +117,7 @@ QString BarListView::toolTipFor(int index) const
 {
     if (index < 0 || index >= m_bars.size())
         return QString();
-    return plainToolTip(m_bars[index].label + QStringLiteral(" · ") + valueText(m_bars[index].value));
+    return plaintooltip::plainToolTip(m_bars[index].label + QStringLiteral(" · ") + valueText(m_bars[index].value));
 }
 
 int BarListView::heightForWidth(int) const

@@ -15,9 +15,13 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 
+namespace colorpicker {
+
 // Opens the "Pick a colour" dialog on anchor's window and returns at once; onApply runs only on "Apply",
 // with the pending colour (the start colour itself when untouched).
 void pickColor(QWidget *anchor, const QColor &start, std::function<void(const QColor &)> onApply);
+
+} // namespace colorpicker
 
 // The saturation-and-value area for one hue: saturation grows from left to right, value from
 // bottom to top. The picture is built once per hue and size as an opaque image; a move of the

@@ -214,7 +214,7 @@ QString DayColumnsView::toolTipFor(int index) const
 {
     if (index < 0 || index >= m_days.size())
         return QString();
-    return plainToolTip(fullDate(m_days[index].day) + QStringLiteral(" · ") + formatDuration(m_days[index].value));
+    return plaintooltip::plainToolTip(fullDate(m_days[index].day) + QStringLiteral(" · ") + formatDuration(m_days[index].value));
 }
 
 void DayColumnsView::measure()

@@ -420,7 +420,7 @@ bool routerRunning()
 
 } // namespace
 
-void showImageLightbox(QWidget *context, QStringList urls, int startIndex)
+void imageviewer::showImageLightbox(QWidget *context, QStringList urls, int startIndex)
 {
     if (urls.isEmpty() || startIndex < 0 || startIndex >= urls.size())
         return;

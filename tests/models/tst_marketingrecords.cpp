@@ -185,7 +185,7 @@ private Q_SLOTS:
         QFETCH(qint64, msAgo);
         QFETCH(QString, phrase);
         const QDateTime now = QDateTime(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC);
-        QCOMPARE(relativeTimeText(now.addMSecs(-msAgo), now), phrase);
+        QCOMPARE(ticketcard::relativeTimeText(now.addMSecs(-msAgo), now), phrase);
     }
 
     void metaRows()

@@ -863,7 +863,7 @@ private Q_SLOTS:
         QCOMPARE(list->numberText(1), u"#2"_s);
         QCOMPARE(list->entryDelayMs(9), 360);
         QTRY_COMPARE(list->entryProgress(9), 1.0);
-        QCOMPARE(relativeTimeText(QDateTime::currentDateTimeUtc().addSecs(-3 * 86400)), u"3 days ago"_s);
+        QCOMPARE(ticketcard::relativeTimeText(QDateTime::currentDateTimeUtc().addSecs(-3 * 86400)), u"3 days ago"_s);
     }
 
     void newTicketReloadsOnlyAfterCreation()
