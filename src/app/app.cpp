@@ -38,7 +38,7 @@ struct UnauthorizedHook {
             if (!root)
                 return;
             auto &c = services->container();
-            if (currentAuth(c).isSignedIn())
+            if (auth::currentAuth(c).isSignedIn())
                 async::spawn([&c]() -> QCoro::Task<> { co_await c.notifier(authProvider).logout(); });
         });
     }
@@ -120,7 +120,7 @@ void App::installHooks()
 void App::sessionChanged(const state::AsyncValue<AuthState> &value)
 {
     state::Container &c = m_services.container();
-    if (currentAuth(value).isSignedIn()) {
+    if (auth::currentAuth(value).isSignedIn()) {
         // None is awaited; each guards itself against a second start.
         step([&c] {
             ActivitySyncController *sync = &c.notifier(activitySyncProvider);
@@ -178,13 +178,13 @@ void App::build()
     // The routed screens paint text: their fonts are there before the first of them is made.
     AppFonts::registerAll();
     // Rebuilt at every change of the settings: the tokens may have changed with the font.
-    const QString fontKey = themeFontKey(theme);
+    const QString fontKey = theme::themeFontKey(theme);
     if (app)
         AppTheme::apply(*app, fontKey);
     m_fontKey = fontKey;
     // The title bar reads the company name alone: Qt adds " — " and the application's display
     // name to a window title unless the title already ends with it.
-    const QString title = themeTitle(theme);
+    const QString title = theme::themeTitle(theme);
     QGuiApplication::setApplicationDisplayName(title);
     m_window.setWindowTitle(title);
 

@@ -6,7 +6,7 @@
 
 void installAppRouter()
 {
-    setRouterFactory([](state::Container &c) {
+    router::setRouterFactory([](state::Container &c) {
         return makeAppRouter(c, [] { return new AppShell(); }, Services::instance().config().publicPagesClosed);
     });
 }

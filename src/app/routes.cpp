@@ -68,7 +68,7 @@ std::shared_ptr<Router> makeAppRouter(state::Container &container, ShellFactory 
     auto router = std::make_shared<Router>(appRoutes(std::move(shell)), Location(QStringLiteral("/login")));
     state::Container *c = &container;
     router->setRedirect([c, publicPagesClosed](const Location &loc) -> std::optional<QString> {
-        const AuthState auth = currentAuth(*c);
+        const AuthState auth = auth::currentAuth(*c);
         return redirectFor(loc.path(), auth.isSignedIn(), auth.isAdmin(), publicPagesClosed);
     });
     return router;

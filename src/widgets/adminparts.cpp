@@ -22,7 +22,7 @@ SearchField searchField(const SearchLook &look, QWidget *frameParent)
     edit->setFont(f);
     edit->setStyleSheet(u"color: #ffffff; background: transparent; border: none;"_s);
     QWidget *prefix = look.icon ? new IconView(u"search"_s, AppColors::white(0.54), 18) : nullptr;
-    auto *frame = new InputFrame(edit, appInputDecoration(look.hint, prefix), frameParent);
+    auto *frame = new InputFrame(edit, inputdecoration::appInputDecoration(look.hint, prefix), frameParent);
     return {edit, frame};
 }
 

@@ -129,11 +129,11 @@ private Q_SLOTS:
         App app(services, window);
         app.start();
         QTRY_VERIFY(app.isShowingRouter());
-        QTRY_COMPARE(appRouter().currentLocation().path(), landing);
+        QTRY_COMPARE(router::appRouter().currentLocation().path(), landing);
         QCOMPARE(window.windowTitle(), str("Velgrun"));
         if (landing == QLatin1String("/tickets")) {
-            appRouter().go(Location(str("/admin/users")));
-            QTRY_COMPARE(appRouter().currentLocation().path(), str("/tickets"));
+            router::appRouter().go(Location(str("/admin/users")));
+            QTRY_COMPARE(router::appRouter().currentLocation().path(), str("/tickets"));
         }
     }
 

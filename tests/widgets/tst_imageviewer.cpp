@@ -354,7 +354,7 @@ private slots:
 
     void pushedOntoARunningRouter()
     {
-        Router &router = appRouter();
+        Router &router = router::appRouter();
         router.start();
         RouterView view(&router);
         view.resize(800, 600);

@@ -79,7 +79,7 @@ SettingsScreen::SettingsScreen(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("settingsScreen"));
     // The stored settings, taken once; the defaults while they load or after they failed.
     const ThemeSettings start =
-        currentThemeSettings(Services::instance().container().read(themeSettingsProvider)).value_or(ThemeSettings{});
+        theme::currentThemeSettings(Services::instance().container().read(themeSettingsProvider)).value_or(ThemeSettings{});
     m_primary = start.primary;
     m_background = start.background;
     m_fontFamily = start.fontFamily;

@@ -149,7 +149,7 @@ QWidget *ticketList(DashboardRowList *list)
 {
     QObject::connect(list, &DashboardRowList::openRequested, list, [](qint64 id) {
         const Location location(QStringLiteral("/tickets/%1").arg(id));
-        async::spawn([location]() -> QCoro::Task<> { co_await appRouter().push(location); });
+        async::spawn([location]() -> QCoro::Task<> { co_await router::appRouter().push(location); });
     });
     return list;
 }

@@ -419,7 +419,7 @@ QCoro::Task<> GdprScreen::runSearch(QPointer<GdprScreen> self, QString text, qui
     std::optional<QString> failure;
     try {
         const std::optional<QString> query = text;
-        UserRows found = co_await fetchUserRows(query);
+        UserRows found = co_await userrows::fetchUserRows(query);
         users = std::move(found);
     } catch (...) {
         failure = errorText(std::current_exception());

@@ -266,7 +266,7 @@ QCoro::Task<> LoginScreen::verifyCode()
     if (!self)
         co_return;
     // Whatever the role: the ticket list. The screen is being left, so loading stays on.
-    appRouter().go(Location(u"/tickets"_s));
+    router::appRouter().go(Location(u"/tickets"_s));
 }
 
 void LoginScreen::back()

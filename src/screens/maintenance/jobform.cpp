@@ -75,7 +75,7 @@ JobScheduleField::JobScheduleField(QWidget *parent) : QWidget(parent)
     m_clear->setObjectName(QStringLiteral("scheduleClear"));
     m_clear->setCursor(Qt::PointingHandCursor);
     row->addWidget(m_clear);
-    m_box = new InputFrame(inner, appInputDecoration(), this);
+    m_box = new InputFrame(inner, inputdecoration::appInputDecoration(), this);
     m_box->setObjectName(QStringLiteral("scheduleBox"));
     m_box->setCursor(Qt::PointingHandCursor);
     for (QWidget *w : {static_cast<QWidget *>(m_box), inner, static_cast<QWidget *>(m_text),

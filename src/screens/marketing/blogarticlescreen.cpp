@@ -475,7 +475,7 @@ BlogArticleScreen::BlogArticleScreen(const QString &slug, QWidget *parent) : QWi
 
 void BlogArticleScreen::back()
 {
-    Router &router = appRouter();
+    Router &router = router::appRouter();
     if (router.canPop())
         router.pop();
 }

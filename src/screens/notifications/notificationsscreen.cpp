@@ -545,7 +545,7 @@ QWidget *NotificationsScreen::buildForm()
             const QVariant id = m_templateBox->itemData(index);
             setTemplate(id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt);
         });
-        mcol->addWidget(new InputFrame(m_templateBox, appInputDecoration(), message));
+        mcol->addWidget(new InputFrame(m_templateBox, inputdecoration::appInputDecoration(), message));
         mcol->addSpacing(16);
     }
     mcol->addWidget(new AppLabel(u"SUBJECT"_s, message));

@@ -42,7 +42,7 @@ AddWorklogDialog::AddWorklogDialog(state::Container &container, WorklogDraft dra
     connect(m_dateField, &DateFieldButton::pressed, this, [this] { pickDate(); });
     column->addWidget(m_dateField);
 
-    if (currentAuth(container).isAdmin()) {
+    if (auth::currentAuth(container).isAdmin()) {
         const RecordChoiceDropdown::Look look{u"Myself"_s, u"Failed to load users"_s, u"Log for user"_s, false};
         m_users = RecordChoiceDropdown::users(container, look, false);
         m_users->setObjectName(u"userDropdown"_s);

@@ -58,7 +58,7 @@ ProjectDetailScreen::ProjectDetailScreen(qint64 id, QWidget *parent) : QWidget(p
     row->setSpacing(6);
     m_back = recordrows::barButton(u"arrow_back"_s, u"Back"_s, u"backButton"_s);
     connect(m_back, &QToolButton::clicked, this, [this] {
-        Router &r = appRouter();
+        Router &r = router::appRouter();
         if (r.canPop())
             r.pop();
     });
@@ -119,7 +119,7 @@ ProjectDetailScreen::ProjectDetailScreen(qint64 id, QWidget *parent) : QWidget(p
 
 void ProjectDetailScreen::updateBack()
 {
-    const Router &r = appRouter();
+    const Router &r = router::appRouter();
     const qsizetype at = r.pages().indexOf(this);
     m_back->setVisible(at > 0 || (at < 0 && r.canPop()));
 }
@@ -234,7 +234,7 @@ void ProjectDetailScreen::confirmDelete()
         this, u"Delete Project"_s, u"Delete \""_s + m_project->name + u"\"? This action cannot be undone."_s,
         [id] { return ApiClient::instance().deleteProject(id); },
         [] {
-            Router &r = appRouter();
+            Router &r = router::appRouter();
             if (r.canPop())
                 r.pop();
         });

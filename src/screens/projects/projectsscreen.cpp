@@ -188,7 +188,7 @@ void ProjectsScreen::render(const state::AsyncValue<ProjectRows> &value)
         if (!project)
             return;
         const QString location = u"/projects/"_s + QString::number(project->id);
-        async::spawn([location]() -> QCoro::Task<> { co_await appRouter().push(location); });
+        async::spawn([location]() -> QCoro::Task<> { co_await router::appRouter().push(location); });
     });
     m_cards = cards;
     m_body->showPulled(cards, u"projectsPull"_s, this, [this] { refresh(); });

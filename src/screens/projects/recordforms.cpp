@@ -46,7 +46,7 @@ RecordChoiceDropdown::RecordChoiceDropdown(Look look, QWidget *parent) : QWidget
     f.setPixelSize(13);
     m_combo->setFont(f);
     m_combo->dress(AppColors::white(0.87), AppColors::inputFill);
-    m_frame = new InputFrame(m_combo, appInputDecoration(m_look.hint), this);
+    m_frame = new InputFrame(m_combo, inputdecoration::appInputDecoration(m_look.hint), this);
 
     column->addWidget(m_loading);
     column->addWidget(m_error);

@@ -213,7 +213,7 @@ QuoteDetailScreen::QuoteDetailScreen(qint64 id, QWidget *parent) : QWidget(paren
     m_stack->addWidget(buildForm());
     column->addWidget(stackHost, 1);
 
-    connect(m_back, &QToolButton::clicked, this, [] { appRouter().pop(); });
+    connect(m_back, &QToolButton::clicked, this, [] { router::appRouter().pop(); });
     connect(m_reload, &QToolButton::clicked, this, [this] { reload(); });
     startLoad();
 }

@@ -105,7 +105,7 @@ SecurityAuditDetailScreen::SecurityAuditDetailScreen(qint64 auditId, const QStri
     m_stack->setCurrentWidget(m_loading);
     column->addWidget(body, 1);
 
-    connect(m_back, &QToolButton::clicked, this, [] { appRouter().pop(); });
+    connect(m_back, &QToolButton::clicked, this, [] { router::appRouter().pop(); });
     connect(m_copy, &QToolButton::clicked, this, &SecurityAuditDetailScreen::copyAuditData);
     m_sub = Services::instance().container().watch(securityAuditDetailProvider(auditId), this,
                                                    [this](const state::AsyncValue<SecurityAudit> &v) { render(v); });

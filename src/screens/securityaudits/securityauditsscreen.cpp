@@ -276,7 +276,7 @@ SecurityAuditsScreen::SecurityAuditsScreen(QWidget *parent) : QWidget(parent), m
     searchFont.setPixelSize(14);
     m_search->setFont(searchFont);
     m_search->setStyleSheet(QStringLiteral("color: #ffffff;"));
-    InputDecoration look = appInputDecoration(QStringLiteral("Search audits\u2026"),
+    InputDecoration look = inputdecoration::appInputDecoration(QStringLiteral("Search audits\u2026"),
                                               new IconView(QStringLiteral("search"), AppColors::white(0.54), 18));
     look.hintColor = AppColors::white(0.54);
     look.hintPixelSize = 14;
@@ -384,7 +384,7 @@ void SecurityAuditsScreen::openDetail(int row)
         return;
     auto *detail = new SecurityAuditDetailScreen(audit->id, audit->title);
     async::spawn([detail]() -> QCoro::Task<> {
-        QCoro::Task<QVariant> pushing = appRouter().push(detail);
+        QCoro::Task<QVariant> pushing = router::appRouter().push(detail);
         co_await std::move(pushing);
     });
 }

@@ -121,7 +121,7 @@ UserSearchDialog::UserSearchDialog(const QString &title, UserList users, std::op
     m_search->setFont(f);
     m_search->setStyleSheet(u"color: #ffffff;"_s);
     auto *frame = new InputFrame(
-        m_search, appInputDecoration(u"Search by name or email"_s, new IconView(u"search"_s, AppColors::white(0.5), 20)));
+        m_search, inputdecoration::appInputDecoration(u"Search by name or email"_s, new IconView(u"search"_s, AppColors::white(0.5), 20)));
     addFixed(frame);
     connect(m_search, &QLineEdit::textChanged, this, &UserSearchDialog::setQuery);
     m_search->installEventFilter(this);

@@ -44,7 +44,7 @@ CreateTicketDialog::CreateTicketDialog(bool isAdmin, QWidget *parent)
     setHeading(u"New Ticket"_s);
 
     // The session as it stands now; later changes of it do not reach an open dialog.
-    m_me = currentAuth(m_container).user;
+    m_me = auth::currentAuth(m_container).user;
     m_openedById = m_me ? std::optional<qint64>(m_me->id) : std::nullopt;
 
     QVBoxLayout *column = content();

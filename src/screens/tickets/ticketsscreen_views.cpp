@@ -143,7 +143,7 @@ private:
 void openTicket(qint64 id)
 {
     const Location location(QStringLiteral("/tickets/%1").arg(id));
-    async::spawn([location]() -> QCoro::Task<> { co_await appRouter().push(location); });
+    async::spawn([location]() -> QCoro::Task<> { co_await router::appRouter().push(location); });
 }
 
 // ---- ElidedLabel ---------------------------------------------------------------------------

@@ -215,7 +215,7 @@ void UserFormDialog::showTenants(const state::AsyncValue<TenantOptionList> &valu
             m_tenantId = id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
         });
         m_tenantBox = combo;
-        auto *frame = new InputFrame(combo, appInputDecoration(), m_tenantSlot);
+        auto *frame = new InputFrame(combo, inputdecoration::appInputDecoration(), m_tenantSlot);
         slotLayout->addWidget(frame);
     } else if (value.hasError()) {
         m_tenantError = styledlabel::styledLabel(u"Failed to load tenants"_s, AppColors::redAccent(), 12, std::nullopt, m_tenantSlot);

@@ -261,7 +261,7 @@ private Q_SLOTS:
         if (how == u"go")
             router->go(Location(u"/projects/3"_s));
         else
-            async::spawn([]() -> QCoro::Task<> { co_await appRouter().push(Location(u"/projects/3"_s)); });
+            async::spawn([]() -> QCoro::Task<> { co_await router::appRouter().push(Location(u"/projects/3"_s)); });
         auto *page = [this]() -> ProjectDetailScreen * {
             ProjectDetailScreen *d = nullptr;
             (void)QTest::qWaitFor([&] { return (d = qobject_cast<ProjectDetailScreen *>(router->currentPage())); });
@@ -289,7 +289,7 @@ private Q_SLOTS:
         QFETCH(bool, pushed);
         QFETCH(int, answer);
         if (pushed)
-            async::spawn([]() -> QCoro::Task<> { co_await appRouter().push(Location(u"/projects/3"_s)); });
+            async::spawn([]() -> QCoro::Task<> { co_await router::appRouter().push(Location(u"/projects/3"_s)); });
         QTRY_COMPARE(router->canPop(), pushed);
         open(3);
         screen->deleteButton()->click();

@@ -425,13 +425,13 @@ private Q_SLOTS:
         const QRect card = screen->cardList()->cardRect(row);
         QTest::mouseClick(screen->cardList()->viewport(), Qt::LeftButton, {}, card.topLeft() + QPoint(60, 10));
         SecurityAuditDetailScreen *detail = nullptr;
-        QTRY_VERIFY((detail = qobject_cast<SecurityAuditDetailScreen *>(appRouter().currentPage())));
+        QTRY_VERIFY((detail = qobject_cast<SecurityAuditDetailScreen *>(router::appRouter().currentPage())));
         QCOMPARE(detail->auditId(), 10);
         QCOMPARE(detail->titleText(), u"Chiavi miste"_s);
         QTRY_COMPARE(detail->state(), SecurityAuditDetailScreen::State::Loaded);
         // Back shows the list as it was left.
         detail->backButton()->click();
-        QTRY_VERIFY(appRouter().currentPage() != detail);
+        QTRY_VERIFY(router::appRouter().currentPage() != detail);
         QCOMPARE(screen->state(), SaState::Cards);
     }
 };

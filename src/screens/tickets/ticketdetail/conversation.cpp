@@ -179,7 +179,7 @@ void CcAddDropdown::render(const state::AsyncValue<UserList> &users)
     combo->setFont(f);
     combo->dress(dimmed(), AppColors::inputFill);
     combo->setArrowColor(dimmed());
-    InputDecoration d = appInputDecoration();
+    InputDecoration d = inputdecoration::appInputDecoration();
     d.padding = QMargins(12, 8, 8, 8);
     auto *frame = new InputFrame(combo, d, this);
     combopopup::dressComboPopup(combo, frame, false);

@@ -26,7 +26,7 @@ const QStringList priorityValues{QStringLiteral("LOW"), QStringLiteral("MEDIUM")
 
 InputDecoration tinted(const QColor &c)
 {
-    InputDecoration d = appInputDecoration();
+    InputDecoration d = inputdecoration::appInputDecoration();
     d.fill = AppColors::withOpacity(c, 0.1);
     d.border = AppColors::withOpacity(c, 0.3);
     d.focusBorder = AppColors::withOpacity(c, 0.6);
@@ -146,7 +146,7 @@ void AssigneePicker::render(const state::AsyncValue<UserList> &users)
         const QColor text = current == 0 ? dimmed() : QColor(Qt::white);
         combo->dress(text, AppColors::inputFill);
         combo->setArrowColor(dimmed());
-        InputDecoration d = appInputDecoration();
+        InputDecoration d = inputdecoration::appInputDecoration();
         d.padding = QMargins(12, 8, 8, 8);
         auto *frame = new InputFrame(combo, d, this);
         combopopup::dressComboPopup(combo, frame);

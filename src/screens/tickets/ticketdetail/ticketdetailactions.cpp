@@ -106,7 +106,7 @@ QCoro::Task<> TicketDetailScreen::deleteTicket()
         co_return;
     self->showSnack(QStringLiteral("Ticket deleted"));
     // The ticket list keeps its cached rows until it is refreshed.
-    appRouter().go(Location(QStringLiteral("/tickets")));
+    router::appRouter().go(Location(QStringLiteral("/tickets")));
 }
 
 QCoro::Task<> TicketDetailScreen::addComment()
