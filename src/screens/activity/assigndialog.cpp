@@ -351,7 +351,7 @@ QCoro::Task<> assignKeyword(QWidget *caller, QString text)
         if (view)
             MessageBar::show(view, QStringLiteral("Collegato: \"") + keyword + u'"');
     } catch (...) {
-        const QString error = errorText(std::current_exception());
+        const QString error = errors::errorText(std::current_exception());
         if (view)
             MessageBar::show(view, QStringLiteral("Errore: ") + error, 4000, activityRed());
     }

@@ -378,7 +378,7 @@ void WorklogSuggestions::accept(const WorklogSuggestion &s)
             MessageBar::show(self, QStringLiteral("Worklog aggiunto: ") + s.projectName + QStringLiteral(" · ")
                                        + hoursText(s.hours) + u'h');
         } catch (...) {
-            const QString error = errorText(std::current_exception());
+            const QString error = errors::errorText(std::current_exception());
             if (!self)
                 co_return;
             self->m_inFlight.remove(s.projectId);

@@ -312,7 +312,7 @@ void SettingsScreen::runSave()
         if (failure) {
             // The edits stay, so the user can try again.
             self->refresh();
-            MessageBar::show(self, QStringLiteral("Error: ") + errorText(failure));
+            MessageBar::show(self, QStringLiteral("Error: ") + errors::errorText(failure));
             co_return;
         }
         self->m_changed = false;

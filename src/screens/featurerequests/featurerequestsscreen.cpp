@@ -298,7 +298,7 @@ void FeatureRequestsScreen::updateStatus(const FeatureRequest &request, const QS
             co_await ApiClient::instance().updateFeatureRequestStatus(id, newStatus);
             ok = true;
         } catch (...) {
-            failure = errorText(std::current_exception());
+            failure = errors::errorText(std::current_exception());
         }
         if (!self)
             co_return;

@@ -422,7 +422,7 @@ QCoro::Task<> GdprScreen::runSearch(QPointer<GdprScreen> self, QString text, qui
         UserRows found = co_await userrows::fetchUserRows(query);
         users = std::move(found);
     } catch (...) {
-        failure = errorText(std::current_exception());
+        failure = errors::errorText(std::current_exception());
     }
     if (!self || self->m_searchTicket != ticket)
         co_return;
@@ -457,7 +457,7 @@ QCoro::Task<> GdprScreen::runExport(QPointer<GdprScreen> self, User user, quint6
         Json reply = co_await repo->exportUserData(user.id);
         data = std::move(reply);
     } catch (...) {
-        failure = errorText(std::current_exception());
+        failure = errors::errorText(std::current_exception());
     }
     if (!self || self->m_exportTicket != ticket)
         co_return;
@@ -502,7 +502,7 @@ QCoro::Task<> GdprScreen::runErase(QPointer<GdprScreen> self, User user)
         co_await repo->eraseUser(user.id);
         ok = true;
     } catch (...) {
-        failure = errorText(std::current_exception());
+        failure = errors::errorText(std::current_exception());
     }
     if (!self)
         co_return;

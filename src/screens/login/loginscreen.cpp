@@ -287,7 +287,7 @@ void LoginScreen::fail(std::exception_ptr error)
     } catch (const ApiException &e) {
         text = e.message;
     } catch (...) {
-        text = u"Error: "_s + errorText(std::current_exception());
+        text = u"Error: "_s + errors::errorText(std::current_exception());
     }
     m_loading = false;
     m_error = text;

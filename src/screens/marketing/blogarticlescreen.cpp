@@ -175,7 +175,7 @@ QWidget *articleView(const BlogPost &post, const QUrl &site, QWidget *parent)
     return scroll;
 }
 
-QWidget *articleError(const QString &errorText, const QString &slug, QWidget *parent)
+QWidget *articleError(const QString &errors::errorText, const QString &slug, QWidget *parent)
 {
     auto *box = new QWidget(parent);
     box->setObjectName(QStringLiteral("articleError"));
@@ -265,7 +265,7 @@ ArticleBody::ArticleBody(const QString &html, const QUrl &site, QWidget *parent)
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) {
         const QUrl target = allowedLink(m_site, link.toString());
         if (target.isValid())
-            openExternalUrl(target);
+            urlopener::openExternalUrl(target);
     });
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this](const QSizeF &) { fitHeight(); });

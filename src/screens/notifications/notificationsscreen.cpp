@@ -731,7 +731,7 @@ QCoro::Task<> NotificationsScreen::runSend(QPointer<NotificationsScreen> self)
         const qint64 failed = notificationCount(reply, "failed");
         outcome = notifications::sendOutcome(sent, failed);
     } catch (...) {
-        failure = errorText(std::current_exception());
+        failure = errors::errorText(std::current_exception());
     }
     if (!self)
         co_return;

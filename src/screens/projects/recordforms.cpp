@@ -189,7 +189,7 @@ QCoro::Task<std::optional<bool>> SavingFormDialog::runSave(std::function<QCoro::
     try {
         co_await request();
     } catch (...) {
-        failure = errorText(std::current_exception());
+        failure = errors::errorText(std::current_exception());
     }
     if (!self)
         co_return std::nullopt;

@@ -259,7 +259,7 @@ void WorkLogsTab::togglePaid(const ProjectWorkLog &log)
         try {
             co_await ApiClient::instance().updateProjectWorklog(projectId, logId, body);
         } catch (...) {
-            failure = errorText(std::current_exception());
+            failure = errors::errorText(std::current_exception());
         }
         if (!failure && self && self->m_onChanged)
             self->m_onChanged();
@@ -314,7 +314,7 @@ QCoro::Task<> WorkLogsTab::runAdd(WorklogDraft draft)
         try {
             co_await ApiClient::instance().addProjectWorklog(projectId, body);
         } catch (...) {
-            failure = errorText(std::current_exception());
+            failure = errors::errorText(std::current_exception());
         }
         if (!self)
             co_return;

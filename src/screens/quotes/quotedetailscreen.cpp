@@ -370,7 +370,7 @@ QCoro::Task<> QuoteDetailScreen::runLoad(int generation)
     if (!self || generation != m_generation)
         co_return;
     if (failure) {
-        m_error->setText(QStringLiteral("Error: ") + ::errorText(failure));
+        m_error->setText(QStringLiteral("Error: ") + errors::errorText(failure));
         showState(QStringLiteral("error"));
         co_return;
     }
@@ -463,7 +463,7 @@ QCoro::Task<> QuoteDetailScreen::runSave()
         co_return;
     setSaving(false);
     if (failure) {
-        MessageBar::show(this, QStringLiteral("Error: ") + ::errorText(failure));
+        MessageBar::show(this, QStringLiteral("Error: ") + errors::errorText(failure));
         co_return;
     }
     MessageBar::show(this, QStringLiteral("Quote saved"), 4000);

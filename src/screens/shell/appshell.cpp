@@ -145,5 +145,5 @@ void AppShell::signOut(QPointer<QObject> guard)
                 co_return;
             router::appRouter().go(Location(QStringLiteral("/login")));
         },
-        [](std::exception_ptr error) { qWarning().noquote() << "Sign-out failed:" << errorText(error); });
+        [](std::exception_ptr error) { qWarning().noquote() << "Sign-out failed:" << errors::errorText(error); });
 }

@@ -302,7 +302,7 @@ QCoro::Task<> CreateTicketDialog::runSubmit()
         done(QDialog::Accepted);
         co_return;
     }
-    m_error = createticket::failureMessage(errorText(failure));
+    m_error = createticket::failureMessage(errors::errorText(failure));
     m_submitting = false;
     render();
 }

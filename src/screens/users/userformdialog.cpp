@@ -46,7 +46,7 @@ Json editBody(const UserFormInput &input)
     return body;
 }
 
-QString shownError(const QString &errorText)
+QString shownError(const QString &errors::errorText)
 {
     QString text = errorText;
     const qsizetype at = text.indexOf(u"Exception: "_s);
@@ -283,7 +283,7 @@ QCoro::Task<> UserFormDialog::runSubmit(QPointer<UserFormDialog> self)
         self->m_answer = true;
         self->done(QDialog::Accepted);
     } catch (...) {
-        const QString text = users::shownError(errorText(std::current_exception()));
+        const QString text = users::shownError(errors::errorText(std::current_exception()));
         if (!self)
             co_return;
         self->setError(text);

@@ -349,7 +349,7 @@ void UsersScreen::confirmDelete(const User &user)
             if (self)
                 self->refresh();
         } catch (...) {
-            const QString text = errorText(std::current_exception());
+            const QString text = errors::errorText(std::current_exception());
             if (rowShown())
                 MessageBar::showError(self, text);
         }

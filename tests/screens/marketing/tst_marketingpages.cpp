@@ -146,7 +146,7 @@ private Q_SLOTS:
     {
         QVERIFY(backend.isRunning());
         QVERIFY(site.isRunning());
-        setUrlOpener([this](const QUrl &url) {
+        urlopener::setUrlOpener([this](const QUrl &url) {
             opened.append(url);
             return true;
         });
@@ -177,7 +177,7 @@ private Q_SLOTS:
         services.reset();
         setMarketingLocaleSource({});
     }
-    void cleanupTestCase() { setUrlOpener({}); }
+    void cleanupTestCase() { urlopener::setUrlOpener({}); }
 
     void homeShowsFeaturedFeedAndClients()
     {

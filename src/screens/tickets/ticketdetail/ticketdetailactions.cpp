@@ -25,7 +25,7 @@ void invalidateTicket(state::Container &c, qint64 id)
     c.invalidate(agentNotesProvider(id));
 }
 
-QString currentErrorText() { return errorText(std::current_exception()); }
+QString currentErrorText() { return errors::errorText(std::current_exception()); }
 
 } // namespace
 
