@@ -70,7 +70,7 @@ void BarListView::setValueText(TextFn text)
     update();
 }
 
-QString BarListView::valueText(qint64 value) const { return m_text ? m_text(value) : formatDuration(value); }
+QString BarListView::valueText(qint64 value) const { return m_text ? m_text(value) : activitysummary::formatDuration(value); }
 
 int BarListView::visibleCount() const { return std::min(int(m_bars.size()), m_maxBars); }
 

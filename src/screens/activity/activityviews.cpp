@@ -210,7 +210,7 @@ QWidget *activityTotal(const QString &label, qint64 seconds, const QColor &color
     auto *column = new QVBoxLayout(tile);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(2);
-    QLabel *value = activityLabel(formatDuration(seconds), color, 22, QFont::Bold, tile);
+    QLabel *value = activityLabel(activitysummary::formatDuration(seconds), color, 22, QFont::Bold, tile);
     value->setObjectName(QStringLiteral("totalValue"));
     column->addWidget(value);
     QLabel *caption = activityLabel(label, AppColors::white(0.62), 12, QFont::Normal, tile);

@@ -75,7 +75,7 @@ const state::FutureProvider<NotificationOptions> notificationOptionsProvider{
         // The lists are read while the reply is parsed (off the window's thread for a long one)
         // and kept as their text in the reply: the decoded lists are never whole in memory, and
         // a long list costs about its reply.
-        auto recipients = takeRecipientRows("recipients");
+        auto recipients = notificationoptions::takeRecipientRows("recipients");
         auto templates = json::keepRecords<NotificationEmailTemplate>("templates", &NotificationEmailTemplate::fromJson);
         json::ListTakers takers{recipients, templates};
         QCoro::Task<Json> asking = ApiClient::instance().getNotificationOptions(std::move(takers));
@@ -332,7 +332,7 @@ RecipientPickerDialog::RecipientPickerDialog(RecipientRows options, Notification
     setObjectName(u"recipientPicker"_s);
     box()->setObjectName(u"dialogBox"_s);
     setPreferredBoxWidth(468);
-    appendRecipients(m_picked, initial);
+    notificationoptions::appendRecipients(m_picked, initial);
     for (const NotificationRecipient &r : std::as_const(m_picked))
         m_pickedKeys.insert(r.email.toLower());
     QWidget *host = box();
@@ -647,7 +647,7 @@ void NotificationsScreen::addCustomEmail()
         snack(u"Enter a valid email address"_s, true);
         return;
     }
-    appendRecipients(m_recipients, {NotificationRecipient::custom(text)});
+    notificationoptions::appendRecipients(m_recipients, {NotificationRecipient::custom(text)});
     m_address->clear();
     renderChips();
 }
@@ -679,7 +679,7 @@ void NotificationsScreen::openPicker()
     auto *dialog = new RecipientPickerDialog(m_options->recipients, m_recipients, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &RecipientPickerDialog::chosen, this, [this](const NotificationRecipientList &picked) {
-        appendRecipients(m_recipients, picked);
+        notificationoptions::appendRecipients(m_recipients, picked);
         renderChips();
     });
     m_picker = dialog;
@@ -727,8 +727,8 @@ QCoro::Task<> NotificationsScreen::runSend(QPointer<NotificationsScreen> self)
     QString failure;
     try {
         const Json reply = co_await ApiClient::instance().sendNotification(request);
-        const qint64 sent = notificationCount(reply, "sent");
-        const qint64 failed = notificationCount(reply, "failed");
+        const qint64 sent = notificationoptions::notificationCount(reply, "sent");
+        const qint64 failed = notificationoptions::notificationCount(reply, "failed");
         outcome = notifications::sendOutcome(sent, failed);
     } catch (...) {
         failure = errors::errorText(std::current_exception());

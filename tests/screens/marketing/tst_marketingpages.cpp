@@ -156,7 +156,7 @@ private Q_SLOTS:
         backend.reset();
         site.reset();
         opened.clear();
-        setMarketingLocaleSource([] { return QLocale(u"en_US"_s); });
+        marketingcopy::setMarketingLocaleSource([] { return QLocale(u"en_US"_s); });
         dir = std::make_unique<QTemporaryDir>();
         AppConfig cfg = AppConfig::fromBuild();
         cfg.apiBaseUrl = backend.baseUrl();
@@ -175,7 +175,7 @@ private Q_SLOTS:
         view.reset();
         router.reset();
         services.reset();
-        setMarketingLocaleSource({});
+        marketingcopy::setMarketingLocaleSource({});
     }
     void cleanupTestCase() { urlopener::setUrlOpener({}); }
 
@@ -531,7 +531,7 @@ private Q_SLOTS:
 
     void italianCopy()
     {
-        setMarketingLocaleSource([] { return QLocale(u"it_IT"_s); });
+        marketingcopy::setMarketingLocaleSource([] { return QLocale(u"it_IT"_s); });
         open(u"/marketing"_s);
         QVERIFY(feedIs(u"posts"_s));
         QCOMPARE(shell()->entryText(), u"Accedi"_s);
@@ -575,7 +575,7 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(int, width);
         QDir().mkpath(dirName);
-        setMarketingLocaleSource([locale] { return QLocale(locale); });
+        marketingcopy::setMarketingLocaleSource([locale] { return QLocale(locale); });
         AppFonts::registerAll();
         AppTheme::apply(*qApp, u"space_grotesk"_s);
         auto save = [&](const QString &name) {
