@@ -48,7 +48,7 @@ ProjectFormDialog::ProjectFormDialog(state::Container &container, std::optional<
     budgetColumn->setContentsMargins(0, 0, 0, 0);
     budgetColumn->setSpacing(4);
     budgetColumn->addWidget(projects::floating(m_budget));
-    m_budgetError = createticket::makeErrorLabel(u"Budget must be a number"_s, budgetBox);
+    m_budgetError = tickets::makeErrorLabel(u"Budget must be a number"_s, budgetBox);
     m_budgetError->setObjectName(u"budgetError"_s);
     QFont ef = m_budgetError->font();
     ef.setPixelSize(12);
@@ -69,7 +69,7 @@ ProjectFormDialog::ProjectFormDialog(state::Container &container, std::optional<
     tenantColumn->setContentsMargins(0, 0, 0, 0);
     tenantColumn->setSpacing(4);
     tenantColumn->addWidget(projects::labeled(u"Tenant *"_s, m_tenants));
-    m_tenantError = createticket::makeErrorLabel(u"Select a tenant"_s, tenantBox);
+    m_tenantError = tickets::makeErrorLabel(u"Select a tenant"_s, tenantBox);
     m_tenantError->setObjectName(u"tenantError"_s);
     m_tenantError->setFont(ef);
     m_tenantError->hide();

@@ -31,7 +31,7 @@ RecordChoiceDropdown::RecordChoiceDropdown(Look look, QWidget *parent) : QWidget
     column->setSpacing(0);
     m_loading = new ThinProgressBar(this);
     m_loading->setObjectName(u"choicesLoading"_s);
-    m_error = createticket::makeErrorLabel(m_look.errorText, this);
+    m_error = tickets::makeErrorLabel(m_look.errorText, this);
     m_error->setObjectName(u"choicesError"_s);
     QFont ef = m_error->font();
     ef.setPixelSize(12);

@@ -17,7 +17,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace createticket {
+namespace tickets {
 
 // One user of the picker: the title, the e-mail below it and, for the chosen user, a check mark.
 class UserRow : public QWidget {
@@ -37,7 +37,7 @@ public:
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         // Names and addresses longer than the dialog end with "…".
-        auto *title = new ticketsscreen::ElidedLabel(rowTitle(user), this);
+        auto *title = new tickets::ElidedLabel(rowTitle(user), this);
         title->setObjectName(u"userRowTitle"_s);
         title->setTextFormat(Qt::PlainText);
         QFont tf;
@@ -45,7 +45,7 @@ public:
         tf.setWeight(QFont::Medium);
         title->setFont(tf);
         title->setStyleSheet(u"color: #ffffff; background: transparent;"_s);
-        auto *email = new ticketsscreen::ElidedLabel(user.email, this);
+        auto *email = new tickets::ElidedLabel(user.email, this);
         email->setObjectName(u"userRowEmail"_s);
         email->setTextFormat(Qt::PlainText);
         QFont ef;
@@ -265,6 +265,6 @@ void UserSearchDialog::setQuery(const QString &query)
         fitToContent();
 }
 
-} // namespace createticket
+} // namespace tickets
 
 #include "createticket_usersearch.moc"

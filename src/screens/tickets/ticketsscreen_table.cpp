@@ -27,7 +27,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-namespace ticketsscreen {
+namespace tickets {
 
 namespace {
 
@@ -775,4 +775,4 @@ void TicketTable::setTickets(const ::TicketList &tickets, const TicketFilter &fi
         m_keys->rowsChanged();
 }
 
-} // namespace ticketsscreen
+} // namespace tickets

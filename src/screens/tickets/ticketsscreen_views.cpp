@@ -24,7 +24,7 @@
 #include <QVariantAnimation>
 #include <cmath>
 
-namespace ticketsscreen {
+namespace tickets {
 
 namespace {
 
@@ -571,4 +571,4 @@ ErrorView::ErrorView(const QString &message, QWidget *parent) : QWidget(parent)
 void ErrorView::setMessage(const QString &message) { m_message->setText(message); }
 QString ErrorView::message() const { return m_message->text(); }
 
-} // namespace ticketsscreen
+} // namespace tickets

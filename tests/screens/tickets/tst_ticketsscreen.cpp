@@ -36,7 +36,7 @@
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
-using namespace ticketsscreen;
+using namespace tickets;
 
 namespace {
 
@@ -92,7 +92,7 @@ class TestTicketsScreen : public QObject, private testing::ScreenFixture {
     }
 
     TicketTable *table() const { return dynamic_cast<TicketTable *>(screen->content()); }
-    ticketsscreen::TicketList *cards() const { return dynamic_cast<ticketsscreen::TicketList *>(screen->content()); }
+    tickets::TicketList *cards() const { return dynamic_cast<tickets::TicketList *>(screen->content()); }
 
     TicketRow *rowOf(qint64 id) const
     {
