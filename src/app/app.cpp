@@ -75,7 +75,7 @@ App::App(Services &services, MainWindow &window, std::unique_ptr<TrayHost> trayH
     : QObject(parent), m_services(services), m_window(window), m_windowAlive(&window),
       m_tray(std::make_unique<TrayService>(&window, std::move(trayHost)))
 {
-    installAppRouter();
+    routes::installAppRouter();
 }
 
 App::~App()

@@ -10,7 +10,7 @@ class TestRouterProvider : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Every case leaves the application's own maker in place again.
-    void cleanup() { installAppRouter(); }
+    void cleanup() { routes::installAppRouter(); }
 
     void madeOncePerContainerByTheMaker()
     {

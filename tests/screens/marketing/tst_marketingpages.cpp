@@ -607,12 +607,12 @@ private Q_SLOTS:
     // The delivered switch redirects every public path; cleared, both pages show.
     void switchOfThePublicPages()
     {
-        auto closed = makeAppRouter(services->container(), {}, true);
+        auto closed = routes::makeAppRouter(services->container(), {}, true);
         services->container().read(routerProvider) = closed;
         closed->start();
         closed->go(Location(u"/marketing"_s));
         QCOMPARE(closed->currentLocation().path(), u"/login"_s);
-        auto open = makeAppRouter(services->container(), {}, false);
+        auto open = routes::makeAppRouter(services->container(), {}, false);
         services->container().read(routerProvider) = open;
         open->start();
         open->go(Location(u"/marketing"_s));

@@ -86,7 +86,7 @@ private Q_SLOTS:
 
     void theRouteBuildsTheScreen()
     {
-        const std::vector<Route> routes = appRoutes({});
+        const std::vector<Route> routes = routes::appRoutes({});
         const Route *found = nullptr;
         for (const Route &r : routes)
             for (const Route &c : r.children)
