@@ -265,7 +265,7 @@ void SettingsScreen::reset()
 void SettingsScreen::pickPrimary()
 {
     QPointer<SettingsScreen> self(this);
-    colorpicker::pickColor(this, m_primary, [self](const QColor &color) {
+    ColorPickerDialog::pick(this, m_primary, [self](const QColor &color) {
         if (self)
             self->setPrimary(color);
     });
@@ -274,7 +274,7 @@ void SettingsScreen::pickPrimary()
 void SettingsScreen::pickBackground()
 {
     QPointer<SettingsScreen> self(this);
-    colorpicker::pickColor(this, m_background, [self](const QColor &color) {
+    ColorPickerDialog::pick(this, m_background, [self](const QColor &color) {
         if (self)
             self->setBackground(color);
     });
