@@ -221,7 +221,7 @@ private:
     QCoro::Task<Json> list(QString path, std::optional<Query> query = {}, json::ListTakers takers = {});
     QCoro::Task<void> none(QByteArray method, QString path, std::optional<Query> query = {},
                            std::optional<Json> body = {}, bool auth = true);
-    static void maybeUnauthorized(int status, const QString &errors::errorText);
+    static void maybeUnauthorized(int status, const QString &errorText);
     // Aborts the reply once its body is known to be larger than maxBodyBytes.
     static void refuseWhenTooLarge(QNetworkReply *reply, qint64 size);
     // What a decoding thread hands back: the value, or the failure to rethrow.

@@ -36,7 +36,7 @@ QString ApiClient::decodeBody(const QByteArray &body, const QString &contentType
     return text;
 }
 
-void ApiClient::maybeUnauthorized(int status, const QString &errors::errorText)
+void ApiClient::maybeUnauthorized(int status, const QString &errorText)
 {
     if (status == 401 || errorText.toLower() == QLatin1String("unauthorized")) {
         if (onUnauthorized)

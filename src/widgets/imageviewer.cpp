@@ -415,7 +415,7 @@ bool routerRunning()
     if (!Services::hasInstance())
         return false;
     state::Container &c = Services::instance().container();
-    return c.hasEntry(&routerProvider) && appRouter().isStarted();
+    return c.hasEntry(&routerProvider) && router::appRouter().isStarted();
 }
 
 } // namespace

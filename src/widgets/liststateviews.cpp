@@ -15,7 +15,7 @@ ListLoadingView::ListLoadingView(QWidget *parent) : QWidget(parent)
     box->addWidget(m_ring, 0, Qt::AlignCenter);
 }
 
-ListErrorView::ListErrorView(const QString &errors::errorText, QWidget *parent) : QWidget(parent)
+ListErrorView::ListErrorView(const QString &errorText, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("listError"));
     auto *box = new QVBoxLayout(this);

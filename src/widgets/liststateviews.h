@@ -20,7 +20,7 @@ class ListErrorView : public QWidget {
     Q_OBJECT
 public:
     // `errorText` is the error's text form (errorText() of platform/errors); "Error: " goes before it.
-    explicit ListErrorView(const QString &errors::errorText, QWidget *parent = nullptr);
+    explicit ListErrorView(const QString &errorText, QWidget *parent = nullptr);
     QString text() const;
 
 private:

@@ -45,7 +45,7 @@ void RecordListArea::showLoading()
     m_stack->setCurrentWidget(m_loading);
 }
 
-void RecordListArea::showError(const QString &errors::errorText)
+void RecordListArea::showError(const QString &errorText)
 {
     m_state = State::Error;
     if (m_error) {

@@ -24,7 +24,7 @@ public:
     RecordListArea(const QString &emptyText, std::function<QColor()> avatarFill, QWidget *parent = nullptr);
 
     void showLoading();
-    void showError(const QString &errors::errorText);
+    void showError(const QString &errorText);
     // The empty text for an empty list, else `count` cards, each made by `read` when shown.
     void showCards(int count, RecordCardModel::CardReader read);
 

@@ -108,7 +108,7 @@ public:
 
     struct Views {
         std::function<void()> loading;
-        std::function<void(const QString &errors::errorText)> error;
+        std::function<void(const QString &errorText)> error;
         std::function<void(const List &records)> records;
     };
 

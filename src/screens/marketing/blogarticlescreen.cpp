@@ -175,7 +175,7 @@ QWidget *articleView(const BlogPost &post, const QUrl &site, QWidget *parent)
     return scroll;
 }
 
-QWidget *articleError(const QString &errors::errorText, const QString &slug, QWidget *parent)
+QWidget *articleError(const QString &errorText, const QString &slug, QWidget *parent)
 {
     auto *box = new QWidget(parent);
     box->setObjectName(QStringLiteral("articleError"));

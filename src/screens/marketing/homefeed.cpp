@@ -53,7 +53,7 @@ namespace {
 void openArticle(const QString &slug)
 {
     const QString path = QStringLiteral("/marketing/blog/") + QString::fromLatin1(QUrl::toPercentEncoding(slug));
-    Router *router = &appRouter();
+    Router *router = &router::appRouter();
     async::spawn([router, path]() -> QCoro::Task<> {
         Location loc(path);
         (void)co_await router->push(std::move(loc));

@@ -111,7 +111,7 @@ ProjectDetailScreen::ProjectDetailScreen(qint64 id, QWidget *parent) : QWidget(p
 
     // The page is built before the router lays it on its stack: whether there is a page to go
     // back to is known only then, and changes with the stack.
-    connect(&appRouter(), &Router::stackChanged, this, [this] { updateBack(); });
+    connect(&router::appRouter(), &Router::stackChanged, this, [this] { updateBack(); });
     updateBack();
     m_sub = Services::instance().container().watch(projectDetailProvider(m_id), this,
                                                    [this](const state::AsyncValue<Project> &v) { render(v); });

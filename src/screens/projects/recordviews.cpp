@@ -40,7 +40,7 @@ void RecordListBody::showLoading()
     put(v, State::Loading, QString());
 }
 
-void RecordListBody::showError(const QString &errors::errorText)
+void RecordListBody::showError(const QString &errorText)
 {
     auto *v = new ListErrorView(errorText);
     v->setObjectName(u"errorView"_s);

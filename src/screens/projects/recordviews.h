@@ -25,7 +25,7 @@ public:
     explicit RecordListBody(QWidget *parent = nullptr);
 
     void showLoading();
-    void showError(const QString &errors::errorText);
+    void showError(const QString &errorText);
     void showEmpty(const QString &text);
     // Takes over `view`.
     void showData(QWidget *view);

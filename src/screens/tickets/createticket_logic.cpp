@@ -51,7 +51,7 @@ QString rowTitle(const User &user)
     return name.isEmpty() ? user.displayName() : name;
 }
 
-QString failureMessage(const QString &errors::errorText)
+QString failureMessage(const QString &errorText)
 {
     static const QString marker = u"Exception: "_s;
     const qsizetype at = errorText.indexOf(marker);

@@ -26,6 +26,6 @@ QString rowTitle(const User &user);
 
 // The message of a failed create request: the failure's text with its first "Exception: "
 // removed, wherever it stands.
-QString failureMessage(const QString &errors::errorText);
+QString failureMessage(const QString &errorText);
 
 } // namespace tickets

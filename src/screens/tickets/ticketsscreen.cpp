@@ -99,7 +99,7 @@ TicketsScreen::TicketsScreen(QString scope, QWidget *parent) : QWidget(parent), 
 
     state::Container &c = Services::instance().container();
     c.watch(authProvider, this, [this](const state::AsyncValue<AuthState> &v) {
-        const bool staff = v.hasData() && currentAuth(v).isAdmin();
+        const bool staff = v.hasData() && auth::currentAuth(v).isAdmin();
         if (staff == m_staff)
             return;
         m_staff = staff;

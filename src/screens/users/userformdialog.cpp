@@ -46,7 +46,7 @@ Json editBody(const UserFormInput &input)
     return body;
 }
 
-QString shownError(const QString &errors::errorText)
+QString shownError(const QString &errorText)
 {
     QString text = errorText;
     const qsizetype at = text.indexOf(u"Exception: "_s);

@@ -35,7 +35,7 @@ std::optional<QString> check(const UserFormInput &input, bool isEdit);
 // when the field is not empty.
 Json editBody(const UserFormInput &input);
 // The shown text of a failure: its text form without its first "Exception: ".
-QString shownError(const QString &errors::errorText);
+QString shownError(const QString &errorText);
 
 } // namespace users
 

@@ -235,7 +235,7 @@ private Q_SLOTS:
     // The route /login builds this screen; signing in through it leaves the page.
     void routedPageSignsIn()
     {
-        RouterView view(&appRouter());
+        RouterView view(&router::appRouter());
         view.resize(1280, 800);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));

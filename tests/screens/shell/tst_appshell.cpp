@@ -176,7 +176,7 @@ private:
     Routed routedAt(const QString &location, int width)
     {
         Routed r;
-        r.router = &appRouter();
+        r.router = &router::appRouter();
         r.router->start();
         r.view = std::make_unique<RouterView>(r.router);
         r.view->resize(width, 800);
