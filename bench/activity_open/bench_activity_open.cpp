@@ -194,7 +194,7 @@ protected:
             const QRect box(24 + i * (w + 12), 64, w, 64);
             p.fillRect(box, QColor(0x0B, 0x0F, 0x14));
             p.drawText(box.adjusted(12, 8, -12, -32), Qt::AlignLeft, QString::fromLatin1(names[i]));
-            p.drawText(box.adjusted(12, 28, -12, -8), Qt::AlignLeft, formatDuration(totals[i]));
+            p.drawText(box.adjusted(12, 28, -12, -8), Qt::AlignLeft, activitysummary::formatDuration(totals[i]));
         }
         // Time per day: a column per day.
         qint64 most = 1;
@@ -221,7 +221,7 @@ protected:
                     break;
                 p.drawText(QRect(24, y, 260, 20), Qt::AlignLeft | Qt::AlignVCenter, b.label);
                 p.fillRect(QRectF(300, y + 6, double(b.seconds) / top * (width() - 440), 8), s.color);
-                p.drawText(QRect(width() - 124, y, 100, 20), Qt::AlignRight | Qt::AlignVCenter, formatDuration(b.seconds));
+                p.drawText(QRect(width() - 124, y, 100, 20), Qt::AlignRight | Qt::AlignVCenter, activitysummary::formatDuration(b.seconds));
                 y += 24;
             }
             y += 8;

@@ -117,7 +117,7 @@ int main(int argc, char **argv)
     host.show();
     BareArea bare;
     bare.show();
-    pickColor(&host, QColor::fromRgba(0xFF6366F1u), [](const QColor &) {});
+    ColorPickerDialog::pick(&host, QColor::fromRgba(0xFF6366F1u), [](const QColor &) {});
     ColorPickerDialog *picker = ColorPickerDialog::current(&host);
     if (!picker)
         return 1;

@@ -4,7 +4,6 @@
 #include "app/routes.h"
 #include "core/activity/activitysynccontroller.h"
 #include "core/apiclient.h"
-#include "core/commentstream/commentfeedcontroller.h"
 #include "core/commentstream/commentstreamcontroller.h"
 #include "core/notifications/notificationservice.h"
 #include "core/providers/activity_sync_provider.h"
@@ -39,7 +38,7 @@ struct UnauthorizedHook {
             if (!root)
                 return;
             auto &c = services->container();
-            if (currentAuth(c).isSignedIn())
+            if (auth::currentAuth(c).isSignedIn())
                 async::spawn([&c]() -> QCoro::Task<> { co_await c.notifier(authProvider).logout(); });
         });
     }
@@ -76,7 +75,7 @@ App::App(Services &services, MainWindow &window, std::unique_ptr<TrayHost> trayH
     : QObject(parent), m_services(services), m_window(window), m_windowAlive(&window),
       m_tray(std::make_unique<TrayService>(&window, std::move(trayHost)))
 {
-    installAppRouter();
+    routes::installAppRouter();
 }
 
 App::~App()
@@ -121,7 +120,7 @@ void App::installHooks()
 void App::sessionChanged(const state::AsyncValue<AuthState> &value)
 {
     state::Container &c = m_services.container();
-    if (currentAuth(value).isSignedIn()) {
+    if (auth::currentAuth(value).isSignedIn()) {
         // None is awaited; each guards itself against a second start.
         step([&c] {
             ActivitySyncController *sync = &c.notifier(activitySyncProvider);
@@ -142,7 +141,6 @@ void App::sessionChanged(const state::AsyncValue<AuthState> &value)
         });
     } else {
         step([&c] { c.notifier(activitySyncProvider).stop(); });
-        step([&c] { c.notifier(commentFeedProvider).stop(); });
         step([&c] { c.notifier(commentStreamProvider).stop(); });
         step([] { PushService::instance().unregister(); });
     }
@@ -180,13 +178,13 @@ void App::build()
     // The routed screens paint text: their fonts are there before the first of them is made.
     AppFonts::registerAll();
     // Rebuilt at every change of the settings: the tokens may have changed with the font.
-    const QString fontKey = themeFontKey(theme);
+    const QString fontKey = theme::themeFontKey(theme);
     if (app)
         AppTheme::apply(*app, fontKey);
     m_fontKey = fontKey;
     // The title bar reads the company name alone: Qt adds " — " and the application's display
     // name to a window title unless the title already ends with it.
-    const QString title = themeTitle(theme);
+    const QString title = theme::themeTitle(theme);
     QGuiApplication::setApplicationDisplayName(title);
     m_window.setWindowTitle(title);
 

@@ -4,16 +4,16 @@
 #include "core/services.h"
 #include "screens/shell/appshell.h"
 
-void installAppRouter()
+void routes::installAppRouter()
 {
-    setRouterFactory([](state::Container &c) {
-        return makeAppRouter(c, [] { return new AppShell(); }, Services::instance().config().publicPagesClosed);
+    router::setRouterFactory([](state::Container &c) {
+        return routes::makeAppRouter(c, [] { return new AppShell(); }, Services::instance().config().publicPagesClosed);
     });
 }
 
 namespace {
 
 // The route table is in place as soon as the application's code is loaded, before any root runs.
-[[maybe_unused]] const bool approuterInstalled = (installAppRouter(), true);
+[[maybe_unused]] const bool approuterInstalled = (routes::installAppRouter(), true);
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "screens/marketing/marketingshell.h"
 #include "screens/shell/shellpages.h"
 
-const QStringList &staffPrefixes()
+const QStringList &routes::staffPrefixes()
 {
     static const QStringList prefixes = [] {
         QStringList out;
@@ -19,7 +19,7 @@ const QStringList &staffPrefixes()
     return prefixes;
 }
 
-std::optional<QString> redirectFor(const QString &path, bool signedIn, bool staff, bool publicPagesClosed)
+std::optional<QString> routes::redirectFor(const QString &path, bool signedIn, bool staff, bool publicPagesClosed)
 {
     const QString home = staff ? QStringLiteral("/dashboard") : QStringLiteral("/tickets");
     const bool marketing = path.startsWith(QLatin1String("/marketing"));
@@ -29,7 +29,7 @@ std::optional<QString> redirectFor(const QString &path, bool signedIn, bool staf
         if (!signedIn)
             return QStringLiteral("/login");
         if (!staff) {
-            for (const QString &prefix : staffPrefixes())
+            for (const QString &prefix : routes::staffPrefixes())
                 if (path.startsWith(prefix))
                     return QStringLiteral("/tickets");
         }
@@ -40,7 +40,7 @@ std::optional<QString> redirectFor(const QString &path, bool signedIn, bool staf
     return std::nullopt;
 }
 
-std::vector<Route> appRoutes(ShellFactory makeShell)
+std::vector<Route> routes::appRoutes(ShellFactory makeShell)
 {
     std::vector<Route> routes;
     routes.push_back(Route{QStringLiteral("/login"), [](const RouteMatch &) -> QWidget * { return new LoginScreen(); }, {}, {}});
@@ -63,13 +63,13 @@ std::vector<Route> appRoutes(ShellFactory makeShell)
     return routes;
 }
 
-std::shared_ptr<Router> makeAppRouter(state::Container &container, ShellFactory shell, bool publicPagesClosed)
+std::shared_ptr<Router> routes::makeAppRouter(state::Container &container, ShellFactory shell, bool publicPagesClosed)
 {
-    auto router = std::make_shared<Router>(appRoutes(std::move(shell)), Location(QStringLiteral("/login")));
+    auto router = std::make_shared<Router>(routes::appRoutes(std::move(shell)), Location(QStringLiteral("/login")));
     state::Container *c = &container;
     router->setRedirect([c, publicPagesClosed](const Location &loc) -> std::optional<QString> {
-        const AuthState auth = currentAuth(*c);
-        return redirectFor(loc.path(), auth.isSignedIn(), auth.isAdmin(), publicPagesClosed);
+        const AuthState auth = auth::currentAuth(*c);
+        return routes::redirectFor(loc.path(), auth.isSignedIn(), auth.isAdmin(), publicPagesClosed);
     });
     return router;
 }

@@ -72,7 +72,7 @@ RouterFactory &routerProviderFactory()
 
 } // namespace
 
-void setRouterFactory(RouterFactory factory) { routerProviderFactory() = std::move(factory); }
+void router::setRouterFactory(RouterFactory factory) { routerProviderFactory() = std::move(factory); }
 
 const state::Provider<std::shared_ptr<Router>> routerProvider{
     QStringLiteral("routerProvider"),
@@ -85,4 +85,4 @@ const state::Provider<std::shared_ptr<Router>> routerProvider{
     },
 };
 
-Router &appRouter() { return *Services::instance().container().read(routerProvider); }
+Router &router::appRouter() { return *Services::instance().container().read(routerProvider); }

@@ -124,7 +124,7 @@ ActivitySummary ActivitySummaryTakers::summaryOf(const Json &reply) const
     return s;
 }
 
-QString formatDuration(qint64 seconds)
+QString activitysummary::formatDuration(qint64 seconds)
 {
     if (seconds <= 0)
         return QStringLiteral("0m");

@@ -69,5 +69,9 @@ private:
     std::shared_ptr<json::ListTaker> m_apps;
 };
 
+namespace activitysummary {
+
 // Seconds as a short text: "0m", "59s", "1m", "1h", "1h 1m", "26h 3m".
 QString formatDuration(qint64 seconds);
+
+} // namespace activitysummary

@@ -96,13 +96,13 @@ BlogPost BlogPost::fromJson(const Json &json)
     return p;
 }
 
-QString BlogPost::title() const { return pickLang(titleIt, titleEn); }
-QString BlogPost::excerpt() const { return pickLang(excerptIt, excerptEn); }
-QString BlogPost::content() const { return pickLang(contentIt, contentEn); }
+QString BlogPost::title() const { return marketingcopy::pickLang(titleIt, titleEn); }
+QString BlogPost::excerpt() const { return marketingcopy::pickLang(excerptIt, excerptEn); }
+QString BlogPost::content() const { return marketingcopy::pickLang(contentIt, contentEn); }
 
 std::optional<QString> BlogPost::cover() const
 {
-    const std::optional<QString> &own = marketingLang() == u"it" ? coverImageIt : coverImageEn;
+    const std::optional<QString> &own = marketingcopy::marketingLang() == u"it" ? coverImageIt : coverImageEn;
     if (!blogBlank(own))
         return own;
     if (!blogBlank(coverImage))

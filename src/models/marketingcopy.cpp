@@ -9,13 +9,13 @@ LocaleSource &marketingLocaleSource()
 
 QString mkPick(const char16_t *it, const char16_t *en)
 {
-    return pickLang(QString::fromUtf16(it), QString::fromUtf16(en));
+    return marketingcopy::pickLang(QString::fromUtf16(it), QString::fromUtf16(en));
 }
 } // namespace
 
-void setMarketingLocaleSource(LocaleSource source) { marketingLocaleSource() = std::move(source); }
+void marketingcopy::setMarketingLocaleSource(LocaleSource source) { marketingLocaleSource() = std::move(source); }
 
-QString marketingLang()
+QString marketingcopy::marketingLang()
 {
     const LocaleSource &source = marketingLocaleSource();
     const QLocale locale = source ? source() : QLocale::system();
@@ -24,9 +24,9 @@ QString marketingLang()
     return code == u"it" ? QStringLiteral("it") : QStringLiteral("en");
 }
 
-QString pickLang(const QString &it, const QString &en)
+QString marketingcopy::pickLang(const QString &it, const QString &en)
 {
-    const bool italian = marketingLang() == u"it";
+    const bool italian = marketingcopy::marketingLang() == u"it";
     const QString &chosen = italian ? it : en;
     if (!chosen.trimmed().isEmpty())
         return chosen;
@@ -100,7 +100,7 @@ QString Mk::footerRights()
 
 QStringList Mk::skills()
 {
-    if (marketingLang() == u"it")
+    if (marketingcopy::marketingLang() == u"it")
         return {QStringLiteral("Webapp Full Stack"), QStringLiteral("App native iOS/Android"),
                 QStringLiteral("Wordpress & personalizzazioni"), QStringLiteral("Integrazioni CRM & ERP"),
                 QStringLiteral("HaaS"), QStringLiteral("Integrazione API")};
@@ -111,7 +111,7 @@ QStringList Mk::skills()
 
 QList<std::pair<QString, QString>> Mk::stats()
 {
-    if (marketingLang() == u"it")
+    if (marketingcopy::marketingLang() == u"it")
         return {{QStringLiteral("10+"), QStringLiteral("Anni di esperienza")},
                 {QStringLiteral("80+"), QStringLiteral("Progetti consegnati")},
                 {QStringLiteral("7"), QStringLiteral("Settori")}};

@@ -13,6 +13,8 @@
 // The system's primary locale, asked anew on every call. Tests replace it; an empty function
 // restores the platform's.
 using LocaleSource = std::function<QLocale()>;
+namespace marketingcopy {
+
 void setMarketingLocaleSource(LocaleSource source);
 
 // "it" or "en".
@@ -20,6 +22,8 @@ QString marketingLang();
 // The text of the current language, unchanged, unless it is blank after trimming; then the other
 // one, unchanged even when blank too.
 QString pickLang(const QString &it, const QString &en);
+
+} // namespace marketingcopy
 
 // The fixed copy of the public pages; every text is picked by language at each call.
 struct Mk {

@@ -43,7 +43,7 @@ size_t qHash(const NotificationRecipient &recipient, size_t seed) noexcept
     return qHash(recipient.email.toLower(), seed);
 }
 
-int appendRecipients(NotificationRecipientList &list, const NotificationRecipientList &added)
+int notificationoptions::appendRecipients(NotificationRecipientList &list, const NotificationRecipientList &added)
 {
     // One look-up per recipient, whatever the lengths of the two lists.
     QSet<QString> present;
@@ -132,13 +132,13 @@ bool RecipientRows::matches(qsizetype i, const QString &search) const
     return name(i).contains(search, Qt::CaseInsensitive) || email(i).contains(search, Qt::CaseInsensitive);
 }
 
-std::shared_ptr<RecipientRowsTaker> takeRecipientRows(std::string key)
+std::shared_ptr<RecipientRowsTaker> notificationoptions::takeRecipientRows(std::string key)
 {
     return json::keepNotedRecords<NotificationRecipient, RecipientTexts>(std::move(key), &NotificationRecipient::fromJson,
                                                                           &RecipientTexts::ofElement);
 }
 
-qint64 notificationCount(const Json &reply, std::string_view key)
+qint64 notificationoptions::notificationCount(const Json &reply, std::string_view key)
 {
     const std::optional<double> value = json::optNumber(reply, key);
     if (!value)

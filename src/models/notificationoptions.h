@@ -35,10 +35,6 @@ size_t qHash(const NotificationRecipient &recipient, size_t seed = 0) noexcept;
 
 using NotificationRecipientList = QList<NotificationRecipient>;
 
-// Appends each of `added` to `list` unless an equal recipient is already there; returns how many
-// went in.
-int appendRecipients(NotificationRecipientList &list, const NotificationRecipientList &added);
-
 struct NotificationEmailTemplate {
     qint64 id = 0;
     QString name = QStringLiteral("Template");
@@ -94,7 +90,6 @@ private:
 // Takes a list of recipients while it is parsed: every element is read once, and one bad element
 // fails the list. Its records() make RecipientRows.
 using RecipientRowsTaker = json::NotingTaker<NotificationRecipient, RecipientTexts>;
-std::shared_ptr<RecipientRowsTaker> takeRecipientRows(std::string key);
 
 struct NotificationOptions {
     RecipientRows recipients;
@@ -104,6 +99,17 @@ struct NotificationOptions {
     static NotificationOptions fromJson(const Json &map);
 };
 
+namespace notificationoptions {
+
+// Appends each of `added` to `list` unless an equal recipient is already there; returns how many
+// went in.
+int appendRecipients(NotificationRecipientList &list, const NotificationRecipientList &added);
+
+// The taker of the recipient list under `key`.
+std::shared_ptr<RecipientRowsTaker> takeRecipientRows(std::string key);
+
 // A count of a send reply: absent or null 0, a number cut toward zero and held inside the range
 // of qint64; TypeError for any other type.
 qint64 notificationCount(const Json &reply, std::string_view key);
+
+} // namespace notificationoptions

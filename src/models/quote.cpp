@@ -145,11 +145,11 @@ Quote Quote::fromJson(const Json &map)
         q.items = json::mapList(*list, [](const Json &e) { return QuoteItem::fromJson(e); });
     if (const Json *count = json::optObject(map, "_count"))
         json::optInt(*count, "items");
-    q.oneShotTotal = computeOneShotTotal(q);
+    q.oneShotTotal = quotes::computeOneShotTotal(q);
     return q;
 }
 
-ExactDecimal computeOneShotTotal(const Quote &quote)
+ExactDecimal quotes::computeOneShotTotal(const Quote &quote)
 {
     if (quote.totalOneShotOverride)
         return quote.totalOneShotOverride->exact;

@@ -86,11 +86,6 @@ struct Quote {
 // A list of quotes as a screen holds it: each kept as the text it came in, read when it is asked for.
 using QuoteList = json::KeptRecords<Quote>;
 
-// The one-shot total: the override when present, else the sum of the one-shot lines without a
-// price still to be determined, each less its own discount, less the global discount. Exact but for
-// the digits beyond the scale a product keeps; every amount that reads gives a total.
-ExactDecimal computeOneShotTotal(const Quote &quote);
-
 // One value of a vocabulary and its label.
 struct QuoteChoice {
     QString value;
@@ -98,6 +93,11 @@ struct QuoteChoice {
 };
 
 namespace quotes {
+
+// The one-shot total: the override when present, else the sum of the one-shot lines without a
+// price still to be determined, each less its own discount, less the global discount. Exact but for
+// the digits beyond the scale a product keeps; every amount that reads gives a total.
+ExactDecimal computeOneShotTotal(const Quote &quote);
 
 // The statuses, kinds of work, languages and currencies in the order the screens offer them.
 const QList<QuoteChoice> &statuses();

@@ -45,7 +45,7 @@ WorklogSuggestion::Note WorklogSuggestion::noteOf(const Json &map)
     return note;
 }
 
-QString hoursText(double hours)
+QString worklogsuggestion::hoursText(double hours)
 {
     QString text = QString::number(hours, 'g', QLocale::FloatingPointShortest);
     if (text.contains(u'e') || text.contains(u'E'))

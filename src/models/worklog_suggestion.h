@@ -30,6 +30,10 @@ private:
     static double readDouble(const Json &map, const char *key);
 };
 
+namespace worklogsuggestion {
+
 // Hours as the shortest decimal text that reads back as the same double, always with a point:
 // 2 gives "2.0", 1.5 "1.5", 0.25 "0.25".
 QString hoursText(double hours);
+
+} // namespace worklogsuggestion

@@ -45,7 +45,7 @@ public:
         return *m_value;
     }
     std::exception_ptr error() const { return m_error; }
-    QString errorText() const { return ::errorText(m_error); }
+    QString errorText() const { return errors::errorText(m_error); }
 
     AsyncValue refreshing() const
     {

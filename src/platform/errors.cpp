@@ -1,6 +1,6 @@
 #include "platform/errors.h"
 
-QString errorText(const std::exception_ptr &error)
+QString errors::errorText(const std::exception_ptr &error)
 {
     if (!error)
         return QStringLiteral("Unknown error");

@@ -52,5 +52,9 @@ public:
     SessionEnded() : AppError(QStringLiteral("Session ended: sign in again")) {}
 };
 
+namespace errors {
+
 // The text form of any caught failure.
 QString errorText(const std::exception_ptr &error);
+
+} // namespace errors

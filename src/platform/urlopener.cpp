@@ -10,9 +10,9 @@ UrlOpener &currentUrlOpener()
 }
 } // namespace
 
-void setUrlOpener(UrlOpener opener) { currentUrlOpener() = std::move(opener); }
+void urlopener::setUrlOpener(UrlOpener opener) { currentUrlOpener() = std::move(opener); }
 
-void openExternalUrl(const QUrl &url)
+void urlopener::openExternalUrl(const QUrl &url)
 {
     if (!url.isValid())
         return;

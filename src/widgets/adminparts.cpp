@@ -22,7 +22,7 @@ SearchField searchField(const SearchLook &look, QWidget *frameParent)
     edit->setFont(f);
     edit->setStyleSheet(u"color: #ffffff; background: transparent; border: none;"_s);
     QWidget *prefix = look.icon ? new IconView(u"search"_s, AppColors::white(0.54), 18) : nullptr;
-    auto *frame = new InputFrame(edit, appInputDecoration(look.hint, prefix), frameParent);
+    auto *frame = new InputFrame(edit, inputdecoration::appInputDecoration(look.hint, prefix), frameParent);
     return {edit, frame};
 }
 
@@ -42,7 +42,7 @@ QWidget *emptyNote(const QString &text, const QString &labelName)
 {
     auto *view = new QWidget();
     auto *l = new QVBoxLayout(view);
-    QLabel *label = styledLabel(text, AppColors::white(0.54), 14, std::nullopt, view);
+    QLabel *label = styledlabel::styledLabel(text, AppColors::white(0.54), 14, std::nullopt, view);
     label->setObjectName(labelName);
     l->addWidget(label, 0, Qt::AlignCenter);
     return view;

@@ -70,7 +70,7 @@ void BarListView::setValueText(TextFn text)
     update();
 }
 
-QString BarListView::valueText(qint64 value) const { return m_text ? m_text(value) : formatDuration(value); }
+QString BarListView::valueText(qint64 value) const { return m_text ? m_text(value) : activitysummary::formatDuration(value); }
 
 int BarListView::visibleCount() const { return std::min(int(m_bars.size()), m_maxBars); }
 
@@ -117,7 +117,7 @@ QString BarListView::toolTipFor(int index) const
 {
     if (index < 0 || index >= m_bars.size())
         return QString();
-    return plainToolTip(m_bars[index].label + QStringLiteral(" · ") + valueText(m_bars[index].value));
+    return plaintooltip::plainToolTip(m_bars[index].label + QStringLiteral(" · ") + valueText(m_bars[index].value));
 }
 
 int BarListView::heightForWidth(int) const

@@ -474,7 +474,7 @@ QColor ColorPickerDialog::parseHex(const QString &text)
     return QColor::fromRgba(0xFF000000u | rgb);
 }
 
-void pickColor(QWidget *anchor, const QColor &start, std::function<void(const QColor &)> onApply)
+void ColorPickerDialog::pick(QWidget *anchor, const QColor &start, std::function<void(const QColor &)> onApply)
 {
     if (!anchor || !anchor->window())
         return;

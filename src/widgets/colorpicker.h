@@ -11,13 +11,57 @@
 #include <QImage>
 #include <functional>
 
+class ColorHueSlider;
+class ColorSvArea;
 class QLineEdit;
 class QPushButton;
 class QTimer;
 
-// Opens the "Pick a colour" dialog on anchor's window and returns at once; onApply runs only on "Apply",
-// with the pending colour (the start colour itself when untouched).
-void pickColor(QWidget *anchor, const QColor &start, std::function<void(const QColor &)> onApply);
+class ColorPickerDialog : public SizedDialog {
+    Q_OBJECT
+public:
+    static constexpr int contentWidth = 340;
+
+    // An invalid start colour opens the picker at the accent colour.
+    ColorPickerDialog(QWidget *anchor, const QColor &start);
+
+    // Opens the picker on anchor's window and returns at once; onApply runs only on "Apply", with
+    // the pending colour (the start colour itself when untouched).
+    static void pick(QWidget *anchor, const QColor &start, std::function<void(const QColor &)> onApply);
+
+    QColor pendingColor() const { return m_pending; }
+    ColorSvArea *area() const { return m_area; }
+    ColorHueSlider *hueSlider() const { return m_hue; }
+    QLineEdit *hexField() const { return m_hex; }
+    QPushButton *cancelButton() const { return m_cancel; }
+    QPushButton *applyButton() const { return m_apply; }
+
+    // The picker shown over the window of `anchor`, if any.
+    static ColorPickerDialog *current(QWidget *anchor);
+
+    // "#rrggbb" of a colour, lower case.
+    static QString hexOf(const QColor &color);
+    // The colour of exactly six hexadecimal digits after an optional "#" (blanks around allowed),
+    // else an invalid colour.
+    static QColor parseHex(const QString &text);
+
+Q_SIGNALS:
+    // "Apply" was pressed; the dialog closes right after.
+    void applied(const QColor &color);
+
+private:
+    void setPending(const QColor &color);
+    void showPendingInHexBar();
+    void applyPending();
+
+    QColor m_pending;
+    ColorSvArea *m_area;
+    ColorHueSlider *m_hue;
+    QLineEdit *m_hex;
+    QPushButton *m_cancel;
+    QPushButton *m_apply;
+    QTimer *m_hexTimer;
+};
 
 // The saturation-and-value area for one hue: saturation grows from left to right, value from
 // bottom to top. The picture is built once per hue and size as an opaque image; a move of the
@@ -112,46 +156,4 @@ private:
     QImage m_disc;
     QImage m_thumb;
     QRgb m_thumbColor = 0;
-};
-
-class ColorPickerDialog : public SizedDialog {
-    Q_OBJECT
-public:
-    static constexpr int contentWidth = 340;
-
-    // An invalid start colour opens the picker at the accent colour.
-    ColorPickerDialog(QWidget *anchor, const QColor &start);
-
-    QColor pendingColor() const { return m_pending; }
-    ColorSvArea *area() const { return m_area; }
-    ColorHueSlider *hueSlider() const { return m_hue; }
-    QLineEdit *hexField() const { return m_hex; }
-    QPushButton *cancelButton() const { return m_cancel; }
-    QPushButton *applyButton() const { return m_apply; }
-
-    // The picker shown over the window of `anchor`, if any.
-    static ColorPickerDialog *current(QWidget *anchor);
-
-    // "#rrggbb" of a colour, lower case.
-    static QString hexOf(const QColor &color);
-    // The colour of exactly six hexadecimal digits after an optional "#" (blanks around allowed),
-    // else an invalid colour.
-    static QColor parseHex(const QString &text);
-
-Q_SIGNALS:
-    // "Apply" was pressed; the dialog closes right after.
-    void applied(const QColor &color);
-
-private:
-    void setPending(const QColor &color);
-    void showPendingInHexBar();
-    void applyPending();
-
-    QColor m_pending;
-    ColorSvArea *m_area;
-    ColorHueSlider *m_hue;
-    QLineEdit *m_hex;
-    QPushButton *m_cancel;
-    QPushButton *m_apply;
-    QTimer *m_hexTimer;
 };

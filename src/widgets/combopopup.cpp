@@ -90,7 +90,7 @@ QSize ComboPopupDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
     return {w, rowHeight};
 }
 
-void dressComboPopup(QComboBox *combo, QWidget *field, bool markCurrent, int maxVisibleItems)
+void combopopup::dressComboPopup(QComboBox *combo, QWidget *field, bool markCurrent, int maxVisibleItems)
 {
     // A list below the field rather than a menu laid over it: it takes the field's width and
     // shows maxVisibleItems entries before it scrolls.

@@ -24,8 +24,12 @@ private:
     bool m_markCurrent;
 };
 
+namespace combopopup {
+
 // Dresses `combo`'s pop-up as above. `field` is the box the user sees around the combo (its
 // input frame), which the list takes the width and the left edge of; the combo itself when null.
 // The combo's own style sheet is kept and extended. Without `markCurrent` no entry is marked
 // (for a chooser whose current entry is only a hint, such as "Add user to CC…").
 void dressComboPopup(QComboBox *combo, QWidget *field = nullptr, bool markCurrent = true, int maxVisibleItems = 12);
+
+} // namespace combopopup

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
-Json cleanFormText(const QString &text)
+Json contactseditor::cleanFormText(const QString &text)
 {
     const QString t = text.trimmed();
     return t.isEmpty() ? Json(nullptr) : json::str(t);
@@ -93,12 +93,12 @@ bool ContactRowView::isEmpty() const
 Json ContactRowView::toJson() const
 {
     Json out = Json::object();
-    out["label"] = cleanFormText(label()->text());
-    out["name"] = cleanFormText(name()->text());
-    out["role"] = cleanFormText(role()->text());
-    out["phone"] = cleanFormText(phone()->text());
-    out["email"] = cleanFormText(email()->text());
-    out["notes"] = cleanFormText(notes()->text());
+    out["label"] = contactseditor::cleanFormText(label()->text());
+    out["name"] = contactseditor::cleanFormText(name()->text());
+    out["role"] = contactseditor::cleanFormText(role()->text());
+    out["phone"] = contactseditor::cleanFormText(phone()->text());
+    out["email"] = contactseditor::cleanFormText(email()->text());
+    out["notes"] = contactseditor::cleanFormText(notes()->text());
     return out;
 }
 
@@ -267,7 +267,7 @@ Json ContactRecordForm::body() const
     Json b = Json::object();
     b["name"] = json::str(m_name->text().trimmed());
     for (const auto &[key, f] : m_fields)
-        b[key] = cleanFormText(f->text());
+        b[key] = contactseditor::cleanFormText(f->text());
     b["tenantId"] = m_tenantId ? Json(*m_tenantId) : Json(nullptr);
     b["contacts"] = m_contacts->contactsJson();
     return b;

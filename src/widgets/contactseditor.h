@@ -23,8 +23,12 @@ struct ContactsEditorLook {
     int notesLines = 3;
 };
 
+namespace contactseditor {
+
 // The trimmed text, or JSON null when nothing is left.
 Json cleanFormText(const QString &text);
+
+} // namespace contactseditor
 
 class ContactRowView : public QWidget {
     Q_OBJECT

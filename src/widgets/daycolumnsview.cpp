@@ -58,7 +58,7 @@ const DayColumnsView::DayText &DayColumnsView::textOf(int index) const
         const QFontMetricsF vm(valueFont());
         const QFontMetricsF lm(labelFont());
         for (const Day &d : m_days) {
-            DayText t{formatDuration(d.value), labelOf(d.day), 0, 0};
+            DayText t{activitysummary::formatDuration(d.value), labelOf(d.day), 0, 0};
             t.valueWidth = vm.horizontalAdvance(t.value);
             t.labelWidth = lm.horizontalAdvance(t.label);
             m_texts.append(std::move(t));
@@ -226,7 +226,7 @@ QString DayColumnsView::toolTipFor(int index) const
 {
     if (index < 0 || index >= m_days.size())
         return QString();
-    return plainToolTip(fullDate(m_days[index].day) + QStringLiteral(" · ") + formatDuration(m_days[index].value));
+    return plaintooltip::plainToolTip(fullDate(m_days[index].day) + QStringLiteral(" · ") + activitysummary::formatDuration(m_days[index].value));
 }
 
 void DayColumnsView::measure()
@@ -366,7 +366,7 @@ void DayColumnsView::keyPressEvent(QKeyEvent *event)
     event->accept();
     if (next != m_hover) {
         m_hover = next;
-        setAccessibleDescription(fullDate(m_days[next].day) + QStringLiteral(" · ") + formatDuration(m_days[next].value));
+        setAccessibleDescription(fullDate(m_days[next].day) + QStringLiteral(" · ") + activitysummary::formatDuration(m_days[next].value));
         update();
     }
 }

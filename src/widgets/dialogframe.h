@@ -114,6 +114,8 @@ private:
     int m_preferredWidth = 420;
 };
 
+namespace dialogframe {
+
 // The dialog of type T shown over the window of `anchor` that has not answered yet, if any.
 template<class T>
 T *openDialogOf(QWidget *anchor)
@@ -127,4 +129,6 @@ T *openDialogOf(QWidget *anchor)
             return d;
     return nullptr;
 }
+
+} // namespace dialogframe
 

@@ -289,7 +289,7 @@ void ImageLightbox::dismiss()
     case Host::RouterPage: {
         if (!Services::hasInstance())
             return;
-        Router &router = appRouter();
+        Router &router = router::appRouter();
         if (router.currentPage() == this && router.canPop())
             router.pop();
         return;
@@ -415,19 +415,19 @@ bool routerRunning()
     if (!Services::hasInstance())
         return false;
     state::Container &c = Services::instance().container();
-    return c.hasEntry(&routerProvider) && appRouter().isStarted();
+    return c.hasEntry(&routerProvider) && router::appRouter().isStarted();
 }
 
 } // namespace
 
-void showImageLightbox(QWidget *context, QStringList urls, int startIndex)
+void imageviewer::showImageLightbox(QWidget *context, QStringList urls, int startIndex)
 {
     if (urls.isEmpty() || startIndex < 0 || startIndex >= urls.size())
         return;
     if (routerRunning()) {
         auto *box = new ImageLightbox(std::move(urls), startIndex);
         box->setHost(ImageLightbox::Host::RouterPage);
-        async::spawn([box]() -> QCoro::Task<> { co_await appRouter().push(box, PushOptions{.opaque = false}); });
+        async::spawn([box]() -> QCoro::Task<> { co_await router::appRouter().push(box, PushOptions{.opaque = false}); });
         return;
     }
     QWidget *window = context ? context->window() : nullptr;

@@ -107,8 +107,12 @@ private:
     QPointF m_pressPan;
 };
 
+namespace imageviewer {
+
 // Opens the viewer over the current page at startIndex. Nothing happens for an empty list or an
 // index outside it. With the application's router running the viewer is pushed as a non-opaque
 // page without a path; otherwise it lies over the window of `context` (or, with no context,
 // opens as a full-screen window of its own). Returns at once.
 void showImageLightbox(QWidget *context, QStringList urls, int startIndex = 0);
+
+} // namespace imageviewer

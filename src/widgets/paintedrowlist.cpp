@@ -24,7 +24,7 @@ PaintedRowList::PaintedRowList(QWidget *parent) : QListView(parent), m_model(new
 {
     setModel(m_model);
     setItemDelegate(new PaintedRowDelegate(this));
-    dressCardList(this);
+    recordcardlist::dressCardList(this);
     setUniformItemSizes(false);
     setResizeMode(QListView::Adjust);
     setBatchSize(200);
@@ -189,7 +189,7 @@ bool PaintedRowList::viewportEvent(QEvent *event)
         if (tip.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), plainToolTip(tip), viewport(), area);
+            QToolTip::showText(help->globalPos(), plaintooltip::plainToolTip(tip), viewport(), area);
         return true;
     }
     return QListView::viewportEvent(event);

@@ -3,7 +3,11 @@
 // neither markup in the text nor its escaped form is ever interpreted or shown.
 #include <QString>
 
+namespace plaintooltip {
+
 inline QString plainToolTip(const QString &text)
 {
     return QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>");
 }
+
+} // namespace plaintooltip

@@ -23,7 +23,7 @@ QCoro::Task<bool> run(QPointer<QWidget> anchor, Request request, FailureBar bar)
         co_return false;
     if (!failure)
         co_return true;
-    const QString text = QStringLiteral("Error: ") + errorText(failure);
+    const QString text = QStringLiteral("Error: ") + errors::errorText(failure);
     if (bar == FailureBar::Red)
         MessageBar::showError(anchor, text);
     else

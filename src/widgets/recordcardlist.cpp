@@ -63,7 +63,7 @@ int RecordCardModel::lineCountAt(int row) const
     return m_lineCounts.at(row, [this](int r) { return m_read(r).lines.size(); });
 }
 
-void fillOutlined(QPainter *p, const QRect &box, const QColor &fill, const QColor &outline)
+void recordcardlist::fillOutlined(QPainter *p, const QRect &box, const QColor &fill, const QColor &outline)
 {
     if (box.width() <= 2 || box.height() <= 2) {
         p->fillRect(box, outline);
@@ -76,7 +76,7 @@ void fillOutlined(QPainter *p, const QRect &box, const QColor &fill, const QColo
     p->fillRect(QRect(box.right(), box.top() + 1, 1, box.height() - 2), outline);
 }
 
-void dressCardList(QListView *view)
+void recordcardlist::dressCardList(QListView *view)
 {
     view->setFrameShape(QFrame::NoFrame);
     view->setSelectionMode(QAbstractItemView::NoSelection);
@@ -95,7 +95,7 @@ RecordCardList::RecordCardList(std::function<QColor()> avatarFill, QWidget *pare
     setObjectName(QStringLiteral("recordCardList"));
     setModel(m_model);
     setItemDelegate(new RecordCardDelegate(this));
-    dressCardList(this);
+    recordcardlist::dressCardList(this);
     // Every card is measured to lay the list out: a long list is measured a slice at a time
     // between the window's other work.
     setUniformItemSizes(false);
@@ -249,7 +249,7 @@ void RecordCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
     // and drawn opaque.
     const QColor surface = AppColors::surface;
     const QRect box = cardIn(option.rect);
-    fillOutlined(p, box, surface, blend::over(AppColors::border, surface));
+    recordcardlist::fillOutlined(p, box, surface, blend::over(AppColors::border, surface));
 
     const QRect avatar(box.left() + recordCardPadding, box.center().y() - recordCardAvatar / 2 + 1, recordCardAvatar,
                        recordCardAvatar);

@@ -48,6 +48,8 @@ private:
     RowFacts m_lineCounts;
 };
 
+namespace recordcardlist {
+
 // Dresses a list of painted cards: no frame, selection or focus, scrolling by pixels, no
 // sideways scroll bar, hover tracked, on the page's own background.
 void dressCardList(QListView *view);
@@ -55,6 +57,8 @@ void dressCardList(QListView *view);
 // Fills `box` with `fill` inside a one-pixel outline of `outline`, both opaque: the card and its
 // outline drawn as plain copies of pixels.
 void fillOutlined(QPainter *painter, const QRect &box, const QColor &fill, const QColor &outline);
+
+} // namespace recordcardlist
 
 class RecordCardList : public QListView {
     Q_OBJECT

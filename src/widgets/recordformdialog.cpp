@@ -137,7 +137,7 @@ void RecordFormDialog::startSave(std::function<QCoro::Task<Json>()> request)
             self->closeWithYes();
             co_return;
         }
-        MessageBar::show(self, QStringLiteral("Error: ") + errorText(failure));
+        MessageBar::show(self, QStringLiteral("Error: ") + errors::errorText(failure));
         self->setSaving(false);
     });
 }

@@ -91,7 +91,7 @@ QWidget *searchField(const QString &hint, const QString &objectName, QLineEdit *
     search->setStyleSheet(QStringLiteral("color: #ffffff;"));
     *field = search;
     return new InputFrame(search,
-                          appInputDecoration(hint, new IconView(QStringLiteral("search"), AppColors::white(0.54), 20)));
+                          inputdecoration::appInputDecoration(hint, new IconView(QStringLiteral("search"), AppColors::white(0.54), 20)));
 }
 
 QPushButton *addButton(const QString &text, const QString &objectName, QWidget *parent, bool hoverTone)

@@ -97,7 +97,7 @@ private:
 
 } // namespace
 
-QScrollArea *statusChipStrip(const QList<StatusChoice> &choices, const QString &objectName, QWidget *parent,
+QScrollArea *statuschoice::statusChipStrip(const QList<StatusChoice> &choices, const QString &objectName, QWidget *parent,
                              std::function<void(const QString &value)> onPress, QList<QPushButton *> &chips,
                              bool noDefault)
 {
@@ -139,7 +139,7 @@ QScrollArea *statusChipStrip(const QList<StatusChoice> &choices, const QString &
     return chipScroll;
 }
 
-void styleStatusChips(const QList<QPushButton *> &chips, const QString &current, const QColor &chosenOutline)
+void statuschoice::styleStatusChips(const QList<QPushButton *> &chips, const QString &current, const QColor &chosenOutline)
 {
     for (QPushButton *b : chips) {
         const bool selected = b->property("value").toString() == current;

@@ -32,6 +32,8 @@ private:
     std::optional<QString> m_chosen;
 };
 
+namespace statuschoice {
+
 // A row of status filter chips in a sideways scroll area without scroll bars, 32 pixels high: one
 // 30-pixel button per choice (named `objectName`, its value in the "value" property), then space.
 // A press reports the chip's value, also for the chip already chosen. With `noDefault` the chips
@@ -42,3 +44,5 @@ QScrollArea *statusChipStrip(const QList<StatusChoice> &choices, const QString &
 // Marks the chip of `current`: a check icon, the accent fill, white text and an outline of
 // `chosenOutline`; the others on the surface in white at 62 % inside the border colour.
 void styleStatusChips(const QList<QPushButton *> &chips, const QString &current, const QColor &chosenOutline);
+
+} // namespace statuschoice

@@ -2,7 +2,7 @@
 
 #include "core/theme/appcolors.h"
 
-QLabel *styledLabel(const QString &text, const QColor &color, int px, std::optional<QFont::Weight> weight,
+QLabel *styledlabel::styledLabel(const QString &text, const QColor &color, int px, std::optional<QFont::Weight> weight,
                     QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -18,7 +18,7 @@ QLabel *styledLabel(const QString &text, const QColor &color, int px, std::optio
     return label;
 }
 
-void setTextColor(QLabel *label, const QColor &color)
+void styledlabel::setTextColor(QLabel *label, const QColor &color)
 {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);

@@ -61,7 +61,7 @@ TenantDropdown::TenantDropdown(state::Container &container, TenantDropdownLook l
     f.setPixelSize(14);
     m_combo->setFont(f);
     if (m_look.fieldLabel.isEmpty())
-        m_frame = new InputFrame(m_combo, appInputDecoration(m_look.hint), this);
+        m_frame = new InputFrame(m_combo, inputdecoration::appInputDecoration(m_look.hint), this);
     else
         m_frame = new FloatingLabelField(m_look.fieldLabel, m_combo, this);
 

@@ -90,7 +90,7 @@ QString ticketCardFirstLineShown(const QString &description, const QFont &font, 
 
 } // namespace
 
-QString relativeTimeText(const QDateTime &then, const QDateTime &now)
+QString ticketcard::relativeTimeText(const QDateTime &then, const QDateTime &now)
 {
     // Elapsed time in seconds with millisecond precision; a moment in the future reads "a moment".
     const double seconds = std::max<double>(0.0, double(then.msecsTo(now)) / 1000.0);
@@ -215,7 +215,7 @@ QString TicketCardList::commentText(int row) const
     return t.commentCount > 0 ? QString::number(t.commentCount) : QString();
 }
 
-QString TicketCardList::timeText(int row) const { return relativeTimeText(shownTicket(row).createdAt); }
+QString TicketCardList::timeText(int row) const { return ticketcard::relativeTimeText(shownTicket(row).createdAt); }
 
 QStringList TicketCardList::titleLines(int row, int width) const
 {

@@ -16,9 +16,13 @@
 
 class QTimer;
 
+namespace ticketcard {
+
 // An English phrase of how long ago `then` was ("a moment ago", "5 minutes ago", "about an hour
 // ago", "3 days ago", "about a year ago", ...).
 QString relativeTimeText(const QDateTime &then, const QDateTime &now = QDateTime::currentDateTimeUtc());
+
+} // namespace ticketcard
 
 class TicketCardList : public PaintedRowList {
     Q_OBJECT

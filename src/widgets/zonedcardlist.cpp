@@ -19,7 +19,7 @@ void CardCountModel::setCount(int count)
 ZonedCardList::ZonedCardList(QWidget *parent) : QListView(parent), m_model(new CardCountModel(this))
 {
     setModel(m_model);
-    dressCardList(this);
+    recordcardlist::dressCardList(this);
     setUniformItemSizes(false);
     setResizeMode(QListView::Adjust);
     // Long lists are laid out a slice at a time, so the window keeps answering meanwhile.

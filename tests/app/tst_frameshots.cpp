@@ -72,7 +72,7 @@ class FrameShots : public QObject {
     void go(const QString &path, int width)
     {
         m_window->resize(width, 800);
-        appRouter().go(Location(path));
+        router::appRouter().go(Location(path));
         settle();
     }
 

@@ -464,7 +464,7 @@ private slots:
         QFETCH(QString, opener);
         const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
         resizeTo(1440);
-        appRouter().go(Location(path));
+        router::appRouter().go(Location(path));
         settle();
         if (tab >= 0) {
             QTabBar *tabs = nullptr;

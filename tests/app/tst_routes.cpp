@@ -58,17 +58,17 @@ private Q_SLOTS:
         QFETCH(QString, signedOut);
         QFETCH(QString, customer);
         QFETCH(QString, staff);
-        QCOMPARE(redirectFor(path, false, false, closed).value_or(QString()), signedOut);
-        QCOMPARE(redirectFor(path, true, false, closed).value_or(QString()), customer);
-        QCOMPARE(redirectFor(path, true, true, closed).value_or(QString()), staff);
+        QCOMPARE(routes::redirectFor(path, false, false, closed).value_or(QString()), signedOut);
+        QCOMPARE(routes::redirectFor(path, true, false, closed).value_or(QString()), customer);
+        QCOMPARE(routes::redirectFor(path, true, true, closed).value_or(QString()), staff);
     }
 
     void staffPrefixesInOrder()
     {
-        QCOMPARE(staffPrefixes().size(), 16);
-        QCOMPARE(staffPrefixes().first(), str("/dashboard"));
-        QCOMPARE(staffPrefixes().last(), str("/admin/settings"));
-        QVERIFY(!staffPrefixes().contains(str("/tickets")));
+        QCOMPARE(routes::staffPrefixes().size(), 16);
+        QCOMPARE(routes::staffPrefixes().first(), str("/dashboard"));
+        QCOMPARE(routes::staffPrefixes().last(), str("/admin/settings"));
+        QVERIFY(!routes::staffPrefixes().contains(str("/tickets")));
     }
 
     // Every page of the shell but the ticket list and a ticket is for staff alone: a customer who
@@ -77,7 +77,7 @@ private Q_SLOTS:
     void everyStaffPathIsGuarded()
     {
         QStringList paths;
-        for (const Route &top : appRoutes([] { return static_cast<RouterShell *>(nullptr); })) {
+        for (const Route &top : routes::appRoutes([] { return static_cast<RouterShell *>(nullptr); })) {
             if (!top.shell)
                 continue;
             for (const Route &page : top.children) {
@@ -89,15 +89,15 @@ private Q_SLOTS:
         QCOMPARE(paths.size(), 19);
         const QStringList open{str("/tickets"), str("/tickets/5")};
         for (const QString &path : paths) {
-            const QString customer = redirectFor(path, true, false, true).value_or(QString());
+            const QString customer = routes::redirectFor(path, true, false, true).value_or(QString());
             QCOMPARE(customer, open.contains(path) ? QString() : str("/tickets"));
-            QVERIFY(!redirectFor(path, true, true, true).has_value());
+            QVERIFY(!routes::redirectFor(path, true, true, true).has_value());
         }
         // What the sidebar offers staff alone leads to a guarded page; what it offers customers opens.
         for (const bool admin : {true, false})
             for (const shell::NavEntry &entry : shell::navEntries(admin)) {
                 const QString path = entry.path.section(u'?', 0, 0);
-                const bool guarded = redirectFor(path, true, false, true).has_value();
+                const bool guarded = routes::redirectFor(path, true, false, true).has_value();
                 QCOMPARE(guarded, admin && path != str("/tickets"));
                 QVERIFY2(paths.contains(path), qPrintable(path));
             }
@@ -129,11 +129,11 @@ private Q_SLOTS:
         App app(services, window);
         app.start();
         QTRY_VERIFY(app.isShowingRouter());
-        QTRY_COMPARE(appRouter().currentLocation().path(), landing);
+        QTRY_COMPARE(router::appRouter().currentLocation().path(), landing);
         QCOMPARE(window.windowTitle(), str("Velgrun"));
         if (landing == QLatin1String("/tickets")) {
-            appRouter().go(Location(str("/admin/users")));
-            QTRY_COMPARE(appRouter().currentLocation().path(), str("/tickets"));
+            router::appRouter().go(Location(str("/admin/users")));
+            QTRY_COMPARE(router::appRouter().currentLocation().path(), str("/tickets"));
         }
     }
 

@@ -188,7 +188,7 @@ private slots:
     void notificationClickWhileHiddenOpensTheTicket()
     {
         startApp(true);
-        QTRY_COMPARE(appRouter().currentLocation().path(), u"/dashboard"_s);
+        QTRY_COMPARE(router::appRouter().currentLocation().path(), u"/dashboard"_s);
         QVERIFY(m_backend->waitForStreamOpen());
         QTRY_VERIFY(m_services->preferences().getString(CommentStreamController::sinceKey).has_value());
         m_backend->streamSend(u"comment"_s, QString::fromUtf8(compact({{u"ticketId"_s, 5},
@@ -202,20 +202,20 @@ private slots:
         QVERIFY(m_memory->click(m_memory->shown.first().id));
         // Nothing happens inside the click's own call.
         QVERIFY(m_window->isHidden());
-        QCOMPARE(appRouter().currentLocation().path(), u"/dashboard"_s);
+        QCOMPARE(router::appRouter().currentLocation().path(), u"/dashboard"_s);
         QTRY_VERIFY(m_window->isVisible());
-        QTRY_COMPARE(appRouter().currentLocation().path(), u"/tickets/5"_s);
+        QTRY_COMPARE(router::appRouter().currentLocation().path(), u"/tickets/5"_s);
     }
 
     void trayShowOpensTheActivity()
     {
         startApp(true);
-        QTRY_COMPARE(appRouter().currentLocation().path(), u"/dashboard"_s);
+        QTRY_COMPARE(router::appRouter().currentLocation().path(), u"/dashboard"_s);
         QTRY_COMPARE(m_host->iconSets, 1);
         m_window->hideWindow();
         QVERIFY(testing::await(m_host->click(u"show"_s)));
         QVERIFY(m_window->isVisible());
-        QTRY_COMPARE(appRouter().currentLocation().path(), u"/activity"_s);
+        QTRY_COMPARE(router::appRouter().currentLocation().path(), u"/activity"_s);
     }
 
 private:

@@ -408,7 +408,7 @@ private Q_SLOTS:
     void decorationWithPrefix()
     {
         auto *icon = new IconView(u"search"_s, AppColors::white(0.54), 18);
-        InputFrame frame(new QLineEdit, appInputDecoration(u"Search customers…"_s, icon));
+        InputFrame frame(new QLineEdit, inputdecoration::appInputDecoration(u"Search customers…"_s, icon));
         QCOMPARE(frame.prefix(), icon);
         QCOMPARE(icon->parentWidget(), &frame);
         QCOMPARE(frame.input()->property("decorated").toBool(), true);

@@ -10,13 +10,13 @@ class TestRouterProvider : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Every case leaves the application's own maker in place again.
-    void cleanup() { installAppRouter(); }
+    void cleanup() { routes::installAppRouter(); }
 
     void madeOncePerContainerByTheMaker()
     {
         int made = 0;
         state::Container *seen = nullptr;
-        setRouterFactory([&made, &seen](state::Container &c) {
+        router::setRouterFactory([&made, &seen](state::Container &c) {
             ++made;
             seen = &c;
             return std::make_shared<Router>(std::vector<Route>{}, Location(QStringLiteral("/somewhere")));
@@ -42,10 +42,10 @@ private Q_SLOTS:
                 return std::make_shared<Router>(std::vector<Route>{}, Location(QStringLiteral("/")));
             };
         };
-        setRouterFactory(makerNamed(QStringLiteral("a")));
+        router::setRouterFactory(makerNamed(QStringLiteral("a")));
         state::Container early;
         const std::shared_ptr<Router> a = early.read(routerProvider);
-        setRouterFactory(makerNamed(QStringLiteral("b")));
+        router::setRouterFactory(makerNamed(QStringLiteral("b")));
         state::Container late;
         late.read(routerProvider);
         // The router already made stays; the new maker serves only containers that read it later.
@@ -55,7 +55,7 @@ private Q_SLOTS:
 
     void withoutAMakerNothingOpens()
     {
-        setRouterFactory({});
+        router::setRouterFactory({});
         state::Container c;
         const std::shared_ptr<Router> router = c.read(routerProvider);
         QVERIFY(router);

@@ -39,7 +39,7 @@ class TestSession : public QObject {
         const auto v = c().read(authProvider);
         if (v.isLoading())
             (void)QTest::qWaitFor([&] { return !c().read(authProvider).isLoading(); }, 5000);
-        return currentAuth(c());
+        return auth::currentAuth(c());
     }
     Json tokenAndUser(const QString &email)
     {
@@ -160,14 +160,14 @@ private Q_SLOTS:
         await(c().notifier(authProvider).login(json::toString(reply["token"]), reply["user"]));
         await(c().notifier(authProvider).login(json::toString(reply["token"]), reply["user"]));
         QCOMPARE(changes, 2);
-        QVERIFY(!currentAuth(c()).isAdmin());
+        QVERIFY(!auth::currentAuth(c()).isAdmin());
 
         // A user object the record refuses: token and text are stored, the session does not change.
         const Json bad = json::parse(QByteArray(R"({"id":"x","email":"e@x"})"));
         QVERIFY_THROWS_EXCEPTION(TypeError, await(c().notifier(authProvider).login(str("tok2"), bad)));
         QCOMPARE(await(services->storage().getToken()), std::optional<QString>(str("tok2")));
         QCOMPARE(prefs().getString(str("current_user")), std::optional<QString>(json::dump(bad)));
-        QCOMPARE(currentAuth(c()).user->email, str("customer@acme.test"));
+        QCOMPARE(auth::currentAuth(c()).user->email, str("customer@acme.test"));
         QCOMPARE(changes, 2);
     }
 
@@ -183,7 +183,7 @@ private Q_SLOTS:
         QVERIFY(c().hasEntry(usersProvider(str(""))));
 
         await(c().notifier(authProvider).logout());
-        QVERIFY(!currentAuth(c()).isSignedIn());
+        QVERIFY(!auth::currentAuth(c()).isSignedIn());
         QVERIFY(prefs().keys().isEmpty());
         QCOMPARE(await(services->storage().getToken()), std::optional<QString>());
         QVERIFY(!c().hasEntry(usersProvider(str(""))));

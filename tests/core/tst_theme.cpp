@@ -396,7 +396,7 @@ private Q_SLOTS:
         QCOMPARE(v.value().fontFamily, u"space_grotesk"_s);
         QCOMPARE(v.value().companyName, u"Velgrun"_s);
         QVERIFY(tokens() == defaultTokens);
-        QCOMPARE(themeTitle(v), u"Velgrun"_s);
+        QCOMPARE(theme::themeTitle(v), u"Velgrun"_s);
     }
 
     void loadStored()
@@ -417,7 +417,7 @@ private Q_SLOTS:
         QCOMPARE(v.value().companyName, QString()); // an empty stored text stays empty
         QCOMPARE(AppColors::primary.rgba(), 0xFF3B82F6u);
         QCOMPARE(AppColors::surface.rgba(), 0xFF2A2A2Au);
-        QCOMPARE(themeFontKey(v), u"inter"_s);
+        QCOMPARE(theme::themeFontKey(v), u"inter"_s);
     }
 
     void loadTakesLow32Bits()
@@ -512,8 +512,8 @@ private Q_SLOTS:
         QVERIFY2(v.errorText().startsWith(u"TypeError: "_s), qPrintable(v.errorText()));
         // The tokens keep their values, and the root comes up with the fallbacks.
         QVERIFY(tokens() == defaultTokens);
-        QCOMPARE(themeTitle(v), u"Velgrun"_s);
-        QCOMPARE(themeFontKey(v), u"space_grotesk"_s);
+        QCOMPARE(theme::themeTitle(v), u"Velgrun"_s);
+        QCOMPARE(theme::themeFontKey(v), u"space_grotesk"_s);
     }
 
     // ---- appearance settings: save ---------------------------------------------------------

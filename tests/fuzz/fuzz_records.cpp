@@ -41,7 +41,7 @@ void recordOf(const Json &value)
 void quoteOf(const Json &value)
 {
     const Quote quote = Quote::fromJson(value);
-    const ExactDecimal total = computeOneShotTotal(quote);
+    const ExactDecimal total = quotes::computeOneShotTotal(quote);
     (void)quotes::amountText(total, quote.currency);
     (void)quotes::amountText(quote.oneShotTotal, quote.currency);
 }
@@ -50,15 +50,15 @@ void activityOf(const Json &value)
 {
     const ActivitySummary summary = ActivitySummary::fromJson(value);
     for (const qint64 seconds : {summary.trackedSec, summary.activeSec, summary.idleSec})
-        (void)formatDuration(seconds);
+        (void)activitysummary::formatDuration(seconds);
     for (const ActivityDay &day : summary.byDay)
-        (void)formatDuration(day.seconds);
+        (void)activitysummary::formatDuration(day.seconds);
 }
 
 void notificationCountOf(const Json &value)
 {
-    (void)notificationCount(value, "count");
-    (void)notificationCount(value, "total");
+    (void)notificationoptions::notificationCount(value, "count");
+    (void)notificationoptions::notificationCount(value, "total");
 }
 
 void siteTextOf(const Json &value)

@@ -113,7 +113,7 @@ private Q_SLOTS:
     {
         QFETCH(qint64, seconds);
         QFETCH(QString, text);
-        QCOMPARE(formatDuration(seconds), text);
+        QCOMPARE(activitysummary::formatDuration(seconds), text);
     }
 
     void hoursTexts_data()
@@ -130,7 +130,7 @@ private Q_SLOTS:
     {
         QFETCH(double, hours);
         QFETCH(QString, text);
-        QCOMPARE(hoursText(hours), text);
+        QCOMPARE(worklogsuggestion::hoursText(hours), text);
     }
 
     void summaryShapes_data()

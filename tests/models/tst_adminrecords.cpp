@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(QSet<NotificationRecipient>({a, b}).size(), 1);
         QVERIFY(!(a == NotificationRecipient::custom(u"laura@x.com"_s)));
         NotificationRecipientList list{a};
-        QCOMPARE(appendRecipients(list, {b, NotificationRecipient::custom(u"z@x.it"_s), b}), 1);
+        QCOMPARE(notificationoptions::appendRecipients(list, {b, NotificationRecipient::custom(u"z@x.it"_s), b}), 1);
         QCOMPARE(list.size(), 2);
         QCOMPARE(list[0].name, u"L"_s);
     }
@@ -224,13 +224,13 @@ private slots:
     {
         QFETCH(QByteArray, reply);
         QFETCH(qint64, count);
-        QCOMPARE(notificationCount(json::parse(reply), "sent"), count);
+        QCOMPARE(notificationoptions::notificationCount(json::parse(reply), "sent"), count);
     }
 
     void countOfWrongType()
     {
-        QVERIFY_THROWS_EXCEPTION(TypeError, notificationCount(adminJs(R"({"sent": "3"})"), "sent"));
-        QVERIFY_THROWS_EXCEPTION(TypeError, notificationCount(adminJs(R"({"failed": true})"), "failed"));
+        QVERIFY_THROWS_EXCEPTION(TypeError, notificationoptions::notificationCount(adminJs(R"({"sent": "3"})"), "sent"));
+        QVERIFY_THROWS_EXCEPTION(TypeError, notificationoptions::notificationCount(adminJs(R"({"failed": true})"), "failed"));
     }
 };
 

@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 namespace {
 void useLocale(const QString &name)
 {
-    setMarketingLocaleSource([name] { return QLocale(name); });
+    marketingcopy::setMarketingLocaleSource([name] { return QLocale(name); });
 }
 Json parsed(const char *text) { return json::parse(QByteArray(text)); }
 } // namespace
@@ -20,7 +20,7 @@ Json parsed(const char *text) { return json::parse(QByteArray(text)); }
 class TestMarketingRecords : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { setMarketingLocaleSource({}); }
+    void cleanup() { marketingcopy::setMarketingLocaleSource({}); }
 
     void languageFollowsTheSystem_data()
     {
@@ -38,7 +38,7 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(QString, lang);
         useLocale(locale);
-        QCOMPARE(marketingLang(), lang);
+        QCOMPARE(marketingcopy::marketingLang(), lang);
     }
 
     void pickLang_data()
@@ -60,7 +60,7 @@ private Q_SLOTS:
         QFETCH(QString, en);
         QFETCH(QString, shown);
         useLocale(locale);
-        QCOMPARE(::pickLang(it, en), shown);
+        QCOMPARE(marketingcopy::pickLang(it, en), shown);
     }
 
     void copyFollowsTheLanguage()
@@ -185,7 +185,7 @@ private Q_SLOTS:
         QFETCH(qint64, msAgo);
         QFETCH(QString, phrase);
         const QDateTime now = QDateTime(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC);
-        QCOMPARE(relativeTimeText(now.addMSecs(-msAgo), now), phrase);
+        QCOMPARE(ticketcard::relativeTimeText(now.addMSecs(-msAgo), now), phrase);
     }
 
     void metaRows()

@@ -185,20 +185,20 @@ private Q_SLOTS:
         QFETCH(double, budget);
         QFETCH(QString, percent);
         QFETCH(QString, colour);
-        const double r = projectoverview::budgetRatio(logged, budget);
-        QCOMPARE(projectoverview::percentText(r), percent);
-        const QColor c = projectoverview::budgetColor(r);
+        const double r = projects::budgetRatio(logged, budget);
+        QCOMPARE(projects::percentText(r), percent);
+        const QColor c = projects::budgetColor(r);
         const QColor want = colour == u"red" ? AppColors::redAccent()
-                            : colour == u"amber" ? projectoverview::amber() : AppColors::primary;
+                            : colour == u"amber" ? projects::amber() : AppColors::primary;
         QCOMPARE(c, want);
     }
 
     void numberTexts()
     {
-        QCOMPARE(projectoverview::budgetText(12.5), u"13h"_s);
-        QCOMPARE(projectoverview::budgetText(0), u"0h"_s);
-        QCOMPARE(projectoverview::hoursText(1.25), u"1.3"_s);
-        QCOMPARE(projectoverview::hoursText(1.25 + 2.5), u"3.8"_s);
+        QCOMPARE(projects::budgetText(12.5), u"13h"_s);
+        QCOMPARE(projects::budgetText(0), u"0h"_s);
+        QCOMPARE(projects::hoursText(1.25), u"1.3"_s);
+        QCOMPARE(projects::hoursText(1.25 + 2.5), u"3.8"_s);
         QCOMPARE(workreport::hoursText(8.0), u"8h"_s);
         QCOMPARE(workreport::hoursText(7.5), u"7.5h"_s);
         QCOMPARE(workreport::hoursText(7.25), u"7.25h"_s);

@@ -159,7 +159,7 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
         const Quote q = Quote::fromJson(quoteJson(extra, items));
         QCOMPARE(quotes::amountText(q.oneShotTotal, q.currency), text);
-        QCOMPARE(computeOneShotTotal(q), q.oneShotTotal);
+        QCOMPARE(quotes::computeOneShotTotal(q), q.oneShotTotal);
         QLocale::setDefault(QLocale::c());
     }
 

@@ -773,17 +773,17 @@ private Q_SLOTS:
                          qPrintable(card->property("label").toString()));
         } else if (screen == u"tickets") {
             auto *s = static_cast<TicketsScreen *>(o.screen);
-            if (auto *table = dynamic_cast<ticketsscreen::TicketTable *>(s->content())) {
+            if (auto *table = dynamic_cast<tickets::TicketTable *>(s->content())) {
                 QAbstractScrollArea *area = table->scrollArea();
                 QVERIFY(!area->horizontalScrollBar()->isVisible());
-                for (ticketsscreen::TicketRow *r : table->rows()) {
+                for (tickets::TicketRow *r : table->rows()) {
                     QWidget *del = r->deleteCell();
                     const QPoint end = del->mapTo(area->viewport(), QPoint(del->width(), 0));
                     QVERIFY2(end.x() <= area->viewport()->width(), qPrintable(u"%1 > %2"_s.arg(end.x()).arg(area->viewport()->width())));
                     QVERIFY2(r->titleLabel()->text().endsWith(ellipsis), qPrintable(r->titleLabel()->text()));
                 }
             } else {
-                auto *list = dynamic_cast<ticketsscreen::TicketList *>(s->content());
+                auto *list = dynamic_cast<tickets::TicketList *>(s->content());
                 QVERIFY(list);
                 TicketCardList *cards = list->cards();
                 QTRY_VERIFY(!cards->rowRect(0).isEmpty());

@@ -263,7 +263,7 @@ private Q_SLOTS:
         QCOMPARE(view.hoveredColumn(), hidden);
         QVERIFY(view.labelShown(hidden) && view.valueShown(hidden));
         QCOMPARE(view.accessibleDescription(),
-                 DayColumnsView::fullDate(days[hidden].day) + u" · "_s + formatDuration(days[hidden].value));
+                 DayColumnsView::fullDate(days[hidden].day) + u" · "_s + activitysummary::formatDuration(days[hidden].value));
         QTest::keyClick(&view, Qt::Key_End);
         QCOMPARE(view.hoveredColumn(), 89);
         QTest::keyClick(&view, Qt::Key_Right);

@@ -26,7 +26,7 @@ class TestColorPicker : public QObject {
     {
         m_calls = 0;
         m_got = QColor();
-        pickColor(m_window.get(), start, [this](const QColor &c) {
+        ColorPickerDialog::pick(m_window.get(), start, [this](const QColor &c) {
             ++m_calls;
             m_got = c;
         });
@@ -337,7 +337,7 @@ private Q_SLOTS:
     void noAnchorOpensNothing()
     {
         bool called = false;
-        pickColor(nullptr, QColor(Qt::red), [&called](const QColor &) { called = true; });
+        ColorPickerDialog::pick(nullptr, QColor(Qt::red), [&called](const QColor &) { called = true; });
         QVERIFY(!called);
     }
 };

@@ -105,14 +105,14 @@ private slots:
     {
         QFETCH(int, count);
         QFETCH(int, index);
-        showImageLightbox(m_window.get(), urls(count), index);
+        imageviewer::showImageLightbox(m_window.get(), urls(count), index);
         QCoreApplication::processEvents();
         QVERIFY(open().isEmpty());
     }
 
     void oneAddressShowsNoCounter()
     {
-        showImageLightbox(m_window.get(), urls(1));
+        imageviewer::showImageLightbox(m_window.get(), urls(1));
         ImageLightbox *box = only();
         QVERIFY(box);
         QCOMPARE(box->index(), 0);
@@ -129,7 +129,7 @@ private slots:
 
     void startsAtTheIndexAndPagesByDragging()
     {
-        showImageLightbox(m_window.get(), urls(5), 2);
+        imageviewer::showImageLightbox(m_window.get(), urls(5), 2);
         ImageLightbox *box = only();
         QVERIFY(box);
         QCOMPARE(box->index(), 2);
@@ -156,7 +156,7 @@ private slots:
 
     void withoutAnIndexTheFirstImageIsShown()
     {
-        showImageLightbox(m_window.get(), urls(3));
+        imageviewer::showImageLightbox(m_window.get(), urls(3));
         ImageLightbox *box = only();
         QVERIFY(box);
         QCOMPARE(box->index(), 0);
@@ -165,7 +165,7 @@ private slots:
 
     void dragsPageAndSmallDragsStay()
     {
-        showImageLightbox(m_window.get(), urls(3), 0);
+        imageviewer::showImageLightbox(m_window.get(), urls(3), 0);
         ImageLightbox *box = only();
         QVERIFY(box);
         drag(box, -300); // to the left: the next image
@@ -181,21 +181,21 @@ private slots:
 
     void tapAndCloseButtonClose()
     {
-        showImageLightbox(m_window.get(), urls(2));
+        imageviewer::showImageLightbox(m_window.get(), urls(2));
         ImageLightbox *box = only();
         QVERIFY(box);
         QPointer<ImageLightbox> guard(box);
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(300, 300));
         QTRY_VERIFY(!guard);
 
-        showImageLightbox(m_window.get(), urls(2));
+        imageviewer::showImageLightbox(m_window.get(), urls(2));
         box = only();
         QVERIFY(box);
         guard = box;
         QTest::mouseClick(box->closeButton(), Qt::LeftButton);
         QTRY_VERIFY(!guard);
 
-        showImageLightbox(m_window.get(), urls(2));
+        imageviewer::showImageLightbox(m_window.get(), urls(2));
         guard = only();
         QTest::keyClick(guard.data(), Qt::Key_Escape);
         QTRY_VERIFY(!guard);
@@ -229,7 +229,7 @@ private slots:
         opener->setFocus(Qt::OtherFocusReason);
         QTRY_VERIFY(opener->hasFocus());
 
-        showImageLightbox(opener, urls(2));
+        imageviewer::showImageLightbox(opener, urls(2));
         QPointer<ImageLightbox> box = only();
         QVERIFY(box);
         QTRY_VERIFY(box->hasFocus());
@@ -253,7 +253,7 @@ private slots:
 
     void zoomsWithinLimitsAndPansOnlyWhenZoomed()
     {
-        showImageLightbox(m_window.get(), urls(2));
+        imageviewer::showImageLightbox(m_window.get(), urls(2));
         ImageLightbox *box = only();
         QVERIFY(box);
         QTRY_COMPARE(box->page(0)->status(), NetworkImage::Status::Ready);
@@ -279,7 +279,7 @@ private slots:
     void failedImageShowsItsErrorAndOthersLoad()
     {
         QStringList list{m_peer->baseUrl() + u"/media/missing.bin"_s, m_peer->baseUrl() + u"/media/fine.png"_s};
-        showImageLightbox(m_window.get(), list);
+        imageviewer::showImageLightbox(m_window.get(), list);
         ImageLightbox *box = only();
         QVERIFY(box);
         QTRY_COMPARE(box->page(0)->status(), NetworkImage::Status::Failed);
@@ -345,7 +345,7 @@ private slots:
         QTRY_COMPARE(image.status(), NetworkImage::Status::Failed);
         QVERIFY(image.image().isNull());
         // The viewer pages over such an address like over any failed image.
-        showImageLightbox(m_window.get(), {QUrl::fromLocalFile(path).toString(), urls(1).first()});
+        imageviewer::showImageLightbox(m_window.get(), {QUrl::fromLocalFile(path).toString(), urls(1).first()});
         ImageLightbox *box = only();
         QVERIFY(box);
         QTRY_COMPARE(box->page(0)->status(), NetworkImage::Status::Failed);
@@ -354,7 +354,7 @@ private slots:
 
     void pushedOntoARunningRouter()
     {
-        Router &router = appRouter();
+        Router &router = router::appRouter();
         router.start();
         RouterView view(&router);
         view.resize(800, 600);
@@ -363,7 +363,7 @@ private slots:
         const qsizetype before = router.pages().size();
         QVERIFY(before >= 1);
 
-        showImageLightbox(&view, urls(4), 1);
+        imageviewer::showImageLightbox(&view, urls(4), 1);
         QTRY_COMPARE(router.pages().size(), before + 1);
         auto *box = qobject_cast<ImageLightbox *>(router.currentPage());
         QVERIFY(box);
@@ -376,7 +376,7 @@ private slots:
         QTRY_COMPARE(router.pages().size(), before);
 
         // As a page of the router it holds the keyboard too: Tab stays, Escape pops it.
-        showImageLightbox(&view, urls(4), 1);
+        imageviewer::showImageLightbox(&view, urls(4), 1);
         QTRY_COMPARE(router.pages().size(), before + 1);
         box = qobject_cast<ImageLightbox *>(router.currentPage());
         QVERIFY(box);

@@ -129,7 +129,7 @@ private slots:
             return;
         }
         if (view == u"viewer"_s) {
-            showImageLightbox(m_window.get(), {huge, large}, 0);
+            imageviewer::showImageLightbox(m_window.get(), {huge, large}, 0);
             const auto boxes = m_window->findChildren<ImageLightbox *>();
             QCOMPARE(boxes.size(), 1);
             QTRY_COMPARE_WITH_TIMEOUT(boxes[0]->page(0)->status(), NetworkImage::Status::Failed, decodeWaitMs);

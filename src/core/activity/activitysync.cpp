@@ -600,7 +600,7 @@ QCoro::Task<ActivitySyncResult> ActivitySync::syncOnce()
         }
         co_return ActivitySyncResult{true, total, std::nullopt};
     } catch (...) {
-        co_return ActivitySyncResult{true, 0, errorText(std::current_exception())};
+        co_return ActivitySyncResult{true, 0, errors::errorText(std::current_exception())};
     }
 }
 

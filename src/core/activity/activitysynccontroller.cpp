@@ -54,7 +54,7 @@ void ActivitySyncController::publish(const ActivitySyncState::Changes &changes)
 
 void ActivitySyncController::fail(std::exception_ptr error)
 {
-    publish({.lastError = errorText(error)});
+    publish({.lastError = errors::errorText(error)});
 }
 
 bool ActivitySyncController::pausedPreference()

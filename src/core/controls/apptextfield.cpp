@@ -66,7 +66,7 @@ QWidget *AppTextField::makeEditor(const AppTextFieldOptions &options)
 }
 
 AppTextField::AppTextField(const AppTextFieldOptions &options, QWidget *parent)
-    : InputFrame(makeEditor(options), appInputDecoration(options.hint), parent), m_options(options)
+    : InputFrame(makeEditor(options), inputdecoration::appInputDecoration(options.hint), parent), m_options(options)
 {
     m_line = qobject_cast<QLineEdit *>(input());
     m_edit = qobject_cast<QPlainTextEdit *>(input());

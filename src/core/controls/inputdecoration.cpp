@@ -11,7 +11,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-InputDecoration appInputDecoration(const QString &hint, QWidget *prefix)
+InputDecoration inputdecoration::appInputDecoration(const QString &hint, QWidget *prefix)
 {
     InputDecoration d;
     d.hint = hint;

@@ -23,14 +23,18 @@ struct InputDecoration {
     qreal focusBorderWidth = 1.5;
 };
 
+namespace inputdecoration {
+
 // The decoration for the current colour tokens.
 InputDecoration appInputDecoration(const QString &hint = {}, QWidget *prefix = nullptr);
+
+} // namespace inputdecoration
 
 class InputFrame : public QWidget {
     Q_OBJECT
 public:
     // Frames `input` (taken over) with `decoration`. The input loses its own frame and fill.
-    explicit InputFrame(QWidget *input, InputDecoration decoration = appInputDecoration(), QWidget *parent = nullptr);
+    explicit InputFrame(QWidget *input, InputDecoration decoration = inputdecoration::appInputDecoration(), QWidget *parent = nullptr);
 
     QWidget *input() const { return m_input; }
     QWidget *prefix() const { return m_decoration.prefix; }

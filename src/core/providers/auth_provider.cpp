@@ -43,11 +43,11 @@ QCoro::Task<void> AuthNotifier::logout()
     container().discardSessionData();
 }
 
-AuthState currentAuth(const state::AsyncValue<AuthState> &value)
+AuthState auth::currentAuth(const state::AsyncValue<AuthState> &value)
 {
     if (const AuthState *s = value.valueOrNull(); s && !value.isLoading())
         return *s;
     return AuthState{};
 }
 
-AuthState currentAuth(state::Container &c) { return currentAuth(c.read(authProvider)); }
+AuthState auth::currentAuth(state::Container &c) { return auth::currentAuth(c.read(authProvider)); }

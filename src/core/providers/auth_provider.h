@@ -25,6 +25,10 @@ public:
 
 extern const state::NotifierProvider<AuthNotifier> authProvider;
 
+namespace auth {
+
 // The signed-in session of an authProvider value; loading and error read as signed out.
 AuthState currentAuth(const state::AsyncValue<AuthState> &value);
 AuthState currentAuth(state::Container &c);
+
+} // namespace auth

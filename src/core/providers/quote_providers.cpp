@@ -3,7 +3,7 @@
 #include "core/apiclient.h"
 #include "platform/jsonlists.h"
 
-QString quoteListKey(const QString &status, const QString &query) { return status + QLatin1Char('|') + query; }
+QString quotes::quoteListKey(const QString &status, const QString &query) { return status + QLatin1Char('|') + query; }
 
 const state::FutureFamily<QuoteList, QString> quotesProvider{
     QStringLiteral("quotesProvider"),

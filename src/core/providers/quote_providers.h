@@ -6,8 +6,12 @@
 
 #include <QString>
 
+namespace quotes {
+
 // The key of the quote list for a status filter ("" for every status) and a search text.
 QString quoteListKey(const QString &status, const QString &query);
+
+} // namespace quotes
 
 
 extern const state::FutureFamily<QuoteList, QString> quotesProvider;

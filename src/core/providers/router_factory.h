@@ -10,5 +10,9 @@
 // Makes the application's router over a container.
 using RouterFactory = std::function<std::shared_ptr<Router>(state::Container &)>;
 
+namespace router {
+
 // Sets the maker the router is built with the first time a container reads it.
 void setRouterFactory(RouterFactory factory);
+
+} // namespace router

@@ -8,5 +8,9 @@
 
 extern const state::Provider<std::shared_ptr<Router>> routerProvider;
 
+namespace router {
+
 // The router of the current services' container.
 Router &appRouter();
+
+} // namespace router

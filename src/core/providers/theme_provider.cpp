@@ -5,23 +5,23 @@ const state::NotifierProvider<ThemeSettingsNotifier> themeSettingsProvider{
     [](state::Container &c) { return std::make_unique<ThemeSettingsNotifier>(c); },
 };
 
-std::optional<ThemeSettings> currentThemeSettings(const state::AsyncValue<ThemeSettings> &value)
+std::optional<ThemeSettings> theme::currentThemeSettings(const state::AsyncValue<ThemeSettings> &value)
 {
     if (const ThemeSettings *s = value.valueOrNull(); s && value.hasData())
         return *s;
     return std::nullopt;
 }
 
-QString themeTitle(const state::AsyncValue<ThemeSettings> &value)
+QString theme::themeTitle(const state::AsyncValue<ThemeSettings> &value)
 {
-    if (const auto s = currentThemeSettings(value))
+    if (const auto s = theme::currentThemeSettings(value))
         return s->companyName;
     return QStringLiteral("Velgrun");
 }
 
-QString themeFontKey(const state::AsyncValue<ThemeSettings> &value)
+QString theme::themeFontKey(const state::AsyncValue<ThemeSettings> &value)
 {
-    if (const auto s = currentThemeSettings(value))
+    if (const auto s = theme::currentThemeSettings(value))
         return s->fontFamily;
     return QStringLiteral("space_grotesk");
 }

@@ -5,9 +5,13 @@
 
 extern const state::NotifierProvider<ThemeSettingsNotifier> themeSettingsProvider;
 
+namespace theme {
+
 // The settings of an entry value, or none while it loads or after its load failed.
 std::optional<ThemeSettings> currentThemeSettings(const state::AsyncValue<ThemeSettings> &value);
 // The window title: the company name, or "Velgrun" while no settings are known.
 QString themeTitle(const state::AsyncValue<ThemeSettings> &value);
 // The font key to theme with: the settings' key, or "space_grotesk" while no settings are known.
 QString themeFontKey(const state::AsyncValue<ThemeSettings> &value);
+
+} // namespace theme

@@ -21,7 +21,7 @@ const state::FutureFamily<UserList, QString> usersProvider{
     },
 };
 
-QCoro::Task<UserRows> fetchUserRows(std::optional<QString> search)
+QCoro::Task<UserRows> userrows::fetchUserRows(std::optional<QString> search)
 {
     auto users = json::keepRecords<User>(std::string(), &User::fromJson);
     json::ListTakers takers{users};
@@ -38,7 +38,7 @@ const state::FutureFamily<UserRows, QString> userRowsProvider{
         std::optional<QString> query;
         if (!search.isEmpty())
             query = search;
-        UserRows users = co_await fetchUserRows(std::move(query));
+        UserRows users = co_await userrows::fetchUserRows(std::move(query));
         co_return users;
     },
 };

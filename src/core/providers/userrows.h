@@ -11,9 +11,13 @@
 
 using UserRows = json::KeptRecords<User>;
 
+namespace userrows {
+
 // The user list of a search text (none: all), every element read once as it is parsed so that
 // one bad record fails the list, as UserRepository::getUsers does.
 QCoro::Task<UserRows> fetchUserRows(std::optional<QString> search);
+
+} // namespace userrows
 
 // The rows per search text (the empty text lists all); cached until invalidated or sign-out.
 extern const state::FutureFamily<UserRows, QString> userRowsProvider;

@@ -107,7 +107,7 @@ void activityDressLabel(QLabel *label, const QString &text, const QColor &color,
     f.setPixelSize(px);
     f.setWeight(weight);
     label->setFont(f);
-    setTextColor(label, color);
+    styledlabel::setTextColor(label, color);
     label->setText(text);
 }
 } // namespace
@@ -117,7 +117,7 @@ ElidedLabel::ElidedLabel(const QString &text, const QColor &color, int px, QFont
 {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     activityDressLabel(this, text, color, px, weight);
-    setToolTip(plainToolTip(text));
+    setToolTip(plaintooltip::plainToolTip(text));
 }
 
 WrapLabel::WrapLabel(const QString &text, const QColor &color, int px, QFont::Weight weight, QWidget *parent)
@@ -210,7 +210,7 @@ QWidget *activityTotal(const QString &label, qint64 seconds, const QColor &color
     auto *column = new QVBoxLayout(tile);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(2);
-    QLabel *value = activityLabel(formatDuration(seconds), color, 22, QFont::Bold, tile);
+    QLabel *value = activityLabel(activitysummary::formatDuration(seconds), color, 22, QFont::Bold, tile);
     value->setObjectName(QStringLiteral("totalValue"));
     column->addWidget(value);
     QLabel *caption = activityLabel(label, AppColors::white(0.62), 12, QFont::Normal, tile);

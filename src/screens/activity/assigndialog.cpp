@@ -197,7 +197,7 @@ void AssignDialog::render()
     int current = -1;
     for (int i = 0; i < items.size(); ++i) {
         m_targets->addItem(items[i].name, items[i].id);
-        m_targets->setItemData(i, plainToolTip(items[i].name), Qt::ToolTipRole);
+        m_targets->setItemData(i, plaintooltip::plainToolTip(items[i].name), Qt::ToolTipRole);
         if (m_targetId && items[i].id == *m_targetId && current < 0)
             current = i;
     }
@@ -344,7 +344,7 @@ QCoro::Task<> assignKeyword(QWidget *caller, QString text)
         if (view)
             MessageBar::show(view, QStringLiteral("Collegato: \"") + keyword + u'"');
     } catch (...) {
-        const QString error = errorText(std::current_exception());
+        const QString error = errors::errorText(std::current_exception());
         if (view)
             MessageBar::show(view, QStringLiteral("Errore: ") + error, 4000, activityRed());
     }

@@ -78,7 +78,7 @@ void BreakdownSection::recalculate()
         try {
             co_await ApiClient::instance().recategorizeActivity();
         } catch (...) {
-            error = errorText(std::current_exception());
+            error = errors::errorText(std::current_exception());
         }
         // The figures reload either way: part of the work may have been done.
         if (container) {

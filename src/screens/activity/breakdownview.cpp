@@ -197,7 +197,7 @@ void BreakdownView::paintEvent(QPaintEvent *event)
                 : isExpanded(r.app)                   ? QStringLiteral("expand_less")
                                                       : QStringLiteral("expand_more");
             Icons::paint(p, iconRect, sign, dim);
-            const QString duration = formatDuration(app.seconds);
+            const QString duration = activitysummary::formatDuration(app.seconds);
             const int durationWidth = durationMetrics.horizontalAdvance(duration);
             const int durationRight = link.left() - 10;
             p.setFont(durationFont);
@@ -213,7 +213,7 @@ void BreakdownView::paintEvent(QPaintEvent *event)
                                appFraction(r.app), accent, track, dpr);
         } else {
             const TitleTime &t = app.titles[r.title];
-            const QString duration = formatDuration(t.seconds);
+            const QString duration = activitysummary::formatDuration(t.seconds);
             const int durationWidth = titleMetrics.horizontalAdvance(duration);
             const int durationRight = link.left() - 10;
             p.setFont(titleFont);
@@ -283,7 +283,7 @@ bool BreakdownView::event(QEvent *event)
             const QString text = r.title < 0 ? app.app : app.titles[r.title].title;
             const qint64 seconds = r.title < 0 ? app.seconds : app.titles[r.title].seconds;
             // Names and window titles come from outside: never read as markup.
-            tip = plainToolTip(text + QStringLiteral(" · ") + formatDuration(seconds));
+            tip = plaintooltip::plainToolTip(text + QStringLiteral(" · ") + activitysummary::formatDuration(seconds));
             area = QRect(0, r.top, width(), r.height);
         }
         QToolTip::showText(help->globalPos(), tip, this, area);

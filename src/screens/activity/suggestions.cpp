@@ -108,7 +108,7 @@ QString SuggestionRows::acceptText(int row) const
 {
     if (row < 0 || row >= m_shown.size() || busyRow(row))
         return {};
-    return QStringLiteral("+ ") + hoursText(shownAt(row).hours) + u'h';
+    return QStringLiteral("+ ") + worklogsuggestion::hoursText(shownAt(row).hours) + u'h';
 }
 
 QRect SuggestionRows::acceptRect(int row) const
@@ -310,9 +310,9 @@ QRect WorklogSuggestions::acceptRect(qint64 projectId) const
 QString WorklogSuggestions::trackedLine(const WorklogSuggestion &s)
 {
     if (s.alreadyLoggedHours > 0)
-        return formatDuration(s.seconds) + QStringLiteral(" tracciate · ") + hoursText(s.alreadyLoggedHours)
+        return activitysummary::formatDuration(s.seconds) + QStringLiteral(" tracciate · ") + worklogsuggestion::hoursText(s.alreadyLoggedHours)
             + QStringLiteral("h già loggate");
-    return formatDuration(s.seconds) + QStringLiteral(" tracciate");
+    return activitysummary::formatDuration(s.seconds) + QStringLiteral(" tracciate");
 }
 
 void WorklogSuggestions::render()
@@ -376,9 +376,9 @@ void WorklogSuggestions::accept(const WorklogSuggestion &s)
             self->m_inFlight.remove(s.projectId);
             c.set(acceptedProvider, accepted);
             MessageBar::show(self, QStringLiteral("Worklog aggiunto: ") + s.projectName + QStringLiteral(" · ")
-                                       + hoursText(s.hours) + u'h');
+                                       + worklogsuggestion::hoursText(s.hours) + u'h');
         } catch (...) {
-            const QString error = errorText(std::current_exception());
+            const QString error = errors::errorText(std::current_exception());
             if (!self)
                 co_return;
             self->m_inFlight.remove(s.projectId);

@@ -79,7 +79,7 @@ SettingsScreen::SettingsScreen(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("settingsScreen"));
     // The stored settings, taken once; the defaults while they load or after they failed.
     const ThemeSettings start =
-        currentThemeSettings(Services::instance().container().read(themeSettingsProvider)).value_or(ThemeSettings{});
+        theme::currentThemeSettings(Services::instance().container().read(themeSettingsProvider)).value_or(ThemeSettings{});
     m_primary = start.primary;
     m_background = start.background;
     m_fontFamily = start.fontFamily;
@@ -265,7 +265,7 @@ void SettingsScreen::reset()
 void SettingsScreen::pickPrimary()
 {
     QPointer<SettingsScreen> self(this);
-    pickColor(this, m_primary, [self](const QColor &color) {
+    ColorPickerDialog::pick(this, m_primary, [self](const QColor &color) {
         if (self)
             self->setPrimary(color);
     });
@@ -274,7 +274,7 @@ void SettingsScreen::pickPrimary()
 void SettingsScreen::pickBackground()
 {
     QPointer<SettingsScreen> self(this);
-    pickColor(this, m_background, [self](const QColor &color) {
+    ColorPickerDialog::pick(this, m_background, [self](const QColor &color) {
         if (self)
             self->setBackground(color);
     });
@@ -312,7 +312,7 @@ void SettingsScreen::runSave()
         if (failure) {
             // The edits stay, so the user can try again.
             self->refresh();
-            MessageBar::show(self, QStringLiteral("Error: ") + errorText(failure));
+            MessageBar::show(self, QStringLiteral("Error: ") + errors::errorText(failure));
             co_return;
         }
         self->m_changed = false;

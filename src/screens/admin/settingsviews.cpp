@@ -13,7 +13,7 @@
 #include <QVariantAnimation>
 #include <cmath>
 
-namespace appearance {
+namespace admin {
 
 QColor lighter(const QColor &color, double amount)
 {
@@ -50,7 +50,7 @@ std::optional<QString> previewFamily(const QString &fontKey)
     return family;
 }
 
-} // namespace appearance
+} // namespace admin
 
 namespace {
 
@@ -224,7 +224,7 @@ void SettingsSwatch::paintEvent(QPaintEvent *)
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(circle.adjusted(w / 2, w / 2, -w / 2, -w / 2));
     if (m_selected)
-        Icons::paint(p, QRectF(10, 10, 16, 16), QStringLiteral("check"), appearance::checkColorOn(m_color));
+        Icons::paint(p, QRectF(10, 10, 16, 16), QStringLiteral("check"), admin::checkColorOn(m_color));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -337,7 +337,7 @@ void SettingsPreview::setValues(const QColor &accent, const QColor &background, 
 QFont SettingsPreview::companyFont() const
 {
     QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    if (const auto family = appearance::previewFamily(m_fontKey))
+    if (const auto family = admin::previewFamily(m_fontKey))
         f.setFamilies({*family});
     f.setPixelSize(10);
     f.setWeight(QFont::Bold);

@@ -9,7 +9,7 @@
 class QVariantAnimation;
 class QVBoxLayout;
 
-namespace appearance {
+namespace admin {
 
 // The HSL lightness of `color` raised by `amount`, clamped to 0..1; hue, saturation and alpha kept.
 QColor lighter(const QColor &color, double amount);
@@ -22,7 +22,7 @@ QString hexText(const QColor &color);
 // The font family a font key asks for: the key with every "_" read as a blank; none for "system".
 std::optional<QString> previewFamily(const QString &fontKey);
 
-} // namespace appearance
+} // namespace admin
 
 // Pointer-over and press handling shared by the pressable views, with a 130 ms look change.
 class SettingsPressable : public QWidget {
@@ -87,7 +87,7 @@ public:
     void setColor(const QColor &color);
     QColor color() const { return m_color; }
     QString label() const { return m_label; }
-    QString valueText() const { return appearance::hexText(m_color); }
+    QString valueText() const { return admin::hexText(m_color); }
     QSize sizeHint() const override { return {300, 42}; }
 
 protected:
@@ -128,8 +128,8 @@ public:
     QColor accent() const { return m_accent; }
     QColor background() const { return m_background; }
     // The background with its HSL lightness raised by 0.04 and by 0.12.
-    QColor surfaceTone() const { return appearance::lighter(m_background, 0.04); }
-    QColor borderTone() const { return appearance::lighter(m_background, 0.12); }
+    QColor surfaceTone() const { return admin::lighter(m_background, 0.04); }
+    QColor borderTone() const { return admin::lighter(m_background, 0.12); }
     QString companyName() const { return m_company; }
     // The font the company name is drawn in.
     QFont companyFont() const;

@@ -11,7 +11,7 @@ NeedsAttentionItem NeedsAttentionItem::fromJson(const Json &map)
     return item;
 }
 
-Ticket dashboardRecentTicket(const Json &element) { return Ticket::fromJson(json::asObject(element, "recentTickets entry")); }
+Ticket dashboard::recentTicket(const Json &element) { return Ticket::fromJson(json::asObject(element, "recentTickets entry")); }
 
 DashboardData DashboardData::fromJson(const Json &map)
 {
@@ -29,7 +29,7 @@ DashboardData DashboardData::fromJson(const Json &map)
     d.pendingQuotes = count("pendingQuotes");
     d.totalUsers = count("totalUsers");
     if (const Json *recent = json::optList(obj, "recentTickets"))
-        d.recentTickets = json::KeptRecords<Ticket>::of(json::mapList(*recent, &dashboardRecentTicket));
+        d.recentTickets = json::KeptRecords<Ticket>::of(json::mapList(*recent, &dashboard::recentTicket));
     if (const Json *attention = json::optList(obj, "needsAttention"))
         d.needsAttention = json::KeptRecords<NeedsAttentionItem>::of(
             json::mapList(*attention, [](const Json &e) { return NeedsAttentionItem::fromJson(e); }));

@@ -21,8 +21,12 @@ struct NeedsAttentionItem {
     bool isStale() const { return reasons.contains(QStringLiteral("stale")); }
 };
 
+namespace dashboard {
+
 // Reads one element of `recentTickets`.
-Ticket dashboardRecentTicket(const Json &element);
+Ticket recentTicket(const Json &element);
+
+} // namespace dashboard
 
 struct DashboardData {
     qint64 openTickets = 0;

@@ -38,7 +38,7 @@ const state::FutureProvider<DashboardData> dashboardProvider{
         // The two ticket lists are read while the reply is parsed (off the window's thread for a
         // long one), each element dropped once read: the decoded lists are never whole in memory.
         // What is kept is each element's text, read again for the rows in view.
-        auto recent = json::keepRecords<Ticket>("recentTickets", &dashboardRecentTicket);
+        auto recent = json::keepRecords<Ticket>("recentTickets", &dashboard::recentTicket);
         auto attention = json::keepRecords<NeedsAttentionItem>("needsAttention", &NeedsAttentionItem::fromJson);
         json::ListTakers takers{recent, attention};
         QCoro::Task<Json> asking = ApiClient::instance().getDashboard(std::move(takers));
@@ -69,7 +69,7 @@ const QColor grey = AppColors::argb(0x9EFFFFFFu);
 
 QLabel *label(const QString &text, const QColor &color, int px, QFont::Weight weight, QWidget *parent)
 {
-    QLabel *l = styledLabel(text, color, px, weight, parent);
+    QLabel *l = styledlabel::styledLabel(text, color, px, weight, parent);
     l->setTextFormat(Qt::PlainText);
     return l;
 }
@@ -149,7 +149,7 @@ QWidget *ticketList(DashboardRowList *list)
 {
     QObject::connect(list, &DashboardRowList::openRequested, list, [](qint64 id) {
         const Location location(QStringLiteral("/tickets/%1").arg(id));
-        async::spawn([location]() -> QCoro::Task<> { co_await appRouter().push(location); });
+        async::spawn([location]() -> QCoro::Task<> { co_await router::appRouter().push(location); });
     });
     return list;
 }

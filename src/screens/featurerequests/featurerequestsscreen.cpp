@@ -268,7 +268,7 @@ ChoicePopup *FeatureRequestsScreen::openStatusMenu(qint64 id)
         dot->setPixmap(featureDot(featurestatus::color(s)));
         row->addWidget(dot);
         const bool current = request->status == s;
-        QLabel *text = styledLabel(featurestatus::label(s), current ? AppColors::primaryLight : AppColors::white(), 13,
+        QLabel *text = styledlabel::styledLabel(featurestatus::label(s), current ? AppColors::primaryLight : AppColors::white(), 13,
                                    std::nullopt, entry);
         text->setObjectName(u"menuLabel"_s);
         entry->setProperty("current", current);
@@ -298,7 +298,7 @@ void FeatureRequestsScreen::updateStatus(const FeatureRequest &request, const QS
             co_await ApiClient::instance().updateFeatureRequestStatus(id, newStatus);
             ok = true;
         } catch (...) {
-            failure = errorText(std::current_exception());
+            failure = errors::errorText(std::current_exception());
         }
         if (!self)
             co_return;

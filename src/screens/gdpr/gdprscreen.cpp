@@ -69,7 +69,7 @@ public:
     GdprElidedLabel(const QString &text, QWidget *parent) : QLabel(parent), m_full(text)
     {
         setProperty("fullText", text);
-        setToolTip(plainToolTip(rowlayout::cut(text, 300)));
+        setToolTip(plaintooltip::plainToolTip(rowlayout::cut(text, 300)));
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setTextFormat(Qt::PlainText);
     }
@@ -258,7 +258,7 @@ GdprScreen::GdprScreen(QWidget *parent) : QWidget(parent)
     m_panelColumn = column;
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(0);
-    column->addWidget(styledLabel(u"Search user"_s, AppColors::white(0.62), 13, QFont::DemiBold, panel));
+    column->addWidget(styledlabel::styledLabel(u"Search user"_s, AppColors::white(0.62), 13, QFont::DemiBold, panel));
     column->addSpacing(10);
 
     auto *searchRow = new QHBoxLayout();
@@ -291,11 +291,11 @@ GdprScreen::GdprScreen(QWidget *parent) : QWidget(parent)
         AppColors::css(AppColors::withOpacity(AppColors::primary, 0.2)), AppColors::css(AppColors::primary)));
     m_progress = bar;
     column->addWidget(bar);
-    m_errorLabel = styledLabel(QString(), AppColors::redAccent(), 12, std::nullopt, panel);
+    m_errorLabel = styledlabel::styledLabel(QString(), AppColors::redAccent(), 12, std::nullopt, panel);
     m_errorLabel->setObjectName(u"searchError"_s);
     m_errorLabel->setWordWrap(true);
     column->addWidget(m_errorLabel);
-    m_countLabel = styledLabel(QString(), AppColors::white(0.54), 11, std::nullopt, panel);
+    m_countLabel = styledlabel::styledLabel(QString(), AppColors::white(0.54), 11, std::nullopt, panel);
     m_countLabel->setObjectName(u"resultCount"_s);
     column->addWidget(m_countLabel);
     column->addSpacing(8);
@@ -419,10 +419,10 @@ QCoro::Task<> GdprScreen::runSearch(QPointer<GdprScreen> self, QString text, qui
     std::optional<QString> failure;
     try {
         const std::optional<QString> query = text;
-        UserRows found = co_await fetchUserRows(query);
+        UserRows found = co_await userrows::fetchUserRows(query);
         users = std::move(found);
     } catch (...) {
-        failure = errorText(std::current_exception());
+        failure = errors::errorText(std::current_exception());
     }
     if (!self || self->m_searchTicket != ticket)
         co_return;
@@ -457,7 +457,7 @@ QCoro::Task<> GdprScreen::runExport(QPointer<GdprScreen> self, User user, quint6
         Json reply = co_await repo->exportUserData(user.id);
         data = std::move(reply);
     } catch (...) {
-        failure = errorText(std::current_exception());
+        failure = errors::errorText(std::current_exception());
     }
     if (!self || self->m_exportTicket != ticket)
         co_return;
@@ -502,7 +502,7 @@ QCoro::Task<> GdprScreen::runErase(QPointer<GdprScreen> self, User user)
         co_await repo->eraseUser(user.id);
         ok = true;
     } catch (...) {
-        failure = errorText(std::current_exception());
+        failure = errors::errorText(std::current_exception());
     }
     if (!self)
         co_return;
@@ -564,7 +564,7 @@ void GdprScreen::renderPane()
         column->addStretch(1);
         column->addWidget(new IconView(u"privacy_tip"_s, AppColors::borderSubtle, 48, view), 0, Qt::AlignHCenter);
         column->addSpacing(12);
-        QLabel *hint = styledLabel(u"Select a user and click export to preview their data"_s, AppColors::white(0.32), 13,
+        QLabel *hint = styledlabel::styledLabel(u"Select a user and click export to preview their data"_s, AppColors::white(0.32), 13,
                                    std::nullopt, view);
         hint->setObjectName(u"exportPlaceholder"_s);
         // A narrow pane wraps the hint rather than cutting it.

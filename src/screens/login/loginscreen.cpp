@@ -95,10 +95,10 @@ QWidget *headerRow(QWidget *parent)
     auto *names = new QVBoxLayout;
     names->setContentsMargins(0, 0, 0, 0);
     names->setSpacing(2);
-    QLabel *brand = styledLabel(u"Velgrun"_s, AppColors::white(), 16, QFont::Bold, row);
+    QLabel *brand = styledlabel::styledLabel(u"Velgrun"_s, AppColors::white(), 16, QFont::Bold, row);
     brand->setObjectName(u"brandName"_s);
     names->addWidget(brand);
-    QLabel *subtitle = styledLabel(u"Area riservata"_s, AppColors::white(0.5), 12, QFont::Normal, row);
+    QLabel *subtitle = styledlabel::styledLabel(u"Area riservata"_s, AppColors::white(0.5), 12, QFont::Normal, row);
     subtitle->setObjectName(u"brandSubtitle"_s);
     names->addWidget(subtitle);
     h->addLayout(names, 1);
@@ -266,7 +266,7 @@ QCoro::Task<> LoginScreen::verifyCode()
     if (!self)
         co_return;
     // Whatever the role: the ticket list. The screen is being left, so loading stays on.
-    appRouter().go(Location(u"/tickets"_s));
+    router::appRouter().go(Location(u"/tickets"_s));
 }
 
 void LoginScreen::back()
@@ -287,7 +287,7 @@ void LoginScreen::fail(std::exception_ptr error)
     } catch (const ApiException &e) {
         text = e.message;
     } catch (...) {
-        text = u"Error: "_s + errorText(std::current_exception());
+        text = u"Error: "_s + errors::errorText(std::current_exception());
     }
     m_loading = false;
     m_error = text;

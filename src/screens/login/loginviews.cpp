@@ -32,7 +32,7 @@ QColor mix(const QColor &a, const QColor &b, qreal t)
 
 QLabel *textLabel(const QString &text, int pixelSize, QFont::Weight weight, const QColor &color, QWidget *parent)
 {
-    QLabel *label = styledLabel(text, color, pixelSize, weight, parent);
+    QLabel *label = styledlabel::styledLabel(text, color, pixelSize, weight, parent);
     label->setWordWrap(true);
     return label;
 }

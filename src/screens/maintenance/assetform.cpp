@@ -73,9 +73,9 @@ Json AssetFormDialog::body() const
     Json b = Json::object();
     b["name"] = json::str(m_name->text().trimmed());
     b["type"] = json::str(m_type);
-    b["url"] = cleanFormText(m_url->text());
-    b["repoUrl"] = cleanFormText(m_repoUrl->text());
-    b["notes"] = cleanFormText(m_notes->text());
+    b["url"] = contactseditor::cleanFormText(m_url->text());
+    b["repoUrl"] = contactseditor::cleanFormText(m_repoUrl->text());
+    b["notes"] = contactseditor::cleanFormText(m_notes->text());
     b["tenantId"] = m_tenantId ? Json(*m_tenantId) : Json(nullptr);
     return b;
 }

@@ -76,7 +76,7 @@ JobScheduleField::JobScheduleField(QWidget *parent) : QWidget(parent)
     m_clear->setObjectName(QStringLiteral("scheduleClear"));
     m_clear->setCursor(Qt::PointingHandCursor);
     row->addWidget(m_clear);
-    m_box = new InputFrame(inner, appInputDecoration(), this);
+    m_box = new InputFrame(inner, inputdecoration::appInputDecoration(), this);
     m_box->setObjectName(QStringLiteral("scheduleBox"));
     m_box->setCursor(Qt::PointingHandCursor);
     for (QWidget *w : {static_cast<QWidget *>(m_box), inner, static_cast<QWidget *>(m_text),
@@ -253,7 +253,7 @@ Json JobFormDialog::body() const
 {
     Json b = Json::object();
     b["title"] = json::str(m_title->text().trimmed());
-    b["description"] = cleanFormText(m_description->text());
+    b["description"] = contactseditor::cleanFormText(m_description->text());
     b["assetId"] = jobFormIdJson(m_assetId);
     b["tenantId"] = jobFormIdJson(m_tenantId);
     b["assigneeId"] = jobFormIdJson(m_assigneeId);

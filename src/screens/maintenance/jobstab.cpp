@@ -122,7 +122,7 @@ JobsTab::JobsTab(QWidget *parent) : QWidget(parent), m_list(this, decltype(m_lis
     for (const JobsTabChip &c : jobsTabChips())
         chipChoices.append(StatusChoice{c.value, c.label});
     // A press stores its value, also on the chip already chosen.
-    QScrollArea *chipScroll = statusChipStrip(
+    QScrollArea *chipScroll = statuschoice::statusChipStrip(
         chipChoices, QStringLiteral("jobChip"), strip, [this](const QString &value) { Q_EMIT statusChosen(value); },
         m_chips, true);
     first->addWidget(chipScroll, 1);
@@ -229,7 +229,7 @@ void JobsTab::setFilters(const QString &status, std::optional<qint64> assetId, c
         m_list.reshow();
 }
 
-void JobsTab::styleChips() { styleStatusChips(m_chips, m_status, AppColors::primary); }
+void JobsTab::styleChips() { statuschoice::styleStatusChips(m_chips, m_status, AppColors::primary); }
 
 void JobsTab::showAssets(const state::AsyncValue<MaintenanceAssetRows> &value)
 {

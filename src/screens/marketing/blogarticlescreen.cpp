@@ -265,7 +265,7 @@ ArticleBody::ArticleBody(const QString &html, const QUrl &site, QWidget *parent)
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) {
         const QUrl target = allowedLink(m_site, link.toString());
         if (target.isValid())
-            openExternalUrl(target);
+            urlopener::openExternalUrl(target);
     });
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this](const QSizeF &) { fitHeight(); });
@@ -475,7 +475,7 @@ BlogArticleScreen::BlogArticleScreen(const QString &slug, QWidget *parent) : QWi
 
 void BlogArticleScreen::back()
 {
-    Router &router = appRouter();
+    Router &router = router::appRouter();
     if (router.canPop())
         router.pop();
 }

@@ -34,7 +34,7 @@ public:
     {
         setObjectName(QStringLiteral("brandTile"));
         setFixedSize(marqueeTileWidth, marqueeTileHeight);
-        setToolTip(plainToolTip(client.name));
+        setToolTip(plaintooltip::plainToolTip(client.name));
         if (client.logoUrl) {
             auto *logo = new MarketingImage(*client.logoUrl, MarketingImage::Fit::Contain, this);
             logo->setPlaceholderFill(false);

@@ -28,7 +28,7 @@ QStringList metaRowTexts(const BlogPost &post, bool compact, const QDateTime &no
 {
     QStringList out;
     if (post.publishedAt)
-        out.append(relativeTimeText(post.publishedAt->toDateTime(), now));
+        out.append(ticketcard::relativeTimeText(post.publishedAt->toDateTime(), now));
     if (post.readingTimeMin > 0)
         out.append(QStringLiteral("· %1 %2").arg(post.readingTimeMin).arg(compact ? QStringLiteral("min") : Mk::minRead()));
     return out;
@@ -53,7 +53,7 @@ namespace {
 void openArticle(const QString &slug)
 {
     const QString path = QStringLiteral("/marketing/blog/") + QString::fromLatin1(QUrl::toPercentEncoding(slug));
-    Router *router = &appRouter();
+    Router *router = &router::appRouter();
     async::spawn([router, path]() -> QCoro::Task<> {
         Location loc(path);
         (void)co_await router->push(std::move(loc));

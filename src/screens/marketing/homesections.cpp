@@ -275,8 +275,8 @@ QWidget *makeFooter(QWidget *parent)
     };
     const AppConfig &config = Services::instance().config();
     columns->addWidget(heading(Mk::footerExplore()), 0, 0);
-    columns->addWidget(footerLink(pickLang(QStringLiteral("Area riservata"), QStringLiteral("Reserved area")),
-                                  [] { appRouter().go(Location(QStringLiteral("/login"))); }, footer), 1, 0);
+    columns->addWidget(footerLink(marketingcopy::pickLang(QStringLiteral("Area riservata"), QStringLiteral("Reserved area")),
+                                  [] { router::appRouter().go(Location(QStringLiteral("/login"))); }, footer), 1, 0);
     const QString site = config.siteBaseUrl;
     columns->addWidget(footerLink(config.siteDomain, [site] { openUrl(site); }, footer), 2, 0);
     columns->addWidget(heading(Mk::footerFollow()), 0, 1);

@@ -140,6 +140,6 @@ MkCard::BrushFn solid(std::function<QColor()> color)
     return [color = std::move(color)](const QRectF &) { return QBrush(color()); };
 }
 
-void openUrl(const QString &address) { openExternalUrl(QUrl(address)); }
+void openUrl(const QString &address) { urlopener::openExternalUrl(QUrl(address)); }
 
 } // namespace marketing

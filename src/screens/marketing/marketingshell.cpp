@@ -157,7 +157,7 @@ MarketingShell::MarketingShell(QWidget *parent) : QWidget(parent)
     column->addWidget(bottom);
 
     m_auth = Services::instance().container().watch(authProvider, this, [this](const state::AsyncValue<AuthState> &v) {
-        const AuthState auth = currentAuth(v);
+        const AuthState auth = auth::currentAuth(v);
         showSession(auth.isSignedIn(), auth.isAdmin());
     });
 }
@@ -176,7 +176,7 @@ void MarketingShell::enter()
     const QString target = !m_signedIn ? QStringLiteral("/login")
                          : m_isAdmin   ? QStringLiteral("/dashboard")
                                        : QStringLiteral("/tickets");
-    appRouter().go(Location(target));
+    router::appRouter().go(Location(target));
 }
 
 void MarketingShell::openReview()

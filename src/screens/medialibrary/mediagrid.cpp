@@ -575,7 +575,7 @@ void MediaGrid::openImage(int index)
 {
     const std::optional<MediaLibraryItem> item = m_items.tryRead(index);
     if (item && item->isImage())
-        showImageLightbox(this, QStringList{item->url}, 0);
+        imageviewer::showImageLightbox(this, QStringList{item->url}, 0);
 }
 
 void MediaGrid::copy(int index)

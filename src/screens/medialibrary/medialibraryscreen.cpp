@@ -152,7 +152,7 @@ MediaLibraryScreen::MediaLibraryScreen(QWidget *parent) : QWidget(parent), m_con
     m_search->setFont(f);
     m_search->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent; border: none;"));
     row->addWidget(new InputFrame(m_search,
-                                  appInputDecoration(QStringLiteral("Search assets\u2026"),
+                                  inputdecoration::appInputDecoration(QStringLiteral("Search assets\u2026"),
                                                      new IconView(QStringLiteral("search"), AppColors::white(0.54), 18)),
                                   bar),
                    1);

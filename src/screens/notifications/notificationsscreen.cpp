@@ -75,7 +75,7 @@ const state::FutureProvider<NotificationOptions> notificationOptionsProvider{
         // The lists are read while the reply is parsed (off the window's thread for a long one)
         // and kept as their text in the reply: the decoded lists are never whole in memory, and
         // a long list costs about its reply.
-        auto recipients = takeRecipientRows("recipients");
+        auto recipients = notificationoptions::takeRecipientRows("recipients");
         auto templates = json::keepRecords<NotificationEmailTemplate>("templates", &NotificationEmailTemplate::fromJson);
         json::ListTakers takers{recipients, templates};
         QCoro::Task<Json> asking = ApiClient::instance().getNotificationOptions(std::move(takers));
@@ -174,7 +174,7 @@ QWidget *notificationCard(const QString &title, QWidget *content, QWidget *paren
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(0);
-    column->addWidget(styledLabel(title, Qt::white, 14, QFont::DemiBold, card));
+    column->addWidget(styledlabel::styledLabel(title, Qt::white, 14, QFont::DemiBold, card));
     column->addSpacing(14);
     column->addWidget(content);
     return card;
@@ -332,7 +332,7 @@ RecipientPickerDialog::RecipientPickerDialog(RecipientRows options, Notification
     setObjectName(u"recipientPicker"_s);
     box()->setObjectName(u"dialogBox"_s);
     setPreferredBoxWidth(468);
-    appendRecipients(m_picked, initial);
+    notificationoptions::appendRecipients(m_picked, initial);
     for (const NotificationRecipient &r : std::as_const(m_picked))
         m_pickedKeys.insert(r.email.toLower());
     QWidget *host = box();
@@ -340,7 +340,7 @@ RecipientPickerDialog::RecipientPickerDialog(RecipientRows options, Notification
     auto *column = new QVBoxLayout(host);
     column->setContentsMargins(24, 22, 24, 18);
     column->setSpacing(0);
-    column->addWidget(styledLabel(u"Select recipients"_s, Qt::white, 16, std::nullopt, host));
+    column->addWidget(styledlabel::styledLabel(u"Select recipients"_s, Qt::white, 16, std::nullopt, host));
     column->addSpacing(14);
 
     auto *content = new QWidget(host);
@@ -356,7 +356,7 @@ RecipientPickerDialog::RecipientPickerDialog(RecipientRows options, Notification
     m_list = new RecipientPickList(content);
     connect(m_list, &PaintedRowList::zonePressed, this, [this](int row, int) { toggle(row); });
     inner->addWidget(m_list, 1);
-    m_noMatches = styledLabel(u"No matches"_s, AppColors::white(0.54), 13, std::nullopt, content);
+    m_noMatches = styledlabel::styledLabel(u"No matches"_s, AppColors::white(0.54), 13, std::nullopt, content);
     m_noMatches->setObjectName(u"noMatches"_s);
     m_noMatches->setAlignment(Qt::AlignCenter);
     inner->addWidget(m_noMatches, 1);
@@ -545,7 +545,7 @@ QWidget *NotificationsScreen::buildForm()
             const QVariant id = m_templateBox->itemData(index);
             setTemplate(id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt);
         });
-        mcol->addWidget(new InputFrame(m_templateBox, appInputDecoration(), message));
+        mcol->addWidget(new InputFrame(m_templateBox, inputdecoration::appInputDecoration(), message));
         mcol->addSpacing(16);
     }
     mcol->addWidget(new AppLabel(u"SUBJECT"_s, message));
@@ -574,7 +574,7 @@ QWidget *NotificationsScreen::buildForm()
 
     // Footer
     auto *footer = new QHBoxLayout();
-    m_selection = styledLabel(QString(), AppColors::white(0.54), 12, std::nullopt, form);
+    m_selection = styledlabel::styledLabel(QString(), AppColors::white(0.54), 12, std::nullopt, form);
     m_selection->setObjectName(u"selectionCount"_s);
     footer->addWidget(m_selection, 1);
     m_send = new AppPrimaryButton(u"Send"_s, [this] { send(); }, false, form);
@@ -613,7 +613,7 @@ void NotificationsScreen::renderChips()
         auto *row = new QHBoxLayout(chip);
         row->setContentsMargins(10, 4, 4, 4);
         row->setSpacing(4);
-        row->addWidget(styledLabel(r.chipLabel(), Qt::white, 12, std::nullopt, chip));
+        row->addWidget(styledlabel::styledLabel(r.chipLabel(), Qt::white, 12, std::nullopt, chip));
         auto *close = new QToolButton(chip);
         close->setObjectName(u"removeChip"_s);
         close->setIcon(Icons::icon(u"close"_s, AppColors::white(0.54), 15));
@@ -647,7 +647,7 @@ void NotificationsScreen::addCustomEmail()
         snack(u"Enter a valid email address"_s, true);
         return;
     }
-    appendRecipients(m_recipients, {NotificationRecipient::custom(text)});
+    notificationoptions::appendRecipients(m_recipients, {NotificationRecipient::custom(text)});
     m_address->clear();
     renderChips();
 }
@@ -679,7 +679,7 @@ void NotificationsScreen::openPicker()
     auto *dialog = new RecipientPickerDialog(m_options->recipients, m_recipients, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &RecipientPickerDialog::chosen, this, [this](const NotificationRecipientList &picked) {
-        appendRecipients(m_recipients, picked);
+        notificationoptions::appendRecipients(m_recipients, picked);
         renderChips();
     });
     m_picker = dialog;
@@ -727,11 +727,11 @@ QCoro::Task<> NotificationsScreen::runSend(QPointer<NotificationsScreen> self)
     QString failure;
     try {
         const Json reply = co_await ApiClient::instance().sendNotification(request);
-        const qint64 sent = notificationCount(reply, "sent");
-        const qint64 failed = notificationCount(reply, "failed");
+        const qint64 sent = notificationoptions::notificationCount(reply, "sent");
+        const qint64 failed = notificationoptions::notificationCount(reply, "failed");
         outcome = notifications::sendOutcome(sent, failed);
     } catch (...) {
-        failure = errorText(std::current_exception());
+        failure = errors::errorText(std::current_exception());
     }
     if (!self)
         co_return;

@@ -32,10 +32,10 @@ AddWorklogDialog::AddWorklogDialog(state::Container &container, WorklogDraft dra
     QVBoxLayout *column = content();
     column->setSpacing(12);
 
-    m_hours = recordforms::field(u"Hours *"_s, 1, InputKind::Number);
+    m_hours = projects::field(u"Hours *"_s, 1, InputKind::Number);
     m_hours->setObjectName(u"hoursField"_s);
     m_hours->setText(m_draft.hours);
-    column->addWidget(recordforms::floating(m_hours));
+    column->addWidget(projects::floating(m_hours));
 
     m_dateField = new DateFieldButton(u"Work Date"_s, false);
     m_dateField->setObjectName(u"workDateField"_s);
@@ -43,7 +43,7 @@ AddWorklogDialog::AddWorklogDialog(state::Container &container, WorklogDraft dra
     connect(m_dateField, &DateFieldButton::pressed, this, [this] { pickDate(); });
     column->addWidget(m_dateField);
 
-    if (currentAuth(container).isAdmin()) {
+    if (auth::currentAuth(container).isAdmin()) {
         const RecordChoiceDropdown::Look look{u"Myself"_s, u"Failed to load users"_s, u"Log for user"_s, false};
         m_users = RecordChoiceDropdown::users(container, look, false);
         m_users->setObjectName(u"userDropdown"_s);
@@ -52,17 +52,17 @@ AddWorklogDialog::AddWorklogDialog(state::Container &container, WorklogDraft dra
         column->addWidget(m_users);
     }
 
-    m_note = recordforms::field(u"Note"_s, 2, InputKind::Multiline);
+    m_note = projects::field(u"Note"_s, 2, InputKind::Multiline);
     m_note->setObjectName(u"noteField"_s);
     m_note->setText(m_draft.note);
-    column->addWidget(recordforms::floating(m_note));
+    column->addWidget(projects::floating(m_note));
     column->addStretch(1);
 
     m_add = new QPushButton(u"Add"_s);
     m_add->setObjectName(u"addButton"_s);
     m_add->setAutoDefault(false);
     connect(m_add, &QPushButton::clicked, this, [this] { submit(); });
-    const recordforms::Footer footer = recordforms::footer(m_add);
+    const projects::Footer footer = projects::footer(m_add);
     m_cancel = footer.cancel;
     connect(m_cancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     setFooter(footer.widget);
@@ -82,7 +82,7 @@ QCoro::Task<std::optional<AddWorklogDialog::Answer>> AddWorklogDialog::ask(QWidg
     co_return answer;
 }
 
-AddWorklogDialog *AddWorklogDialog::current(QWidget *anchor) { return openDialogOf<AddWorklogDialog>(anchor); }
+AddWorklogDialog *AddWorklogDialog::current(QWidget *anchor) { return dialogframe::openDialogOf<AddWorklogDialog>(anchor); }
 
 WorklogDraft AddWorklogDialog::draft() const
 {
@@ -133,7 +133,7 @@ void AddWorklogDialog::pickDate()
         const QDate first(2000, 1, 1);
         const QDate last(2100, 1, 1);
         QWidget *anchor = self.data();
-        const std::optional<QDate> picked = co_await recordforms::pickDay(anchor, initial, first, last);
+        const std::optional<QDate> picked = co_await projects::pickDay(anchor, initial, first, last);
         if (self && picked)
             self->setPickedDay(*picked);
     });

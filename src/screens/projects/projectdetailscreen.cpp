@@ -58,7 +58,7 @@ ProjectDetailScreen::ProjectDetailScreen(qint64 id, QWidget *parent) : QWidget(p
     row->setSpacing(6);
     m_back = recordrows::barButton(u"arrow_back"_s, u"Back"_s, u"backButton"_s);
     connect(m_back, &QToolButton::clicked, this, [this] {
-        Router &r = appRouter();
+        Router &r = router::appRouter();
         if (r.canPop())
             r.pop();
     });
@@ -111,7 +111,7 @@ ProjectDetailScreen::ProjectDetailScreen(qint64 id, QWidget *parent) : QWidget(p
 
     // The page is built before the router lays it on its stack: whether there is a page to go
     // back to is known only then, and changes with the stack.
-    connect(&appRouter(), &Router::stackChanged, this, [this] { updateBack(); });
+    connect(&router::appRouter(), &Router::stackChanged, this, [this] { updateBack(); });
     updateBack();
     m_sub = Services::instance().container().watch(projectDetailProvider(m_id), this,
                                                    [this](const state::AsyncValue<Project> &v) { render(v); });
@@ -119,7 +119,7 @@ ProjectDetailScreen::ProjectDetailScreen(qint64 id, QWidget *parent) : QWidget(p
 
 void ProjectDetailScreen::updateBack()
 {
-    const Router &r = appRouter();
+    const Router &r = router::appRouter();
     const qsizetype at = r.pages().indexOf(this);
     m_back->setVisible(at > 0 || (at < 0 && r.canPop()));
 }
@@ -163,7 +163,7 @@ void ProjectDetailScreen::render(const state::AsyncValue<Project> &value)
     }
     m_project = value.value();
     setTitleText(m_project->name);
-    m_title->setToolTip(recordviews::tip(m_project->name));
+    m_title->setToolTip(projects::tip(m_project->name));
     m_edit->show();
     m_delete->show();
     if (!m_pages) {
@@ -234,7 +234,7 @@ void ProjectDetailScreen::confirmDelete()
         this, u"Delete Project"_s, u"Delete \""_s + m_project->name + u"\"? This action cannot be undone."_s,
         [id] { return ApiClient::instance().deleteProject(id); },
         [] {
-            Router &r = appRouter();
+            Router &r = router::appRouter();
             if (r.canPop())
                 r.pop();
         });

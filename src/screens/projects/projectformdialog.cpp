@@ -13,7 +13,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace projectform {
+namespace projects {
 BudgetReading readBudget(const QString &text)
 {
     const QString t = text.trimmed();
@@ -24,7 +24,7 @@ BudgetReading readBudget(const QString &text)
         return {false, std::nullopt};
     return {true, r->value};
 }
-} // namespace projectform
+} // namespace projects
 
 ProjectFormDialog::ProjectFormDialog(state::Container &container, std::optional<Project> project, QWidget *parent)
     : SavingFormDialog(400 + 48, 0.9, parent), m_project(std::move(project))
@@ -34,21 +34,21 @@ ProjectFormDialog::ProjectFormDialog(state::Container &container, std::optional<
     QVBoxLayout *column = content();
     column->setSpacing(12);
 
-    m_name = recordforms::field(u"Name *"_s);
+    m_name = projects::field(u"Name *"_s);
     m_name->setObjectName(u"nameField"_s);
-    m_desc = recordforms::field(u"Description"_s, 3);
+    m_desc = projects::field(u"Description"_s, 3);
     m_desc->setObjectName(u"descriptionField"_s);
-    m_budget = recordforms::field(u"Budget Hours"_s, 1, InputKind::Number);
+    m_budget = projects::field(u"Budget Hours"_s, 1, InputKind::Number);
     m_budget->setObjectName(u"budgetField"_s);
-    column->addWidget(recordforms::floating(m_name));
-    column->addWidget(recordforms::floating(m_desc));
+    column->addWidget(projects::floating(m_name));
+    column->addWidget(projects::floating(m_desc));
     // A budget that does not read as a number is refused: its field in red and the reason under it.
     auto *budgetBox = new QWidget;
     auto *budgetColumn = new QVBoxLayout(budgetBox);
     budgetColumn->setContentsMargins(0, 0, 0, 0);
     budgetColumn->setSpacing(4);
-    budgetColumn->addWidget(recordforms::floating(m_budget));
-    m_budgetError = createticket::makeErrorLabel(u"Budget must be a number"_s, budgetBox);
+    budgetColumn->addWidget(projects::floating(m_budget));
+    m_budgetError = tickets::makeErrorLabel(u"Budget must be a number"_s, budgetBox);
     m_budgetError->setObjectName(u"budgetError"_s);
     QFont ef = m_budgetError->font();
     ef.setPixelSize(12);
@@ -68,14 +68,14 @@ ProjectFormDialog::ProjectFormDialog(state::Container &container, std::optional<
     auto *tenantColumn = new QVBoxLayout(tenantBox);
     tenantColumn->setContentsMargins(0, 0, 0, 0);
     tenantColumn->setSpacing(4);
-    tenantColumn->addWidget(recordforms::labeled(u"Tenant *"_s, m_tenants));
-    m_tenantError = createticket::makeErrorLabel(u"Select a tenant"_s, tenantBox);
+    tenantColumn->addWidget(projects::labeled(u"Tenant *"_s, m_tenants));
+    m_tenantError = tickets::makeErrorLabel(u"Select a tenant"_s, tenantBox);
     m_tenantError->setObjectName(u"tenantError"_s);
     m_tenantError->setFont(ef);
     m_tenantError->hide();
     tenantColumn->addWidget(m_tenantError);
     column->addWidget(tenantBox);
-    column->addWidget(recordforms::labeled(u"Project Manager"_s, m_managers));
+    column->addWidget(projects::labeled(u"Project Manager"_s, m_managers));
     column->addStretch(1);
 
     if (m_project) {
@@ -112,14 +112,14 @@ QCoro::Task<bool> ProjectFormDialog::open(QWidget *parent, std::optional<Project
     co_return co_await runToAnswer(form);
 }
 
-ProjectFormDialog *ProjectFormDialog::current(QWidget *anchor) { return openDialogOf<ProjectFormDialog>(anchor); }
+ProjectFormDialog *ProjectFormDialog::current(QWidget *anchor) { return dialogframe::openDialogOf<ProjectFormDialog>(anchor); }
 
 std::optional<Json> ProjectFormDialog::body() const
 {
     const QString name = m_name->text().trimmed();
     if (name.isEmpty() || !m_tenantId)
         return std::nullopt;
-    const projectform::BudgetReading budget = projectform::readBudget(m_budget->text());
+    const projects::BudgetReading budget = projects::readBudget(m_budget->text());
     if (!budget.ok)
         return std::nullopt;
     Json b = Json::object();
@@ -139,7 +139,7 @@ void ProjectFormDialog::submit()
 {
     if (isSaving())
         return;
-    if (!projectform::readBudget(m_budget->text()).ok)
+    if (!projects::readBudget(m_budget->text()).ok)
         showBudgetRefused(true);
     if (!m_tenantId)
         showTenantMissing(true);

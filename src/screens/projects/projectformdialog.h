@@ -59,7 +59,8 @@ private:
     RecordChoiceDropdown *m_managers;
 };
 
-namespace projectform {
+namespace projects {
+
 // The trimmed budget text read as a number: nullopt for an empty text (no budget), an error
 // (false) for a text that does not read.
 struct BudgetReading {
@@ -67,4 +68,5 @@ struct BudgetReading {
     std::optional<double> value;
 };
 BudgetReading readBudget(const QString &text);
-} // namespace projectform
+
+} // namespace projects

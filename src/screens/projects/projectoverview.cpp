@@ -16,7 +16,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace projectoverview {
+namespace projects {
 
 double budgetRatio(double logged, double budget)
 {
@@ -42,7 +42,7 @@ QString hoursText(double hours) { return decimal::fixedText(hours, 1); }
 QString budgetText(double budget) { return decimal::fixedText(budget, 0) + u'h'; }
 bool showsBudgetBar(const Project &p) { return p.budgetHours && p.hoursLogged() > 0; }
 
-} // namespace projectoverview
+} // namespace projects
 
 namespace {
 
@@ -136,7 +136,7 @@ QWidget *overviewInfoRow(const QString &label, const QString &value)
     row->addWidget(l);
     auto *v = overviewLabel(value, 12, AppColors::white(0.87));
     v->setWordWrap(true);
-    v->setToolTip(recordviews::tip(value));
+    v->setToolTip(projects::tip(value));
     row->addWidget(v, 1);
     return w;
 }
@@ -144,7 +144,7 @@ QWidget *overviewInfoRow(const QString &label, const QString &value)
 } // namespace
 
 BudgetUsageView::BudgetUsageView(double logged, double budget, QWidget *parent)
-    : QWidget(parent), m_ratio(projectoverview::budgetRatio(logged, budget))
+    : QWidget(parent), m_ratio(projects::budgetRatio(logged, budget))
 {
     setObjectName(u"budgetUsage"_s);
     auto *col = new QVBoxLayout(this);
@@ -153,7 +153,7 @@ BudgetUsageView::BudgetUsageView(double logged, double budget, QWidget *parent)
     auto *row = new QHBoxLayout;
     row->addWidget(overviewLabel(u"Budget usage"_s, 12, AppColors::white(0.87)));
     row->addStretch(1);
-    m_percent = overviewLabel(projectoverview::percentText(m_ratio), 12, projectoverview::budgetColor(m_ratio),
+    m_percent = overviewLabel(projects::percentText(m_ratio), 12, projects::budgetColor(m_ratio),
                               QFont::DemiBold);
     m_percent->setObjectName(u"budgetPercent"_s);
     row->addWidget(m_percent);
@@ -162,13 +162,13 @@ BudgetUsageView::BudgetUsageView(double logged, double budget, QWidget *parent)
     m_bar->setObjectName(u"budgetBar"_s);
     m_bar->setFraction(m_ratio);
     const double ratio = m_ratio;
-    m_bar->setFill([ratio] { return projectoverview::budgetColor(ratio); });
+    m_bar->setFill([ratio] { return projects::budgetColor(ratio); });
     m_bar->setTrack([] { return AppColors::border; });
     col->addWidget(m_bar);
 }
 
 QString BudgetUsageView::percent() const { return m_percent->text(); }
-QColor BudgetUsageView::color() const { return projectoverview::budgetColor(m_ratio); }
+QColor BudgetUsageView::color() const { return projects::budgetColor(m_ratio); }
 
 ProjectOverviewTab::ProjectOverviewTab(QWidget *parent) : QScrollArea(parent)
 {
@@ -199,9 +199,9 @@ void ProjectOverviewTab::setProject(const Project &p)
 
     const double logged = p.hoursLogged();
     m_stats.append({u"Members"_s, QString::number(p.memberCount)});
-    m_stats.append({u"Hours Logged"_s, projectoverview::hoursText(logged)});
+    m_stats.append({u"Hours Logged"_s, projects::hoursText(logged)});
     if (p.budgetHours)
-        m_stats.append({u"Budget"_s, projectoverview::budgetText(*p.budgetHours)});
+        m_stats.append({u"Budget"_s, projects::budgetText(*p.budgetHours)});
     const QStringList icons{u"people"_s, u"schedule"_s, u"timer"_s};
     auto *stats = new QHBoxLayout;
     stats->setSpacing(12);
@@ -209,7 +209,7 @@ void ProjectOverviewTab::setProject(const Project &p)
         stats->addWidget(overviewStat(m_stats[i].first, m_stats[i].second, icons.at(i)), 1);
     col->addLayout(stats);
 
-    if (projectoverview::showsBudgetBar(p)) {
+    if (projects::showsBudgetBar(p)) {
         col->addSpacing(16);
         col->addWidget(new BudgetUsageView(logged, *p.budgetHours));
     }
@@ -231,14 +231,14 @@ void ProjectOverviewTab::setProject(const Project &p)
             const QString name = m.user.displayName();
             auto *r = new QHBoxLayout;
             r->setSpacing(10);
-            const QString letter = recordviews::avatarLetter(name);
+            const QString letter = projects::avatarLetter(name);
             m_letters << letter;
             r->addWidget(new OverviewAvatar(letter));
             auto *names = new QVBoxLayout;
             names->setSpacing(1);
             // Long names and addresses end with "…"; the tooltip holds the name whole.
             auto *n = overviewLabel(name, 13, Qt::white, QFont::Normal, true);
-            n->setToolTip(recordviews::tip(name));
+            n->setToolTip(projects::tip(name));
             names->addWidget(n);
             names->addWidget(overviewLabel(m.user.email, 11, AppColors::white(0.54), QFont::Normal, true));
             r->addLayout(names, 1);

@@ -9,7 +9,8 @@
 class FractionBar;
 class QLabel;
 
-namespace projectoverview {
+namespace projects {
+
 // Logged over budget, clamped to 0..1 (a budget of 0 gives 1, a negative one 0).
 double budgetRatio(double logged, double budget);
 // Red accent above 0.9, amber above 0.7, else the accent.
@@ -23,7 +24,8 @@ QString hoursText(double hours);
 QString budgetText(double budget);
 // The bar shows only with a budget and hours logged above 0.
 bool showsBudgetBar(const Project &p);
-} // namespace projectoverview
+
+} // namespace projects
 
 // "Budget usage" with its percentage over the 8-pixel bar.
 class BudgetUsageView : public QWidget {

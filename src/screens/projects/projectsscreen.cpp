@@ -92,10 +92,10 @@ void ProjectCardList::paintRow(QPainter &p, const QRect &box, int row, bool hove
     p.fillRect(box, ground);
     p.setPen(QPen(AppColors::border, 1));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(recordviews::snapped(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), dpr));
+    p.drawRect(projects::snapped(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), dpr));
 
     const QRectF square(box.left() + 14, box.top() + (box.height() - 40) / 2.0, 40, 40);
-    p.fillRect(recordviews::snapped(square, dpr), blend::over(AppColors::withOpacity(AppColors::primary, 0.10), ground));
+    p.fillRect(projects::snapped(square, dpr), blend::over(AppColors::withOpacity(AppColors::primary, 0.10), ground));
     Icons::paint(p, square.adjusted(10, 10, -10, -10), u"folder"_s, AppColors::primaryLight);
 
     const int textLeft = projectsTextLeft(box);
@@ -188,7 +188,7 @@ void ProjectsScreen::render(const state::AsyncValue<ProjectRows> &value)
         if (!project)
             return;
         const QString location = u"/projects/"_s + QString::number(project->id);
-        async::spawn([location]() -> QCoro::Task<> { co_await appRouter().push(location); });
+        async::spawn([location]() -> QCoro::Task<> { co_await router::appRouter().push(location); });
     });
     m_cards = cards;
     m_body->showPulled(cards, u"projectsPull"_s, this, [this] { refresh(); });

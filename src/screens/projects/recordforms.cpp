@@ -31,7 +31,7 @@ RecordChoiceDropdown::RecordChoiceDropdown(Look look, QWidget *parent) : QWidget
     column->setSpacing(0);
     m_loading = new ThinProgressBar(this);
     m_loading->setObjectName(u"choicesLoading"_s);
-    m_error = createticket::makeErrorLabel(m_look.errorText, this);
+    m_error = tickets::makeErrorLabel(m_look.errorText, this);
     m_error->setObjectName(u"choicesError"_s);
     QFont ef = m_error->font();
     ef.setPixelSize(12);
@@ -46,7 +46,7 @@ RecordChoiceDropdown::RecordChoiceDropdown(Look look, QWidget *parent) : QWidget
     f.setPixelSize(13);
     m_combo->setFont(f);
     m_combo->dress(AppColors::white(0.87), AppColors::inputFill);
-    m_frame = new InputFrame(m_combo, appInputDecoration(m_look.hint), this);
+    m_frame = new InputFrame(m_combo, inputdecoration::appInputDecoration(m_look.hint), this);
 
     column->addWidget(m_loading);
     column->addWidget(m_error);
@@ -147,7 +147,7 @@ void RecordChoiceDropdown::sync()
     pal.setColor(QPalette::Text, index == 0 ? AppColors::white(0.54) : AppColors::white(0.87));
     pal.setColor(QPalette::ButtonText, index == 0 ? AppColors::white(0.54) : AppColors::white(0.87));
     m_combo->setPalette(pal);
-    m_combo->setToolTip(plainToolTip(m_combo->currentText()));
+    m_combo->setToolTip(plaintooltip::plainToolTip(m_combo->currentText()));
 }
 
 QString RecordChoiceDropdown::shownText() const { return m_combo->currentText(); }
@@ -167,7 +167,7 @@ void SavingFormDialog::addFooter(const QString &saveLabel)
     m_save = new AppPrimaryButton(saveLabel, [this] { submit(); });
     m_save->setObjectName(u"saveButton"_s);
     m_save->setRingColor(Qt::white);
-    const recordforms::Footer footer = recordforms::footer(m_save);
+    const projects::Footer footer = projects::footer(m_save);
     m_cancel = footer.cancel;
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         m_answer = false;
@@ -189,7 +189,7 @@ QCoro::Task<std::optional<bool>> SavingFormDialog::runSave(std::function<QCoro::
     try {
         co_await request();
     } catch (...) {
-        failure = errorText(std::current_exception());
+        failure = errors::errorText(std::current_exception());
     }
     if (!self)
         co_return std::nullopt;
@@ -215,7 +215,7 @@ QCoro::Task<bool> SavingFormDialog::runToAnswer(SavingFormDialog *form)
     co_return saved;
 }
 
-namespace recordforms {
+namespace projects {
 
 AppTextField *field(const QString &label, int maxLines, std::optional<InputKind> kind)
 {
@@ -296,7 +296,7 @@ QCoro::Task<std::optional<QDate>> pickDay(QWidget *anchor, QDate initial, QDate 
     return CalendarDialog::pick(anchor, initial, first, last);
 }
 
-} // namespace recordforms
+} // namespace projects
 
 // ---- date field ------------------------------------------------------------------------------
 

@@ -144,7 +144,7 @@ private:
     QPushButton *m_cancel = nullptr;
 };
 
-namespace recordforms {
+namespace projects {
 
 // A text field with its label inside as the hint, followed by nothing (callers space the rows).
 AppTextField *field(const QString &label, int maxLines = 1, std::optional<InputKind> kind = {});
@@ -170,4 +170,4 @@ QCoro::Task<std::optional<QDate>> pickDay(QWidget *anchor, QDate initial, QDate 
 // Shows `dialog` modally and waits until it closed or was destroyed.
 QCoro::Task<> runDialog(QDialog *dialog);
 
-} // namespace recordforms
+} // namespace projects

@@ -47,7 +47,7 @@ void RecordListBody::showError(const QString &errorText)
     put(v, State::Error, v->text());
 }
 
-void RecordListBody::showEmpty(const QString &text) { put(recordviews::centredText(text, u"emptyView"_s), State::Empty, text); }
+void RecordListBody::showEmpty(const QString &text) { put(projects::centredText(text, u"emptyView"_s), State::Empty, text); }
 
 void RecordListBody::showData(QWidget *view) { put(view, State::Data, QString()); }
 
@@ -72,7 +72,7 @@ PullToRefresh *RecordListBody::pull() const
     return m_state == State::Data ? qobject_cast<PullToRefresh *>(m_view) : nullptr;
 }
 
-namespace recordviews {
+namespace projects {
 
 QWidget *centredText(const QString &text, const QString &objectName)
 {
@@ -105,4 +105,4 @@ QRectF snapped(const QRectF &r, qreal dpr)
     return QRectF(l, t, rr - l, b - t);
 }
 
-} // namespace recordviews
+} // namespace projects

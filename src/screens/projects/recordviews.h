@@ -100,14 +100,16 @@ private:
     state::Subscription m_sub;
 };
 
-namespace recordviews {
+namespace projects {
+
 // A centred, dimmed, wrapping plain-text label.
 QWidget *centredText(const QString &text, const QString &objectName);
 // The first character of `name` upper-cased, a whole character (a surrogate pair stays whole);
 // "?" for an empty name.
 QString avatarLetter(const QString &name);
 // Text for a tooltip: back-end text shown as written, never read as markup.
-inline QString tip(const QString &text) { return plainToolTip(text); }
+inline QString tip(const QString &text) { return plaintooltip::plainToolTip(text); }
 // Snaps a logical rectangle to device pixels.
 QRectF snapped(const QRectF &rect, qreal dpr);
-} // namespace recordviews
+
+} // namespace projects

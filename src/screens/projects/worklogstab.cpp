@@ -22,7 +22,7 @@ namespace {
 
 const QColor worklogGreen = AppColors::argb(0xFF10B981u);
 
-QString worklogHours(double h) { return projectoverview::hoursText(h); }
+QString worklogHours(double h) { return projects::hoursText(h); }
 
 bool worklogHasNote(const ProjectWorkLog &w) { return w.note && !w.note->isEmpty(); }
 
@@ -81,10 +81,10 @@ void WorkLogDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
     const bool hover = option.state & QStyle::State_MouseOver;
     p->fillRect(row, hover ? AppColors::surfaceHover : AppColors::surface);
     p->setPen(QPen(AppColors::border, 1));
-    p->drawRect(recordviews::snapped(QRectF(row).adjusted(0.5, 0.5, -0.5, -0.5), dpr));
+    p->drawRect(projects::snapped(QRectF(row).adjusted(0.5, 0.5, -0.5, -0.5), dpr));
 
     const QRectF square(row.left() + 12, row.center().y() - 22 + 0.5, 44, 44);
-    p->fillRect(recordviews::snapped(square, dpr), AppColors::withOpacity(AppColors::primary, 0.10));
+    p->fillRect(projects::snapped(square, dpr), AppColors::withOpacity(AppColors::primary, 0.10));
     QFont hf = option.font;
     hf.setPixelSize(12);
     hf.setBold(true);
@@ -155,7 +155,7 @@ std::optional<QString> WorkLogDelegate::toolTipAt(int row, const QRect &rowRect,
     if (deleteRect(rowRect).contains(pos))
         return u"Delete log"_s;
     if (worklogHasNote(*w))
-        return recordviews::tip(*w->note);
+        return projects::tip(*w->note);
     return QString();
 }
 
@@ -211,7 +211,7 @@ WorkLogsTab::WorkLogsTab(std::function<void()> onChanged, QWidget *parent)
             confirmDeleteLog(*w);
     });
     col->addWidget(m_list, 1);
-    m_empty = recordviews::centredText(u"No work logs yet"_s, u"workLogsEmpty"_s);
+    m_empty = projects::centredText(u"No work logs yet"_s, u"workLogsEmpty"_s);
     col->addWidget(m_empty, 1);
 }
 
@@ -259,7 +259,7 @@ void WorkLogsTab::togglePaid(const ProjectWorkLog &log)
         try {
             co_await ApiClient::instance().updateProjectWorklog(projectId, logId, body);
         } catch (...) {
-            failure = errorText(std::current_exception());
+            failure = errors::errorText(std::current_exception());
         }
         if (!failure && self && self->m_onChanged)
             self->m_onChanged();
@@ -314,7 +314,7 @@ QCoro::Task<> WorkLogsTab::runAdd(WorklogDraft draft)
         try {
             co_await ApiClient::instance().addProjectWorklog(projectId, body);
         } catch (...) {
-            failure = errorText(std::current_exception());
+            failure = errors::errorText(std::current_exception());
         }
         if (!self)
             co_return;

@@ -54,7 +54,7 @@ Json quoteDetailNullIfEmpty(const QString &text)
 
 Json quoteDetailNumber(const QString &text)
 {
-    const std::optional<double> v = quoteParseNum(text);
+    const std::optional<double> v = quotes::parseNum(text);
     return v ? Json(*v) : Json(nullptr);
 }
 
@@ -78,7 +78,7 @@ QuoteMetaCard::QuoteMetaCard(const Quote &quote, QWidget *parent) : QWidget(pare
     top->addWidget(new QuoteStatusChip(quote.status, 11, QFont::Bold, QMargins(10, 4, 10, 4), this), 0, Qt::AlignTop);
     column->addLayout(top);
     column->addSpacing(6);
-    auto *tags = new QuoteTagsView(quoteTags(quote), 6, 6, this);
+    auto *tags = new QuoteTagsView(quotes::tags(quote), 6, 6, this);
     m_tags = tags->texts();
     column->addWidget(tags);
     column->addSpacing(11);
@@ -142,7 +142,7 @@ QStringList QuoteMetaCard::rowLabels() const
 
 // ---- numbers ------------------------------------------------------------------------------------
 
-std::optional<double> quoteParseNum(const QString &text)
+std::optional<double> quotes::parseNum(const QString &text)
 {
     QString t = text.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -154,7 +154,7 @@ std::optional<double> quoteParseNum(const QString &text)
     return reading->value;
 }
 
-QString quoteFmtNum(const QuoteAmount &amount) { return amount.exact.toText(); }
+QString quotes::fmtNum(const QuoteAmount &amount) { return amount.exact.toText(); }
 
 // ---- screen -------------------------------------------------------------------------------------
 
@@ -213,7 +213,7 @@ QuoteDetailScreen::QuoteDetailScreen(qint64 id, QWidget *parent) : QWidget(paren
     m_stack->addWidget(buildForm());
     column->addWidget(stackHost, 1);
 
-    connect(m_back, &QToolButton::clicked, this, [] { appRouter().pop(); });
+    connect(m_back, &QToolButton::clicked, this, [] { router::appRouter().pop(); });
     connect(m_reload, &QToolButton::clicked, this, [this] { reload(); });
     startLoad();
 }
@@ -370,7 +370,7 @@ QCoro::Task<> QuoteDetailScreen::runLoad(int generation)
     if (!self || generation != m_generation)
         co_return;
     if (failure) {
-        m_error->setText(QStringLiteral("Error: ") + ::errorText(failure));
+        m_error->setText(QStringLiteral("Error: ") + errors::errorText(failure));
         showState(QStringLiteral("error"));
         co_return;
     }
@@ -398,8 +398,8 @@ void QuoteDetailScreen::hydrate(const Quote &q)
     field(QStringLiteral("Economic Notes"))->setText(text(q.economicNotes));
     field(QStringLiteral("Hosting Details"))->setText(text(q.hostingDetails));
     field(QStringLiteral("Global Discount %"))
-        ->setText(q.globalDiscountPct ? quoteFmtNum(*q.globalDiscountPct) : QString());
-    field(QStringLiteral("Deposit Amount"))->setText(q.depositAmount ? quoteFmtNum(*q.depositAmount) : QString());
+        ->setText(q.globalDiscountPct ? quotes::fmtNum(*q.globalDiscountPct) : QString());
+    field(QStringLiteral("Deposit Amount"))->setText(q.depositAmount ? quotes::fmtNum(*q.depositAmount) : QString());
     dropdown(QStringLiteral("Status"))->setValue(q.status);
     dropdown(QStringLiteral("Type"))->setValue(q.quoteType);
     dropdown(QStringLiteral("Language"))->setValue(q.language);
@@ -463,7 +463,7 @@ QCoro::Task<> QuoteDetailScreen::runSave()
         co_return;
     setSaving(false);
     if (failure) {
-        MessageBar::show(this, QStringLiteral("Error: ") + ::errorText(failure));
+        MessageBar::show(this, QStringLiteral("Error: ") + errors::errorText(failure));
         co_return;
     }
     MessageBar::show(this, QStringLiteral("Quote saved"), 4000);

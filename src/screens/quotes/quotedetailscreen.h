@@ -35,11 +35,15 @@ private:
     QStringList m_tags;
 };
 
+namespace quotes {
+
 // A number field's text as sent: trimmed, "," read as "."; nullopt when empty. Text that is still
 // no number throws FormatError.
-std::optional<double> quoteParseNum(const QString &text);
+std::optional<double> parseNum(const QString &text);
 // A loaded amount as the field shows it: 10 as "10", 12.5 as "12.5".
-QString quoteFmtNum(const QuoteAmount &amount);
+QString fmtNum(const QuoteAmount &amount);
+
+} // namespace quotes
 
 class QuoteDetailScreen : public QWidget {
     Q_OBJECT

@@ -135,7 +135,7 @@ QCoro::Task<> QuoteFormDialog::runSubmit()
         done(QDialog::Accepted);
         co_return;
     }
-    MessageBar::show(this, QStringLiteral("Error: ") + errorText(failure));
+    MessageBar::show(this, QStringLiteral("Error: ") + errors::errorText(failure));
 }
 
 QCoro::Task<std::optional<bool>> QuoteFormDialog::ask(QWidget *anchor)

@@ -83,7 +83,7 @@ QuoteDropdown::QuoteDropdown(const QString &caption, QList<QuoteChoice> choices,
         column->setSpacing(6);
         m_caption->setContentsMargins(2, 0, 0, 0);
         column->addWidget(m_caption);
-        auto *frame = new InputFrame(m_combo, appInputDecoration(), this);
+        auto *frame = new InputFrame(m_combo, inputdecoration::appInputDecoration(), this);
         m_combo->dress(AppColors::white(0.62), AppColors::inputFill);
         column->addWidget(frame);
     } else {
@@ -155,7 +155,7 @@ QuoteValidUntilField::QuoteValidUntilField(QWidget *parent) : QWidget(parent)
     row->addWidget(m_clear);
     m_calendar = new IconView(QStringLiteral("calendar_today"), AppColors::white(0.54), 16, inner);
     row->addWidget(m_calendar);
-    m_box = new InputFrame(inner, appInputDecoration(), this);
+    m_box = new InputFrame(inner, inputdecoration::appInputDecoration(), this);
     m_box->setObjectName(QStringLiteral("validUntilBox"));
     m_box->setCursor(Qt::PointingHandCursor);
     m_box->installEventFilter(this);

@@ -86,7 +86,7 @@ QuotesScreen::QuotesScreen(QWidget *parent) : QWidget(parent)
     m_search->setFont(sf);
     m_search->setStyleSheet(QStringLiteral("color: #ffffff;"));
     auto *icon = new IconView(QStringLiteral("search"), AppColors::white(0.54), 18);
-    InputDecoration deco = appInputDecoration(QStringLiteral("Search quotes…"), icon);
+    InputDecoration deco = inputdecoration::appInputDecoration(QStringLiteral("Search quotes…"), icon);
     deco.hintColor = AppColors::white(0.54);
     deco.hintPixelSize = 14;
     deco.focusBorder = AppColors::primary;
@@ -105,7 +105,7 @@ QuotesScreen::QuotesScreen(QWidget *parent) : QWidget(parent)
     QList<StatusChoice> chipChoices;
     for (const QuotesChip &c : quotesChips())
         chipChoices.append(StatusChoice{c.value, c.label});
-    QScrollArea *chipScroll = statusChipStrip(
+    QScrollArea *chipScroll = statuschoice::statusChipStrip(
         chipChoices, QStringLiteral("quoteChip"), header,
         [this](const QString &value) {
             // A press stores its value, also the chip already chosen.
@@ -126,9 +126,9 @@ QuotesScreen::QuotesScreen(QWidget *parent) : QWidget(parent)
     watchCurrent();
 }
 
-void QuotesScreen::styleChips() { styleStatusChips(m_chips, m_status, AppColors::border); }
+void QuotesScreen::styleChips() { statuschoice::styleStatusChips(m_chips, m_status, AppColors::border); }
 
-QString QuotesScreen::filterKey() const { return quoteListKey(m_status, m_query); }
+QString QuotesScreen::filterKey() const { return quotes::quoteListKey(m_status, m_query); }
 
 QuoteCardList *QuotesScreen::cardList() const { return m_body ? m_body->findChild<QuoteCardList *>() : nullptr; }
 
@@ -236,7 +236,7 @@ void QuotesScreen::openDetail(qint64 id)
 {
     QPointer<QuotesScreen> self(this);
     async::spawn([self, id]() -> QCoro::Task<> {
-        QCoro::Task<QVariant> pushing = appRouter().push(new QuoteDetailScreen(id));
+        QCoro::Task<QVariant> pushing = router::appRouter().push(new QuoteDetailScreen(id));
         co_await std::move(pushing);
         // The key current now: the search or the filter may have changed meanwhile.
         if (self)

@@ -22,7 +22,7 @@ QFont quoteTagFont(const QFont &base)
 
 } // namespace
 
-QList<QuoteTag> quoteTags(const Quote &quote)
+QList<QuoteTag> quotes::tags(const Quote &quote)
 {
     const QColor muted = AppColors::white(0.54);
     QList<QuoteTag> out;
@@ -52,7 +52,7 @@ QStringList QuoteTagsView::texts() const
     return out;
 }
 
-QList<QRect> quoteTagRects(const QList<QuoteTag> &tags, const QFont &font, int width, int hGap, int vGap)
+QList<QRect> quotes::tagRects(const QList<QuoteTag> &tags, const QFont &font, int width, int hGap, int vGap)
 {
     const QFontMetrics fm(font);
     const int h = fm.height() + 4;
@@ -72,14 +72,14 @@ QList<QRect> quoteTagRects(const QList<QuoteTag> &tags, const QFont &font, int w
     return out;
 }
 
-QString quoteTagShown(const QuoteTag &tag, const QFont &font, const QRect &rect)
+QString quotes::tagShown(const QuoteTag &tag, const QFont &font, const QRect &rect)
 {
     return rowlayout::elideLine(tag.text, font, rect.width() - 12);
 }
 
 QList<QRect> QuoteTagsView::layoutFor(int width) const
 {
-    return quoteTagRects(m_tags, quoteTagFont(font()), width, m_hGap, m_vGap);
+    return quotes::tagRects(m_tags, quoteTagFont(font()), width, m_hGap, m_vGap);
 }
 
 int QuoteTagsView::heightForWidth(int width) const
@@ -106,7 +106,7 @@ void QuoteTagsView::paintEvent(QPaintEvent *)
         const QuoteTag &t = m_tags[i];
         p.fillRect(rects[i], AppColors::withOpacity(t.color, 0.10));
         p.setPen(t.color);
-        p.drawText(rects[i], Qt::AlignCenter | Qt::TextSingleLine, quoteTagShown(t, f, rects[i]));
+        p.drawText(rects[i], Qt::AlignCenter | Qt::TextSingleLine, quotes::tagShown(t, f, rects[i]));
     }
 }
 
@@ -239,7 +239,7 @@ QString QuoteCardList::clientText(const Quote &q)
 QStringList QuoteCardList::texts(const Quote &q)
 {
     QStringList out{q.title, quotes::statusLabel(q.status)};
-    for (const QuoteTag &t : quoteTags(q))
+    for (const QuoteTag &t : quotes::tags(q))
         out << t.text;
     if (quoteCardHasClient(q))
         out << clientText(q);
@@ -272,16 +272,16 @@ QuoteCardLayout QuoteCardList::layoutIn(const Quote &q, const QRect &card)
     l.chipText = rowlayout::elideLine(l.chipText, chipFont, l.chip.width() - 16);
     int y = inner.top() + rowH + 4;
 
-    l.tags = quoteTags(q);
+    l.tags = quotes::tags(q);
     const QFont tagFont = quoteCardTagFont();
-    l.tagRects = quoteTagRects(l.tags, tagFont, inner.width(), 8, 8);
+    l.tagRects = quotes::tagRects(l.tags, tagFont, inner.width(), 8, 8);
     int tagsBottom = y;
     for (QRect &r : l.tagRects) {
         r.translate(inner.left(), y);
         tagsBottom = std::max(tagsBottom, r.bottom() + 1);
     }
     for (qsizetype i = 0; i < l.tags.size(); ++i)
-        l.tagTexts << quoteTagShown(l.tags[i], tagFont, l.tagRects[i]);
+        l.tagTexts << quotes::tagShown(l.tags[i], tagFont, l.tagRects[i]);
     y = tagsBottom;
 
     if (quoteCardHasClient(q)) {
@@ -307,7 +307,7 @@ int QuoteCardList::cardHeight(const Quote &q, int width)
     const int rowH = std::max({quoteCardLineHeight(quoteCardTitleFont()), quoteCardLineHeight(quoteCardChipFont()) + 6,
                                quoteCardBin});
     int h = padding + rowH + 4;
-    const QList<QRect> tags = quoteTagRects(quoteTags(q), quoteCardTagFont(), inner, 8, 8);
+    const QList<QRect> tags = quotes::tagRects(quotes::tags(q), quoteCardTagFont(), inner, 8, 8);
     if (!tags.isEmpty())
         h += tags.last().bottom() + 1;
     if (quoteCardHasClient(q))

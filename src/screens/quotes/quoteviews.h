@@ -12,15 +12,19 @@ struct QuoteTag {
     QColor color;
 };
 
+namespace quotes {
+
 // "#" and the number when present, the kind's label, the language, and "v" and the version above 1
 // (in the accent colour).
-QList<QuoteTag> quoteTags(const Quote &quote);
+QList<QuoteTag> tags(const Quote &quote);
 
 // Where tags lie in rows that wrap to `width`, `hGap` and `vGap` pixels apart, in `font`; a tag
 // wider than the width is cut to it.
-QList<QRect> quoteTagRects(const QList<QuoteTag> &tags, const QFont &font, int width, int hGap, int vGap);
+QList<QRect> tagRects(const QList<QuoteTag> &tags, const QFont &font, int width, int hGap, int vGap);
 // A tag's text as painted in its rectangle: whole, or cut with "…".
-QString quoteTagShown(const QuoteTag &tag, const QFont &font, const QRect &rect);
+QString tagShown(const QuoteTag &tag, const QFont &font, const QRect &rect);
+
+} // namespace quotes
 
 // Tags in rows that wrap to the width: 10-pixel medium text on its colour at 10 %, padded 6 by 2,
 // `gap` pixels apart both ways.

@@ -105,7 +105,7 @@ SecurityAuditDetailScreen::SecurityAuditDetailScreen(qint64 auditId, const QStri
     m_stack->setCurrentWidget(m_loading);
     column->addWidget(body, 1);
 
-    connect(m_back, &QToolButton::clicked, this, [] { appRouter().pop(); });
+    connect(m_back, &QToolButton::clicked, this, [] { router::appRouter().pop(); });
     connect(m_copy, &QToolButton::clicked, this, &SecurityAuditDetailScreen::copyAuditData);
     m_sub = Services::instance().container().watch(securityAuditDetailProvider(auditId), this,
                                                    [this](const state::AsyncValue<SecurityAudit> &v) { render(v); });
@@ -154,11 +154,11 @@ void SecurityAuditDetailScreen::build(const SecurityAudit &audit)
     addText(QStringLiteral("Client"), audit.clientName);
     addText(QStringLiteral("Client Email"), audit.clientEmail);
     if (audit.auditDate)
-        add(QStringLiteral("Audit Date"), securityAuditFmtDate(audit.auditDate));
+        add(QStringLiteral("Audit Date"), securityaudits::fmtDate(audit.auditDate));
     addText(QStringLiteral("Tenant"), audit.tenantName);
     addText(QStringLiteral("Created By"), audit.createdByName);
     if (audit.createdAt)
-        add(QStringLiteral("Created"), securityAuditFmtDate(audit.createdAt));
+        add(QStringLiteral("Created"), securityaudits::fmtDate(audit.createdAt));
     addText(QStringLiteral("Signature"), audit.signatureName);
     addText(QStringLiteral("Signature Role"), audit.signatureRole);
 

@@ -53,7 +53,7 @@ QRectF auditCardSnapped(const QRectF &r, qreal dpr)
 
 } // namespace
 
-QString securityAuditFmtDate(const std::optional<QDateTime> &dateTime)
+QString securityaudits::fmtDate(const std::optional<QDateTime> &dateTime)
 {
     if (!dateTime || !dateTime->isValid())
         return {};
@@ -100,7 +100,7 @@ QStringList AuditCardModel::subtitleLines(const SecurityAudit &audit)
     if (audit.clientName && !audit.clientName->isEmpty())
         lines << *audit.clientName;
     if (audit.auditDate)
-        lines << securityAuditFmtDate(audit.auditDate);
+        lines << securityaudits::fmtDate(audit.auditDate);
     return lines;
 }
 
@@ -183,7 +183,7 @@ AuditCardList::AuditCardList(QWidget *parent) : QListView(parent), m_model(new A
     setObjectName(QStringLiteral("auditCardList"));
     setModel(m_model);
     setItemDelegate(new AuditCardDelegate(this));
-    dressCardList(this);
+    recordcardlist::dressCardList(this);
     // Every card is measured to lay the list out: a long list is measured a slice at a time
     // between the window's other work.
     setUniformItemSizes(false);
@@ -248,7 +248,7 @@ bool AuditCardList::viewportEvent(QEvent *event)
         const std::optional<SecurityAudit> audit = onCard ? m_model->audits().tryRead(index.row()) : std::nullopt;
         const QString title = audit ? audit->title : QString();
         if (!title.isEmpty()) {
-            QToolTip::showText(help->globalPos(), plainToolTip(rowlayout::cut(title)), viewport(), cardRect(index.row()));
+            QToolTip::showText(help->globalPos(), plaintooltip::plainToolTip(rowlayout::cut(title)), viewport(), cardRect(index.row()));
         } else {
             QToolTip::hideText();
         }
@@ -277,7 +277,7 @@ SecurityAuditsScreen::SecurityAuditsScreen(QWidget *parent) : QWidget(parent), m
     searchFont.setPixelSize(14);
     m_search->setFont(searchFont);
     m_search->setStyleSheet(QStringLiteral("color: #ffffff;"));
-    InputDecoration look = appInputDecoration(QStringLiteral("Search audits\u2026"),
+    InputDecoration look = inputdecoration::appInputDecoration(QStringLiteral("Search audits\u2026"),
                                               new IconView(QStringLiteral("search"), AppColors::white(0.54), 18));
     look.hintColor = AppColors::white(0.54);
     look.hintPixelSize = 14;
@@ -385,7 +385,7 @@ void SecurityAuditsScreen::openDetail(int row)
         return;
     auto *detail = new SecurityAuditDetailScreen(audit->id, audit->title);
     async::spawn([detail]() -> QCoro::Task<> {
-        QCoro::Task<QVariant> pushing = appRouter().push(detail);
+        QCoro::Task<QVariant> pushing = router::appRouter().push(detail);
         co_await std::move(pushing);
     });
 }

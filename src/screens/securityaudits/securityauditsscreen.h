@@ -20,9 +20,13 @@ class QLineEdit;
 class QStackedLayout;
 class TenantFilter;
 
+namespace securityaudits {
+
 // The date text of the audits: the local day, the month's abbreviation and the year ("5 Mar 2025");
 // "" for none.
-QString securityAuditFmtDate(const std::optional<QDateTime> &dateTime);
+QString fmtDate(const std::optional<QDateTime> &dateTime);
+
+} // namespace securityaudits
 
 class AuditCardModel : public QAbstractListModel {
     Q_OBJECT

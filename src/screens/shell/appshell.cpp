@@ -55,13 +55,13 @@ AppShell::AppShell(QWidget *parent)
 
     // The session and the appearance settings; each change rebuilds the frames.
     m_container.watch(authProvider, this, [this](const state::AsyncValue<AuthState> &value) {
-        const AuthState auth = currentAuth(value);
+        const AuthState auth = auth::currentAuth(value);
         m_model.isAdmin = auth.isAdmin();
         m_model.user = auth.user;
         rebuild();
     });
     m_container.watch(themeSettingsProvider, this, [this](const state::AsyncValue<ThemeSettings> &value) {
-        m_model.companyName = themeTitle(value);
+        m_model.companyName = theme::themeTitle(value);
         rebuild();
     });
 
@@ -133,7 +133,7 @@ void AppShell::paintEvent(QPaintEvent *)
     p.fillRect(rect(), AppColors::background);
 }
 
-void AppShell::navigate(const QString &path) { appRouter().go(Location(path)); }
+void AppShell::navigate(const QString &path) { router::appRouter().go(Location(path)); }
 
 void AppShell::signOut(QPointer<QObject> guard)
 {
@@ -143,7 +143,7 @@ void AppShell::signOut(QPointer<QObject> guard)
             co_await container->notifier(authProvider).logout();
             if (!guard)
                 co_return;
-            appRouter().go(Location(QStringLiteral("/login")));
+            router::appRouter().go(Location(QStringLiteral("/login")));
         },
-        [](std::exception_ptr error) { qWarning().noquote() << "Sign-out failed:" << errorText(error); });
+        [](std::exception_ptr error) { qWarning().noquote() << "Sign-out failed:" << errors::errorText(error); });
 }

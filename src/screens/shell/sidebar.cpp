@@ -236,7 +236,7 @@ UserFooter::UserFooter(QWidget *parent)
 void UserFooter::setUser(const std::optional<User> &user)
 {
     UserRow::setUser(user);
-    avatar()->setToolTip(m_collapsed ? plainToolTip(displayName()) : QString());
+    avatar()->setToolTip(m_collapsed ? plaintooltip::plainToolTip(displayName()) : QString());
 }
 
 void UserFooter::setCollapsed(bool collapsed)
@@ -246,7 +246,7 @@ void UserFooter::setCollapsed(bool collapsed)
     signOutButton()->setVisible(!collapsed);
     row()->setAlignment(avatar(), collapsed ? Qt::AlignCenter : Qt::AlignVCenter);
     row()->setContentsMargins(collapsed ? 0 : 12, 12, collapsed ? 0 : 8, 12);
-    avatar()->setToolTip(collapsed ? plainToolTip(displayName()) : QString());
+    avatar()->setToolTip(collapsed ? plaintooltip::plainToolTip(displayName()) : QString());
 }
 
 void UserFooter::paintEvent(QPaintEvent *)

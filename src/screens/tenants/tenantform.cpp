@@ -111,7 +111,7 @@ void TenantColorField::pick()
     const std::optional<QColor> named = tenants::tryHexColor(text());
     const QColor start = named ? *named : AppColors::primary;
     QPointer<TenantColorField> self(this);
-    pickColor(this, start, [self](const QColor &c) {
+    ColorPickerDialog::pick(this, start, [self](const QColor &c) {
         if (self)
             self->setText(tenants::colorToHex(c));
     });

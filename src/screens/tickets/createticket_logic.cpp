@@ -2,7 +2,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace createticket {
+namespace tickets {
 
 UserList candidates(const UserList &users, std::optional<qint64> tenantId)
 {
@@ -60,4 +60,4 @@ QString failureMessage(const QString &errorText)
     return errorText.left(at) + errorText.mid(at + marker.size());
 }
 
-} // namespace createticket
+} // namespace tickets

@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-namespace createticket {
+namespace tickets {
 
 // The users offered by both user pickers, in the list's order: those of the chosen tenant
 // (an absent tenant matches users without one) and every staff user.
@@ -28,4 +28,4 @@ QString rowTitle(const User &user);
 // removed, wherever it stands.
 QString failureMessage(const QString &errorText);
 
-} // namespace createticket
+} // namespace tickets

@@ -17,7 +17,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace createticket {
+namespace tickets {
 
 // One user of the picker: the title, the e-mail below it and, for the chosen user, a check mark.
 class UserRow : public QWidget {
@@ -37,7 +37,7 @@ public:
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         // Names and addresses longer than the dialog end with "…".
-        auto *title = new ticketsscreen::ElidedLabel(rowTitle(user), this);
+        auto *title = new tickets::ElidedLabel(rowTitle(user), this);
         title->setObjectName(u"userRowTitle"_s);
         title->setTextFormat(Qt::PlainText);
         QFont tf;
@@ -45,7 +45,7 @@ public:
         tf.setWeight(QFont::Medium);
         title->setFont(tf);
         title->setStyleSheet(u"color: #ffffff; background: transparent;"_s);
-        auto *email = new ticketsscreen::ElidedLabel(user.email, this);
+        auto *email = new tickets::ElidedLabel(user.email, this);
         email->setObjectName(u"userRowEmail"_s);
         email->setTextFormat(Qt::PlainText);
         QFont ef;
@@ -121,7 +121,7 @@ UserSearchDialog::UserSearchDialog(const QString &title, UserList users, std::op
     m_search->setFont(f);
     m_search->setStyleSheet(u"color: #ffffff;"_s);
     auto *frame = new InputFrame(
-        m_search, appInputDecoration(u"Search by name or email"_s, new IconView(u"search"_s, AppColors::white(0.5), 20)));
+        m_search, inputdecoration::appInputDecoration(u"Search by name or email"_s, new IconView(u"search"_s, AppColors::white(0.5), 20)));
     addFixed(frame);
     connect(m_search, &QLineEdit::textChanged, this, &UserSearchDialog::setQuery);
     m_search->installEventFilter(this);
@@ -265,6 +265,6 @@ void UserSearchDialog::setQuery(const QString &query)
         fitToContent();
 }
 
-} // namespace createticket
+} // namespace tickets
 
 #include "createticket_usersearch.moc"

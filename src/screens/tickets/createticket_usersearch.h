@@ -9,7 +9,7 @@
 
 class QLineEdit;
 
-namespace createticket {
+namespace tickets {
 
 class UserRow;
 
@@ -55,4 +55,4 @@ private:
     QWidget *m_empty;
 };
 
-} // namespace createticket
+} // namespace tickets

@@ -22,7 +22,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace createticket {
+namespace tickets {
 
 QColor redAccent() { return AppColors::argb(0xFFFF5252u); }
 
@@ -193,4 +193,4 @@ void AssignToMeCheckbox::mouseReleaseEvent(QMouseEvent *e)
     QWidget::mouseReleaseEvent(e);
 }
 
-} // namespace createticket
+} // namespace tickets

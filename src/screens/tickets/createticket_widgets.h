@@ -20,7 +20,7 @@ class QVBoxLayout;
 class QVariantAnimation;
 class InputFrame;
 
-namespace createticket {
+namespace tickets {
 
 // The red of error texts.
 QColor redAccent();
@@ -93,4 +93,4 @@ private:
     CheckSquare *m_box;
 };
 
-} // namespace createticket
+} // namespace tickets

@@ -44,7 +44,7 @@ CreateTicketDialog::CreateTicketDialog(bool isAdmin, QWidget *parent)
     setHeading(u"New Ticket"_s);
 
     // The session as it stands now; later changes of it do not reach an open dialog.
-    m_me = currentAuth(m_container).user;
+    m_me = auth::currentAuth(m_container).user;
     m_openedById = m_me ? std::optional<qint64>(m_me->id) : std::nullopt;
 
     QVBoxLayout *column = content();
@@ -81,7 +81,7 @@ CreateTicketDialog::CreateTicketDialog(bool isAdmin, QWidget *parent)
     else
         addField(column, u"Priority"_s, m_prioritySegment);
 
-    m_errorLabel = createticket::makeErrorLabel(QString());
+    m_errorLabel = tickets::makeErrorLabel(QString());
     m_errorLabel->setObjectName(u"formError"_s);
     m_errorLabel->hide();
     column->addWidget(m_errorLabel);
@@ -120,7 +120,7 @@ void CreateTicketDialog::buildStaffBlock(QVBoxLayout *column)
     m_usersLoading = new ThinProgressBar;
     m_usersLoading->setObjectName(u"usersLoading"_s);
     column->addWidget(m_usersLoading);
-    m_usersError = createticket::makeErrorLabel(u"Failed to load users"_s);
+    m_usersError = tickets::makeErrorLabel(u"Failed to load users"_s);
     m_usersError->setObjectName(u"usersError"_s);
     column->addWidget(m_usersError);
 
@@ -130,25 +130,25 @@ void CreateTicketDialog::buildStaffBlock(QVBoxLayout *column)
     block->setContentsMargins(0, 0, 0, 0);
     block->setSpacing(0);
 
-    m_openerBox = new createticket::PickerBox;
+    m_openerBox = new tickets::PickerBox;
     m_openerBox->setObjectName(u"openerPicker"_s);
     addField(block, u"Opened By *"_s, m_openerBox);
     addField(block, u"Priority"_s, m_prioritySegment, 12);
 
-    m_assignToMeBox = new createticket::AssignToMeCheckbox;
+    m_assignToMeBox = new tickets::AssignToMeCheckbox;
     m_assignToMeBox->setObjectName(u"assignToMe"_s);
-    connect(m_assignToMeBox, &createticket::AssignToMeCheckbox::changed, this, &CreateTicketDialog::toggleAssignToMe);
+    connect(m_assignToMeBox, &tickets::AssignToMeCheckbox::changed, this, &CreateTicketDialog::toggleAssignToMe);
     block->addWidget(m_assignToMeBox);
     block->addSpacing(12);
 
-    m_assigneeBox = new createticket::PickerBox;
+    m_assigneeBox = new tickets::PickerBox;
     m_assigneeBox->setObjectName(u"assigneePicker"_s);
     addField(block, u"Assignee *"_s, m_assigneeBox);
     column->addWidget(m_usersBlock);
 
-    connect(m_openerBox, &createticket::PickerBox::tapped, this,
+    connect(m_openerBox, &tickets::PickerBox::tapped, this,
             [this] { offerUsers(u"Opened by"_s, &CreateTicketDialog::m_openedById); });
-    connect(m_assigneeBox, &createticket::PickerBox::tapped, this,
+    connect(m_assigneeBox, &tickets::PickerBox::tapped, this,
             [this] { offerUsers(u"Assignee"_s, &CreateTicketDialog::m_assigneeId); });
 }
 
@@ -183,10 +183,10 @@ void CreateTicketDialog::render()
         m_usersBlock->setVisible(m_users.hasData());
         if (m_users.hasData()) {
             const UserList &users = m_users.value();
-            m_openerBox->set(createticket::labelFor(m_openedById, users, openerPlaceholder), m_openedById.has_value(),
+            m_openerBox->set(tickets::labelFor(m_openedById, users, openerPlaceholder), m_openedById.has_value(),
                              m_tenantId.has_value());
             const std::optional<qint64> assignee = effectiveAssignee();
-            m_assigneeBox->set(createticket::labelFor(assignee, users, assigneePlaceholder), assignee.has_value(),
+            m_assigneeBox->set(tickets::labelFor(assignee, users, assigneePlaceholder), assignee.has_value(),
                                m_tenantId.has_value() && !m_assignToMe);
             m_assignToMeBox->setValue(m_assignToMe);
         }
@@ -302,7 +302,7 @@ QCoro::Task<> CreateTicketDialog::runSubmit()
         done(QDialog::Accepted);
         co_return;
     }
-    m_error = createticket::failureMessage(errorText(failure));
+    m_error = tickets::failureMessage(errors::errorText(failure));
     m_submitting = false;
     render();
 }
@@ -312,7 +312,7 @@ void CreateTicketDialog::offerUsers(const QString &title, UserChoice choice)
     const UserList *users = m_users.valueOrNull();
     if (!users)
         return;
-    UserList offered = createticket::candidates(*users, m_tenantId);
+    UserList offered = tickets::candidates(*users, m_tenantId);
     const std::optional<qint64> current = this->*choice;
     QPointer<CreateTicketDialog> self(this);
     async::spawn([self, title, offered, current, choice]() -> QCoro::Task<> {
@@ -329,7 +329,7 @@ QCoro::Task<> CreateTicketDialog::pickUser(QString title, UserList offered, std:
 {
     QPointer<CreateTicketDialog> self(this);
     QCoro::Task<std::optional<qint64>> picking =
-        createticket::UserSearchDialog::pick(this, title, std::move(offered), current);
+        tickets::UserSearchDialog::pick(this, title, std::move(offered), current);
     const std::optional<qint64> picked = co_await std::move(picking);
     if (!self || !picked)
         co_return;

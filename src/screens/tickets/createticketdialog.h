@@ -90,9 +90,9 @@ private:
     ThinProgressBar *m_usersLoading = nullptr;
     QLabel *m_usersError = nullptr;
     QWidget *m_usersBlock = nullptr;
-    createticket::PickerBox *m_openerBox = nullptr;
-    createticket::PickerBox *m_assigneeBox = nullptr;
-    createticket::AssignToMeCheckbox *m_assignToMeBox = nullptr;
+    tickets::PickerBox *m_openerBox = nullptr;
+    tickets::PickerBox *m_assigneeBox = nullptr;
+    tickets::AssignToMeCheckbox *m_assignToMeBox = nullptr;
     QLabel *m_errorLabel = nullptr;
     QPushButton *m_cancel = nullptr;
     AppPrimaryButton *m_create = nullptr;

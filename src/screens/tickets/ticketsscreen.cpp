@@ -16,16 +16,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using ticketsscreen::ContentSwitcher;
-using ticketsscreen::EmptyView;
-using ticketsscreen::ErrorView;
-using ticketsscreen::FilterCallbacks;
-using ticketsscreen::FilterChoices;
-using ticketsscreen::FiltersCard;
-using ticketsscreen::SkeletonTicketList;
-using ticketsscreen::TableSkeleton;
-using ticketsscreen::TenantLabels;
-using ticketsscreen::TicketTable;
+using tickets::ContentSwitcher;
+using tickets::EmptyView;
+using tickets::ErrorView;
+using tickets::FilterCallbacks;
+using tickets::FilterChoices;
+using tickets::FiltersCard;
+using tickets::SkeletonTicketList;
+using tickets::TableSkeleton;
+using tickets::TenantLabels;
+using tickets::TicketTable;
 
 QString TicketsScreen::titleFor(const QString &scope)
 {
@@ -99,7 +99,7 @@ TicketsScreen::TicketsScreen(QString scope, QWidget *parent) : QWidget(parent), 
 
     state::Container &c = Services::instance().container();
     c.watch(authProvider, this, [this](const state::AsyncValue<AuthState> &v) {
-        const bool staff = v.hasData() && currentAuth(v).isAdmin();
+        const bool staff = v.hasData() && auth::currentAuth(v).isAdmin();
         if (staff == m_staff)
             return;
         m_staff = staff;
@@ -121,7 +121,7 @@ TicketFilter TicketsScreen::filter() const { return TicketFilter{m_scope, m_stat
 
 QWidget *TicketsScreen::content() const { return m_content->view(); }
 
-ticketsscreen::FilterBar *TicketsScreen::filterBar() const { return m_filters ? m_filters->bar() : nullptr; }
+tickets::FilterBar *TicketsScreen::filterBar() const { return m_filters ? m_filters->bar() : nullptr; }
 
 void TicketsScreen::setStatus(const QString &status)
 {
@@ -298,7 +298,7 @@ void TicketsScreen::renderContent()
     if (identity == m_identity && shown) {
         if (auto *table = dynamic_cast<TicketTable *>(shown); table && m_tickets.hasData())
             table->setTickets(m_tickets.value(), filter(), m_staff, labels);
-        else if (auto *cards = dynamic_cast<ticketsscreen::TicketList *>(shown); cards && m_tickets.hasData())
+        else if (auto *cards = dynamic_cast<tickets::TicketList *>(shown); cards && m_tickets.hasData())
             cards->setTickets(m_tickets.value());
         else if (auto *error = dynamic_cast<ErrorView *>(shown); error && m_tickets.hasError())
             error->setMessage(m_tickets.errorText());
@@ -325,7 +325,7 @@ void TicketsScreen::renderContent()
         view = table;
     }
     else
-        view = new ticketsscreen::TicketList(m_tickets.value());
+        view = new tickets::TicketList(m_tickets.value());
     m_identity = identity;
     m_content->setView(view);
 }

@@ -14,11 +14,11 @@ class PageHeader;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
-namespace ticketsscreen {
+namespace tickets {
 class ContentSwitcher;
 class FilterBar;
 class FiltersCard;
-} // namespace ticketsscreen
+} // namespace tickets
 
 class TicketsScreen : public QWidget {
     Q_OBJECT
@@ -50,8 +50,8 @@ public:
     // "table:<n>" or "cards:<n>".
     QString contentIdentity() const { return m_identity; }
     QWidget *content() const;
-    ticketsscreen::FiltersCard *filtersCard() const { return m_filters; }
-    ticketsscreen::FilterBar *filterBar() const;
+    tickets::FiltersCard *filtersCard() const { return m_filters; }
+    tickets::FilterBar *filterBar() const;
 
     // The refresh icon: reloads the list of the current filter.
     void refresh();
@@ -90,7 +90,7 @@ private:
     PageHeader *m_header;
     QPushButton *m_newButton;
     QVBoxLayout *m_body;
-    ticketsscreen::FiltersCard *m_filters = nullptr;
-    ticketsscreen::ContentSwitcher *m_content;
+    tickets::FiltersCard *m_filters = nullptr;
+    tickets::ContentSwitcher *m_content;
     QPushButton *m_fab;
 };

@@ -3,7 +3,7 @@
 class QString;
 class QWidget;
 
-namespace ticketsscreen {
+namespace tickets {
 
 // The padding of the ticket column's texts.
 constexpr int ticketPadLeft = 16;
@@ -12,4 +12,4 @@ constexpr int ticketPadRight = 12;
 // A fixed-width column holding `content` at its left, centred vertically.
 QWidget *tableColumn(int width, QWidget *content, QWidget *parent, const QString &name = {});
 
-} // namespace ticketsscreen
+} // namespace tickets

@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace ticketsscreen {
+namespace tickets {
 
 TableSkeleton::TableSkeleton(QWidget *parent) : QWidget(parent)
 {
@@ -54,4 +54,4 @@ void TableSkeleton::paintEvent(QPaintEvent *)
     p.drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
-} // namespace ticketsscreen
+} // namespace tickets

@@ -28,7 +28,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-namespace ticketsscreen {
+namespace tickets {
 
 namespace {
 
@@ -60,7 +60,7 @@ QLabel *rowLabel(const QColor &color, int px, QWidget *parent)
     QFont f = label->font();
     f.setPixelSize(px);
     label->setFont(f);
-    setTextColor(label, color);
+    styledlabel::setTextColor(label, color);
     return label;
 }
 
@@ -395,7 +395,7 @@ TicketRow::TicketRow(const Ticket &ticket, const TicketFilter &filter, bool show
     tf.setPixelSize(14);
     tf.setWeight(QFont::Medium);
     m_title->setFont(tf);
-    setTextColor(m_title, Qt::white);
+    styledlabel::setTextColor(m_title, Qt::white);
     stack->addWidget(m_title);
 
     auto *meta = new TicketMetaLineLayout(4);
@@ -412,7 +412,7 @@ TicketRow::TicketRow(const Ticket &ticket, const TicketFilter &filter, bool show
         QFont f = l->font();
         f.setPixelSize(12);
         l->setFont(f);
-        setTextColor(l, dim);
+        styledlabel::setTextColor(l, dim);
     }
     // In the order of TicketMetaLineLayout's parts.
     meta->addWidget(m_number);
@@ -482,8 +482,8 @@ void TicketRow::fill(const TenantLabels &labels)
         const QString text = known ? labels.value(*m_ticket.tenantId) : QStringLiteral("-");
         m_tenantText = text;
         m_tenant->setText(rowlayout::elideLine(text, m_tenant->font(), m_widths.tenant - 12));
-        m_tenant->setToolTip(known ? plainToolTip(rowlayout::cut(text, 2000)) : QString());
-        setTextColor(m_tenant, known ? AppColors::white(0.8) : AppColors::white(0.3));
+        m_tenant->setToolTip(known ? plaintooltip::plainToolTip(rowlayout::cut(text, 2000)) : QString());
+        styledlabel::setTextColor(m_tenant, known ? AppColors::white(0.8) : AppColors::white(0.3));
     }
 }
 
@@ -542,7 +542,7 @@ TableHeader::TableHeader(bool showTenant, QWidget *parent) : QWidget(parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     auto h = [this](const QString &text) {
-        QLabel *l = styledLabel(text, AppColors::white(0.5), 11, std::nullopt, nullptr);
+        QLabel *l = styledlabel::styledLabel(text, AppColors::white(0.5), 11, std::nullopt, nullptr);
         QFont f = l->font();
         f.setWeight(QFont::DemiBold);
         f.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
@@ -849,4 +849,4 @@ void TicketTable::setTickets(const ::TicketList &tickets, const TicketFilter &fi
         m_keys->rowsChanged();
 }
 
-} // namespace ticketsscreen
+} // namespace tickets

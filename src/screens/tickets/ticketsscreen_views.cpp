@@ -25,7 +25,7 @@
 #include <QVariantAnimation>
 #include <cmath>
 
-namespace ticketsscreen {
+namespace tickets {
 
 namespace {
 
@@ -131,7 +131,7 @@ private:
 void openTicket(qint64 id)
 {
     const Location location(QStringLiteral("/tickets/%1").arg(id));
-    async::spawn([location]() -> QCoro::Task<> { co_await appRouter().push(location); });
+    async::spawn([location]() -> QCoro::Task<> { co_await router::appRouter().push(location); });
 }
 
 // ---- ElidedLabel ---------------------------------------------------------------------------
@@ -390,7 +390,7 @@ FiltersCard::FiltersCard(bool wide, FilterCallbacks callbacks, QWidget *parent) 
         auto *caption = new QHBoxLayout();
         caption->setSpacing(6);
         caption->addWidget(new IconView(QStringLiteral("filter_list"), AppColors::white(0.5), 14, this));
-        QLabel *text = styledLabel(QStringLiteral("FILTERS"), AppColors::white(0.5), 11, QFont::DemiBold, this);
+        QLabel *text = styledlabel::styledLabel(QStringLiteral("FILTERS"), AppColors::white(0.5), 11, QFont::DemiBold, this);
         QFont f = text->font();
         f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
         text->setFont(f);
@@ -527,11 +527,11 @@ EmptyView::EmptyView(QWidget *parent) : QWidget(parent)
     boxLayout->addWidget(new IconView(QStringLiteral("inbox"), AppColors::white(0.38), 28, box), 0, Qt::AlignCenter);
     column->addWidget(box, 0, Qt::AlignHCenter);
     column->addSpacing(14);
-    QLabel *title = styledLabel(QStringLiteral("No tickets found"), Qt::white, 15, QFont::DemiBold, this);
+    QLabel *title = styledlabel::styledLabel(QStringLiteral("No tickets found"), Qt::white, 15, QFont::DemiBold, this);
     title->setObjectName(QStringLiteral("emptyTitle"));
     column->addWidget(title, 0, Qt::AlignHCenter);
     column->addSpacing(4);
-    QLabel *hint = styledLabel(QStringLiteral("Create a new ticket to get started"), AppColors::white(0.54), 13,
+    QLabel *hint = styledlabel::styledLabel(QStringLiteral("Create a new ticket to get started"), AppColors::white(0.54), 13,
                              QFont::Normal, this);
     hint->setObjectName(QStringLiteral("emptyHint"));
     column->addWidget(hint, 0, Qt::AlignHCenter);
@@ -547,7 +547,7 @@ ErrorView::ErrorView(const QString &message, QWidget *parent) : QWidget(parent)
     column->addStretch(1);
     column->addWidget(new IconView(QStringLiteral("error_outline"), red, 40, this), 0, Qt::AlignHCenter);
     column->addSpacing(12);
-    m_message = styledLabel(message, red, 14, QFont::Normal, this);
+    m_message = styledlabel::styledLabel(message, red, 14, QFont::Normal, this);
     m_message->setObjectName(QStringLiteral("errorMessage"));
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignCenter);
@@ -559,4 +559,4 @@ ErrorView::ErrorView(const QString &message, QWidget *parent) : QWidget(parent)
 void ErrorView::setMessage(const QString &message) { m_message->setText(message); }
 QString ErrorView::message() const { return m_message->text(); }
 
-} // namespace ticketsscreen
+} // namespace tickets

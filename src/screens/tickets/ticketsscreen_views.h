@@ -21,7 +21,7 @@ class QTimer;
 class TenantFilter;
 class TicketCardList;
 
-namespace ticketsscreen {
+namespace tickets {
 
 using TenantLabels = QHash<qint64, QString>;
 
@@ -451,4 +451,4 @@ private:
     QLabel *m_message;
 };
 
-} // namespace ticketsscreen
+} // namespace tickets

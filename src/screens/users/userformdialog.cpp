@@ -23,7 +23,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace userform {
+namespace users {
 
 std::optional<QString> check(const UserFormInput &input, bool isEdit)
 {
@@ -55,7 +55,7 @@ QString shownError(const QString &errorText)
     return text;
 }
 
-} // namespace userform
+} // namespace users
 
 namespace {
 
@@ -88,7 +88,7 @@ UserFormDialog::UserFormDialog(std::optional<User> user, QWidget *parent)
     column->setContentsMargins(28, 28, 28, 28);
     column->setSpacing(0);
 
-    QLabel *title = styledLabel(isEdit() ? u"Edit User"_s : u"New User"_s, Qt::white, 18, QFont::Bold, host);
+    QLabel *title = styledlabel::styledLabel(isEdit() ? u"Edit User"_s : u"New User"_s, Qt::white, 18, QFont::Bold, host);
     title->setObjectName(u"formTitle"_s);
     column->addWidget(title);
     column->addSpacing(20);
@@ -136,7 +136,7 @@ UserFormDialog::UserFormDialog(std::optional<User> user, QWidget *parent)
     slotLayout->setContentsMargins(0, 0, 0, 0);
     userFormAdd(column, userFormLabel(u"Tenant"_s, host), m_tenantSlot);
 
-    m_errorLabel = styledLabel(QString(), AppColors::redAccent(), 13, std::nullopt, host);
+    m_errorLabel = styledlabel::styledLabel(QString(), AppColors::redAccent(), 13, std::nullopt, host);
     m_errorLabel->setObjectName(u"formError"_s);
     m_errorLabel->setWordWrap(true);
     m_errorLabel->hide();
@@ -215,10 +215,10 @@ void UserFormDialog::showTenants(const state::AsyncValue<TenantOptionList> &valu
             m_tenantId = id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
         });
         m_tenantBox = combo;
-        auto *frame = new InputFrame(combo, appInputDecoration(), m_tenantSlot);
+        auto *frame = new InputFrame(combo, inputdecoration::appInputDecoration(), m_tenantSlot);
         slotLayout->addWidget(frame);
     } else if (value.hasError()) {
-        m_tenantError = styledLabel(u"Failed to load tenants"_s, AppColors::redAccent(), 12, std::nullopt, m_tenantSlot);
+        m_tenantError = styledlabel::styledLabel(u"Failed to load tenants"_s, AppColors::redAccent(), 12, std::nullopt, m_tenantSlot);
         m_tenantError->setObjectName(u"tenantError"_s);
         slotLayout->addWidget(m_tenantError);
     } else {
@@ -265,7 +265,7 @@ QCoro::Task<> UserFormDialog::runSubmit(QPointer<UserFormDialog> self)
     const UserFormInput in = self->input();
     const std::optional<User> user = self->m_user;
     try {
-        if (const auto failure = userform::check(in, user.has_value()))
+        if (const auto failure = users::check(in, user.has_value()))
             throw Exception(*failure);
         auto repo = Services::instance().container().read(userRepositoryProvider);
         if (!user) {
@@ -275,7 +275,7 @@ QCoro::Task<> UserFormDialog::runSubmit(QPointer<UserFormDialog> self)
                 name = in.name.trimmed();
             co_await repo->createUser(email, name, in.password, in.role, in.tenantId);
         } else {
-            const Json body = userform::editBody(in);
+            const Json body = users::editBody(in);
             co_await repo->updateUser(user->id, body);
         }
         if (!self)
@@ -283,7 +283,7 @@ QCoro::Task<> UserFormDialog::runSubmit(QPointer<UserFormDialog> self)
         self->m_answer = true;
         self->done(QDialog::Accepted);
     } catch (...) {
-        const QString text = userform::shownError(errorText(std::current_exception()));
+        const QString text = users::shownError(errors::errorText(std::current_exception()));
         if (!self)
             co_return;
         self->setError(text);

@@ -27,7 +27,8 @@ struct UserFormInput {
     std::optional<qint64> tenantId;
 };
 
-namespace userform {
+namespace users {
+
 // The checks of the form in their order; the failure's text, or nothing when the input passes.
 std::optional<QString> check(const UserFormInput &input, bool isEdit);
 // The change map of an edit: name, role, email, tenantId (null when none), then password only
@@ -35,7 +36,8 @@ std::optional<QString> check(const UserFormInput &input, bool isEdit);
 Json editBody(const UserFormInput &input);
 // The shown text of a failure: its text form without its first "Exception: ".
 QString shownError(const QString &errorText);
-} // namespace userform
+
+} // namespace users
 
 class UserFormDialog : public DialogFrame {
     Q_OBJECT

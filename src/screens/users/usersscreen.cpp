@@ -266,7 +266,7 @@ void UsersScreen::render()
         l->setContentsMargins(20, 20, 20, 20);
         // Across the view, wrapped only where the text runs out of room; a document-sized
         // text is cut.
-        QLabel *text = styledLabel(rowlayout::cut(m_value.errorText(), 2000), AppColors::redAccent(), 14, std::nullopt,
+        QLabel *text = styledlabel::styledLabel(rowlayout::cut(m_value.errorText(), 2000), AppColors::redAccent(), 14, std::nullopt,
                                    view);
         text->setObjectName(u"usersError"_s);
         text->setWordWrap(true);
@@ -349,7 +349,7 @@ void UsersScreen::confirmDelete(const User &user)
             if (self)
                 self->refresh();
         } catch (...) {
-            const QString text = errorText(std::current_exception());
+            const QString text = errors::errorText(std::current_exception());
             if (rowShown())
                 MessageBar::showError(self, text);
         }

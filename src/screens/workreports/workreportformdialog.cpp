@@ -22,10 +22,10 @@ WorkReportFormDialog::WorkReportFormDialog(state::Container &container, std::opt
     column->setSpacing(12);
 
     const auto add = [this, column](const QString &label, int lines, std::optional<InputKind> kind, const QString &value) {
-        AppTextField *f = recordforms::field(label, lines, kind);
+        AppTextField *f = projects::field(label, lines, kind);
         f->setText(value);
         m_fields.append({label, f});
-        column->addWidget(recordforms::floating(f));
+        column->addWidget(projects::floating(f));
     };
     const WorkReport r = m_report.value_or(WorkReport{});
     add(u"Title *"_s, 1, {}, m_report ? r.title : QString());
@@ -46,9 +46,9 @@ WorkReportFormDialog::WorkReportFormDialog(state::Container &container, std::opt
     m_tenants = RecordChoiceDropdown::tenants(container, look);
     m_tenants->setObjectName(u"tenantDropdown"_s);
     connect(m_tenants, &RecordChoiceDropdown::changed, this, [this](std::optional<qint64> id) { m_tenantId = id; });
-    column->addWidget(recordforms::labeled(u"Tenant"_s, m_tenants));
+    column->addWidget(projects::labeled(u"Tenant"_s, m_tenants));
 
-    auto *sig = recordforms::caption(u"Signature"_s);
+    auto *sig = projects::caption(u"Signature"_s);
     sig->setObjectName(u"signatureCaption"_s);
     column->addWidget(sig);
     add(u"Signature name"_s, 1, {}, r.signatureName.value_or(QString()));
@@ -76,7 +76,7 @@ QCoro::Task<bool> WorkReportFormDialog::open(QWidget *parent, std::optional<Work
     co_return co_await runToAnswer(form);
 }
 
-WorkReportFormDialog *WorkReportFormDialog::current(QWidget *anchor) { return openDialogOf<WorkReportFormDialog>(anchor); }
+WorkReportFormDialog *WorkReportFormDialog::current(QWidget *anchor) { return dialogframe::openDialogOf<WorkReportFormDialog>(anchor); }
 
 AppTextField *WorkReportFormDialog::field(const QString &label) const
 {
@@ -106,7 +106,7 @@ void WorkReportFormDialog::pickDate()
         const QDate first(year - 10, 1, 1);
         const QDate last(year + 10, 1, 1);
         QWidget *anchor = self.data();
-        const std::optional<QDate> picked = co_await recordforms::pickDay(anchor, initial, first, last);
+        const std::optional<QDate> picked = co_await projects::pickDay(anchor, initial, first, last);
         if (!self || !picked)
             co_return;
         // A picked day is local midnight, kept without a zone.

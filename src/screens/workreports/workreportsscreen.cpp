@@ -87,11 +87,11 @@ void WorkReportDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
     // The row's fill is opaque and known: every see-through token is laid onto it once and the row
     // is drawn in opaque colours.
     const QColor ground = hover ? AppColors::surfaceHover : AppColors::surface;
-    fillOutlined(p, row, ground, blend::over(AppColors::border, ground));
+    recordcardlist::fillOutlined(p, row, ground, blend::over(AppColors::border, ground));
 
     const QRectF square(row.left() + 14, row.center().y() - 20, 40, 40);
     const QColor squareFill = blend::over(AppColors::withOpacity(AppColors::primary, 0.12), ground);
-    p->fillRect(recordviews::snapped(square, dpr), squareFill);
+    p->fillRect(projects::snapped(square, dpr), squareFill);
     Icons::paint(*p, square.adjusted(10, 10, -10, -10), u"assignment"_s, blend::over(AppColors::primaryLight, squareFill));
 
     const int left = int(square.right()) + 14;
@@ -144,7 +144,7 @@ std::optional<QString> WorkReportDelegate::toolTipAt(int row, const QRect &rowRe
         return u"Edit"_s;
     if (deleteRect(rowRect).contains(pos))
         return u"Delete"_s;
-    return recordviews::tip(rowlayout::cut(r->title));
+    return projects::tip(rowlayout::cut(r->title));
 }
 
 qint64 WorkReportDelegate::rowId(int row) const

@@ -135,7 +135,7 @@ private Q_SLOTS:
     {
         QFETCH(quint32, argb);
         QFETCH(bool, black);
-        QCOMPARE(appearance::checkColorOn(AppColors::argb(argb)).rgba(), black ? 0xFF000000u : 0xFFFFFFFFu);
+        QCOMPARE(admin::checkColorOn(AppColors::argb(argb)).rgba(), black ? 0xFF000000u : 0xFFFFFFFFu);
     }
 
     void previewTones_data()
@@ -201,7 +201,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, key);
         QFETCH(QString, family);
-        QCOMPARE(appearance::previewFamily(key).value_or(QString()), family);
+        QCOMPARE(admin::previewFamily(key).value_or(QString()), family);
     }
 
     void everyEditMarksAChange_data()
@@ -295,7 +295,7 @@ private Q_SLOTS:
         QCOMPARE(prefs().getString(u"ts_company"_s), std::optional<QString>(u"Acme"_s));
         QCOMPARE(AppColors::primary.rgba(), 0xFF4ED8F0u);
         QCOMPARE(AppColors::background.rgba(), 0xFF08080Au);
-        QCOMPARE(themeTitle(container().read(themeSettingsProvider)), u"Acme"_s);
+        QCOMPARE(theme::themeTitle(container().read(themeSettingsProvider)), u"Acme"_s);
     }
 
     // After a save the open screen takes the new look at once: the page background and the input

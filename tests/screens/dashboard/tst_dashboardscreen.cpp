@@ -277,7 +277,7 @@ private Q_SLOTS:
         state::Container *c = &container();
         ApiClient::onUnauthorized = [c] { async::spawn([c]() -> QCoro::Task<> { co_await c->notifier(authProvider).logout(); }); };
         open();
-        QTRY_VERIFY(!c->read(authProvider).hasData() || !currentAuth(c->read(authProvider)).user);
+        QTRY_VERIFY(!c->read(authProvider).hasData() || !auth::currentAuth(c->read(authProvider)).user);
         QTest::qWait(200);
         ApiClient::onUnauthorized = nullptr;
         QCOMPARE(screen->stateName(), u"error"_s);

@@ -149,7 +149,7 @@ private Q_SLOTS:
     {
         m_peer->reset();
         makeServices(m_peer->baseUrl());
-        appRouter().start();
+        router::appRouter().start();
     }
     void cleanup()
     {
@@ -192,7 +192,7 @@ private Q_SLOTS:
         QFETCH(QString, address);
         QFETCH(bool, staff);
         LoginScreen *s = showScreen();
-        QCOMPARE(appRouter().currentLocation().path(), u"/login"_s);
+        QCOMPARE(router::appRouter().currentLocation().path(), u"/login"_s);
 
         emailEdit()->setFocus();
         QTest::keyClicks(emailEdit(), typed);
@@ -219,14 +219,14 @@ private Q_SLOTS:
         const QString code = m_peer->loginCode(address);
         QCOMPARE(code.size(), 6);
         submitCode(code);
-        QTRY_COMPARE(appRouter().currentLocation().path(), u"/tickets"_s);
+        QTRY_COMPARE(router::appRouter().currentLocation().path(), u"/tickets"_s);
         QVERIFY(s->isLoading()); // the screen is being left
 
         const QList<RecordedRequest> all = m_peer->requests(u"POST"_s, loginPath);
         QCOMPARE(all.size(), 2);
         QCOMPARE(bodyOf(all[1]), QJsonObject({{u"email"_s, address}, {u"code"_s, code}}));
         QVERIFY(all[1].header(u"Authorization"_s).isEmpty());
-        const AuthState auth = currentAuth(Services::instance().container());
+        const AuthState auth = auth::currentAuth(Services::instance().container());
         QVERIFY(auth.isSignedIn());
         QCOMPARE(auth.user->email, address);
         QCOMPARE(auth.isAdmin(), staff);
@@ -235,11 +235,11 @@ private Q_SLOTS:
     // The route /login builds this screen; signing in through it leaves the page.
     void routedPageSignsIn()
     {
-        RouterView view(&appRouter());
+        RouterView view(&router::appRouter());
         view.resize(1280, 800);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QPointer<LoginScreen> page = qobject_cast<LoginScreen *>(appRouter().currentPage());
+        QPointer<LoginScreen> page = qobject_cast<LoginScreen *>(router::appRouter().currentPage());
         QVERIFY(page);
         QVERIFY(page->isVisible());
         auto *email = page->findChild<AppTextField *>(u"emailField"_s)->lineEdit();
@@ -249,7 +249,7 @@ private Q_SLOTS:
         auto *code = page->findChild<AppTextField *>(u"codeField"_s)->lineEdit();
         QTest::keyClicks(code, m_peer->loginCode(u"bob@acme.test"_s));
         QTest::keyClick(code, Qt::Key_Return);
-        QTRY_COMPARE(appRouter().currentLocation().path(), u"/tickets"_s);
+        QTRY_COMPARE(router::appRouter().currentLocation().path(), u"/tickets"_s);
         QTRY_VERIFY(page.isNull());
     }
 
@@ -385,13 +385,13 @@ private Q_SLOTS:
         QCOMPARE(emailEdit()->text(), typed);
         if (onCodeStep)
             QCOMPARE(codeEdit()->text(), code);
-        QVERIFY(!currentAuth(Services::instance().container()).isSignedIn());
+        QVERIFY(!auth::currentAuth(Services::instance().container()).isSignedIn());
 
         QCOMPARE(m_peer->hook("GET", u"scripts"_s).array().size(), 0); // nothing left to fail the retry
         // Trying again goes on, and the banner goes away.
         QTest::mouseClick(button(), Qt::LeftButton);
         if (onCodeStep)
-            QTRY_COMPARE(appRouter().currentLocation().path(), u"/tickets"_s);
+            QTRY_COMPARE(router::appRouter().currentLocation().path(), u"/tickets"_s);
         else
             QTRY_VERIFY(s->isCodeSent() && !s->isLoading());
         QVERIFY(!s->error());
@@ -470,7 +470,7 @@ private Q_SLOTS:
 
         QTest::keyClicks(codeEdit(), m_peer->loginCode(u"customer@acme.test"_s));
         twice(codeEdit());
-        QTRY_COMPARE(appRouter().currentLocation().path(), u"/tickets"_s);
+        QTRY_COMPARE(router::appRouter().currentLocation().path(), u"/tickets"_s);
         QTest::qWait(50);
         QCOMPARE(loginRequests(), 2);
         QVERIFY(!s->error());
@@ -488,7 +488,7 @@ private Q_SLOTS:
         m_screen.reset();
         QVERIFY(m_peer->waitForRequests(u"POST"_s, loginPath, 1));
         QTest::qWait(300);
-        QCOMPARE(appRouter().currentLocation().path(), u"/login"_s);
+        QCOMPARE(router::appRouter().currentLocation().path(), u"/login"_s);
     }
 };
 

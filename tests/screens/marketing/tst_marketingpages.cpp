@@ -146,7 +146,7 @@ private Q_SLOTS:
     {
         QVERIFY(backend.isRunning());
         QVERIFY(site.isRunning());
-        setUrlOpener([this](const QUrl &url) {
+        urlopener::setUrlOpener([this](const QUrl &url) {
             opened.append(url);
             return true;
         });
@@ -156,7 +156,7 @@ private Q_SLOTS:
         backend.reset();
         site.reset();
         opened.clear();
-        setMarketingLocaleSource([] { return QLocale(u"en_US"_s); });
+        marketingcopy::setMarketingLocaleSource([] { return QLocale(u"en_US"_s); });
         dir = std::make_unique<QTemporaryDir>();
         AppConfig cfg = AppConfig::fromBuild();
         cfg.apiBaseUrl = backend.baseUrl();
@@ -175,9 +175,9 @@ private Q_SLOTS:
         view.reset();
         router.reset();
         services.reset();
-        setMarketingLocaleSource({});
+        marketingcopy::setMarketingLocaleSource({});
     }
-    void cleanupTestCase() { setUrlOpener({}); }
+    void cleanupTestCase() { urlopener::setUrlOpener({}); }
 
     void homeShowsFeaturedFeedAndClients()
     {
@@ -531,7 +531,7 @@ private Q_SLOTS:
 
     void italianCopy()
     {
-        setMarketingLocaleSource([] { return QLocale(u"it_IT"_s); });
+        marketingcopy::setMarketingLocaleSource([] { return QLocale(u"it_IT"_s); });
         open(u"/marketing"_s);
         QVERIFY(feedIs(u"posts"_s));
         QCOMPARE(shell()->entryText(), u"Accedi"_s);
@@ -575,7 +575,7 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(int, width);
         QDir().mkpath(dirName);
-        setMarketingLocaleSource([locale] { return QLocale(locale); });
+        marketingcopy::setMarketingLocaleSource([locale] { return QLocale(locale); });
         AppFonts::registerAll();
         AppTheme::apply(*qApp, u"space_grotesk"_s);
         auto save = [&](const QString &name) {
@@ -607,12 +607,12 @@ private Q_SLOTS:
     // The delivered switch redirects every public path; cleared, both pages show.
     void switchOfThePublicPages()
     {
-        auto closed = makeAppRouter(services->container(), {}, true);
+        auto closed = routes::makeAppRouter(services->container(), {}, true);
         services->container().read(routerProvider) = closed;
         closed->start();
         closed->go(Location(u"/marketing"_s));
         QCOMPARE(closed->currentLocation().path(), u"/login"_s);
-        auto open = makeAppRouter(services->container(), {}, false);
+        auto open = routes::makeAppRouter(services->container(), {}, false);
         services->container().read(routerProvider) = open;
         open->start();
         open->go(Location(u"/marketing"_s));

@@ -121,7 +121,7 @@ private Q_SLOTS:
         if (bar) {
             QCOMPARE(bar->percent(), percent);
             const QColor want = colour == u"red" ? AppColors::redAccent()
-                                : colour == u"amber" ? projectoverview::amber() : AppColors::primary;
+                                : colour == u"amber" ? projects::amber() : AppColors::primary;
             QCOMPARE(bar->color(), want);
             QCOMPARE(bar->bar()->fillColor(), want);
             QCOMPARE(bar->bar()->trackColor(), AppColors::border);
@@ -143,8 +143,8 @@ private Q_SLOTS:
         open(60);
         QCOMPARE(screen->overview()->infoRows().last().second, u"5/3/2025"_s);
         QCOMPARE(screen->overview()->avatarLetters(), QStringList{u"?"_s});
-        QCOMPARE(recordviews::avatarLetter(u"\U0001D49Cda"_s), u"\U0001D49C"_s);
-        QCOMPARE(recordviews::avatarLetter(u"ada"_s), u"A"_s);
+        QCOMPARE(projects::avatarLetter(u"\U0001D49Cda"_s), u"\U0001D49C"_s);
+        QCOMPARE(projects::avatarLetter(u"ada"_s), u"A"_s);
     }
 
     void failedLoadShowsOnlyRefresh()
@@ -257,7 +257,7 @@ private Q_SLOTS:
         if (how == u"go")
             router->go(Location(u"/projects/3"_s));
         else
-            async::spawn([]() -> QCoro::Task<> { co_await appRouter().push(Location(u"/projects/3"_s)); });
+            async::spawn([]() -> QCoro::Task<> { co_await router::appRouter().push(Location(u"/projects/3"_s)); });
         auto *page = [this]() -> ProjectDetailScreen * {
             ProjectDetailScreen *d = nullptr;
             (void)QTest::qWaitFor([&] { return (d = qobject_cast<ProjectDetailScreen *>(router->currentPage())); });
@@ -285,7 +285,7 @@ private Q_SLOTS:
         QFETCH(bool, pushed);
         QFETCH(int, answer);
         if (pushed)
-            async::spawn([]() -> QCoro::Task<> { co_await appRouter().push(Location(u"/projects/3"_s)); });
+            async::spawn([]() -> QCoro::Task<> { co_await router::appRouter().push(Location(u"/projects/3"_s)); });
         QTRY_COMPARE(router->canPop(), pushed);
         open(3);
         screen->deleteButton()->click();

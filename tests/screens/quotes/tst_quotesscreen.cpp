@@ -408,7 +408,7 @@ private Q_SLOTS:
         QVERIFY(settled());
         pressCard(screen.get(), 3, QuoteCardList::Card, QPoint(20, 20));
         QuoteDetailScreen *detail = nullptr;
-        QTRY_VERIFY((detail = qobject_cast<QuoteDetailScreen *>(appRouter().currentPage())));
+        QTRY_VERIFY((detail = qobject_cast<QuoteDetailScreen *>(router::appRouter().currentPage())));
         QCOMPARE(detail->quoteId(), 3);
         QTRY_COMPARE(detail->stateName(), u"form"_s);
         // The key changes while the editor is open; the return reloads the key current then.
@@ -426,7 +426,7 @@ private Q_SLOTS:
         QVERIFY(settled());
         screen->openDetail(3);
         QuoteDetailScreen *detail = nullptr;
-        QTRY_VERIFY((detail = qobject_cast<QuoteDetailScreen *>(appRouter().currentPage())));
+        QTRY_VERIFY((detail = qobject_cast<QuoteDetailScreen *>(router::appRouter().currentPage())));
         screen.reset();
         peer.clearRequests();
         detail->backButton()->click();

@@ -96,7 +96,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<SdRows>("rows");
         const QDateTime at = QDateTime(QDate(2025, 3, 5), QTime(12, 0), QTimeZone::utc());
-        const QString day = securityAuditFmtDate(at);
+        const QString day = securityaudits::fmtDate(at);
         QTest::newRow("everything")
             << QByteArray(R"({"id": 7, "title": "T", "clientName": "C", "clientEmail": "c@x.test",
                  "auditDate": "2025-03-05T12:00:00Z", "tenant": {"name": "Acme"}, "createdBy": {"name": "Ada", "email": "a@x"},

@@ -90,7 +90,7 @@ private Q_SLOTS:
         m_app = std::make_unique<App>(*m_services, *m_window, std::make_unique<RecordingTrayHost>());
         m_app->start();
         QVERIFY(QTest::qWaitFor([this] { return m_app->isShowingRouter(); }, 5000));
-        appRouter().go(Location(u"/security-audits"_s));
+        router::appRouter().go(Location(u"/security-audits"_s));
         SecurityAuditsScreen *list = nullptr;
         QTRY_VERIFY((list = m_window->findChild<SecurityAuditsScreen *>()));
         QTRY_COMPARE(list->state(), SecurityAuditsScreen::State::Cards);
@@ -98,7 +98,7 @@ private Q_SLOTS:
         save(u"list-"_s + size);
         list->openDetail(2);
         SecurityAuditDetailScreen *detail = nullptr;
-        QTRY_VERIFY((detail = qobject_cast<SecurityAuditDetailScreen *>(appRouter().currentPage())));
+        QTRY_VERIFY((detail = qobject_cast<SecurityAuditDetailScreen *>(router::appRouter().currentPage())));
         QTRY_COMPARE(detail->state(), SecurityAuditDetailScreen::State::Loaded);
         save(u"detail-"_s + size);
         detail->copyAuditData();

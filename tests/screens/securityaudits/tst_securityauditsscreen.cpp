@@ -86,7 +86,7 @@ private Q_SLOTS:
 
     void theRouteBuildsTheScreen()
     {
-        const std::vector<Route> routes = appRoutes({});
+        const std::vector<Route> routes = routes::appRoutes({});
         const Route *found = nullptr;
         for (const Route &r : routes)
             for (const Route &c : r.children)
@@ -106,14 +106,14 @@ private Q_SLOTS:
         QTest::newRow("January") << QDateTime(QDate(2026, 1, 1), QTime(8, 0)) << u"1 Jan 2026"_s;
         // An instant in UTC reads as its local day.
         const QDateTime utc(QDate(2025, 3, 5), QTime(23, 30), QTimeZone::utc());
-        QTest::newRow("UTC to local") << utc << securityAuditFmtDate(utc.toLocalTime());
+        QTest::newRow("UTC to local") << utc << securityaudits::fmtDate(utc.toLocalTime());
     }
     void fmtDate()
     {
         QFETCH(QDateTime, when);
         QFETCH(QString, text);
-        QCOMPARE(securityAuditFmtDate(when), text);
-        QCOMPARE(securityAuditFmtDate(std::nullopt), QString());
+        QCOMPARE(securityaudits::fmtDate(when), text);
+        QCOMPARE(securityaudits::fmtDate(std::nullopt), QString());
     }
 
     void keysToQueries_data()
@@ -271,7 +271,7 @@ private Q_SLOTS:
         QCOMPARE(linesOf(u"Verifica rete hotel"_s), QStringList{u"Hotel Bellavista"_s});
         const int acme = rowOf(u"Audit annuale Acme"_s);
         QCOMPARE(linesOf(u"Audit annuale Acme"_s),
-                 (QStringList{u"Acme S.r.l."_s, securityAuditFmtDate(screen->audits().read(acme).auditDate)}));
+                 (QStringList{u"Acme S.r.l."_s, securityaudits::fmtDate(screen->audits().read(acme).auditDate)}));
         // The audit without a title has an empty title line.
         QVERIFY(rowOf(QString()) >= 0);
         QVERIFY(!screen->cardList()->grab().isNull());
@@ -425,13 +425,13 @@ private Q_SLOTS:
         const QRect card = screen->cardList()->cardRect(row);
         QTest::mouseClick(screen->cardList()->viewport(), Qt::LeftButton, {}, card.topLeft() + QPoint(60, 10));
         SecurityAuditDetailScreen *detail = nullptr;
-        QTRY_VERIFY((detail = qobject_cast<SecurityAuditDetailScreen *>(appRouter().currentPage())));
+        QTRY_VERIFY((detail = qobject_cast<SecurityAuditDetailScreen *>(router::appRouter().currentPage())));
         QCOMPARE(detail->auditId(), 10);
         QCOMPARE(detail->titleText(), u"Chiavi miste"_s);
         QTRY_COMPARE(detail->state(), SecurityAuditDetailScreen::State::Loaded);
         // Back shows the list as it was left.
         detail->backButton()->click();
-        QTRY_VERIFY(appRouter().currentPage() != detail);
+        QTRY_VERIFY(router::appRouter().currentPage() != detail);
         QCOMPARE(screen->state(), SaState::Cards);
     }
 };

@@ -152,7 +152,7 @@ private:
     void signIn(bool staff, const QString &name = u"anna rossi"_s)
     {
         testing::await(container().notifier(authProvider).login(u"token-1"_s, userJson(staff, name)));
-        QVERIFY(currentAuth(container()).isSignedIn());
+        QVERIFY(auth::currentAuth(container()).isSignedIn());
     }
 
     // A shell shown at `width` with a page at `location`.
@@ -176,7 +176,7 @@ private:
     Routed routedAt(const QString &location, int width)
     {
         Routed r;
-        r.router = &appRouter();
+        r.router = &router::appRouter();
         r.router->start();
         r.view = std::make_unique<RouterView>(r.router);
         r.view->resize(width, 800);
@@ -729,7 +729,7 @@ private Q_SLOTS:
         QTRY_VERIFY(r.shell());
         click(r.shell()->sidebar()->footer()->signOutButton());
         QTRY_COMPARE(r.router->currentLocation().toString(), u"/login"_s);
-        QVERIFY(!currentAuth(container()).isSignedIn());
+        QVERIFY(!auth::currentAuth(container()).isSignedIn());
         QTRY_VERIFY(!r.shell());
     }
 
@@ -745,7 +745,7 @@ private Q_SLOTS:
         click(mobile->drawer()->signOutButton());
         QVERIFY(!mobile->isDrawerOpen());
         QTRY_COMPARE(r.router->currentLocation().toString(), u"/login"_s);
-        QVERIFY(!currentAuth(container()).isSignedIn());
+        QVERIFY(!auth::currentAuth(container()).isSignedIn());
     }
 
     void failedSignOutStaysOnPage()

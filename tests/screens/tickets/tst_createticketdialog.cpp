@@ -30,7 +30,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace createticket;
+using namespace tickets;
 
 namespace {
 
@@ -229,7 +229,7 @@ private Q_SLOTS:
     {
         QFETCH(std::optional<qint64>, id);
         QFETCH(QString, expected);
-        QCOMPARE(createticket::labelFor(id, sampleUsers(), u"Pick"_s), expected);
+        QCOMPARE(tickets::labelFor(id, sampleUsers(), u"Pick"_s), expected);
     }
 
     void searchMatches_data()
@@ -283,7 +283,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        QCOMPARE(createticket::failureMessage(text), expected);
+        QCOMPARE(tickets::failureMessage(text), expected);
     }
 
     // --- customers ---------------------------------------------------------------------------

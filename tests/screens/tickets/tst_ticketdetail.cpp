@@ -496,7 +496,7 @@ private slots:
     void deleteAsksThenGoesToTheList()
     {
         f.signIn(bob);
-        Router &router = appRouter();
+        Router &router = router::appRouter();
         router.start();
         router.go(Location(u"/tickets/3"_s));
         QTRY_COMPARE(router.currentLocation().path(), u"/tickets/3"_s);

@@ -114,7 +114,7 @@ private slots:
         // A tall image fits inside the page without cropping.
         f.screen->findChild<ImageLightbox *>()->dismiss();
         const QString base = f.peer->baseUrl();
-        showImageLightbox(f.screen.get(), {base + u"/media/tall.png?w=300&h=600"_s, base + u"/media/b.png"_s,
+        imageviewer::showImageLightbox(f.screen.get(), {base + u"/media/tall.png?w=300&h=600"_s, base + u"/media/b.png"_s,
                                            base + u"/media/missing.gif"_s},
                           0);
         settle(800);

@@ -36,7 +36,7 @@
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
-using namespace ticketsscreen;
+using namespace tickets;
 
 namespace {
 
@@ -110,7 +110,7 @@ class TestTicketsScreen : public QObject, private testing::ScreenFixture {
     }
 
     TicketTable *table() const { return dynamic_cast<TicketTable *>(screen->content()); }
-    ticketsscreen::TicketList *cards() const { return dynamic_cast<ticketsscreen::TicketList *>(screen->content()); }
+    tickets::TicketList *cards() const { return dynamic_cast<tickets::TicketList *>(screen->content()); }
 
     TicketRow *rowOf(qint64 id) const
     {
@@ -924,7 +924,7 @@ private Q_SLOTS:
         QCOMPARE(list->numberText(1), u"#2"_s);
         QCOMPARE(list->entryDelayMs(9), 360);
         QTRY_COMPARE(list->entryProgress(9), 1.0);
-        QCOMPARE(relativeTimeText(QDateTime::currentDateTimeUtc().addSecs(-3 * 86400)), u"3 days ago"_s);
+        QCOMPARE(ticketcard::relativeTimeText(QDateTime::currentDateTimeUtc().addSecs(-3 * 86400)), u"3 days ago"_s);
     }
 
     void newTicketReloadsOnlyAfterCreation()

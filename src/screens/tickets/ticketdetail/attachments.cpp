@@ -50,7 +50,7 @@ ImageThumb::ImageThumb(const Media &media, QStringList images, int imageIndex, Q
     setObjectName(QStringLiteral("imageThumb"));
     setFixedSize(thumbSize, thumbSize);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(plainToolTip(media.name));
+    setToolTip(plaintooltip::plainToolTip(media.name));
     m_hold->setSingleShot(true);
     m_hold->setInterval(QGuiApplication::styleHints()->mousePressAndHoldInterval());
     connect(m_hold, &QTimer::timeout, this, [this] {
@@ -61,7 +61,7 @@ ImageThumb::ImageThumb(const Media &media, QStringList images, int imageIndex, Q
     });
 }
 
-void ImageThumb::open() { showImageLightbox(this, m_images, m_index); }
+void ImageThumb::open() { imageviewer::showImageLightbox(this, m_images, m_index); }
 
 void ImageThumb::mousePressEvent(QMouseEvent *e)
 {
@@ -103,7 +103,7 @@ FileChip::FileChip(const Media &media, QWidget *parent) : QWidget(parent), m_add
     setObjectName(QStringLiteral("fileChip"));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    setToolTip(plainToolTip(media.url));
+    setToolTip(plaintooltip::plainToolTip(media.url));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(10, 7, 10, 7);
     row->setSpacing(6);

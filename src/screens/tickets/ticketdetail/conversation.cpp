@@ -179,10 +179,10 @@ void CcAddDropdown::render(const state::AsyncValue<UserList> &users)
     combo->setFont(f);
     combo->dress(dimmed(), AppColors::inputFill);
     combo->setArrowColor(dimmed());
-    InputDecoration d = appInputDecoration();
+    InputDecoration d = inputdecoration::appInputDecoration();
     d.padding = QMargins(12, 8, 8, 8);
     auto *frame = new InputFrame(combo, d, this);
-    dressComboPopup(combo, frame, false);
+    combopopup::dressComboPopup(combo, frame, false);
     connect(combo, &QComboBox::activated, this, [this, combo](int index) {
         const QVariant value = combo->itemData(index);
         combo->setCurrentIndex(0);

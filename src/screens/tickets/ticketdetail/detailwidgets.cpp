@@ -110,7 +110,7 @@ void ElidedLabel::refreshTip()
 {
     // A cut text shows whole in its tooltip, exactly as written.
     const bool cut = rowlayout::textWidth(m_text, font(), width() + 1) > width();
-    setToolTip(cut && !m_text.isEmpty() ? plainToolTip(rowlayout::cut(m_text)) : QString());
+    setToolTip(cut && !m_text.isEmpty() ? plaintooltip::plainToolTip(rowlayout::cut(m_text)) : QString());
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent *)

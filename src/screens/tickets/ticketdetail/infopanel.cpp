@@ -26,7 +26,7 @@ const QStringList priorityValues{QStringLiteral("LOW"), QStringLiteral("MEDIUM")
 
 InputDecoration tinted(const QColor &c)
 {
-    InputDecoration d = appInputDecoration();
+    InputDecoration d = inputdecoration::appInputDecoration();
     d.fill = AppColors::withOpacity(c, 0.1);
     d.border = AppColors::withOpacity(c, 0.3);
     d.focusBorder = AppColors::withOpacity(c, 0.6);
@@ -76,7 +76,7 @@ ColorDropdown::ColorDropdown(const QString &current, const QStringList &values,
     m_combo->setFont(f);
     static_cast<ElidingComboBox *>(m_combo)->dress(m_tint, AppColors::inputFill);
     static_cast<ElidingComboBox *>(m_combo)->setArrowColor(m_tint);
-    dressComboPopup(m_combo, this);
+    combopopup::dressComboPopup(m_combo, this);
     // The shown value follows the ticket: it changes only when the reloaded ticket says so.
     connect(m_combo, &QComboBox::activated, this, [this, bound, onChanged](int index) {
         const QVariant value = m_combo->itemData(index);
@@ -146,10 +146,10 @@ void AssigneePicker::render(const state::AsyncValue<UserList> &users)
         const QColor text = current == 0 ? dimmed() : QColor(Qt::white);
         combo->dress(text, AppColors::inputFill);
         combo->setArrowColor(dimmed());
-        InputDecoration d = appInputDecoration();
+        InputDecoration d = inputdecoration::appInputDecoration();
         d.padding = QMargins(12, 8, 8, 8);
         auto *frame = new InputFrame(combo, d, this);
-        dressComboPopup(combo, frame);
+        combopopup::dressComboPopup(combo, frame);
         connect(combo, &QComboBox::activated, this, [this, combo, current](int index) {
             const QVariant value = combo->itemData(index);
             combo->setCurrentIndex(current);

@@ -25,7 +25,7 @@ void invalidateTicket(state::Container &c, qint64 id)
     c.invalidate(agentNotesProvider(id));
 }
 
-QString currentErrorText() { return errorText(std::current_exception()); }
+QString currentErrorText() { return errors::errorText(std::current_exception()); }
 
 } // namespace
 
@@ -106,7 +106,7 @@ QCoro::Task<> TicketDetailScreen::deleteTicket()
         co_return;
     self->showSnack(QStringLiteral("Ticket deleted"));
     // The ticket list keeps its cached rows until it is refreshed.
-    appRouter().go(Location(QStringLiteral("/tickets")));
+    router::appRouter().go(Location(QStringLiteral("/tickets")));
 }
 
 QCoro::Task<> TicketDetailScreen::addComment()

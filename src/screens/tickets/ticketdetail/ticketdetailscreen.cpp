@@ -60,7 +60,7 @@ TicketDetailScreen::TicketDetailScreen(qint64 ticketId, QWidget *parent)
     m_input->hide();
 
     m_container.watch(authProvider, this, [this](const state::AsyncValue<AuthState> &v) {
-        const AuthState auth = currentAuth(v);
+        const AuthState auth = auth::currentAuth(v);
         const bool admin = auth.isAdmin();
         const std::optional<qint64> uid = auth.user ? std::optional<qint64>(auth.user->id) : std::nullopt;
         if (m_built && admin == m_isAdmin && uid == m_currentUserId)
@@ -307,7 +307,7 @@ void TicketDetailScreen::setSending(bool sending)
 
 void TicketDetailScreen::back()
 {
-    Router &router = appRouter();
+    Router &router = router::appRouter();
     if (router.canPop())
         router.pop();
 }
