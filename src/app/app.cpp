@@ -4,6 +4,7 @@
 #include "app/routes.h"
 #include "core/activity/activitysynccontroller.h"
 #include "core/apiclient.h"
+#include "core/commentstream/commentfeedcontroller.h"
 #include "core/commentstream/commentstreamcontroller.h"
 #include "core/notifications/notificationservice.h"
 #include "core/providers/activity_sync_provider.h"
@@ -141,6 +142,7 @@ void App::sessionChanged(const state::AsyncValue<AuthState> &value)
         });
     } else {
         step([&c] { c.notifier(activitySyncProvider).stop(); });
+        step([&c] { c.notifier(commentFeedProvider).stop(); });
         step([&c] { c.notifier(commentStreamProvider).stop(); });
         step([] { PushService::instance().unregister(); });
     }

@@ -2,6 +2,7 @@
 // clock, the cursor sent as `since`, comment events turned into notifications, the sign-out on a
 // refused session, the foreground kick and stopping.
 #include "core/apiclient.h"
+#include "core/commentstream/commentfeedcontroller.h"
 #include "core/commentstream/commentstreamcontroller.h"
 #include "core/commentstream/sseparser.h"
 #include "core/notifications/memorynotificationbackend.h"
@@ -822,6 +823,14 @@ private slots:
         m_env.reset();
         QTRY_COMPARE(m_peer->streamConnections()[u"open"_s].toInt(), 0);
         QTest::qWait(150); // the show ends after its controller: nothing may break
+    }
+
+    void commentFeedStopHasNothingToRelease()
+    {
+        state::Container &c = m_env->services->container();
+        c.notifier(commentFeedProvider).stop();
+        c.notifier(commentFeedProvider).stop();
+        QCOMPARE(c.read(commentFeedProvider), 0);
     }
 
 private:
