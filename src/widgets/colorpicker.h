@@ -30,14 +30,14 @@ public:
     static void pick(QWidget *anchor, const QColor &start, std::function<void(const QColor &)> onApply);
 
     QColor pendingColor() const { return m_pending; }
+    // The picker shown over the window of `anchor`, if any.
+    static ColorPickerDialog *current(QWidget *anchor);
+
     ColorSvArea *area() const { return m_area; }
     ColorHueSlider *hueSlider() const { return m_hue; }
     QLineEdit *hexField() const { return m_hex; }
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *applyButton() const { return m_apply; }
-
-    // The picker shown over the window of `anchor`, if any.
-    static ColorPickerDialog *current(QWidget *anchor);
 
     // "#rrggbb" of a colour, lower case.
     static QString hexOf(const QColor &color);
