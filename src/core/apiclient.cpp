@@ -20,31 +20,12 @@
 #include <QUrl>
 #include <QUtf8StringView>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 ApiClient::ApiClient(QNetworkAccessManager &network, QString baseUrl, Storage &storage)
     : m_network(network), m_baseUrl(std::move(baseUrl)), m_storage(storage)
 {
 }
 
 ApiClient &ApiClient::instance() { return Services::instance().api(); }
-
-namespace {
-// A long body or text goes back to the system as soon as it is let go. Left to itself, glibc
-// raises the size from which it maps blocks of their own to that of the largest block freed so
-// far, up to 32 MiB: after the first picture or long reply, the next ones come from the heap,
-// whose room stays with the process once they are freed, and a comment or reply passing through
-// its few forms left the heap larger by each of them that did not fit where an earlier one was.
-void apiLargeBlocksMapped()
-{
-#ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
-}
-} // namespace
-Q_COREAPP_STARTUP_FUNCTION(apiLargeBlocksMapped)
 
 // ---------------------------------------------------------------------------------------------
 // Shared steps
