@@ -209,7 +209,9 @@ private Q_SLOTS:
         QVERIFY(!screen->tenants().read(2).counts);
         // A card with counts is taller than one without.
         RecordCardList *list = screen->listArea()->cardList();
-        QVERIFY(list->visualRect(list->model()->index(1, 0)).height() > list->visualRect(list->model()->index(0, 0)).height());
+        const int withCounts = list->visualRect(list->model()->index(1, 0)).height();
+        const int without = list->visualRect(list->model()->index(0, 0)).height();
+        QVERIFY2(withCounts > without, qPrintable(u"%1 against %2"_s.arg(withCounts).arg(without)));
         // An empty name gives an empty avatar; the first code point upper-cased otherwise.
         QCOMPARE(RecordCardList::avatarText(QString()), QString());
         QCOMPARE(RecordCardList::avatarText(u"solo utenti"_s), u"S"_s);
