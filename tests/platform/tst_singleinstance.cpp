@@ -191,8 +191,9 @@ private Q_SLOTS:
         QLocalSocket socket;
         socket.connectToServer(first.socketName());
         QVERIFY(socket.waitForConnected(2000));
-        socket.write(QByteArray(4096, 'x'));
-        QVERIFY(socket.waitForBytesWritten(2000));
+        QCOMPARE(socket.write(QByteArray(4096, 'x')), 4096);
+        // The copy reads in this thread: the event loop turns while the bytes go (a pipe of
+        // Windows takes them only as the other end reads).
         QTRY_COMPARE(socket.state(), QLocalSocket::UnconnectedState);
         QCOMPARE(raised.size(), 0);
     }

@@ -229,7 +229,7 @@ private Q_SLOTS:
         // 90 days show every value only where a column holds an upright line of the small type.
         QFont small = view.font();
         small.setPixelSize(9);
-        if (days == 90 && everyValue)
+        if (days == 90)
             everyValue = double(width) / days >= QFontMetrics(small).height() + 1;
         QCOMPARE(values == days, everyValue);
         QVERIFY(values > 0);

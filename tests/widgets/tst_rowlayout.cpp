@@ -60,6 +60,8 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(bool, cut);
         const QFont font = AppFonts::pixelFont(14, QFont::DemiBold);
+        // The clock times the cut, not the first read of the font from disk.
+        QVERIFY(QFontMetrics(font).horizontalAdvance(u"Acme"_s) > 0);
         QElapsedTimer clock;
         clock.start();
         const QString one = rowlayout::elideLine(text, font, width);

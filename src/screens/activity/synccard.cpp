@@ -14,6 +14,7 @@
 #include "widgets/reflowrow.h"
 
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -219,8 +220,8 @@ QWidget *SyncCard::installHint()
     column->addWidget(activityLabel(QStringLiteral("Come installare ActivityWatch"), Qt::white, 13, QFont::Bold, hint));
     QLabel *command = activityLabel(installCommand(), Qt::white, 12, QFont::Normal, hint);
     command->setObjectName(QStringLiteral("installCommand"));
-    QFont mono(QStringLiteral("monospace"));
-    mono.setStyleHint(QFont::Monospace);
+    // The system's fixed-width type: a family named "monospace" is known on Linux only.
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(12);
     command->setFont(mono);
     // On a narrow page the command breaks onto a second line rather than widening the page.

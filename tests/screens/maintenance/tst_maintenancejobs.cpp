@@ -369,7 +369,11 @@ private Q_SLOTS:
                     b->click();
         }
         QTRY_VERIFY(!OverlayDialog::currentOf<StatusChoiceDialog>(screen));
-        QTest::qWait(300);
+        // A change is waited for (a slow machine takes its time); no change needs a moment to show.
+        if (sent)
+            QTRY_COMPARE(peer.requests(u"PATCH"_s, path).size(), 1);
+        else
+            QTest::qWait(300);
         const auto patches = peer.requests(u"PATCH"_s, path);
         QCOMPARE(patches.size(), sent ? 1 : 0);
         if (sent)

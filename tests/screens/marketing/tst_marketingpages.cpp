@@ -361,6 +361,10 @@ private Q_SLOTS:
         // Sources that would load if the rule failed.
         QTemporaryDir disk;
         const QString picture = disk.filePath(u"red.png"_s);
+        // A bare path is a path of the site only where a file's path starts at the root; one with
+        // a drive letter reads as a URL of an unknown scheme, asked of nobody.
+        if (!picture.startsWith(u'/'))
+            siteMaySee = false;
         QImage red(24, 24, QImage::Format_RGB32);
         red.fill(Qt::red);
         QVERIFY(red.save(picture));

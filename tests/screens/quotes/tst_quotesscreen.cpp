@@ -267,7 +267,11 @@ private Q_SLOTS:
                 if (b->text() == (failing ? u"Rejected"_s : pick))
                     b->click();
         }
-        QTest::qWait(300);
+        // A change is waited for (a slow machine takes its time); no change needs a moment to show.
+        if (sent)
+            QTRY_COMPARE(peer.requests(u"PATCH"_s, u"/api/quotes/5"_s).size(), 1);
+        else
+            QTest::qWait(300);
         const auto patches = peer.requests(u"PATCH"_s, u"/api/quotes/5"_s);
         QCOMPARE(patches.size(), sent ? 1 : 0);
         if (sent)

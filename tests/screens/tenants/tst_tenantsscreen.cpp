@@ -6,6 +6,7 @@
 #include "core/providers/ticket_providers.h"
 #include "core/theme/appcolors.h"
 #include "core/theme/apptheme.h"
+#include "core/theme/fonts.h"
 #include "screens/tenants/tenantcard.h"
 #include "screens/tenants/tenantform.h"
 #include "screens/tenants/tenantsdata.h"
@@ -207,9 +208,19 @@ private Q_SLOTS:
         QVERIFY(screen->tenants().read(1).counts);
         QCOMPARE(tenants::countsLine(*screen->tenants().read(1).counts), u"3 users \u2022 0 tickets \u2022 0 projects"_s);
         QVERIFY(!screen->tenants().read(2).counts);
-        // A card with counts is taller than one without.
+        // A card with counts is taller than one without, unless its name, address and counts
+        // together fit in the avatar's height (a type with short lines).
         RecordCardList *list = screen->listArea()->cardList();
-        QVERIFY(list->visualRect(list->model()->index(1, 0)).height() > list->visualRect(list->model()->index(0, 0)).height());
+        const int withCounts = list->visualRect(list->model()->index(1, 0)).height();
+        const int without = list->visualRect(list->model()->index(0, 0)).height();
+        const auto lineOf = [](int px, QFont::Weight weight) {
+            return QFontMetrics(AppFonts::pixelFont(px, weight)).height();
+        };
+        const int texts = lineOf(14, QFont::DemiBold) + 2 + lineOf(12, QFont::Normal) + lineOf(11, QFont::Normal) + 2;
+        if (texts > TenantCardDelegate::avatarSize)
+            QVERIFY2(withCounts > without, qPrintable(u"%1 against %2"_s.arg(withCounts).arg(without)));
+        else
+            QCOMPARE(withCounts, without);
         // An empty name gives an empty avatar; the first code point upper-cased otherwise.
         QCOMPARE(RecordCardList::avatarText(QString()), QString());
         QCOMPARE(RecordCardList::avatarText(u"solo utenti"_s), u"S"_s);

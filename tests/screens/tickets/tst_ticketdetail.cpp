@@ -286,6 +286,8 @@ private slots:
         f.signIn(staff);
         // Ticket 2 is assigned to Marco (2) and the agent works on it.
         QVERIFY(f.open(2));
+        // The opening's own request for the users is in before the count starts.
+        QTRY_COMPARE(f.peer->requests(u"GET"_s, u"/api/users"_s).size(), 1);
         f.peer->clearRequests();
         if (control == u"status") {
             chooseStatus(u"IN_PROGRESS"_s);
