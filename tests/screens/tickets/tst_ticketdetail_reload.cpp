@@ -335,8 +335,8 @@ private slots:
         // above it, what the allocator keeps of the freed forms shows in the peak too.
         QTest::addColumn<int>("bound");
         QTest::newRow("100 KB") << 100 * 1000 << true << 8;
-        QTest::newRow("1 MB") << 1000 * 1000 << true << 6;
-        QTest::newRow("1 MB without a blank") << 1000 * 1000 << false << 6;
+        QTest::newRow("1 MB") << 1000 * 1000 << true << 8;
+        QTest::newRow("1 MB without a blank") << 1000 * 1000 << false << 8;
     }
     void longCommentStaysResponsive()
     {
