@@ -1,6 +1,7 @@
 // The table of the ticket list: heading, rows, in-place choosers and the delete action.
 #include "screens/tickets/ticketsscreen_views.h"
 #include "screens/tickets/ticketsscreen_columns.h"
+#include "screens/tickets/ticketsscreen_metaline.h"
 
 #include "core/controls/badges.h"
 #include "core/controls/iconview.h"
@@ -13,7 +14,6 @@
 #include "core/theme/icons.h"
 #include "platform/async.h"
 #include "widgets/choicepopup.h"
-#include "widgets/itemlistlayout.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/plaintooltip.h"
 #include "widgets/rowlayout.h"
@@ -63,84 +63,6 @@ QLabel *rowLabel(const QColor &color, int px, QWidget *parent)
     styledlabel::setTextColor(label, color);
     return label;
 }
-
-// The second line of a row: "#id ·", "date ·", the opener, an arrow and the assignee, side by side
-// from the left. Where the line is short, the names give way first, down to their least widths
-// (each keeps half of the room left to them, a short one leaving what it does not need to the
-// other), then the date; the number keeps its whole width as long as the line can hold it.
-class TicketMetaLineLayout : public ItemListLayout {
-public:
-    enum Part { Number, Date, Opener, Arrow, Assignee, PartCount };
-
-    explicit TicketMetaLineLayout(int gap)
-    {
-        setContentsMargins(0, 0, 0, 0);
-        setSpacing(gap);
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-
-    QSize sizeHint() const override
-    {
-        int width = 0;
-        for (int i = 0; i < PartCount; ++i)
-            width += hintOf(i);
-        return {width + (PartCount - 1) * spacing(), lineHeight()};
-    }
-    QSize minimumSize() const override { return {hintOf(Number), lineHeight()}; }
-
-    void setGeometry(const QRect &rect) override
-    {
-        QLayout::setGeometry(rect);
-        if (items().size() < PartCount)
-            return;
-        const QRect area = contentsRect();
-        const int gap = spacing();
-        int widths[PartCount] = {};
-        widths[Number] = std::min(hintOf(Number), area.width());
-        widths[Arrow] = hintOf(Arrow);
-        // What the date and the names share.
-        const int room = std::max(0, area.width() - widths[Number] - widths[Arrow] - (PartCount - 1) * gap);
-        const int namesLeast = leastOf(Opener) + leastOf(Assignee);
-        widths[Date] = std::clamp(room - namesLeast, 0, hintOf(Date));
-        const int names = room - widths[Date];
-        const int opener = hintOf(Opener);
-        const int assignee = hintOf(Assignee);
-        if (opener + assignee <= names) {
-            widths[Opener] = opener;
-            widths[Assignee] = assignee;
-        } else {
-            const int half = names / 2;
-            widths[Opener] = assignee <= names - half ? names - assignee : std::min(opener, half);
-            widths[Assignee] = names - widths[Opener];
-        }
-        int x = area.left();
-        for (int i = 0; i < PartCount; ++i) {
-            const int width = std::clamp(widths[i], 0, std::max(0, area.right() + 1 - x));
-            const int h = std::min(items()[i]->sizeHint().height(), area.height());
-            items()[i]->setGeometry(QRect(x, area.top() + (area.height() - h) / 2, width, h));
-            x += width + gap;
-        }
-    }
-
-private:
-    int hintOf(int part) const
-    {
-        QLayoutItem *item = items().value(part);
-        return item && !item->isEmpty() ? item->sizeHint().width() : 0;
-    }
-    int leastOf(int part) const
-    {
-        QLayoutItem *item = items().value(part);
-        return item && !item->isEmpty() ? item->minimumSize().width() : 0;
-    }
-    int lineHeight() const
-    {
-        int h = 0;
-        for (QLayoutItem *item : items())
-            h = std::max(h, item->sizeHint().height());
-        return h;
-    }
-};
 
 } // namespace
 
