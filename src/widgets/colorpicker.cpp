@@ -2,8 +2,8 @@
 
 #include "core/theme/appcolors.h"
 #include "widgets/svpicture.h"
+#include "core/theme/fonts.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -340,7 +340,7 @@ ColorPickerDialog::ColorPickerDialog(QWidget *anchor, const QColor &start)
     m_hex = new QLineEdit(hexRow);
     m_hex->setObjectName(QStringLiteral("colorHexField"));
     m_hex->setMaxLength(9);
-    m_hex->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_hex->setFont(AppFonts::fixedWidth());
     m_hex->setStyleSheet(QStringLiteral("QLineEdit { background-color: %1; color: #ffffff; border: 1px solid %2;"
                                         " border-radius: 0px; padding: 7px 10px; }"
                                         "QLineEdit:focus { border: 1px solid %3; }")

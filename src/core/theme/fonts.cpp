@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLoggingCategory>
 
 namespace {
@@ -37,5 +38,26 @@ QFont AppFonts::pixelFont(int pixels, QFont::Weight weight)
     QFont f;
     f.setPixelSize(pixels);
     f.setWeight(weight);
+    return f;
+}
+
+QFont AppFonts::fixedWidth(int pixels)
+{
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (pixels > 0)
+        f.setPixelSize(pixels);
+    if (QFontInfo(f).fixedPitch())
+        return f;
+    // Looked for once: the installed families do not change while the program runs, and the
+    // embedded ones are all proportional.
+    static const QString standIn = [] {
+        const QStringList families = QFontDatabase::families();
+        for (const QString &family : families)
+            if (QFontDatabase::isFixedPitch(family) && !QFontDatabase::isPrivateFamily(family))
+                return family;
+        return QString();
+    }();
+    if (!standIn.isEmpty())
+        f.setFamilies({standIn});
     return f;
 }

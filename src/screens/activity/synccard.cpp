@@ -12,9 +12,9 @@
 #include "screens/activity/activityentries.h"
 #include "screens/activity/activityviews.h"
 #include "widgets/reflowrow.h"
+#include "core/theme/fonts.h"
 
 #include <QClipboard>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -221,9 +221,7 @@ QWidget *SyncCard::installHint()
     QLabel *command = activityLabel(installCommand(), Qt::white, 12, QFont::Normal, hint);
     command->setObjectName(QStringLiteral("installCommand"));
     // The system's fixed-width type: a family named "monospace" is known on Linux only.
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(12);
-    command->setFont(mono);
+    command->setFont(AppFonts::fixedWidth(12));
     // On a narrow page the command breaks onto a second line rather than widening the page.
     command->setWordWrap(true);
     new SyncCardSelectOnPointer(command);

@@ -2,6 +2,7 @@
 
 #include "core/theme/appcolors.h"
 #include "core/theme/icons.h"
+#include "core/theme/fonts.h"
 
 #include <QEnterEvent>
 #include <QFontDatabase>
@@ -263,8 +264,7 @@ void SettingsColorRow::paintEvent(QPaintEvent *)
     const int icon = 14;
     const QRectF iconRect(width() - 12 - icon, (height() - icon) / 2.0, icon, icon);
     Icons::paint(p, iconRect, QStringLiteral("colorize"), AppColors::white(0.54));
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(12);
+    const QFont mono = AppFonts::fixedWidth(12);
     p.setFont(mono);
     p.setPen(AppColors::white(0.54));
     p.drawText(QRect(0, 0, int(iconRect.left()) - 8, height()), Qt::AlignRight | Qt::AlignVCenter, valueText());

@@ -1,11 +1,11 @@
 #include "screens/gdpr/gdprexportview.h"
 
 #include "core/theme/appcolors.h"
+#include "core/theme/fonts.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -32,9 +32,7 @@ GdprExportView::GdprExportView(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(fontPixels);
-    setFont(mono);
+    setFont(AppFonts::fixedWidth(fontPixels));
     m_charWidth = std::max<qreal>(1.0, QFontMetricsF(font()).horizontalAdvance(u'0'));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

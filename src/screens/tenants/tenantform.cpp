@@ -9,8 +9,8 @@
 #include "screens/tenants/tenantsdata.h"
 #include "widgets/colorpicker.h"
 #include "widgets/floatinglabelfield.h"
+#include "core/theme/fonts.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,9 +91,7 @@ TenantColorField::TenantColorField(const QString &label, const QString &hint, QW
     row->setSpacing(10);
     m_swatch = new TenantColorSwatch(this);
     m_field = new RecordTextField(label, 1, RecordTextField::Kind::Text, this);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(14);
-    m_field->lineEdit()->setFont(mono);
+    m_field->lineEdit()->setFont(AppFonts::fixedWidth(14));
     tenantFormSetHint(m_field, hint);
     row->addWidget(m_swatch, 0, Qt::AlignVCenter);
     row->addWidget(m_field, 1);
