@@ -13,6 +13,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QPromise>
 #include <QStringDecoder>
 #include <QThreadPool>
@@ -231,6 +232,22 @@ QByteArray apiParseInput(const ApiClient::Reply &reply, bool forTakers)
     return ApiClient::decodeBody(reply.body, reply.contentType).toUtf8();
 }
 
+// The one thread long replies are parsed on, one after the other. A parse leaves its buffers
+// freed in its thread's heap, which the allocator keeps: on one thread the next parse reuses them,
+// where each on a thread of the shared pool could leave another heap of that size behind (two
+// megabytes and more for a reply of one).
+QThreadPool &apiDecoder()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setObjectName(QStringLiteral("replyDecoder"));
+        pool->setMaxThreadCount(1);
+        pool->setExpiryTimeout(-1);
+    }
+    return *pool;
+}
+
 } // namespace
 
 QCoro::Task<Json> ApiClient::decodeJson(Reply reply, json::ListTakers takers)
@@ -244,7 +261,7 @@ QCoro::Task<Json> ApiClient::decodeJson(Reply reply, json::ListTakers takers)
     auto promise = std::make_shared<QPromise<DecodeOutcome>>();
     QFuture<DecodeOutcome> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, reply, takers = std::move(takers)] {
+    apiDecoder().start([promise, reply, takers = std::move(takers)] {
         DecodeOutcome out;
         try {
             out.value = std::make_shared<Json>(json::parseTaking(apiParseInput(reply, !takers.empty()), takers));
