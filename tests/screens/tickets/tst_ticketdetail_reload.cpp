@@ -48,6 +48,18 @@ QString longText(int length, bool spaces)
     return out;
 }
 
+// Counts the paints of a widget from its making on.
+struct PaintCount : QObject {
+    explicit PaintCount(QWidget *w) { w->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
 } // namespace
 
 class TestTicketDetailReload : public QObject {
@@ -271,7 +283,11 @@ private slots:
     {
         QVERIFY(f.open(7, 1280, 800));
         const int before = int(conversation()->commentIds().size());
+        // The field shows the text before the count starts, as it has long shown what a user typed
+        // by the time they send it: its first paint of the text is no part of sending.
+        PaintCount painted(field()->textEdit()->viewport());
         field()->setText(text);
+        QTRY_VERIFY(painted.count > 0);
         QApplication::processEvents();
         testing::startPeakMemory();
         const qint64 start = testing::residentMemory();
