@@ -118,6 +118,11 @@ namespace {
 
 // Builds one value from parse events, as the library's own reader does: a member named twice
 // keeps the later value, in the earlier one's place.
+//
+// An object's members are gathered apart and put into it, with its room made first, when it
+// closes: the object keeps them in a vector whose pairs have a constant key, which it copies
+// rather than moves when it grows, so that a long text read early in an object would otherwise be
+// copied whole once or twice more as the members after it arrive.
 class JsonValueBuilder {
 public:
     explicit JsonValueBuilder(Json &root) : m_root(root) {}
@@ -138,13 +143,38 @@ public:
         *m_member = std::move(value);
         return m_member;
     }
-    void open(Json &&container) { m_open.push_back(place(std::move(container))); }
-    void key(const std::string &name) { m_member = &m_open.back()->get_ref<Json::object_t &>()[name]; }
-    void close() { m_open.pop_back(); }
+    void open(Json &&container)
+    {
+        const bool object = container.is_object();
+        m_open.push_back(place(std::move(container)));
+        if (object)
+            m_members.emplace_back();
+    }
+    void key(const std::string &name)
+    {
+        auto &members = m_members.back();
+        members.emplace_back(name, Json());
+        m_member = &members.back().second;
+    }
+    void close()
+    {
+        Json *container = m_open.back();
+        m_open.pop_back();
+        if (!container->is_object())
+            return;
+        auto &members = m_members.back();
+        auto &object = container->get_ref<Json::object_t &>();
+        object.reserve(members.size());
+        for (auto &[name, value] : members)
+            object[name] = std::move(value);
+        m_members.pop_back();
+    }
 
 private:
     Json &m_root;
     std::vector<Json *> m_open;
+    // The members read so far of each open object, innermost last.
+    std::vector<std::vector<std::pair<std::string, Json>>> m_members;
     Json *m_member = nullptr;
 };
 
