@@ -2,6 +2,7 @@
 #include "platform/jsonlists.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <ostream>
@@ -526,6 +527,89 @@ QByteArray dumpUtf8(const Json &value)
     stream.exceptions(std::ios::badbit | std::ios::failbit);
     stream << value;
     return out;
+}
+
+void dropLongTexts(QByteArray &utf8, qsizetype longerThan)
+{
+    char *const begin = utf8.data();
+    const char *const end = begin + utf8.size();
+    char *out = begin;
+    for (const char *p = begin; p != end;) {
+        const char c = *p;
+        *out++ = *p++;
+        if (c != '"')
+            continue;
+        // A string: find its closing quote, passing over escapes.
+        const char *q = p;
+        while (q != end && *q != '"')
+            q += (*q == '\\' && q + 1 != end) ? 2 : 1;
+        if (q == end || q - p <= longerThan)
+            out = std::copy(p, q, out);
+        p = q;
+        if (p != end)
+            *out++ = *p++; // the closing quote
+    }
+    utf8.truncate(out - begin);
+}
+
+namespace {
+// The escape dump() writes for a character, or null for one written as it is.
+const char *jsonEscapeOf(char16_t c, char (&buffer)[7])
+{
+    switch (c) {
+    case u'"': return "\\\"";
+    case u'\\': return "\\\\";
+    case u'\b': return "\\b";
+    case u'\f': return "\\f";
+    case u'\n': return "\\n";
+    case u'\r': return "\\r";
+    case u'\t': return "\\t";
+    default: break;
+    }
+    if (c >= 0x20)
+        return nullptr;
+    std::snprintf(buffer, sizeof buffer, "\\u%04x", unsigned(c));
+    return buffer;
+}
+} // namespace
+
+void appendEscaped(QByteArray &out, QStringView text)
+{
+    char buffer[7];
+    qsizetype run = 0; // where the characters written as they are begin
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char *escape = jsonEscapeOf(text[i].unicode(), buffer);
+        if (!escape)
+            continue;
+        if (i > run)
+            out += text.sliced(run, i - run).toUtf8();
+        out += escape;
+        run = i + 1;
+    }
+    if (text.size() > run)
+        out += run == 0 ? text.toUtf8() : text.sliced(run).toUtf8();
+}
+
+qsizetype escapedSize(QStringView text)
+{
+    char buffer[7];
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (const char *escape = jsonEscapeOf(c, buffer))
+            n += qsizetype(std::strlen(escape));
+        else if (c < 0x80)
+            n += 1;
+        else if (c < 0x800)
+            n += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+            n += 4, ++i;
+        else if (QChar::isSurrogate(c))
+            n += 1; // a lone half is written as '?'
+        else
+            n += 3;
+    }
+    return n;
 }
 
 std::string toStd(const QString &s)
