@@ -405,14 +405,57 @@ QCoro::Task<void> ApiClient::deleteTicket(qint64 ticketId)
     co_await none("DELETE", QStringLiteral("/api/tickets/") + id(ticketId));
 }
 
+namespace {
+// Calls `each` with the text a slice at a time, never between the halves of a surrogate pair.
+void apiInSlices(const QString &text, const std::function<void(QStringView)> &each)
+{
+    constexpr qsizetype slice = 64 * 1024;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype n = std::min(slice, text.size() - at);
+        if (at + n < text.size() && text.at(at + n - 1).isHighSurrogate())
+            ++n;
+        each(QStringView(text).sliced(at, n));
+        at += n;
+    }
+}
+
+// {"body":"…"} or {"body":"…","reopen":true}, as the value would be written, the text written
+// into it a slice at a time: a long one is held neither as UTF-8 of its own nor as a value.
+QByteArray apiCommentRequestOf(const QString &text, bool reopen)
+{
+    static constexpr char head[] = "{\"body\":\"";
+    static constexpr char reopenTail[] = "\",\"reopen\":true}";
+    qsizetype bytes = 0;
+    apiInSlices(text, [&bytes](QStringView part) { bytes += json::escapedSize(part); });
+    QByteArray out;
+    out.reserve(qsizetype(sizeof head - 1) + bytes + qsizetype(sizeof reopenTail - 1));
+    out += head;
+    apiInSlices(text, [&out](QStringView part) { json::appendEscaped(out, part); });
+    out += reopen ? QByteArrayView(reopenTail) : QByteArrayView("\"}");
+    return out;
+}
+} // namespace
+
 QCoro::Task<Json> ApiClient::addComment(qint64 ticketId, QString body, bool reopen)
 {
-    Json b = object();
-    // A comment may run to megabytes: its text is let go as soon as the body holds it.
-    b["body"] = json::toStd(std::exchange(body, QString()));
-    if (reopen)
-        b["reopen"] = true;
-    co_return co_await map("POST", QStringLiteral("/api/tickets/%1/comments").arg(ticketId), std::nullopt, std::move(b));
+    // A comment may run to megabytes: its text is written straight into the request, a slice at
+    // a time, and let go as soon as the request holds it.
+    QByteArray request = apiCommentRequestOf(body, reopen);
+    body = QString();
+    co_return co_await addCommentRequest(ticketId, std::move(request));
+}
+
+QCoro::Task<Json> ApiClient::addCommentRequest(qint64 ticketId, QByteArray request)
+{
+    Reply r = co_await sendEncoded("POST", QStringLiteral("/api/tickets/%1/comments").arg(ticketId), std::nullopt,
+                                   std::move(request));
+    // The reply echoes the comment, which is not read: its long texts are left out before it is
+    // parsed, and its bytes go as soon as it is.
+    const int status = r.status;
+    if (status < 400)
+        json::dropLongTexts(r.body, 4096);
+    Json decoded = co_await decodeJson(std::move(r));
+    co_return asMap(status, std::move(decoded));
 }
 
 QCoro::Task<Json> ApiClient::updateComment(qint64 ticketId, qint64 commentId, QString body)
