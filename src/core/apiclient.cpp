@@ -13,6 +13,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QPromise>
 #include <QStringDecoder>
 #include <QThreadPool>
@@ -231,6 +232,22 @@ QByteArray apiParseInput(const ApiClient::Reply &reply, bool forTakers)
     return ApiClient::decodeBody(reply.body, reply.contentType).toUtf8();
 }
 
+// The one thread long replies are parsed on, one after the other. A parse leaves its buffers
+// freed in its thread's heap, which the allocator keeps: on one thread the next parse reuses them,
+// where each on a thread of the shared pool could leave another heap of that size behind (two
+// megabytes and more for a reply of one).
+QThreadPool &apiDecoder()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setObjectName(QStringLiteral("replyDecoder"));
+        pool->setMaxThreadCount(1);
+        pool->setExpiryTimeout(-1);
+    }
+    return *pool;
+}
+
 } // namespace
 
 QCoro::Task<Json> ApiClient::decodeJson(Reply reply, json::ListTakers takers)
@@ -244,7 +261,7 @@ QCoro::Task<Json> ApiClient::decodeJson(Reply reply, json::ListTakers takers)
     auto promise = std::make_shared<QPromise<DecodeOutcome>>();
     QFuture<DecodeOutcome> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, reply, takers = std::move(takers)] {
+    apiDecoder().start([promise, reply, takers = std::move(takers)] {
         DecodeOutcome out;
         try {
             out.value = std::make_shared<Json>(json::parseTaking(apiParseInput(reply, !takers.empty()), takers));
@@ -388,14 +405,57 @@ QCoro::Task<void> ApiClient::deleteTicket(qint64 ticketId)
     co_await none("DELETE", QStringLiteral("/api/tickets/") + id(ticketId));
 }
 
+namespace {
+// Calls `each` with the text a slice at a time, never between the halves of a surrogate pair.
+void apiInSlices(const QString &text, const std::function<void(QStringView)> &each)
+{
+    constexpr qsizetype slice = 64 * 1024;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype n = std::min(slice, text.size() - at);
+        if (at + n < text.size() && text.at(at + n - 1).isHighSurrogate())
+            ++n;
+        each(QStringView(text).sliced(at, n));
+        at += n;
+    }
+}
+
+// {"body":"…"} or {"body":"…","reopen":true}, as the value would be written, the text written
+// into it a slice at a time: a long one is held neither as UTF-8 of its own nor as a value.
+QByteArray apiCommentRequestOf(const QString &text, bool reopen)
+{
+    static constexpr char head[] = "{\"body\":\"";
+    static constexpr char reopenTail[] = "\",\"reopen\":true}";
+    qsizetype bytes = 0;
+    apiInSlices(text, [&bytes](QStringView part) { bytes += json::escapedSize(part); });
+    QByteArray out;
+    out.reserve(qsizetype(sizeof head - 1) + bytes + qsizetype(sizeof reopenTail - 1));
+    out += head;
+    apiInSlices(text, [&out](QStringView part) { json::appendEscaped(out, part); });
+    out += reopen ? QByteArrayView(reopenTail) : QByteArrayView("\"}");
+    return out;
+}
+} // namespace
+
 QCoro::Task<Json> ApiClient::addComment(qint64 ticketId, QString body, bool reopen)
 {
-    Json b = object();
-    // A comment may run to megabytes: its text is let go as soon as the body holds it.
-    b["body"] = json::toStd(std::exchange(body, QString()));
-    if (reopen)
-        b["reopen"] = true;
-    co_return co_await map("POST", QStringLiteral("/api/tickets/%1/comments").arg(ticketId), std::nullopt, std::move(b));
+    // A comment may run to megabytes: its text is written straight into the request, a slice at
+    // a time, and let go as soon as the request holds it.
+    QByteArray request = apiCommentRequestOf(body, reopen);
+    body = QString();
+    co_return co_await addCommentRequest(ticketId, std::move(request));
+}
+
+QCoro::Task<Json> ApiClient::addCommentRequest(qint64 ticketId, QByteArray request)
+{
+    Reply r = co_await sendEncoded("POST", QStringLiteral("/api/tickets/%1/comments").arg(ticketId), std::nullopt,
+                                   std::move(request));
+    // The reply echoes the comment, which is not read: its long texts are left out before it is
+    // parsed, and its bytes go as soon as it is.
+    const int status = r.status;
+    if (status < 400)
+        json::dropLongTexts(r.body, 4096);
+    Json decoded = co_await decodeJson(std::move(r));
+    co_return asMap(status, std::move(decoded));
 }
 
 QCoro::Task<Json> ApiClient::updateComment(qint64 ticketId, qint64 commentId, QString body)

@@ -221,6 +221,8 @@ private:
     QCoro::Task<Json> list(QString path, std::optional<Query> query = {}, json::ListTakers takers = {});
     QCoro::Task<void> none(QByteArray method, QString path, std::optional<Query> query = {},
                            std::optional<Json> body = {}, bool auth = true);
+    // Adds a comment with its request's body already written.
+    QCoro::Task<Json> addCommentRequest(qint64 ticketId, QByteArray request);
     static void maybeUnauthorized(int status, const QString &errorText);
     // Aborts the reply once its body is known to be larger than maxBodyBytes.
     static void refuseWhenTooLarge(QNetworkReply *reply, qint64 size);

@@ -2,6 +2,7 @@
 #include "platform/jsonlists.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <ostream>
@@ -118,6 +119,11 @@ namespace {
 
 // Builds one value from parse events, as the library's own reader does: a member named twice
 // keeps the later value, in the earlier one's place.
+//
+// An object's members are gathered apart and put into it, with its room made first, when it
+// closes: the object keeps them in a vector whose pairs have a constant key, which it copies
+// rather than moves when it grows, so that a long text read early in an object would otherwise be
+// copied whole once or twice more as the members after it arrive.
 class JsonValueBuilder {
 public:
     explicit JsonValueBuilder(Json &root) : m_root(root) {}
@@ -138,13 +144,38 @@ public:
         *m_member = std::move(value);
         return m_member;
     }
-    void open(Json &&container) { m_open.push_back(place(std::move(container))); }
-    void key(const std::string &name) { m_member = &m_open.back()->get_ref<Json::object_t &>()[name]; }
-    void close() { m_open.pop_back(); }
+    void open(Json &&container)
+    {
+        const bool object = container.is_object();
+        m_open.push_back(place(std::move(container)));
+        if (object)
+            m_members.emplace_back();
+    }
+    void key(const std::string &name)
+    {
+        auto &members = m_members.back();
+        members.emplace_back(name, Json());
+        m_member = &members.back().second;
+    }
+    void close()
+    {
+        Json *container = m_open.back();
+        m_open.pop_back();
+        if (!container->is_object())
+            return;
+        auto &members = m_members.back();
+        auto &object = container->get_ref<Json::object_t &>();
+        object.reserve(members.size());
+        for (auto &[name, value] : members)
+            object[name] = std::move(value);
+        m_members.pop_back();
+    }
 
 private:
     Json &m_root;
     std::vector<Json *> m_open;
+    // The members read so far of each open object, innermost last.
+    std::vector<std::vector<std::pair<std::string, Json>>> m_members;
     Json *m_member = nullptr;
 };
 
@@ -496,6 +527,89 @@ QByteArray dumpUtf8(const Json &value)
     stream.exceptions(std::ios::badbit | std::ios::failbit);
     stream << value;
     return out;
+}
+
+void dropLongTexts(QByteArray &utf8, qsizetype longerThan)
+{
+    char *const begin = utf8.data();
+    const char *const end = begin + utf8.size();
+    char *out = begin;
+    for (const char *p = begin; p != end;) {
+        const char c = *p;
+        *out++ = *p++;
+        if (c != '"')
+            continue;
+        // A string: find its closing quote, passing over escapes.
+        const char *q = p;
+        while (q != end && *q != '"')
+            q += (*q == '\\' && q + 1 != end) ? 2 : 1;
+        if (q == end || q - p <= longerThan)
+            out = std::copy(p, q, out);
+        p = q;
+        if (p != end)
+            *out++ = *p++; // the closing quote
+    }
+    utf8.truncate(out - begin);
+}
+
+namespace {
+// The escape dump() writes for a character, or null for one written as it is.
+const char *jsonEscapeOf(char16_t c, char (&buffer)[7])
+{
+    switch (c) {
+    case u'"': return "\\\"";
+    case u'\\': return "\\\\";
+    case u'\b': return "\\b";
+    case u'\f': return "\\f";
+    case u'\n': return "\\n";
+    case u'\r': return "\\r";
+    case u'\t': return "\\t";
+    default: break;
+    }
+    if (c >= 0x20)
+        return nullptr;
+    std::snprintf(buffer, sizeof buffer, "\\u%04x", unsigned(c));
+    return buffer;
+}
+} // namespace
+
+void appendEscaped(QByteArray &out, QStringView text)
+{
+    char buffer[7];
+    qsizetype run = 0; // where the characters written as they are begin
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char *escape = jsonEscapeOf(text[i].unicode(), buffer);
+        if (!escape)
+            continue;
+        if (i > run)
+            out += text.sliced(run, i - run).toUtf8();
+        out += escape;
+        run = i + 1;
+    }
+    if (text.size() > run)
+        out += run == 0 ? text.toUtf8() : text.sliced(run).toUtf8();
+}
+
+qsizetype escapedSize(QStringView text)
+{
+    char buffer[7];
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (const char *escape = jsonEscapeOf(c, buffer))
+            n += qsizetype(std::strlen(escape));
+        else if (c < 0x80)
+            n += 1;
+        else if (c < 0x800)
+            n += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+            n += 4, ++i;
+        else if (QChar::isSurrogate(c))
+            n += 1; // a lone half is written as '?'
+        else
+            n += 3;
+    }
+    return n;
 }
 
 std::string toStd(const QString &s)

@@ -26,11 +26,21 @@ inline constexpr int maxDepth = 512;
 // also for nesting deeper than maxDepth.
 Json parse(const QByteArray &utf8);
 Json parse(const QString &text);
+// Empties, in place, every string in the JSON text `utf8` longer than `longerThan` bytes as
+// written (keys included), for a reply whose long texts are not read: the parser then never holds
+// them. Text that is not JSON is left for the parser to refuse as it would.
+void dropLongTexts(QByteArray &utf8, qsizetype longerThan);
 // Compact JSON text of a value.
 QString dump(const Json &value);
 // Compact JSON text of a value in UTF-8, written straight into the bytes that carry it (a long
 // text is not also held as a std::string on its way). Throws where Json::dump() throws.
 QByteArray dumpUtf8(const Json &value);
+// The inside of a JSON string holding `text`, as dump() and dumpUtf8() write it: UTF-8, with the
+// quote, the backslash and the control characters escaped. A long text can so be written a piece
+// at a time (never between the halves of a surrogate pair) straight into the bytes that carry it;
+// escapedSize() says how many bytes it takes.
+void appendEscaped(QByteArray &out, QStringView text);
+qsizetype escapedSize(QStringView text);
 // Two-space pretty printing.
 QString pretty(const Json &value);
 

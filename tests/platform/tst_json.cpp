@@ -110,6 +110,28 @@ private Q_SLOTS:
         QCOMPARE(twice.begin().key(), std::string("a"));
         QCOMPARE(twice.at("a"), body);
     }
+    void longTextsEscapedAsTheValueIsWritten_data() { longTextsWrittenAndReadWhole_data(); }
+    void longTextsEscapedAsTheValueIsWritten()
+    {
+        QFETCH(QString, text);
+        const std::string dumped = Json(json::toStd(text)).dump();
+        QByteArray escaped;
+        json::appendEscaped(escaped, text);
+        QCOMPARE(escaped, QByteArray::fromStdString(dumped.substr(1, dumped.size() - 2)));
+        QCOMPARE(json::escapedSize(text), escaped.size());
+    }
+    void longTextsLeftOutUnread()
+    {
+        QByteArray text = QByteArray(R"J({"body":")J") + QByteArray(5000, 'x') + R"J(\"x\\","k\"ey":"short","n":[1,")J"
+            + QByteArray(5000, 'y') + R"J("],"reopened":true})J";
+        json::dropLongTexts(text, 4096);
+        QCOMPARE(text, QByteArray(R"J({"body":"","k\"ey":"short","n":[1,""],"reopened":true})J"));
+        QCOMPARE(json::parse(text).at("reopened"), Json(true));
+        QByteArray open = QByteArray(R"J({"a":")J") + QByteArray(5000, 'z');
+        const QByteArray before = open;
+        json::dropLongTexts(open, 4096);
+        QCOMPARE(open, before);
+    }
     void writingRefusesWhatTheLibraryRefuses()
     {
         QVERIFY_THROWS_EXCEPTION(nlohmann::json::type_error, json::dumpUtf8(Json(std::string("\xFF\xFE"))));

@@ -279,7 +279,8 @@ private Q_SLOTS:
                                                                              : u"{\"status\":\"ACCEPTED\"}"_s));
         QTRY_COMPARE(lists().size(), before + (reloaded ? 1 : 0));
         if (failing) {
-            QVERIFY(MessageBar::current(screen.get()));
+            // The failure's message follows its reply, which may land after the request is counted.
+            QTRY_VERIFY(MessageBar::current(screen.get()));
             QCOMPARE(MessageBar::current(screen.get())->text(), u"Error: ApiException(409): nope"_s);
         }
         if (reloaded)

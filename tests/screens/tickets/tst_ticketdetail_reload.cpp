@@ -48,6 +48,18 @@ QString longText(int length, bool spaces)
     return out;
 }
 
+// Counts the paints of a widget from its making on.
+struct PaintCount : QObject {
+    explicit PaintCount(QWidget *w) { w->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
 } // namespace
 
 class TestTicketDetailReload : public QObject {
@@ -271,7 +283,11 @@ private slots:
     {
         QVERIFY(f.open(7, 1280, 800));
         const int before = int(conversation()->commentIds().size());
+        // The field shows the text before the count starts, as it has long shown what a user typed
+        // by the time they send it: its first paint of the text is no part of sending.
+        PaintCount painted(field()->textEdit()->viewport());
         field()->setText(text);
+        QTRY_VERIFY(painted.count > 0);
         QApplication::processEvents();
         testing::startPeakMemory();
         const qint64 start = testing::residentMemory();
@@ -335,8 +351,8 @@ private slots:
         // above it, what the allocator keeps of the freed forms shows in the peak too.
         QTest::addColumn<int>("bound");
         QTest::newRow("100 KB") << 100 * 1000 << true << 8;
-        QTest::newRow("1 MB") << 1000 * 1000 << true << 8;
-        QTest::newRow("1 MB without a blank") << 1000 * 1000 << false << 8;
+        QTest::newRow("1 MB") << 1000 * 1000 << true << 4;
+        QTest::newRow("1 MB without a blank") << 1000 * 1000 << false << 4;
     }
     void longCommentStaysResponsive()
     {
@@ -375,9 +391,10 @@ private slots:
             QVERIFY2(openStall <= 250, qPrintable(u"opening stalled the window for %1 ms"_s.arg(openStall)));
             // A view holds the text and a few bytes per line; what the peak shows beyond that is
             // the text's passage, each form of it let go before the next is made: on sending, the
-            // field's text and the request's body, then the echo in its reply; on opening, the
-            // reply and the value read from it. A widget that laid out the whole text came to
-            // some thirty-five times the text.
+            // field's text and the request's body, then the reply that echoes it (its long texts
+            // left unread) and the reloaded ticket; on opening, the reply, the parser's buffers
+            // and the value read from it. A widget that laid out the whole text came to some
+            // thirty-five times the text.
             QVERIFY2(sendPeak <= bound * textBytes, qPrintable(u"sending took %1 KiB"_s.arg(sendPeak / 1024)));
             QVERIFY2(openPeak <= bound * textBytes, qPrintable(u"opening took %1 KiB"_s.arg(openPeak / 1024)));
         }
