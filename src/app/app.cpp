@@ -19,6 +19,7 @@
 #include "core/tray/trayhost.h"
 #include "core/tray/trayservice.h"
 #include "platform/async.h"
+#include "platform/firstpaint.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -168,11 +169,25 @@ void App::build()
     const auto theme = c.read(themeSettingsProvider);
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
 
-    if (auth.isLoading() || theme.isLoading()) {
+    // The splash is seen before the routed screens: a session and settings that are known before
+    // the window has painted its first frame (the token is asked for at once) wait for that frame.
+    const bool loading = auth.isLoading() || theme.isLoading();
+    if (loading || (!m_routed && !firstpaint::isPassed())) {
         if (!m_routed && !qobject_cast<SplashView *>(m_window.content())) {
             if (app)
                 AppTheme::apply(*app, QStringLiteral("space_grotesk"));
             m_window.setContent(new SplashView());
+        }
+        if (!loading && !m_splashWaiting) {
+            m_splashWaiting = true;
+            QPointer<App> self(this);
+            async::spawn([self]() -> QCoro::Task<> {
+                co_await firstpaint::passed();
+                if (!self)
+                    co_return;
+                self->m_splashWaiting = false;
+                self->build();
+            });
         }
         return;
     }

@@ -45,5 +45,6 @@ private:
     std::unique_ptr<TrayService> m_tray;
     bool m_routed = false;
     bool m_hooksInstalled = false;
+    bool m_splashWaiting = false; // the routed screens wait for the splash's first frame
     QString m_fontKey;
 };

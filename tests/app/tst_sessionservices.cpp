@@ -13,9 +13,11 @@
 #include "core/providers/auth_provider.h"
 #include "core/providers/router_provider.h"
 #include "core/services.h"
+#include "core/theme/splashview.h"
 #include "core/tray/recordingtrayhost.h"
 #include "core/tray/trayservice.h"
 #include "platform/async.h"
+#include "platform/firstpaint.h"
 #include "platform/json.h"
 #include "platform/preferences.h"
 #include "platform/secretstore.h"
@@ -218,8 +220,26 @@ private slots:
         QTRY_COMPARE(router::appRouter().currentLocation().path(), u"/activity"_s);
     }
 
+    // A session known before the window has painted its first frame (a store that answers at once)
+    // keeps the splash until that frame: the splash is seen before the routed screens.
+    void theSplashIsPaintedBeforeTheRoutedScreens()
+    {
+        startApp(true, false, Hold::FirstPaint);
+        QCoreApplication::processEvents();
+        QVERIFY(m_services->container().read(authProvider).hasData());
+        QVERIFY(!m_app->isShowingRouter());
+        QVERIFY(qobject_cast<SplashView *>(m_window->content()));
+
+        m_window->showWindow();
+        QTRY_VERIFY(m_app->isShowingRouter());
+        QTRY_COMPARE(router::appRouter().currentLocation().path(), u"/dashboard"_s);
+        QVERIFY(m_backend->waitForStreamOpen());
+    }
+
 private:
-    void startApp(bool signedIn, bool slowStore = false)
+    enum class Hold { Nothing, FirstPaint };
+
+    void startApp(bool signedIn, bool slowStore = false, Hold hold = Hold::Nothing)
     {
         AppConfig cfg = AppConfig::fromBuild();
         cfg.apiBaseUrl = m_backend->baseUrl();
@@ -238,6 +258,9 @@ private:
         m_memory = memory.get();
         m_notifications = std::make_unique<NotificationService>(std::move(memory));
         m_window = new MainWindow;
+        // As the program's entry holds it; the gate goes with the window.
+        if (hold == Hold::FirstPaint)
+            firstpaint::holdUntilPainted(m_window, 60000);
         auto host = std::make_unique<RecordingTrayHost>();
         m_host = host.get();
         m_app = std::make_unique<App>(*m_services, *m_window, std::move(host));
