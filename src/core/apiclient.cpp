@@ -4,6 +4,7 @@
 
 #include "core/services.h"
 #include "core/storage.h"
+#include "platform/firstscreen.h"
 #include "platform/iso8601.h"
 
 #include <QCoroFuture>
@@ -263,6 +264,8 @@ QCoro::Task<Json> ApiClient::decodeJson(Reply reply, json::ListTakers takers)
 QCoro::Task<Json> ApiClient::map(QByteArray method, QString path, std::optional<Query> query,
                                  std::optional<Json> body, bool auth, int timeoutMs)
 {
+    // Under way until its answer is decoded (the first screen's settling counts it).
+    const firstscreen::Request underWay;
     const Reply r = co_await send(std::move(method), std::move(path), std::move(query), std::move(body), auth, timeoutMs);
     Json decoded = co_await decodeJson(r);
     co_return asMap(r.status, std::move(decoded));
@@ -270,6 +273,7 @@ QCoro::Task<Json> ApiClient::map(QByteArray method, QString path, std::optional<
 
 QCoro::Task<Json> ApiClient::mapTaking(QString path, std::optional<Query> query, json::ListTakers takers)
 {
+    const firstscreen::Request underWay;
     const Reply r = co_await send("GET", std::move(path), std::move(query));
     Json decoded = co_await decodeJson(r, std::move(takers));
     co_return asMap(r.status, std::move(decoded));
@@ -277,6 +281,7 @@ QCoro::Task<Json> ApiClient::mapTaking(QString path, std::optional<Query> query,
 
 QCoro::Task<Json> ApiClient::list(QString path, std::optional<Query> query, json::ListTakers takers)
 {
+    const firstscreen::Request underWay;
     const Reply r = co_await send("GET", std::move(path), std::move(query));
     Json decoded = co_await decodeJson(r, std::move(takers));
     co_return asList(r.status, std::move(decoded));
@@ -285,6 +290,7 @@ QCoro::Task<Json> ApiClient::list(QString path, std::optional<Query> query, json
 QCoro::Task<void> ApiClient::none(QByteArray method, QString path, std::optional<Query> query,
                                   std::optional<Json> body, bool auth)
 {
+    const firstscreen::Request underWay;
     const Reply r = co_await send(std::move(method), std::move(path), std::move(query), std::move(body), auth);
     Json decoded = co_await decodeJson(r);
     asMap(r.status, std::move(decoded));
@@ -443,6 +449,7 @@ QCoro::Task<Json> ApiClient::syncActivityEvents(Json events, QString hostname, i
 
 QCoro::Task<Json> ApiClient::syncActivityEventsBody(QByteArray body, int timeoutMs)
 {
+    const firstscreen::Request underWay;
     const Reply r = co_await sendEncoded("POST", QStringLiteral("/api/activity/events"), std::nullopt, std::move(body),
                                          true, timeoutMs);
     Json decoded = co_await decodeJson(r);
