@@ -6,10 +6,6 @@
 #include <QTimer>
 
 namespace firstscreen {
-namespace {
-int g_requestsUnderWay = 0;
-}
-
 namespace detail {
 
 QPointer<Gate> &current()
@@ -35,11 +31,19 @@ bool Gate::eventFilter(QObject *watched, QEvent *event)
     // the screen at the end of its paint; the gate opens a turn of the event loop after the one
     // that follows, so that what came in with the frame is handled before the services start.
     if (!m_openScheduled && event->type() == QEvent::Paint && watched->isWidgetType()
-        && static_cast<QWidget *>(watched)->window() == m_window && g_requestsUnderWay == 0) {
+        && static_cast<QWidget *>(watched)->window() == m_window && m_underWay == 0) {
         m_openScheduled = true;
         QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { open(); }); });
     }
     return QObject::eventFilter(watched, event);
+}
+
+void Gate::requestEnded()
+{
+    // What the answers brought is laid out before the event loop turns again. A frame is asked for
+    // in any case (a spot of the window): answers that change nothing on screen bring no paint.
+    if (--m_underWay == 0 && m_armed && !m_open)
+        m_window->update(QRect(0, 0, 1, 1));
 }
 
 void Gate::open()
@@ -76,10 +80,18 @@ QCoro::Task<void> passed()
     co_await qCoro(&gate->opened, &Trigger::fired);
 }
 
-Request::Request() { ++g_requestsUnderWay; }
+Request::Request() : m_gate(detail::current())
+{
+    if (m_gate && !m_gate->isOpen())
+        m_gate->requestStarted();
+    else
+        m_gate = nullptr;
+}
 
-// What an answer brought is laid out before the event loop turns again, so the next frame of the
-// window shows it.
-Request::~Request() { --g_requestsUnderWay; }
+Request::~Request()
+{
+    if (m_gate)
+        m_gate->requestEnded();
+}
 
 } // namespace firstscreen

@@ -20,6 +20,8 @@ public:
     Gate(QWidget *window, int limitMs);
     bool isOpen() const { return m_open; }
     void arm();
+    void requestStarted() { ++m_underWay; }
+    void requestEnded();
     Trigger opened;
 
 protected:
@@ -30,6 +32,7 @@ private:
 
     QWidget *m_window;
     int m_limitMs;
+    int m_underWay = 0; // requests started while the gate was closed and not ended yet
     bool m_armed = false;
     bool m_open = false;
     bool m_openScheduled = false;
@@ -52,13 +55,17 @@ bool isPassed();
 // Resumes once the first screen has settled; at once when nothing holds the gate.
 QCoro::Task<void> passed();
 
-// Counts a request of the API client as under way for as long as it lives.
+// Counts a request of the API client as under way for as long as it lives (one made while the
+// gate is held and closed; any other counts for nothing).
 class Request {
 public:
     Request();
     ~Request();
     Request(const Request &) = delete;
     Request &operator=(const Request &) = delete;
+
+private:
+    QPointer<detail::Gate> m_gate;
 };
 
 } // namespace firstscreen
