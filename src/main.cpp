@@ -6,6 +6,7 @@
 #include "core/theme/fonts.h"
 #include "platform/async.h"
 #include "platform/firstpaint.h"
+#include "platform/firstscreen.h"
 #include "platform/preferences.h"
 #include "platform/secretstore.h"
 #include "platform/singleinstance.h"
@@ -38,6 +39,8 @@ int main(int argc, char **argv)
     // The splash paints no text and reads no secret: the fonts and the credential store wait until
     // the window has painted once (the routed screens register the fonts in any case).
     firstpaint::holdUntilPainted(window);
+    // The services of a restored session start once the first screen has its rows painted.
+    firstscreen::holdUntilSettled(window);
     async::spawn([]() -> QCoro::Task<> {
         co_await firstpaint::passed();
         AppFonts::registerAll();

@@ -19,6 +19,8 @@
 #include "core/tray/trayhost.h"
 #include "core/tray/trayservice.h"
 #include "platform/async.h"
+#include "platform/firstpaint.h"
+#include "platform/firstscreen.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -122,30 +124,53 @@ void App::sessionChanged(const state::AsyncValue<AuthState> &value)
 {
     state::Container &c = m_services.container();
     if (auth::currentAuth(value).isSignedIn()) {
-        // None is awaited; each guards itself against a second start.
-        step([&c] {
-            ActivitySyncController *sync = &c.notifier(activitySyncProvider);
-            async::spawn([sync] { return sync->maybeStart(); });
-        });
-        step([] {
-            NotificationService *notifications = &NotificationService::instance();
-            async::spawn([notifications] { return notifications->init(); });
-        });
-        step([] { PushService::instance().registerDevice(); });
-        step([&c] { c.notifier(commentStreamProvider).start(); });
-        step([this, &c] {
+        // At start they wait until the first screen has settled, so that its rows come first.
+        if (!firstscreen::isPassed()) {
+            if (m_servicesWaiting)
+                return;
+            m_servicesWaiting = true;
             QPointer<App> self(this);
-            TrayService::instance().init(c, [self] {
-                if (self)
-                    self->openPage(u"/activity"_s);
+            async::spawn([self]() -> QCoro::Task<> {
+                co_await firstscreen::passed();
+                if (!self)
+                    co_return;
+                self->m_servicesWaiting = false;
+                // A sign-out while they waited has stopped everything: nothing starts for it.
+                if (auth::currentAuth(self->m_services.container()).isSignedIn())
+                    self->startSessionServices();
             });
-        });
+            return;
+        }
+        startSessionServices();
     } else {
         step([&c] { c.notifier(activitySyncProvider).stop(); });
         step([&c] { c.notifier(commentFeedProvider).stop(); });
         step([&c] { c.notifier(commentStreamProvider).stop(); });
         step([] { PushService::instance().unregister(); });
     }
+}
+
+void App::startSessionServices()
+{
+    state::Container &c = m_services.container();
+    // None is awaited; each guards itself against a second start.
+    step([&c] {
+        ActivitySyncController *sync = &c.notifier(activitySyncProvider);
+        async::spawn([sync] { return sync->maybeStart(); });
+    });
+    step([] {
+        NotificationService *notifications = &NotificationService::instance();
+        async::spawn([notifications] { return notifications->init(); });
+    });
+    step([] { PushService::instance().registerDevice(); });
+    step([&c] { c.notifier(commentStreamProvider).start(); });
+    step([this, &c] {
+        QPointer<App> self(this);
+        TrayService::instance().init(c, [self] {
+            if (self)
+                self->openPage(u"/activity"_s);
+        });
+    });
 }
 
 void App::openPage(const QString &path)
@@ -168,11 +193,25 @@ void App::build()
     const auto theme = c.read(themeSettingsProvider);
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
 
-    if (auth.isLoading() || theme.isLoading()) {
+    // The splash is seen before the routed screens: a session and settings that are known before
+    // the window has painted its first frame (the token is asked for at once) wait for that frame.
+    const bool loading = auth.isLoading() || theme.isLoading();
+    if (loading || (!m_routed && !firstpaint::isPassed())) {
         if (!m_routed && !qobject_cast<SplashView *>(m_window.content())) {
             if (app)
                 AppTheme::apply(*app, QStringLiteral("space_grotesk"));
             m_window.setContent(new SplashView());
+        }
+        if (!loading && !m_splashWaiting) {
+            m_splashWaiting = true;
+            QPointer<App> self(this);
+            async::spawn([self]() -> QCoro::Task<> {
+                co_await firstpaint::passed();
+                if (!self)
+                    co_return;
+                self->m_splashWaiting = false;
+                self->build();
+            });
         }
         return;
     }
@@ -198,5 +237,7 @@ void App::build()
         view->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         m_window.setContent(view);
         router->start();
+        // The first screen has asked for what it shows: the session's services wait for it.
+        firstscreen::shown();
     }
 }

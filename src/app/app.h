@@ -36,6 +36,8 @@ private:
     void installHooks();
     // The session listener: starts or stops the background services.
     void sessionChanged(const state::AsyncValue<AuthState> &value);
+    // The steps of a change to signed in.
+    void startSessionServices();
     // Shows and focuses the window, then opens the path.
     void openPage(const QString &path);
 
@@ -45,5 +47,7 @@ private:
     std::unique_ptr<TrayService> m_tray;
     bool m_routed = false;
     bool m_hooksInstalled = false;
+    bool m_servicesWaiting = false; // the start steps wait for the first screen to settle
+    bool m_splashWaiting = false;   // the routed screens wait for the splash's first frame
     QString m_fontKey;
 };

@@ -4,6 +4,7 @@
 
 #include "core/services.h"
 #include "core/storage.h"
+#include "platform/firstscreen.h"
 #include "platform/iso8601.h"
 
 #include <QCoroFuture>
@@ -280,6 +281,8 @@ QCoro::Task<Json> ApiClient::decodeJson(Reply reply, json::ListTakers takers)
 QCoro::Task<Json> ApiClient::map(QByteArray method, QString path, std::optional<Query> query,
                                  std::optional<Json> body, bool auth, int timeoutMs)
 {
+    // Under way until its answer is decoded (the first screen's settling counts it).
+    const firstscreen::Request underWay;
     const Reply r = co_await send(std::move(method), std::move(path), std::move(query), std::move(body), auth, timeoutMs);
     Json decoded = co_await decodeJson(r);
     co_return asMap(r.status, std::move(decoded));
@@ -287,6 +290,7 @@ QCoro::Task<Json> ApiClient::map(QByteArray method, QString path, std::optional<
 
 QCoro::Task<Json> ApiClient::mapTaking(QString path, std::optional<Query> query, json::ListTakers takers)
 {
+    const firstscreen::Request underWay;
     const Reply r = co_await send("GET", std::move(path), std::move(query));
     Json decoded = co_await decodeJson(r, std::move(takers));
     co_return asMap(r.status, std::move(decoded));
@@ -294,6 +298,7 @@ QCoro::Task<Json> ApiClient::mapTaking(QString path, std::optional<Query> query,
 
 QCoro::Task<Json> ApiClient::list(QString path, std::optional<Query> query, json::ListTakers takers)
 {
+    const firstscreen::Request underWay;
     const Reply r = co_await send("GET", std::move(path), std::move(query));
     Json decoded = co_await decodeJson(r, std::move(takers));
     co_return asList(r.status, std::move(decoded));
@@ -302,6 +307,7 @@ QCoro::Task<Json> ApiClient::list(QString path, std::optional<Query> query, json
 QCoro::Task<void> ApiClient::none(QByteArray method, QString path, std::optional<Query> query,
                                   std::optional<Json> body, bool auth)
 {
+    const firstscreen::Request underWay;
     const Reply r = co_await send(std::move(method), std::move(path), std::move(query), std::move(body), auth);
     Json decoded = co_await decodeJson(r);
     asMap(r.status, std::move(decoded));
@@ -503,6 +509,7 @@ QCoro::Task<Json> ApiClient::syncActivityEvents(Json events, QString hostname, i
 
 QCoro::Task<Json> ApiClient::syncActivityEventsBody(QByteArray body, int timeoutMs)
 {
+    const firstscreen::Request underWay;
     const Reply r = co_await sendEncoded("POST", QStringLiteral("/api/activity/events"), std::nullopt, std::move(body),
                                          true, timeoutMs);
     Json decoded = co_await decodeJson(r);

@@ -18,7 +18,25 @@ Storage &Storage::instance() { return Services::instance().storage(); }
 
 QCoro::Task<std::optional<QString>> Storage::getToken()
 {
-    co_return co_await m_secrets.read(kTokenKey);
+    // A returning user (a user record is stored) waits for the token before anything of the
+    // session can show, so it is asked for at once, while the splash is being shown. On a first
+    // start the credential store waits until the window has painted.
+    if (userStored()) {
+        std::optional<QString> token = co_await m_secrets.readAtOnce(kTokenKey);
+        co_return token;
+    }
+    std::optional<QString> token = co_await m_secrets.read(kTokenKey);
+    co_return token;
+}
+
+bool Storage::userStored() const
+{
+    try {
+        return m_preferences.contains(kUserKey);
+    } catch (const AppError &) {
+        // A preference store that cannot be read fails the restore in its own step.
+        return false;
+    }
 }
 
 QCoro::Task<void> Storage::saveToken(QString token)

@@ -23,6 +23,8 @@ public:
     PreferenceStore &preferences() const { return m_preferences; }
 
 private:
+    bool userStored() const;
+
     PreferenceStore &m_preferences;
     SecretStore &m_secrets;
 };

@@ -68,6 +68,13 @@ inline void holdUntilPainted(QWidget *window, int limitMs = 2000)
     detail::current() = new detail::Gate(window, limitMs);
 }
 
+// Whether what awaits passed() would go on at once.
+inline bool isPassed()
+{
+    const QPointer<detail::Gate> gate = detail::current();
+    return !gate || gate->isOpen();
+}
+
 // Resumes once the first window has painted; at once when nothing holds the gate.
 inline QCoro::Task<void> passed()
 {

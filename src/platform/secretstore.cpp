@@ -75,12 +75,27 @@ QCoro::Task<KeychainAnswer> runJob(QKeychain::Job *job, int timeoutMs)
 
 QCoro::Task<std::optional<QString>> KeychainSecretStore::read(QString key)
 {
+    std::optional<QString> value = co_await readFromStore(std::move(key), true);
+    co_return value;
+}
+
+QCoro::Task<std::optional<QString>> KeychainSecretStore::readAtOnce(QString key)
+{
+    std::optional<QString> value = co_await readFromStore(std::move(key), false);
+    co_return value;
+}
+
+QCoro::Task<std::optional<QString>> KeychainSecretStore::readFromStore(QString key, bool afterFirstPaint)
+{
     if (m_memory.contains(key))
         co_return m_memory.value(key);
-    // The store's client library is large: the first window paints before it is started.
-    co_await firstpaint::passed();
-    if (m_memory.contains(key))
-        co_return m_memory.value(key);
+    // The store's client library is large: unless the caller waits for the answer, the first
+    // window paints before it is started.
+    if (afterFirstPaint) {
+        co_await firstpaint::passed();
+        if (m_memory.contains(key))
+            co_return m_memory.value(key);
+    }
     auto *job = new QKeychain::ReadPasswordJob(m_service);
     job->setInsecureFallback(false);
     job->setKey(key);

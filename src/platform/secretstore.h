@@ -9,6 +9,9 @@ class SecretStore {
 public:
     virtual ~SecretStore() = default;
     virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
+    // The same read, for a caller that waits for its answer before anything else can go on: a store
+    // that lets the first window paint before it starts (the credential store) starts it now.
+    virtual QCoro::Task<std::optional<QString>> readAtOnce(QString key) { return read(std::move(key)); }
     virtual QCoro::Task<void> write(QString key, QString value) = 0;
     virtual QCoro::Task<void> remove(QString key) = 0;
 };
@@ -32,6 +35,7 @@ class KeychainSecretStore : public SecretStore {
 public:
     explicit KeychainSecretStore(QString service, int timeoutMs = 5000);
     QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<std::optional<QString>> readAtOnce(QString key) override;
     QCoro::Task<void> write(QString key, QString value) override;
     QCoro::Task<void> remove(QString key) override;
 
@@ -39,6 +43,8 @@ public:
     bool lastCallReachedStore() const { return m_reached; }
 
 private:
+    QCoro::Task<std::optional<QString>> readFromStore(QString key, bool afterFirstPaint);
+
     QString m_service;
     int m_timeoutMs;
     bool m_reached = false;

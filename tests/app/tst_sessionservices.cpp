@@ -13,9 +13,12 @@
 #include "core/providers/auth_provider.h"
 #include "core/providers/router_provider.h"
 #include "core/services.h"
+#include "core/theme/splashview.h"
 #include "core/tray/recordingtrayhost.h"
 #include "core/tray/trayservice.h"
 #include "platform/async.h"
+#include "platform/firstpaint.h"
+#include "platform/firstscreen.h"
 #include "platform/json.h"
 #include "platform/preferences.h"
 #include "platform/secretstore.h"
@@ -218,8 +221,65 @@ private slots:
         QTRY_COMPARE(router::appRouter().currentLocation().path(), u"/activity"_s);
     }
 
+    // At start the services wait until the first screen has painted what it asked for; then each
+    // starts once.
+    void restoredSessionServicesWaitForTheFirstScreen()
+    {
+        startApp(true, false, Hold::FirstScreen);
+        QTRY_VERIFY(m_app->isShowingRouter());
+        QCoreApplication::processEvents();
+        QVERIFY(!firstscreen::isPassed());
+        QCOMPARE(m_memory->initCalls, 0);
+        QCOMPARE(m_host->iconSets, 0);
+        QVERIFY(!stream().isRunning());
+        QVERIFY(!sync().timerActive());
+
+        m_window->showWindow();
+        QVERIFY(m_backend->waitForStreamOpen());
+        QVERIFY(firstscreen::isPassed());
+        QTRY_COMPARE(m_memory->initCalls, 1);
+        QTRY_COMPARE(bucketListRequests(), 1);
+        QVERIFY(sync().timerActive());
+        QCOMPARE(m_host->iconSets, 1);
+        QCOMPARE(m_backend->streamConnections()[u"total"_s].toInt(), 1);
+    }
+
+    // A sign-out while the services wait for the first screen: none of them starts after it.
+    void signOutWhileTheServicesWaitStartsNothing()
+    {
+        startApp(true, false, Hold::FirstScreen);
+        QTRY_VERIFY(m_app->isShowingRouter());
+        signOut();
+        m_window->showWindow();
+        QTRY_VERIFY(firstscreen::isPassed());
+        QCoreApplication::processEvents();
+        QCOMPARE(m_memory->initCalls, 0);
+        QCOMPARE(m_host->iconSets, 0);
+        QVERIFY(!stream().isRunning());
+        QCOMPARE(m_backend->streamConnections()[u"total"_s].toInt(), 0);
+        QCOMPARE(bucketListRequests(), 0);
+    }
+
+    // A session known before the window has painted its first frame (a store that answers at once)
+    // keeps the splash until that frame: the splash is seen before the routed screens.
+    void theSplashIsPaintedBeforeTheRoutedScreens()
+    {
+        startApp(true, false, Hold::FirstPaint);
+        QCoreApplication::processEvents();
+        QVERIFY(m_services->container().read(authProvider).hasData());
+        QVERIFY(!m_app->isShowingRouter());
+        QVERIFY(qobject_cast<SplashView *>(m_window->content()));
+
+        m_window->showWindow();
+        QTRY_VERIFY(m_app->isShowingRouter());
+        QTRY_COMPARE(router::appRouter().currentLocation().path(), u"/dashboard"_s);
+        QVERIFY(m_backend->waitForStreamOpen());
+    }
+
 private:
-    void startApp(bool signedIn, bool slowStore = false)
+    enum class Hold { Nothing, FirstPaint, FirstScreen };
+
+    void startApp(bool signedIn, bool slowStore = false, Hold hold = Hold::Nothing)
     {
         AppConfig cfg = AppConfig::fromBuild();
         cfg.apiBaseUrl = m_backend->baseUrl();
@@ -238,6 +298,11 @@ private:
         m_memory = memory.get();
         m_notifications = std::make_unique<NotificationService>(std::move(memory));
         m_window = new MainWindow;
+        // As the program's entry holds them; the gates go with the window.
+        if (hold == Hold::FirstPaint)
+            firstpaint::holdUntilPainted(m_window, 60000);
+        if (hold == Hold::FirstScreen)
+            firstscreen::holdUntilSettled(m_window, 60000);
         auto host = std::make_unique<RecordingTrayHost>();
         m_host = host.get();
         m_app = std::make_unique<App>(*m_services, *m_window, std::move(host));

@@ -15,6 +15,25 @@ using testing::await;
 
 namespace {
 QString str(const char *s) { return QString::fromUtf8(s); }
+
+// Records which of its reads was asked for.
+class RecordingSecretStore : public MemorySecretStore {
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        reads << key;
+        std::optional<QString> value = co_await MemorySecretStore::read(std::move(key));
+        co_return value;
+    }
+    QCoro::Task<std::optional<QString>> readAtOnce(QString key) override
+    {
+        readsAtOnce << key;
+        std::optional<QString> value = co_await MemorySecretStore::read(std::move(key));
+        co_return value;
+    }
+    QStringList reads;
+    QStringList readsAtOnce;
+};
 } // namespace
 
 class TestSession : public QObject {
@@ -126,6 +145,24 @@ private Q_SLOTS:
         if (userText != QLatin1String("-"))
             QCOMPARE(prefs().getString(str("current_user")), std::optional<QString>(userText));
         QVERIFY(peer->requests().isEmpty());
+    }
+
+    // A returning user waits for the token: with a user record stored it is asked for at once; on a
+    // first start the store may let the window paint first.
+    void tokenIsAskedForAtOnceWhenAUserIsStored()
+    {
+        PreferenceStore preferences(dir->filePath(str("q.json")));
+        RecordingSecretStore secrets;
+        await(secrets.write(str("jwt_token"), str("t")));
+        Storage storage(preferences, secrets);
+        QCOMPARE(await(storage.getToken()), std::optional<QString>(str("t")));
+        QCOMPARE(secrets.reads, QStringList{str("jwt_token")});
+        QVERIFY(secrets.readsAtOnce.isEmpty());
+
+        await(storage.saveUser(str(R"({"id":4,"email":"c@acme.test"})")));
+        QCOMPARE(await(storage.getToken()), std::optional<QString>(str("t")));
+        QCOMPARE(secrets.readsAtOnce, QStringList{str("jwt_token")});
+        QCOMPARE(secrets.reads.size(), 1);
     }
 
     void restoredSessionSurvivesARestart()

@@ -305,17 +305,20 @@ void TicketsScreen::renderContent()
         return;
     }
 
+    // Each view is made in its place: a finished view moved under the page would have its style
+    // worked out again for every one of its widgets.
     QWidget *view = nullptr;
+    QWidget *place = m_content;
     if (identity == u"error")
-        view = new ErrorView(m_tickets.errorText());
+        view = new ErrorView(m_tickets.errorText(), place);
     else if (identity == u"empty")
-        view = new EmptyView();
+        view = new EmptyView(place);
     else if (identity == u"loading-table")
-        view = new TableSkeleton();
+        view = new TableSkeleton(place);
     else if (identity == u"loading-cards")
-        view = new SkeletonTicketList();
+        view = new SkeletonTicketList(place);
     else if (m_wide) {
-        auto *table = new TicketTable(m_tickets.value(), filter(), m_staff, labels);
+        auto *table = new TicketTable(m_tickets.value(), filter(), m_staff, labels, place);
         // The current row stays on its ticket when a new table takes the old one's place (another
         // filter, a reload of another size).
         table->keys()->setCurrentId(m_currentTicket);
@@ -325,7 +328,7 @@ void TicketsScreen::renderContent()
         view = table;
     }
     else
-        view = new tickets::TicketList(m_tickets.value());
+        view = new tickets::TicketList(m_tickets.value(), place);
     m_identity = identity;
     m_content->setView(view);
 }

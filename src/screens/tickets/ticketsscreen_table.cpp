@@ -69,18 +69,30 @@ QLabel *rowLabel(const QColor &color, int px, QWidget *parent)
 // A fixed-width column holding `content` at its left, centred vertically.
 QWidget *tableColumn(int width, QWidget *content, QWidget *parent, const QString &name)
 {
+    QWidget *box = emptyTableColumn(width, parent, name);
+    placeInTableColumn(box, content);
+    return box;
+}
+
+QWidget *emptyTableColumn(int width, QWidget *parent, const QString &name)
+{
     auto *box = new QWidget(parent);
     box->setObjectName(name);
     box->setFixedWidth(width);
     auto *l = new QHBoxLayout(box);
     l->setContentsMargins(0, 0, 8, 0);
     l->setSpacing(0);
+    return box;
+}
+
+void placeInTableColumn(QWidget *column, QWidget *content)
+{
+    auto *l = static_cast<QHBoxLayout *>(column->layout());
     if (content) {
-        content->setParent(box);
+        content->setParent(column);
         l->addWidget(content, 0, Qt::AlignLeft | Qt::AlignVCenter);
     }
     l->addStretch(1);
-    return box;
 }
 
 // ---- InlineSelect --------------------------------------------------------------------------
@@ -108,8 +120,7 @@ void InlineSelect::setValue(const QString &value)
     m_value = value;
     if (m_current)
         delete m_current;
-    m_current = m_badge(value);
-    m_current->setParent(this);
+    m_current = m_badge(value, this);
     m_current->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_row->insertWidget(0, m_current, 0, Qt::AlignVCenter);
     updateGeometry();
@@ -136,7 +147,7 @@ void InlineSelect::open()
     auto *popup = new ChoicePopup(this);
     popup->setObjectName(QStringLiteral("inlineSelectMenu"));
     for (const QString &option : m_options) {
-        QWidget *row = popup->addEntry(m_badge(option), 38);
+        QWidget *row = popup->addEntry(m_badge(option, nullptr), 38);
         row->setObjectName(QStringLiteral("option_") + option);
     }
     // The current value is marked as in every other chooser: a tinted row with a check.
@@ -162,9 +173,9 @@ ChangeCell::ChangeCell(Kind kind, const Ticket &ticket, const TicketFilter &filt
     l->setContentsMargins(0, 0, 0, 0);
     InlineSelect::Badge badge;
     if (kind == Kind::Status)
-        badge = [](const QString &v) -> QWidget * { return new AppStatusBadge(v); };
+        badge = [](const QString &v, QWidget *parent) -> QWidget * { return new AppStatusBadge(v, parent); };
     else
-        badge = [](const QString &v) -> QWidget * { return new AppPriorityBadge(v); };
+        badge = [](const QString &v, QWidget *parent) -> QWidget * { return new AppPriorityBadge(v, parent); };
     m_select = new InlineSelect(kind == Kind::Status ? ticket.status : ticket.priority,
                                 kind == Kind::Status ? statusOptions : priorityOptions, badge,
                                 [this](const QString &v) { update(v); }, this);
@@ -348,15 +359,23 @@ TicketRow::TicketRow(const Ticket &ticket, const TicketFilter &filter, bool show
     main->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(main, 1);
 
-    m_status = new StatusCell(ticket, filter);
-    row->addWidget(tableColumn(statusWidth, m_status, this, QStringLiteral("statusColumn")));
-    m_priority = new PriorityCell(ticket, filter);
-    row->addWidget(tableColumn(priorityWidth, m_priority, this, QStringLiteral("priorityColumn")));
+    // The cells are made in their columns: twenty rows of them moved in once made would have their
+    // style worked out twice.
+    QWidget *statusColumn = emptyTableColumn(statusWidth, this, QStringLiteral("statusColumn"));
+    m_status = new StatusCell(ticket, filter, statusColumn);
+    placeInTableColumn(statusColumn, m_status);
+    row->addWidget(statusColumn);
+    QWidget *priorityColumn = emptyTableColumn(priorityWidth, this, QStringLiteral("priorityColumn"));
+    m_priority = new PriorityCell(ticket, filter, priorityColumn);
+    placeInTableColumn(priorityColumn, m_priority);
+    row->addWidget(priorityColumn);
     if (showTenant) {
-        m_tenant = rowLabel(Qt::white, 13, nullptr);
+        QWidget *tenantColumn = emptyTableColumn(tenantWidth, this, QStringLiteral("tenantColumn"));
+        m_tenant = rowLabel(Qt::white, 13, tenantColumn);
         m_tenant->setObjectName(QStringLiteral("rowTenant"));
         m_tenant->setMaximumWidth(tenantWidth - 12);
-        row->addWidget(tableColumn(tenantWidth, m_tenant, this, QStringLiteral("tenantColumn")));
+        placeInTableColumn(tenantColumn, m_tenant);
+        row->addWidget(tenantColumn);
     }
     m_delete = new DeleteCell(ticket, filter, this);
     row->addWidget(m_delete, 0, Qt::AlignVCenter);

@@ -179,7 +179,8 @@ private:
 // arrow in a bordered box; a press opens the options below it.
 class InlineSelect : public QWidget {
 public:
-    using Badge = std::function<QWidget *(const QString &)>;
+    // Makes the badge of a value in the given parent.
+    using Badge = std::function<QWidget *(const QString &, QWidget *)>;
     InlineSelect(QString value, QStringList options, Badge badge, std::function<void(QString)> onSelected,
                  QWidget *parent = nullptr);
     void setValue(const QString &value);
