@@ -4,6 +4,7 @@
 #include "models/activity_summary.h"
 #include "widgets/fractionbar.h"
 #include "widgets/plaintooltip.h"
+#include "widgets/rowlayout.h"
 
 #include <QHelpEvent>
 #include <QPaintEvent>
@@ -134,7 +135,6 @@ void BarListView::paintEvent(QPaintEvent *event)
     QPainter p(this);
     const QFont labelFont = barListFont(13, QFont::Normal, font());
     const QFont valueFont = barListFont(13, QFont::DemiBold, font());
-    const QFontMetrics labelMetrics(labelFont);
     const QFontMetrics valueMetrics(valueFont);
     const QColor fill = fillColor();
     const QColor track = AppColors::inputFill;
@@ -155,7 +155,7 @@ void BarListView::paintEvent(QPaintEvent *event)
         p.setFont(labelFont);
         p.setPen(labelColor);
         p.drawText(QRect(0, row.top(), labelWidth, labelHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                   labelMetrics.elidedText(m_bars[i].label, Qt::ElideRight, labelWidth));
+                   rowlayout::elideLine(m_bars[i].label, labelFont, labelWidth));
         FractionBar::paint(p, barRect(i), fraction(i), fill, track, dpr);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/theme/appcolors.h"
 #include "core/theme/icons.h"
+#include "widgets/rowlayout.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -75,7 +76,7 @@ void ComboPopupDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QRect text = r.adjusted(pad, 0, -(pad + check + 8), 0);
     const QString label = index.data(Qt::DisplayRole).toString();
     painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                      QFontMetrics(f).elidedText(label, Qt::ElideRight, text.width()));
+                      rowlayout::elideLine(label, f, text.width()));
     if (current)
         Icons::paint(*painter, QRectF(r.right() - pad - check + 1, r.center().y() - check / 2.0 + 0.5, check, check),
                      QStringLiteral("check"), color);

@@ -4,6 +4,7 @@
 
 #include "core/theme/appcolors.h"
 #include "core/theme/icons.h"
+#include "widgets/rowlayout.h"
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
@@ -55,7 +56,7 @@ QString ElidingComboBox::shownText() const
     QStyleOptionComboBox opt;
     initStyleOption(&opt);
     const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
-    return fontMetrics().elidedText(opt.currentText, Qt::ElideRight, std::max(0, field.width() - 2));
+    return rowlayout::elideLine(opt.currentText, font(), field.width() - 2);
 }
 
 void ElidingComboBox::paintEvent(QPaintEvent *)

@@ -4,6 +4,7 @@
 #include "core/providers/ticket_providers.h"
 #include "core/theme/appcolors.h"
 #include "widgets/choicepopup.h"
+#include "widgets/rowlayout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -109,7 +110,7 @@ void TenantFilter::resizeEvent(QResizeEvent *)
 {
     const QString full = faceText();
     const int room = m_label->width() > 0 ? m_label->width() : m_look.maxWidth;
-    m_label->setText(QFontMetrics(m_label->font()).elidedText(full, Qt::ElideRight, room));
+    m_label->setText(rowlayout::elideLine(full, m_label->font(), room));
 }
 
 void TenantFilter::paintEvent(QPaintEvent *)

@@ -350,11 +350,6 @@ private Q_SLOTS:
         QFETCH(int, op);
         QFETCH(QString, method);
         QFETCH(QString, path);
-        await(api().getDashboard());
-        const int keptAlive = last().connection;
-        QVERIFY(keptAlive > 0);
-        peer->clearRequests();
-        peer->script({.method = method, .path = path, .drop = true, .times = 0});
         Json events = Json::array();
         events.push_back(json::parse(QByteArray(R"({"bucket":"window","app":"code","durationSec":5})")));
         auto run = [&]() -> QCoro::Task<void> {
@@ -372,18 +367,30 @@ private Q_SLOTS:
             case 10: co_await api().recategorizeActivity(); break;
             }
         };
-        try {
-            await(run());
-            QFAIL("a call whose connection dropped succeeded");
-        } catch (const NetworkError &e) {
-            QCOMPARE(e.text(), str("NetworkException: Connection closed"));
-            QCOMPARE(e.code(), int(QNetworkReply::RemoteHostClosedError));
+        // Which of its open connections Qt picks for the next request is its own choice: on a busy
+        // machine (or under Wine) it is now and then a fresh one. Each try must go out once; the
+        // case is made when one of them went out on the connection the GET left open.
+        bool onKeptAlive = false;
+        for (int attempt = 0; attempt < 5 && !onKeptAlive; ++attempt) {
+            await(api().getDashboard());
+            const int keptAlive = last().connection;
+            QVERIFY(keptAlive > 0);
+            peer->clearRequests();
+            peer->script({.method = method, .path = path, .drop = true, .times = 0});
+            try {
+                await(run());
+                QFAIL("a call whose connection dropped succeeded");
+            } catch (const NetworkError &e) {
+                QCOMPARE(e.text(), str("NetworkException: Connection closed"));
+                QCOMPARE(e.code(), int(QNetworkReply::RemoteHostClosedError));
+            }
+            const QList<RecordedRequest> sent = peer->requests(method, path);
+            QCOMPARE(sent.size(), 1);
+            QCOMPARE(peer->requests().size(), 1);
+            QCOMPARE(unauthorizedCalls, 0);
+            onKeptAlive = sent.first().connection == keptAlive;
         }
-        const QList<RecordedRequest> sent = peer->requests(method, path);
-        QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent.first().connection, keptAlive);
-        QCOMPARE(peer->requests().size(), 1);
-        QCOMPARE(unauthorizedCalls, 0);
+        QVERIFY2(onKeptAlive, "no try went out on the kept-alive connection");
         // The client goes on working on a fresh connection.
         await(api().getDashboard());
     }

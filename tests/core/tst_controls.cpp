@@ -547,9 +547,10 @@ private Q_SLOTS:
         QVERIFY(first->geometry().bottom() < window->height());
         QPointer<MessageBar> old = first;
         MessageBar *second = MessageBar::show(window, u"Errore"_s, 50);
+        // Watched from the start: its 50 ms may run out while the first bar is still going.
+        QPointer<MessageBar> last = second;
         QCOMPARE(MessageBar::current(window), second);
         QTRY_VERIFY(old.isNull());
-        QPointer<MessageBar> last = second;
         QTRY_VERIFY_WITH_TIMEOUT(last.isNull(), 2000);
         QCOMPARE(MessageBar::current(window), nullptr);
     }

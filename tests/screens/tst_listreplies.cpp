@@ -361,6 +361,19 @@ class TestListReplies : public QObject, private testing::ScreenFixture {
 
     std::unique_ptr<QWidget> window;
     QString m_shots;
+    QImage m_canvas;
+
+    // Paints the whole window now, as a screen shot would, into one picture kept from call to
+    // call: the paint is what is measured, not the allocation of a new picture each time (under
+    // Wine every large block goes back to the system when freed and is faulted in anew).
+    void paintWindow()
+    {
+        const QSize size = window->size() * window->devicePixelRatio();
+        if (m_canvas.size() != size)
+            m_canvas = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_canvas.setDevicePixelRatio(window->devicePixelRatio());
+        window->render(&m_canvas);
+    }
 
     // Opens `screen` in a window of `width` and returns how many records it shows (-1 while it
     // has not shown its list), and the scrolling view of its rows.
@@ -644,7 +657,7 @@ private Q_SLOTS:
             {
                 Opened empty = open(screen, 1280);
                 QTRY_COMPARE_WITH_TIMEOUT(empty.shown(), 0, 20000);
-                window->grab();
+                paintWindow();
                 QApplication::processEvents();
             }
             emptyPeak = testing::peakMemory();
@@ -662,14 +675,14 @@ private Q_SLOTS:
         Opened big = open(screen, 1280);
         QTRY_COMPARE_WITH_TIMEOUT(big.shown(), 20000, 60000);
         // Shown, scrolled to the end and back: the rows paint on demand.
-        window->grab();
+        paintWindow();
         for (QScrollBar *bar : big.screen->findChildren<QScrollBar *>())
             if (bar->orientation() == Qt::Vertical && bar->maximum() > 0) {
                 bar->setValue(bar->maximum());
-                window->grab();
+                paintWindow();
                 bar->setValue(0);
             }
-        window->grab();
+        paintWindow();
         // No widget per record: the rows are painted, or made only for the part in view.
         const qsizetype widgets = big.screen->findChildren<QWidget *>().size();
         const qint64 peak = testing::peakMemory();
@@ -699,11 +712,11 @@ private Q_SLOTS:
         watch.restart();
         Opened longTexts = open(screen, 1280);
         QTRY_COMPARE_WITH_TIMEOUT(longTexts.shown(), 20, 30000);
-        window->grab();
+        paintWindow();
         window->resize(600, 800);
         longTexts.screen->resize(600, 800);
         QApplication::processEvents();
-        window->grab();
+        paintWindow();
         const qint64 longStall = watch.longestStallMs();
         qInfo().noquote() << screen << "100,000-character texts: longest stall" << longStall << "ms";
         if (testing::boundsApply) {

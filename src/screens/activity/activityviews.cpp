@@ -7,6 +7,7 @@
 #include "widgets/daycolumnsview.h"
 #include "widgets/plaintooltip.h"
 #include "widgets/reflowrow.h"
+#include "widgets/rowlayout.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -151,7 +152,7 @@ void WrapLabel::changeEvent(QEvent *event)
 void ElidedLabel::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);
-    setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+    setText(rowlayout::elideLine(m_full, font(), width()));
 }
 
 QLabel *activityLabel(const QString &text, const QColor &color, int px, QFont::Weight weight, QWidget *parent)

@@ -5,6 +5,7 @@
 #include "models/activity_summary.h"
 #include "widgets/fractionbar.h"
 #include "widgets/plaintooltip.h"
+#include "widgets/rowlayout.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -169,7 +170,6 @@ void BreakdownView::paintEvent(QPaintEvent *event)
     durationFont.setPixelSize(13);
     QFont titleFont = font();
     titleFont.setPixelSize(12);
-    const QFontMetrics nameMetrics(nameFont);
     const QFontMetrics durationMetrics(durationFont);
     const QFontMetrics titleMetrics(titleFont);
     const QColor accent = AppColors::primary;
@@ -207,7 +207,7 @@ void BreakdownView::paintEvent(QPaintEvent *event)
             p.setFont(nameFont);
             p.setPen(Qt::white);
             p.drawText(QRect(indent, r.top, nameWidth, appRowHeight), Qt::AlignVCenter,
-                       nameMetrics.elidedText(app.app, Qt::ElideRight, nameWidth));
+                       rowlayout::elideLine(app.app, nameFont, nameWidth));
             Icons::paint(p, link, QStringLiteral("link"), accent);
             FractionBar::paint(p, QRectF(indent, r.top + appRowHeight, width() - indent - breakdownRight, 6),
                                appFraction(r.app), accent, track, dpr);
@@ -221,7 +221,7 @@ void BreakdownView::paintEvent(QPaintEvent *event)
             p.drawText(QRect(durationRight - durationWidth, r.top, durationWidth, titleRowHeight), Qt::AlignVCenter, duration);
             const int titleWidth = std::max(0, durationRight - durationWidth - 12 - indent);
             p.drawText(QRect(indent, r.top, titleWidth, titleRowHeight), Qt::AlignVCenter,
-                       titleMetrics.elidedText(t.title, Qt::ElideRight, titleWidth));
+                       rowlayout::elideLine(t.title, titleFont, titleWidth));
             Icons::paint(p, link, QStringLiteral("link"), accent);
             FractionBar::paint(p, QRectF(indent, r.top + titleRowHeight, width() - indent - breakdownRight, 4),
                                titleFraction(r.app, r.title), titleFill, track, dpr);

@@ -3,6 +3,7 @@
 #include "core/theme/appcolors.h"
 #include "core/theme/icons.h"
 #include "core/theme/fonts.h"
+#include "widgets/rowlayout.h"
 
 #include <QEnterEvent>
 #include <QFontDatabase>
@@ -364,7 +365,7 @@ void SettingsPreview::paintEvent(QPaintEvent *)
     p.setPen(QColor(255, 255, 255));
     const QRect nameRect(logoRect.right() + 1 + 8, logoRect.top(), side.width() - logoRect.right() - 1 - 8 - 10, 18);
     p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               QFontMetrics(companyFont()).elidedText(m_company, Qt::ElideRight, nameRect.width()));
+               rowlayout::elideLine(m_company, companyFont(), nameRect.width()));
 
     QFont nav = font();
     nav.setPixelSize(9);

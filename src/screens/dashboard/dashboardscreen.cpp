@@ -88,7 +88,7 @@ protected:
     void resizeEvent(QResizeEvent *e) override
     {
         QLabel::resizeEvent(e);
-        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+        setText(rowlayout::elideLine(m_full, font(), width()));
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "core/theme/blend.h"
 #include "core/theme/icons.h"
 #include "widgets/imageviewer.h"
+#include "widgets/rowlayout.h"
 
 #include <QHash>
 #include <QMouseEvent>
@@ -228,7 +229,7 @@ void MediaCard::paintPicture(QPainter &p, qreal dpr) const
     const QFont nameFont = mediaFont(m_font, 12, QFont::DemiBold);
     p.setFont(nameFont);
     p.setPen(AppColors::white());
-    const QString name = QFontMetrics(nameFont).elidedText(m_item.name, Qt::ElideRight, textWidth);
+    const QString name = rowlayout::elideLine(m_item.name, nameFont, textWidth);
     p.drawText(QRect(textLeft, nameTop, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
 
     const int rowTop = nameTop + 16 + 6;
@@ -242,7 +243,7 @@ void MediaCard::paintPicture(QPainter &p, qreal dpr) const
         p.setPen(blend::over(AppColors::primaryLight, chipFill));
         const QRect inner = chip.adjusted(6, 0, -6, 0);
         p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   QFontMetrics(chipFont).elidedText(*m_item.category, Qt::ElideRight, std::max(0, inner.width())));
+                   rowlayout::elideLine(*m_item.category, chipFont, inner.width()));
         x = chip.right() + 1 + 6;
     }
     const QString size = m_item.sizeLabel();

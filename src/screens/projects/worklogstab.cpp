@@ -8,6 +8,7 @@
 #include "platform/async.h"
 #include "screens/projects/projectoverview.h"
 #include "screens/projects/recordviews.h"
+#include "widgets/rowlayout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -115,7 +116,7 @@ void WorkLogDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
             f.setWeight(QFont::DemiBold);
         p->setFont(f);
         p->setPen(l.color);
-        const QString shown = QFontMetrics(f).elidedText(QString(l.text).replace(u'\n', u' '), Qt::ElideRight, textWidth);
+        const QString shown = rowlayout::elideLine(l.text, f, textWidth);
         p->drawText(QRect(textLeft, y, textWidth, 17), Qt::AlignLeft | Qt::AlignVCenter, shown);
         y += 17;
     }

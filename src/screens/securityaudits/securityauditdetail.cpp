@@ -9,6 +9,7 @@
 #include "screens/securityaudits/securityauditsscreen.h"
 #include "widgets/jsontreeview.h"
 #include "widgets/liststateviews.h"
+#include "widgets/rowlayout.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -42,7 +43,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width())));
+        setText(rowlayout::elideLine(m_full, font(), width()));
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "core/theme/assets.h"
 #include "core/theme/curves.h"
 #include "core/theme/icons.h"
+#include "widgets/rowlayout.h"
 
 #include <QApplication>
 #include <QFile>
@@ -199,7 +200,7 @@ void ElidedLabel::setText(const QString &text)
     update();
 }
 
-QString ElidedLabel::shownText() const { return fontMetrics().elidedText(m_text, Qt::ElideRight, width()); }
+QString ElidedLabel::shownText() const { return rowlayout::elideLine(m_text, font(), width()); }
 
 QSize ElidedLabel::sizeHint() const { return {fontMetrics().horizontalAdvance(m_text), fontMetrics().height()}; }
 
