@@ -10,6 +10,19 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <malloc.h>
+#include <windows.h>
+#include <mmsystem.h>
+#include <psapi.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#endif
 
 namespace testing {
 
@@ -23,7 +36,64 @@ inline constexpr bool boundsApply = true;
 #endif
 
 // Resident memory of this process, in bytes: now, and the peak since start or since
-// resetPeakMemory(). Read from /proc; 0 where it cannot be read.
+// resetPeakMemory(); 0 where it cannot be read.
+#ifdef Q_OS_WIN
+// Windows keeps the working set's peak for the process's whole life and cannot start it anew: a
+// thread of the test samples the working set every millisecond and keeps the largest since the
+// last reset.
+class WorkingSetPeak {
+public:
+    static WorkingSetPeak &instance()
+    {
+        static WorkingSetPeak peak;
+        return peak;
+    }
+    static qint64 current()
+    {
+        PROCESS_MEMORY_COUNTERS counters{};
+        counters.cb = sizeof counters;
+        return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? qint64(counters.WorkingSetSize) : 0;
+    }
+    void reset() { m_peak = current(); }
+    qint64 peak()
+    {
+        sample();
+        return m_peak;
+    }
+
+private:
+    WorkingSetPeak()
+        : m_sampler([this] {
+              timeBeginPeriod(1);
+              while (!m_stop) {
+                  sample();
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+              timeEndPeriod(1);
+          })
+    {
+    }
+    ~WorkingSetPeak()
+    {
+        m_stop = true;
+        m_sampler.join();
+    }
+    void sample()
+    {
+        const qint64 now = current();
+        qint64 seen = m_peak;
+        while (now > seen && !m_peak.compare_exchange_weak(seen, now)) {
+        }
+    }
+
+    std::atomic<qint64> m_peak{0};
+    std::atomic<bool> m_stop{false};
+    std::thread m_sampler;
+};
+inline qint64 residentMemory() { return WorkingSetPeak::current(); }
+inline qint64 peakMemory() { return WorkingSetPeak::instance().peak(); }
+inline void resetPeakMemory() { WorkingSetPeak::instance().reset(); }
+#else
 inline qint64 procStatusKb(const char* field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -44,12 +114,15 @@ inline void resetPeakMemory()
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
 }
+#endif
 // The same, after the heap the test itself freed has gone back to the system: otherwise what it
 // keeps resident would be reused by the code measured without showing in the peak.
 inline void startPeakMemory()
 {
 #ifdef __GLIBC__
     malloc_trim(0);
+#elif defined(Q_OS_WIN)
+    _heapmin();
 #endif
     resetPeakMemory();
 }
