@@ -185,27 +185,33 @@ private slots:
         if (kind == u"upload")
             return uploadCase();
 
-        f.signIn(staff);
-        QVERIFY(f.open(1)); // its reads leave kept-alive connections behind
-        const QList<RecordedRequest> reads = f.peer->requests(u"GET"_s, u"/api/tickets/1"_s);
-        QVERIFY(!reads.isEmpty());
-        f.peer->script(dropAll(method, path));
-        QVERIFY(startTicketChange(kind));
-        QTRY_COMPARE_WITH_TIMEOUT(f.message(), shown, 10000);
-        QVERIFY(f.messageIsError());
-        const QList<RecordedRequest> sent = f.peer->requests(method, path);
-        QCOMPARE(sent.size(), 1);
-        // The change went out on a connection that had already carried a GET.
+        // Which open connection Qt gives the change is its own choice: on a busy machine (or under
+        // Wine) now and then one that has carried nothing yet. Every try must go out once and leave
+        // the screen as it was; the case is made when one went out on a connection a GET had used.
         bool reused = false;
-        for (const RecordedRequest &r : f.peer->requests())
-            reused = reused || (r.method == u"GET" && r.connection == sent.first().connection);
-        QVERIFY(reused);
-        // The screen stays on the ticket as it was.
-        QVERIFY(f.layout());
-        if (kind == u"status")
-            QCOMPARE(selectedStatus(), u"OPEN"_s);
-        if (kind == u"comment")
-            QCOMPARE(f.screen->commentInput()->field()->text(), u"Once only"_s);
+        for (int attempt = 0; attempt < 5 && !reused; ++attempt) {
+            if (attempt > 0)
+                f.fresh();
+            f.signIn(staff);
+            QVERIFY(f.open(1)); // its reads leave kept-alive connections behind
+            const QList<RecordedRequest> reads = f.peer->requests(u"GET"_s, u"/api/tickets/1"_s);
+            QVERIFY(!reads.isEmpty());
+            f.peer->script(dropAll(method, path));
+            QVERIFY(startTicketChange(kind));
+            QTRY_COMPARE_WITH_TIMEOUT(f.message(), shown, 10000);
+            QVERIFY(f.messageIsError());
+            const QList<RecordedRequest> sent = f.peer->requests(method, path);
+            QCOMPARE(sent.size(), 1);
+            for (const RecordedRequest &r : f.peer->requests())
+                reused = reused || (r.method == u"GET" && r.connection == sent.first().connection);
+            // The screen stays on the ticket as it was.
+            QVERIFY(f.layout());
+            if (kind == u"status")
+                QCOMPARE(selectedStatus(), u"OPEN"_s);
+            if (kind == u"comment")
+                QCOMPARE(f.screen->commentInput()->field()->text(), u"Once only"_s);
+        }
+        QVERIFY2(reused, "no try went out on a connection that had carried a GET");
     }
 };
 

@@ -125,7 +125,23 @@ QCoro::Task<void> ActivitySyncController::syncNow(bool force)
     }
 
     publish({.syncing = true, .clearError = true});
-    const ActivitySyncResult result = co_await m_sync.syncOnce();
+    // Fires when this pass ends: a pause waits for it (see pause()). It outlives its signal, which
+    // wakes the pause on a later turn of the event loop.
+    QPointer<Trigger> ended = new Trigger(m_context.get());
+    m_passEnded = ended;
+    auto endPass = [ended] {
+        if (ended) {
+            ended->fire();
+            ended->deleteLater();
+        }
+    };
+    ActivitySyncResult result;
+    try {
+        result = co_await m_sync.syncOnce();
+    } catch (...) {
+        endPass();
+        throw;
+    }
     if (!alive)
         co_return;
     publish({.available = result.available,
@@ -134,6 +150,7 @@ QCoro::Task<void> ActivitySyncController::syncNow(bool force)
              .lastSynced = result.synced,
              .lastError = result.error,
              .clearError = !result.error.has_value()});
+    endPass();
 
     if (!result.available && !force && !m_autoLaunchTried) {
         m_autoLaunchTried = true;
@@ -152,6 +169,15 @@ QCoro::Task<void> ActivitySyncController::pause()
     } catch (...) {
         fail(std::current_exception());
         co_return;
+    }
+    // A pass already running read the watcher before the pause; what came after would be lost at
+    // the resume, which moves the marks to now. It ends first, then the flush reads the rest.
+    const QPointer<Trigger> running = m_passEnded;
+    if (running) {
+        co_await qCoro(running.data(), &Trigger::fired);
+        co_await async::delay(0);
+        if (!alive)
+            co_return;
     }
     co_await syncNow(true);
     if (alive)

@@ -7,11 +7,13 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <memory>
 #include <optional>
 
 class QTimer;
+class Trigger;
 
 // What the synchronisation shows; an immutable value.
 struct ActivitySyncState {
@@ -88,5 +90,6 @@ private:
     Timing m_timing;
     std::unique_ptr<QObject> m_context; // bounds the timers and callbacks to this controller
     QTimer *m_timer = nullptr;          // child of m_context
+    QPointer<Trigger> m_passEnded;      // fires when the pass now running ends
     bool m_autoLaunchTried = false;
 };

@@ -159,9 +159,13 @@ private slots:
         QCOMPARE(list->width(), field->width());
         QCOMPARE(list->mapToGlobal(QPoint(0, 0)).x(), field->mapToGlobal(QPoint(0, 0)).x());
         // Below the field, or above it where the screen has no room below: never over it.
-        const QRect listRect(list->mapToGlobal(QPoint(0, 0)), list->size());
-        const QRect fieldRect(field->mapToGlobal(QPoint(0, 0)), field->size());
-        QVERIFY(listRect.top() >= fieldRect.bottom() - 1 || listRect.bottom() <= fieldRect.top() + 1);
+        // (The platform may move the list to its place a moment after showing it.)
+        const auto clearOfTheField = [&] {
+            const QRect listRect(list->mapToGlobal(QPoint(0, 0)), list->size());
+            const QRect fieldRect(field->mapToGlobal(QPoint(0, 0)), field->size());
+            return listRect.top() >= fieldRect.bottom() - 1 || listRect.bottom() <= fieldRect.top() + 1;
+        };
+        QTRY_VERIFY(clearOfTheField());
         assignee->hidePopup();
     }
 
