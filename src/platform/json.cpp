@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <vector>
@@ -194,7 +195,11 @@ public:
     bool number_integer(Json::number_integer_t n) { return value(Json(n)); }
     bool number_unsigned(Json::number_unsigned_t n) { return value(Json(n)); }
     bool number_float(Json::number_float_t n, const std::string &) { return value(Json(n)); }
-    bool string(std::string &s) { return value(Json(std::move(s))); }
+    bool string(std::string &s)
+    {
+        takeLongText(s);
+        return value(Json(std::move(s)));
+    }
     bool binary(Json::binary_t &b) { return value(Json(Json::binary_t(std::move(b)))); }
     bool start_object(std::size_t) { return open(Json::object(), false); }
     bool end_object() { return close(); }
@@ -202,6 +207,7 @@ public:
     bool end_array() { return close(); }
     bool key(std::string &name)
     {
+        takeLongText(name);
         if (m_list) {
             m_element.key(name);
             return true;
@@ -216,8 +222,16 @@ public:
         return false;
     }
     const QString &error() const { return m_error; }
+    // Texts read apart from the parsed text (emptied in it), by the offset just past their
+    // closing quote there, in order: each takes the place of the empty text the parser reads.
+    void readApart(std::vector<std::pair<qsizetype, std::string>> *texts) { m_apart = texts; }
 
 private:
+    void takeLongText(std::string &s)
+    {
+        if (m_apart && m_nextApart < m_apart->size() && (*m_apart)[m_nextApart].first == *m_read - m_text)
+            s = std::move((*m_apart)[m_nextApart++].second);
+    }
     ListTaker *takerFor(const std::string &key) const
     {
         for (const auto &t : m_takers)
@@ -290,6 +304,8 @@ private:
     const char *m_text;
     const char *const *m_read;
     qsizetype m_elementBegin = -1;
+    std::vector<std::pair<qsizetype, std::string>> *m_apart = nullptr;
+    std::size_t m_nextApart = 0;
 };
 
 // Reads the text a character at a time, as the parser asks, and notes how far it has read: the
@@ -420,6 +436,145 @@ void jsonTellListSizes(const QByteArray &utf8, const ListTakers &takers)
         taker->expect(n, utf8.size());
 }
 
+// How many bytes the UTF-8 sequence at `p` takes, where it is one the parser takes (shortest
+// form, no surrogate halves, nothing past U+10FFFF); 0 where it is not.
+int jsonUtf8SequenceLength(const char *p, const char *end)
+{
+    const auto byte = [&](qsizetype i) { return p + i < end ? static_cast<unsigned char>(p[i]) : 0u; };
+    const auto follows = [&](qsizetype i, unsigned lo, unsigned hi) { return byte(i) >= lo && byte(i) <= hi; };
+    const unsigned c = byte(0);
+    if (c >= 0xC2 && c <= 0xDF)
+        return follows(1, 0x80, 0xBF) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        const unsigned lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+        return follows(1, lo, hi) && follows(2, 0x80, 0xBF) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        const unsigned lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+        return follows(1, lo, hi) && follows(2, 0x80, 0xBF) && follows(3, 0x80, 0xBF) ? 4 : 0;
+    }
+    return 0;
+}
+
+// Reads the inside of a JSON string, from `p` up to its closing quote, handing the bytes it
+// stands for to `put(const char *, std::size_t)` a run at a time. Gives where the closing quote
+// lies, or null for a string the parser would refuse (a raw control character, an unknown
+// escape, a surrogate half on its own, bytes that are not UTF-8) or one without its end.
+template<class Put>
+const char *jsonReadTextInside(const char *p, const char *end, Put &&put)
+{
+    while (p != end) {
+        const char *run = p;
+        for (;;) {
+            const unsigned char c = p == end ? 0 : static_cast<unsigned char>(*p);
+            if (c >= 0x80) {
+                const int n = jsonUtf8SequenceLength(p, end);
+                if (n == 0)
+                    return nullptr;
+                p += n;
+            } else if (c >= 0x20 && c != '"' && c != '\\') {
+                ++p;
+            } else {
+                break;
+            }
+        }
+        if (p != run)
+            put(run, std::size_t(p - run));
+        if (p == end || static_cast<unsigned char>(*p) < 0x20)
+            return nullptr;
+        if (*p == '"')
+            return p;
+        // An escape.
+        if (++p == end)
+            return nullptr;
+        static constexpr char from[] = "\"\\/bfnrt", to[] = "\"\\/\b\f\n\r\t";
+        if (const char *e = std::strchr(from, *p); e && *e) {
+            put(to + (e - from), 1);
+            ++p;
+            continue;
+        }
+        if (*p != 'u')
+            return nullptr;
+        long code = jsonHexUnit(p, end - p, 1);
+        if (code < 0 || (code >= 0xDC00 && code <= 0xDFFF))
+            return nullptr;
+        p += 5;
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            const int low = end - p >= 6 && p[0] == '\\' && p[1] == 'u' ? jsonHexUnit(p, end - p, 2) : -1;
+            if (low < 0xDC00 || low > 0xDFFF)
+                return nullptr;
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+            p += 6;
+        }
+        char bytes[4];
+        std::size_t n = 0;
+        if (code < 0x80) {
+            bytes[n++] = char(code);
+        } else if (code < 0x800) {
+            bytes[n++] = char(0xC0 | (code >> 6));
+            bytes[n++] = char(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            bytes[n++] = char(0xE0 | (code >> 12));
+            bytes[n++] = char(0x80 | ((code >> 6) & 0x3F));
+            bytes[n++] = char(0x80 | (code & 0x3F));
+        } else {
+            bytes[n++] = char(0xF0 | (code >> 18));
+            bytes[n++] = char(0x80 | ((code >> 12) & 0x3F));
+            bytes[n++] = char(0x80 | ((code >> 6) & 0x3F));
+            bytes[n++] = char(0x80 | (code & 0x3F));
+        }
+        put(bytes, n);
+    }
+    return nullptr;
+}
+
+// A JSON text whose long strings are read apart from it: the parser's reader grows its buffer
+// for a string step by step, to about twice the string, and keeps a second copy of the text as
+// written, where a string read here is held once, at its exact size.
+struct JsonTextsApart {
+    QByteArray rest; // the text with those strings emptied
+    // Each string, by the offset in `rest` just past its closing quote, in order.
+    std::vector<std::pair<qsizetype, std::string>> texts;
+};
+
+// Strings longer than this, as written, are read apart.
+constexpr qsizetype jsonApartFromBytes = 32 * 1024;
+
+// The text with its long strings (keys included) read apart; none where it has none, or where
+// one of them is not a string the parser takes (it is then left to the parser to refuse).
+std::optional<JsonTextsApart> jsonLongTextsApart(const QByteArray &utf8)
+{
+    const char *const begin = utf8.constBegin();
+    const char *const end = utf8.constEnd();
+    JsonTextsApart out;
+    const char *kept = begin; // the start of what `rest` does not hold yet
+    for (const char *p = begin; p != end; ++p) {
+        if (*p != '"')
+            continue;
+        const char *q = p + 1;
+        while (q != end && *q != '"')
+            q += (*q == '\\' && q + 1 != end) ? 2 : 1;
+        if (q == end)
+            return std::nullopt;
+        if (q - p - 1 > jsonApartFromBytes) {
+            std::size_t size = 0;
+            if (jsonReadTextInside(p + 1, end, [&size](const char *, std::size_t n) { size += n; }) != q)
+                return std::nullopt;
+            std::string text;
+            text.reserve(size);
+            jsonReadTextInside(p + 1, end, [&text](const char *s, std::size_t n) { text.append(s, n); });
+            out.rest.append(kept, p + 1 - kept);
+            out.texts.emplace_back(out.rest.size() + 1, std::move(text));
+            kept = q;
+        }
+        p = q;
+    }
+    if (out.texts.empty())
+        return std::nullopt;
+    out.rest.append(kept, end - kept);
+    return out;
+}
+
 } // namespace
 
 Json parseTaking(const QByteArray &input, const ListTakers &takers)
@@ -435,6 +590,20 @@ Json parseTaking(const QByteArray &input, const ListTakers &takers)
         if (t)
             t->source(utf8);
     Json root;
+    if (takers.empty()) {
+        // Its long texts read apart, where it has any; should the rest not parse, the whole text
+        // is parsed again so that the error says where in it the fault lies.
+        if (std::optional<JsonTextsApart> apart = jsonLongTextsApart(utf8)) {
+            const char *read = apart->rest.constBegin();
+            JsonListSplitter splitter(root, takers, apart->rest.constBegin(), &read);
+            splitter.readApart(&apart->texts);
+            const JsonReadingCursor first{apart->rest.constBegin(), &read};
+            const JsonReadingCursor last{apart->rest.constEnd(), &read};
+            if (Json::sax_parse(first, last, &splitter))
+                return root;
+            root = Json();
+        }
+    }
     const char *read = utf8.constBegin();
     JsonListSplitter splitter(root, takers, utf8.constBegin(), &read);
     // Only a taken list asks where in the text its elements lie: without one the text is read

@@ -132,6 +132,47 @@ private Q_SLOTS:
         json::dropLongTexts(open, 4096);
         QCOMPARE(open, before);
     }
+    // Long texts of a reply are read on their own, each at its exact size: what comes of it is the
+    // value the library's own reader gives, and a text it refuses is refused with its own words
+    // (where in the whole text the fault lies included).
+    void longTextsReadAsTheLibraryReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        const QByteArray many(40 * 1024, 'x');
+        const QByteArray escapes = R"(\"\\\/\b\f\n\r\t\u0000\u00e9\u20ac\ud83d\ude00)";
+        const QByteArray wide = "\xC3\xA8\xE2\x82\xAC\xF0\x9F\x98\x80\x7F";
+        QTest::newRow("every escape and width") << QByteArray("{\"a\":\"" + many + escapes + wide + many + "\",\"b\":1}");
+        QTest::newRow("a long key") << QByteArray("{\"" + many + "\":[\"\",\"" + many + "\"]}");
+        QTest::newRow("among short texts") << QByteArray("[\"\",\"" + many + "\",\"x\",\"\",\"" + many + "y\",{\"\":\"\"}]");
+        QTest::newRow("a text alone") << QByteArray("\"" + many + "\"");
+        QTest::newRow("a control character") << QByteArray("{\"a\":\"" + many + "\x01\"}");
+        QTest::newRow("an unknown escape") << QByteArray("{\"a\":\"" + many + "\\x\"}");
+        QTest::newRow("a short escape") << QByteArray("{\"a\":\"" + many + "\\u12\"}");
+        QTest::newRow("an overlong form") << QByteArray("{\"a\":\"" + many + "\xC0\x80\"}");
+        QTest::newRow("a surrogate as UTF-8") << QByteArray("{\"a\":\"" + many + "\xED\xA0\x80\"}");
+        QTest::newRow("past the last character") << QByteArray("{\"a\":\"" + many + "\xF4\x90\x80\x80\"}");
+        QTest::newRow("a cut sequence") << QByteArray("{\"a\":\"" + many + "\xE2\x82\"}");
+        QTest::newRow("unclosed") << QByteArray("{\"a\":\"" + many);
+        QTest::newRow("a fault after it") << QByteArray("{\"a\":\"" + many + "\",\"b\":\"" + many + "\" x}");
+        QTest::newRow("a fault before it") << QByteArray("{\"a\" 1,\"b\":\"" + many + "\"}");
+    }
+    void longTextsReadAsTheLibraryReadsThem()
+    {
+        QFETCH(QByteArray, text);
+        QString expected;
+        try {
+            expected = QString::fromStdString(Json::parse(text.constBegin(), text.constEnd()).dump());
+        } catch (const nlohmann::json::exception &e) {
+            expected = FormatError(QString::fromUtf8(e.what())).text();
+        }
+        QString got;
+        try {
+            got = QString::fromStdString(json::parse(text).dump());
+        } catch (const FormatError &e) {
+            got = e.text();
+        }
+        QCOMPARE(got, expected);
+    }
     void writingRefusesWhatTheLibraryRefuses()
     {
         QVERIFY_THROWS_EXCEPTION(nlohmann::json::type_error, json::dumpUtf8(Json(std::string("\xFF\xFE"))));

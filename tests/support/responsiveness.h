@@ -115,8 +115,16 @@ inline void resetPeakMemory()
         refs.write("5");
 }
 #endif
+// The bytes the heap has handed out and not had back: now, and the peak since resetHeapPeak().
+// Counted with the C library's allocator only (heapIsCounted() says so; 0 elsewhere).
+bool heapIsCounted();
+qint64 heapBytes();
+qint64 heapPeakBytes();
+void resetHeapPeak();
+
 // The same, after the heap the test itself freed has gone back to the system: otherwise what it
-// keeps resident would be reused by the code measured without showing in the peak.
+// keeps resident would be reused by the code measured without showing in the peak. The heap's
+// peak starts again too.
 inline void startPeakMemory()
 {
 #ifdef __GLIBC__
@@ -125,6 +133,7 @@ inline void startPeakMemory()
     _heapmin();
 #endif
     resetPeakMemory();
+    resetHeapPeak();
 }
 
 // Nanoseconds the calling thread has spent runnable but waiting for a processor (Linux

@@ -60,6 +60,30 @@ struct PaintCount : QObject {
     int count = 0;
 };
 
+// What a step costs, counted from its making: its longest stall, and how far the peak rose over
+// what the process held as it began, resident and on the heap.
+class CostCount {
+public:
+    qint64 stall() const { return m_watch.longestStallMs(); }
+    qint64 rise() const { return testing::peakMemory() - m_start; }
+    qint64 heapRise() const { return testing::heapPeakBytes() - m_heapStart; }
+
+private:
+    static qint64 started()
+    {
+        testing::startPeakMemory();
+        return testing::residentMemory();
+    }
+    qint64 m_start = started();
+    qint64 m_heapStart = testing::heapBytes();
+    testing::StallWatch m_watch;
+};
+struct Cost {
+    qint64 stall = 0;
+    qint64 rise = 0;
+    qint64 heapRise = 0;
+};
+
 } // namespace
 
 class TestTicketDetailReload : public QObject {
@@ -277,9 +301,8 @@ private slots:
     // ---- a comment of any length --------------------------------------------------------------
 
     // Sends a comment of `text` from the field and waits until the conversation shows all of it,
-    // in view; gives the longest stall and how far the peak rose over what the process held with
-    // the text in the field.
-    void sendAndMeasure(const QString &text, qint64 *stall, qint64 *rise)
+    // in view; gives what that cost over what the process held with the text in the field.
+    void sendAndMeasure(const QString &text, Cost *cost)
     {
         QVERIFY(f.open(7, 1280, 800));
         const int before = int(conversation()->commentIds().size());
@@ -289,9 +312,7 @@ private slots:
         field()->setText(text);
         QTRY_VERIFY(painted.count > 0);
         QApplication::processEvents();
-        testing::startPeakMemory();
-        const qint64 start = testing::residentMemory();
-        testing::StallWatch watch;
+        const CostCount count;
         QTest::mouseClick(f.screen->commentInput()->sendButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(int(conversation()->commentIds().size()), before + 1, 30000);
         ConversationView *conv = conversation();
@@ -301,8 +322,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(body->isMeasured(), 30000);
         QTRY_VERIFY(inView(conv, tile));
         f.screen->grab();
-        *stall = watch.longestStallMs();
-        *rise = testing::peakMemory() - start;
+        *cost = {count.stall(), count.rise(), count.heapRise()};
         // The whole text stays readable and selectable.
         body->selectAll();
         QCOMPARE(body->selectedText(), text.trimmed());
@@ -310,8 +330,8 @@ private slots:
         QApplication::processEvents();
     }
     // Opens ticket 7 with nothing cached, as another user would, shows its last comment whole,
-    // scrolled through; gives the longest stall and the peak's rise.
-    void openAndMeasure(qint64 *stall, qint64 *rise)
+    // scrolled through; gives what that cost.
+    void openAndMeasure(Cost *cost)
     {
         f.services->container().discardSessionData();
         f.signIn(staff);
@@ -323,9 +343,7 @@ private slots:
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         QApplication::processEvents();
-        testing::startPeakMemory();
-        const qint64 start = testing::residentMemory();
-        testing::StallWatch watch;
+        const CostCount count;
         f.screen = std::make_unique<TicketDetailScreen>(7);
         col->addWidget(f.screen.get());
         QTRY_VERIFY_WITH_TIMEOUT(conversation() && !conversation()->commentIds().isEmpty(), 30000);
@@ -336,8 +354,7 @@ private slots:
         f.screen->grab();
         conv->verticalScrollBar()->setValue(0);
         f.screen->grab();
-        *stall = watch.longestStallMs();
-        *rise = testing::peakMemory() - start;
+        *cost = {count.stall(), count.rise(), count.heapRise()};
         f.screen.reset();
         QApplication::processEvents();
     }
@@ -346,57 +363,63 @@ private slots:
     {
         QTest::addColumn<int>("length");
         QTest::addColumn<bool>("spaces");
-        // The most the peak may rise, in multiples of the text. Below a megabyte or so the
-        // allocator's own steps (a few hundred KiB either way) are as large as the text itself;
-        // above it, what the allocator keeps of the freed forms shows in the peak too.
+        // The most the peak may rise, in multiples of the text. Resident memory moves in the
+        // allocator's steps, which at a tenth of a megabyte are near the size of the text itself;
+        // the heap's own count has no such steps.
         QTest::addColumn<int>("bound");
-        QTest::newRow("100 KB") << 100 * 1000 << true << 8;
-        QTest::newRow("1 MB") << 1000 * 1000 << true << 4;
-        QTest::newRow("1 MB without a blank") << 1000 * 1000 << false << 4;
+        QTest::addColumn<int>("heapBound");
+        QTest::newRow("100 KB") << 100 * 1000 << true << 8 << 3;
+        QTest::newRow("1 MB") << 1000 * 1000 << true << 3 << 3;
+        QTest::newRow("1 MB without a blank") << 1000 * 1000 << false << 3 << 3;
     }
     void longCommentStaysResponsive()
     {
         QFETCH(int, length);
         QFETCH(bool, spaces);
         QFETCH(int, bound);
+        QFETCH(int, heapBound);
         f.signIn(staff);
         // Each figure is taken against the same steps with a short comment, so that what the
         // screen costs anyway (its views, the pictures grabbed) cancels out.
-        qint64 stall = 0, shortSendRise = 0, shortOpenRise = 0;
-        sendAndMeasure(u"Un commento breve."_s, &stall, &shortSendRise);
-        openAndMeasure(&stall, &shortOpenRise);
+        Cost shortSend, shortOpen;
+        sendAndMeasure(u"Un commento breve."_s, &shortSend);
+        openAndMeasure(&shortOpen);
         f.peer->reset();
         f.services->container().discardSessionData();
         f.signIn(staff);
 
-        qint64 sendStall = 0, sendRise = 0, openStall = 0, openRise = 0;
-        sendAndMeasure(longText(length, spaces), &sendStall, &sendRise);
-        openAndMeasure(&openStall, &openRise);
-        const qint64 sendPeak = sendRise - shortSendRise;
-        const qint64 openPeak = openRise - shortOpenRise;
+        Cost send, open;
+        sendAndMeasure(longText(length, spaces), &send);
+        openAndMeasure(&open);
 
         // The text as the program holds it (two bytes a character).
         const qint64 textBytes = length * qint64(sizeof(QChar));
-        qInfo().noquote() << u"%1-character comment: sending: longest stall %2 ms, peak +%3 KiB (%4x the text); "
-                             u"opening: longest stall %5 ms, peak +%6 KiB (%7x the text)"_s
-                                 .arg(length)
-                                 .arg(sendStall)
-                                 .arg(sendPeak / 1024)
-                                 .arg(double(sendPeak) / textBytes, 0, 'f', 2)
-                                 .arg(openStall)
-                                 .arg(openPeak / 1024)
-                                 .arg(double(openPeak) / textBytes, 0, 'f', 2);
+        const auto times = [textBytes](qint64 bytes) { return u"%1x"_s.arg(double(bytes) / textBytes, 0, 'f', 2); };
+        const auto figures = [&](const Cost &c, const Cost &base) {
+            return u"longest stall %1 ms, peak +%2 KiB (%3 the text), heap +%4 KiB (%5)"_s.arg(c.stall)
+                .arg((c.rise - base.rise) / 1024)
+                .arg(times(c.rise - base.rise))
+                .arg((c.heapRise - base.heapRise) / 1024)
+                .arg(times(c.heapRise - base.heapRise));
+        };
+        qInfo().noquote() << u"%1-character comment: sending: %2; opening: %3"_s.arg(length).arg(figures(send, shortSend),
+                                                                                              figures(open, shortOpen));
         if (testing::boundsApply) {
-            QVERIFY2(sendStall <= 250, qPrintable(u"sending stalled the window for %1 ms"_s.arg(sendStall)));
-            QVERIFY2(openStall <= 250, qPrintable(u"opening stalled the window for %1 ms"_s.arg(openStall)));
+            QVERIFY2(send.stall <= 250, qPrintable(u"sending stalled the window for %1 ms"_s.arg(send.stall)));
+            QVERIFY2(open.stall <= 250, qPrintable(u"opening stalled the window for %1 ms"_s.arg(open.stall)));
             // A view holds the text and a few bytes per line; what the peak shows beyond that is
             // the text's passage, each form of it let go before the next is made: on sending, the
             // field's text and the request's body, then the reply that echoes it (its long texts
-            // left unread) and the reloaded ticket; on opening, the reply, the parser's buffers
-            // and the value read from it. A widget that laid out the whole text came to some
+            // left unread) and the reloaded ticket; on opening, the reply, the text read from it
+            // and the value made of that. A widget that laid out the whole text came to some
             // thirty-five times the text.
-            QVERIFY2(sendPeak <= bound * textBytes, qPrintable(u"sending took %1 KiB"_s.arg(sendPeak / 1024)));
-            QVERIFY2(openPeak <= bound * textBytes, qPrintable(u"opening took %1 KiB"_s.arg(openPeak / 1024)));
+            for (const auto &[step, c, base] : {std::tuple{"sending", send, shortSend}, std::tuple{"opening", open, shortOpen}}) {
+                QVERIFY2(c.rise - base.rise <= bound * textBytes,
+                         qPrintable(u"%1 took %2 KiB"_s.arg(QLatin1StringView(step)).arg((c.rise - base.rise) / 1024)));
+                // What the heap itself holds, free of the allocator's steps.
+                QVERIFY2(c.heapRise - base.heapRise <= heapBound * textBytes,
+                         qPrintable(u"%1 took %2 KiB of the heap"_s.arg(QLatin1StringView(step)).arg((c.heapRise - base.heapRise) / 1024)));
+            }
         }
     }
 };
