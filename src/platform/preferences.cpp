@@ -14,14 +14,6 @@ PreferenceStore::PreferenceStore(QString filePath, QObject *parent)
 {
 }
 
-QString PreferenceStore::defaultFilePath()
-{
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    if (dir.isEmpty())
-        dir = QDir::homePath() + QStringLiteral("/.velgrun");
-    return dir + QStringLiteral("/preferences.json");
-}
-
 namespace {
 // The file's bytes; nullopt when it does not exist.
 std::optional<QByteArray> preferencesFileBytes(const QString &path)

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #ifdef _WIN32
 #include "platform/win32.h"
@@ -13,6 +14,11 @@
 #include <sys/file.h>
 #include <unistd.h>
 #endif
+
+QString profileLockPath(const QString &profile)
+{
+    return QFileInfo(QDir::cleanPath(profile)).absoluteFilePath() + QStringLiteral(".lock");
+}
 
 ProfileLock::ProfileLock(QString path) : m_path(std::move(path)) {}
 

@@ -5,6 +5,10 @@
 // open file; Windows: the file kept open with no sharing.
 #include <QString>
 
+// The lock file of the profile whose preference file is `profile`: beside that file, so that every
+// copy that would write the file meets it, whatever its environment says about runtime folders.
+QString profileLockPath(const QString &profile);
+
 class ProfileLock {
 public:
     enum class Result { Taken, HeldElsewhere, Unavailable };

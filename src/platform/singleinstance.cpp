@@ -22,7 +22,7 @@ SingleInstance::SingleInstance(const QString &profile, QObject *parent) : QObjec
     // The lock lies beside the profile's file, so every copy that would write that file meets it,
     // whatever its environment says about runtime or temporary folders.
     const QString file = QFileInfo(QDir::cleanPath(profile)).absoluteFilePath();
-    m_lockPath = file + QStringLiteral(".lock");
+    m_lockPath = profileLockPath(profile);
     const QString tag = QString::fromLatin1(
         QCryptographicHash::hash(file.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
 #ifdef Q_OS_WIN
@@ -66,6 +66,19 @@ bool SingleInstance::claim()
             qWarning("Single instance: the running copy holding %s did not answer", qPrintable(m_lockPath));
         return false;
     }
+    return listen();
+}
+
+bool SingleInstance::claim(std::unique_ptr<ProfileLock> held)
+{
+    if (!held || !held->isLocked())
+        return claim();
+    m_lock = std::move(held);
+    return listen();
+}
+
+bool SingleInstance::listen()
+{
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     for (const QString &name : std::as_const(m_socketNames)) {

@@ -22,6 +22,9 @@ public:
     // True when this copy is the one that runs; false when another copy runs on the same profile
     // (which was asked to come to the front).
     bool claim();
+    // The same with the profile's lock already taken by this process (profileLockPath() of the
+    // same profile): listens for later starts.
+    bool claim(std::unique_ptr<ProfileLock> held);
 
     QString lockPath() const { return m_lockPath; }
     // Where this copy listens (empty before claim(), or when it could listen nowhere).
@@ -33,6 +36,7 @@ Q_SIGNALS:
 
 private:
     bool askRunningCopy();
+    bool listen();
 
     QString m_lockPath;
     QString m_socketName;
