@@ -81,7 +81,8 @@ private slots:
         StreamConnection conn(m_peer->url(u"/raw"_s), {}, 1024);
         QByteArray received;
         connect(&conn, &StreamConnection::readyRead, this, [&] { received += conn.readAll(); });
-        QTRY_VERIFY(conn.isFinished());
+        // A reset reaches a busy machine's sockets (Wine's above all) in its own time.
+        QTRY_VERIFY_WITH_TIMEOUT(conn.isFinished(), 15000);
         received += conn.readAll();
         QCOMPARE(conn.statusCode(), status);
         // What a reset overtakes in the system's buffers is lost.

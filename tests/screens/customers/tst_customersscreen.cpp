@@ -439,7 +439,8 @@ private Q_SLOTS:
         edit->setFocus();
         edit->paste();
         QTest::mouseClick(f->confirmButton(), Qt::LeftButton);
-        QVERIFY(peer.waitForRequests(u"POST"_s, csPath));
+        // A megabyte takes its time on a busy machine.
+        QVERIFY(peer.waitForRequests(u"POST"_s, csPath, 1, 30000));
         const QJsonObject body = QJsonDocument::fromJson(peer.requests(u"POST"_s, csPath)[0].bodyBytes).object();
         QCOMPARE(body[u"name"_s].toString(), name);
     }

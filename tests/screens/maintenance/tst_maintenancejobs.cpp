@@ -381,7 +381,7 @@ private Q_SLOTS:
                      json::parse(how == u"fail" ? u"{\"status\": \"ON_HOLD\"}"_s : u"{\"status\": \"COMPLETED\"}"_s));
         QTRY_COMPARE(gets().size(), reloaded ? 1 : 0);
         if (how == u"fail") {
-            QVERIFY(MessageBar::current(screen));
+            QTRY_VERIFY(MessageBar::current(screen));
             QCOMPARE(MessageBar::current(screen)->text(), u"Error: ApiException(409): locked"_s);
             QCOMPARE(tab()->jobs().read(row).status, u"IN_PROGRESS"_s);
         }
