@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace startupprobe {
 namespace {
@@ -19,7 +20,9 @@ void printAndQuit()
     std::printf("first-show %lld\n",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
     std::fflush(stdout);
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    // Ends here and now: the peak memory read at the end is the one up to this moment, not what
+    // the next turns of the event loop (work that waited for the first frame) add to it.
+    std::_Exit(0);
 }
 
 class FirstExposeFilter : public QObject {
