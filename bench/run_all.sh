@@ -7,8 +7,8 @@
 #   bench/run_all.sh [pairs]      (default 3; BUILD_DIR and JOBS may be set; SKIP="sse startup" leaves
 #                                  benches out: cards media marquee startup sync activityopen colorpicker jsontree sse gdpr;
 #                                  the start-up and event-stream rows take three runs a pair: one run is short;
-#                                  the sync pass, the activity screen and the findings tree two: their
-#                                  single timed spans move most with the load of a shared machine)
+#                                  the activity screen and the findings tree two, the sync pass four:
+#                                  their single timed spans move most with the load of a shared machine)
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 export BUILD_DIR=${BUILD_DIR:-$ROOT/build-bench-release}
@@ -37,7 +37,7 @@ run cards "$ROOT/bench/run_cards.sh" "$PAIRS"
 run media "$ROOT/bench/run_media.sh" "$PAIRS"
 run marquee "$ROOT/bench/run_marquee.sh" "$PAIRS"
 run startup "$ROOT/bench/run_startup.sh" "$((PAIRS * 3))"
-run sync "$ROOT/bench/run_activity.sh" "$((PAIRS * 2))"
+run sync "$ROOT/bench/run_activity.sh" "$((PAIRS * 4))"
 run activityopen "$ROOT/bench/run_activity_open.sh" "$((PAIRS * 2))"
 run colorpicker "$ROOT/bench/run_colorpicker.sh" 300 "$PAIRS"
 run jsontree "$ROOT/bench/run_jsontree.sh" "$((PAIRS * 2))"

@@ -548,14 +548,24 @@ std::optional<JsonTextsApart> jsonLongTextsApart(const QByteArray &utf8)
     const char *const end = utf8.constEnd();
     JsonTextsApart out;
     const char *kept = begin; // the start of what `rest` does not hold yet
+    // Most replies have no long text: the scan jumps from quote to quote.
     for (const char *p = begin; p != end; ++p) {
-        if (*p != '"')
-            continue;
+        p = static_cast<const char *>(std::memchr(p, '"', std::size_t(end - p)));
+        if (!p)
+            break;
         const char *q = p + 1;
-        while (q != end && *q != '"')
-            q += (*q == '\\' && q + 1 != end) ? 2 : 1;
-        if (q == end)
-            return std::nullopt;
+        for (;;) {
+            q = static_cast<const char *>(std::memchr(q, '"', std::size_t(end - q)));
+            if (!q)
+                return std::nullopt;
+            // A quote after an odd run of backslashes is escaped.
+            const char *run = q;
+            while (run != p + 1 && run[-1] == '\\')
+                --run;
+            if ((q - run) % 2 == 0)
+                break;
+            ++q;
+        }
         if (q - p - 1 > jsonApartFromBytes) {
             std::size_t size = 0;
             if (jsonReadTextInside(p + 1, end, [&size](const char *, std::size_t n) { size += n; }) != q)
