@@ -5,6 +5,7 @@
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
 #include "screens/featurerequests/featurerequestsscreen.h"
+#include "support/messagetext.h"
 #include "support/screenfixture.h"
 #include "widgets/choicepopup.h"
 #include "widgets/liststateviews.h"
@@ -213,7 +214,7 @@ private Q_SLOTS:
         QVERIFY(settled());
         screen->openStatusMenu(1)->choose(3);
         QTRY_VERIFY(MessageBar::current(screen.get()));
-        QCOMPARE(MessageBar::current(screen.get())->text(), u"Error: ApiException(400): Invalid status"_s);
+        QTRY_COMPARE(testing::messageText(screen.get()), u"Error: ApiException(400): Invalid status"_s);
         QTest::qWait(80);
         QCOMPARE(featureLists(peer).size(), 1);
     }
@@ -228,7 +229,7 @@ private Q_SLOTS:
         QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->zoneRect(row, FeatureCardList::CopyTitle).center());
         QCOMPARE(QApplication::clipboard()->text(), u"Tema scuro per il portale"_s);
         QTRY_VERIFY(MessageBar::current(screen.get()));
-        QCOMPARE(MessageBar::current(screen.get())->text(), u"Title copied"_s);
+        QTRY_COMPARE(testing::messageText(screen.get()), u"Title copied"_s);
     }
 
     void badLists_data()

@@ -6,6 +6,7 @@
 #include "core/theme/fonts.h"
 #include "screens/gdpr/gdprscreen.h"
 #include "adminsample.h"
+#include "support/messagetext.h"
 #include "support/screenfixture.h"
 #include "widgets/confirmdialog.h"
 
@@ -193,7 +194,7 @@ private Q_SLOTS:
         QTest::mouseClick(screen->pane()->findChild<QPushButton *>(u"copyJson"_s), Qt::LeftButton);
         QCOMPARE(QApplication::clipboard()->text(), text);
         QTRY_VERIFY(MessageBar::current(screen.get()));
-        QCOMPARE(MessageBar::current(screen.get())->text(), u"Copied to clipboard"_s);
+        QTRY_COMPARE(testing::messageText(screen.get()), u"Copied to clipboard"_s);
         QCOMPARE(MessageBar::current(screen.get())->background(), MessageBar::successColor());
     }
 
@@ -381,7 +382,7 @@ private Q_SLOTS:
         QVERIFY(search(u"bob"_s));
         QVERIFY(pressTile(5, GdprResultsList::Tile));
         QTRY_VERIFY(MessageBar::current(screen.get()));
-        QCOMPARE(MessageBar::current(screen.get())->text(), u"Export failed: ApiException(500): nope"_s);
+        QTRY_COMPARE(testing::messageText(screen.get()), u"Export failed: ApiException(500): nope"_s);
         QCOMPARE(MessageBar::current(screen.get())->background(), MessageBar::errorColor());
         QCOMPARE(screen->paneName(), u"placeholder"_s);
         QVERIFY(tileSelected(5));
@@ -477,8 +478,8 @@ private Q_SLOTS:
         QVERIFY(peer.waitForRequests(u"DELETE"_s, u"/api/gdpr"_s));
         QCOMPARE(peer.requests(u"DELETE"_s, u"/api/gdpr"_s).first().queryValue(u"userId"_s), u"5"_s);
         QTRY_VERIFY(MessageBar::current(screen.get()));
-        QVERIFY2(MessageBar::current(screen.get())->text().startsWith(message),
-                 qPrintable(MessageBar::current(screen.get())->text()));
+        QVERIFY2(testing::messageText(screen.get()).startsWith(message),
+                 qPrintable(testing::messageText(screen.get())));
         QCOMPARE(MessageBar::current(screen.get())->background(),
                  reset ? MessageBar::successColor() : MessageBar::errorColor());
         QCOMPARE(screen->results().isEmpty(), reset);

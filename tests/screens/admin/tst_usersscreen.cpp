@@ -10,6 +10,7 @@
 #include "screens/users/userformdialog.h"
 #include "screens/users/usersscreen.h"
 #include "adminsample.h"
+#include "support/messagetext.h"
 #include "support/screenfixture.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/segmentedcontrol.h"
@@ -446,7 +447,7 @@ private Q_SLOTS:
         QTRY_VERIFY(ConfirmDialog::current(screen.get()));
         QTest::mouseClick(ConfirmDialog::current(screen.get())->confirmButton(), Qt::LeftButton);
         QTRY_VERIFY(MessageBar::current(screen.get()));
-        QCOMPARE(MessageBar::current(screen.get())->text(), u"ApiException(403): Forbidden"_s);
+        QTRY_COMPARE(testing::messageText(screen.get()), u"ApiException(403): Forbidden"_s);
         QCOMPARE(MessageBar::current(screen.get())->background(), MessageBar::errorColor());
         QTest::qWait(50);
         QCOMPARE(plainListLoads(peer), 1);

@@ -6,6 +6,7 @@
 #include "core/theme/apptheme.h"
 #include "screens/customers/customerform.h"
 #include "screens/customers/customersscreen.h"
+#include "support/messagetext.h"
 #include "support/screenfixture.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/contactseditor.h"
@@ -339,7 +340,7 @@ private Q_SLOTS:
         QTRY_VERIFY((q = ConfirmDialog::current(screen)));
         QTest::mouseClick(q->confirmButton(), Qt::LeftButton);
         QTRY_VERIFY(MessageBar::current(screen));
-        QCOMPARE(MessageBar::current(screen)->text(), u"Error: ApiException(409): in use"_s);
+        QTRY_COMPARE(testing::messageText(screen), u"Error: ApiException(409): in use"_s);
         QCOMPARE(screen->customers().size(), before);
     }
 
@@ -497,7 +498,7 @@ private Q_SLOTS:
         QTest::mouseClick(f->confirmButton(), Qt::LeftButton);
         QVERIFY(f->isSaving());
         QTRY_VERIFY(MessageBar::current(screen));
-        QCOMPARE(MessageBar::current(screen)->text(), u"Error: ApiException(422): Exception: bad"_s);
+        QTRY_COMPARE(testing::messageText(screen), u"Error: ApiException(422): Exception: bad"_s);
         QCOMPARE(peer.requests(u"PATCH"_s, u"/api/customers/1"_s).size(), 1);
         QVERIFY(f->isVisible());
         QVERIFY(!f->isSaving());

@@ -11,6 +11,7 @@
 #include "widgets/confirmdialog.h"
 #include "widgets/floatinglabelfield.h"
 #include "widgets/pulltorefresh.h"
+#include "support/messagetext.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -241,7 +242,7 @@ private Q_SLOTS:
         QTRY_VERIFY((q = ConfirmDialog::current(screen)));
         QTest::mouseClick(q->confirmButton(), Qt::LeftButton);
         QTRY_VERIFY(MessageBar::current(screen));
-        QCOMPARE(MessageBar::current(screen)->text(), u"Error: ApiException(409): in use"_s);
+        QTRY_COMPARE(testing::messageText(screen), u"Error: ApiException(409): in use"_s);
         QTest::qWait(150);
         QCOMPARE(int(tab()->assets().size()), before);
         QCOMPARE(gets().size(), 0);
@@ -349,7 +350,7 @@ private Q_SLOTS:
         peer.clearRequests();
         f->confirmButton()->click();
         QTRY_VERIFY(MessageBar::current(f));
-        QCOMPARE(MessageBar::current(f)->text(), u"Name and tenant are required"_s);
+        QTRY_COMPARE(testing::messageText(f), u"Name and tenant are required"_s);
         QTest::qWait(100);
         QCOMPARE(peer.requests(u"POST"_s, maAssetsPath).size(), 0);
         QVERIFY(f->isVisible());
@@ -381,7 +382,7 @@ private Q_SLOTS:
         peer.clearRequests();
         f->confirmButton()->click();
         QTRY_VERIFY(MessageBar::current(f));
-        QCOMPARE(MessageBar::current(f)->text(), u"Error: ApiException(400): bad"_s);
+        QTRY_COMPARE(testing::messageText(f), u"Error: ApiException(400): bad"_s);
         QTRY_VERIFY(!f->isSaving());
         QVERIFY(f->isVisible());
         QCOMPARE(f->nameField()->text(), u"cambiato"_s);

@@ -15,6 +15,7 @@
 #include "widgets/floatinglabelfield.h"
 #include "widgets/pulltorefresh.h"
 #include "widgets/statuschoicedialog.h"
+#include "support/messagetext.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -382,7 +383,7 @@ private Q_SLOTS:
         QTRY_COMPARE(gets().size(), reloaded ? 1 : 0);
         if (how == u"fail") {
             QTRY_VERIFY(MessageBar::current(screen));
-            QCOMPARE(MessageBar::current(screen)->text(), u"Error: ApiException(409): locked"_s);
+            QTRY_COMPARE(testing::messageText(screen), u"Error: ApiException(409): locked"_s);
             QCOMPARE(tab()->jobs().read(row).status, u"IN_PROGRESS"_s);
         }
         if (reloaded)
@@ -459,7 +460,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!ConfirmDialog::current(screen));
         if (how == u"fail") {
             QTRY_VERIFY(MessageBar::current(screen));
-            QCOMPARE(MessageBar::current(screen)->text(), u"Error: ApiException(404): gone"_s);
+            QTRY_COMPARE(testing::messageText(screen), u"Error: ApiException(404): gone"_s);
             QCOMPARE(peer.requests(u"DELETE"_s, u"/api/maintenance/jobs/2"_s).size(), 1);
         } else {
             QTest::qWait(150);
@@ -545,7 +546,7 @@ private Q_SLOTS:
         peer.clearRequests();
         f->confirmButton()->click();
         QTRY_VERIFY(MessageBar::current(f));
-        QCOMPARE(MessageBar::current(f)->text(), message);
+        QTRY_COMPARE(testing::messageText(f), message);
         QTest::qWait(100);
         QCOMPARE(peer.requests(u"POST"_s, mjPath).size(), 0);
         QVERIFY(!f->isSaving());
@@ -663,7 +664,7 @@ private Q_SLOTS:
         f->confirmButton()->click();
         f->confirmButton()->click();
         QTRY_VERIFY(MessageBar::current(f));
-        QCOMPARE(MessageBar::current(f)->text(), u"Error: ApiException(400): bad"_s);
+        QTRY_COMPARE(testing::messageText(f), u"Error: ApiException(400): bad"_s);
         QTRY_VERIFY(!f->isSaving());
         QCOMPARE(f->titleField()->text(), u"Rinnovo certificato TLS"_s);
         QCOMPARE(peer.requests(u"PATCH"_s, u"/api/maintenance/jobs/2"_s).size(), 1);

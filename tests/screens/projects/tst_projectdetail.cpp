@@ -16,6 +16,7 @@
 #include "widgets/calendardialog.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/fractionbar.h"
+#include "support/messagetext.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -446,7 +447,7 @@ private Q_SLOTS:
         d->addButton()->click();
         QVERIFY(peer.waitForRequests(u"POST"_s, u"/api/projects/9/worklogs"_s));
         QTRY_VERIFY(MessageBar::current(screen.get()));
-        QCOMPARE(MessageBar::current(screen.get())->text(), u"Error: ApiException(400): Invalid hours"_s);
+        QTRY_COMPARE(testing::messageText(screen.get()), u"Error: ApiException(400): Invalid hours"_s);
         AddWorklogDialog *again = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (again = AddWorklogDialog::current(screen.get())) != nullptr; }));
         QCOMPARE(again->hoursField()->text(), u"30"_s);

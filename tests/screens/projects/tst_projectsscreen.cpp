@@ -9,6 +9,7 @@
 #include "screens/projects/projectformdialog.h"
 #include "screens/projects/projectsscreen.h"
 #include "widgets/pulltorefresh.h"
+#include "support/messagetext.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -294,7 +295,7 @@ private Q_SLOTS:
         d->tenantDropdown()->choose(1);
         d->submit();
         QTRY_VERIFY(MessageBar::current(screen.get()));
-        QCOMPARE(MessageBar::current(screen.get())->text(), u"Error: ApiException(400): Nope"_s);
+        QTRY_COMPARE(testing::messageText(screen.get()), u"Error: ApiException(400): Nope"_s);
         QTRY_VERIFY(!d->isSaving());
         QCOMPARE(d->nameField()->text(), u"Sito"_s);
         QVERIFY(d->saveButton()->isActive());

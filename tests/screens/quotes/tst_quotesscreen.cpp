@@ -11,6 +11,7 @@
 #include "screens/quotes/quotefields.h"
 #include "screens/quotes/quotesscreen.h"
 #include "screens/quotes/quoteviews.h"
+#include "support/messagetext.h"
 #include "support/screenfixture.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/statuschoicedialog.h"
@@ -281,7 +282,7 @@ private Q_SLOTS:
         if (failing) {
             // The failure's message follows its reply, which may land after the request is counted.
             QTRY_VERIFY(MessageBar::current(screen.get()));
-            QCOMPARE(MessageBar::current(screen.get())->text(), u"Error: ApiException(409): nope"_s);
+            QTRY_COMPARE(testing::messageText(screen.get()), u"Error: ApiException(409): nope"_s);
         }
         if (reloaded)
             QTRY_COMPARE(screen->cardList()->layoutOf(cardOf(screen.get(), 5)).chipText, u"Accepted"_s);
@@ -325,7 +326,7 @@ private Q_SLOTS:
             QVERIFY(cardOf(screen.get(), 7) >= 0);
         }
         if (answer == u"failure")
-            QCOMPARE(MessageBar::current(screen.get())->text(), u"Error: ApiException(423): locked"_s);
+            QTRY_COMPARE(testing::messageText(screen.get()), u"Error: ApiException(423): locked"_s);
     }
 
     void newQuote_data()
@@ -388,7 +389,7 @@ private Q_SLOTS:
             QVERIFY(!dialog->isSaving());
             QCOMPARE(lists().size(), before);
             if (status == 500)
-                QCOMPARE(MessageBar::current(dialog)->text(), u"Error: ApiException(500): down"_s);
+                QTRY_COMPARE(testing::messageText(dialog), u"Error: ApiException(500): down"_s);
         }
     }
 

@@ -12,6 +12,7 @@
 #include "screens/tenants/tenantsdata.h"
 #include "screens/tenants/tenantsscreen.h"
 #include "support/await.h"
+#include "support/messagetext.h"
 #include "support/screenfixture.h"
 #include "widgets/colorpicker.h"
 #include "widgets/confirmdialog.h"
@@ -467,7 +468,7 @@ private Q_SLOTS:
         QTRY_VERIFY((q = ConfirmDialog::current(screen)));
         QTest::mouseClick(q->confirmButton(), Qt::LeftButton);
         QTRY_VERIFY(MessageBar::current(screen));
-        const QString shown = MessageBar::current(screen)->text();
+        const QString shown = testing::messageText(screen);
         QVERIFY(shown.startsWith(u"Error: "_s));
         if (!message.isEmpty())
             QCOMPARE(shown, message);
@@ -645,7 +646,7 @@ private Q_SLOTS:
         QVERIFY(f->nameField()->lineEdit()->isEnabled() && !f->nameField()->lineEdit()->isReadOnly());
         f->logoField()->setText(u"typed while saving"_s);
         QTRY_VERIFY(MessageBar::current(screen));
-        QCOMPARE(MessageBar::current(screen)->text(), u"Error: ApiException(409): Tenant URL already in use"_s);
+        QTRY_COMPARE(testing::messageText(screen), u"Error: ApiException(409): Tenant URL already in use"_s);
         QCOMPARE(peer.requests(u"POST"_s, tsPath).size(), 1);
         QVERIFY(f->isVisible());
         QVERIFY(!f->isSaving());

@@ -12,6 +12,7 @@
 #include "screens/tickets/ticketsscreen.h"
 #include "screens/tickets/ticketsscreen_views.h"
 #include "support/await.h"
+#include "support/messagetext.h"
 #include "support/screenfixture.h"
 #include "widgets/choicepopup.h"
 #include "widgets/confirmdialog.h"
@@ -472,7 +473,7 @@ private Q_SLOTS:
         choose(status ? static_cast<ChangeCell *>(row->statusCell()) : row->priorityCell(),
                status ? u"RESOLVED"_s : u"LOW"_s);
         QTRY_VERIFY(MessageBar::current(screen.get()));
-        QCOMPARE(MessageBar::current(screen.get())->text(), message);
+        QTRY_COMPARE(testing::messageText(screen.get()), message);
         QCOMPARE(peer.requests(u"GET"_s, u"/api/tickets"_s).size(), 1);
         QCOMPARE(rowOf(1), row);
     }
@@ -516,7 +517,7 @@ private Q_SLOTS:
         QTest::mouseClick(ConfirmDialog::current(screen.get())->confirmButton(), Qt::LeftButton);
         QVERIFY(peer.waitForRequests(u"DELETE"_s, u"/api/tickets/3"_s));
         QTRY_VERIFY(MessageBar::current(screen.get()));
-        QCOMPARE(MessageBar::current(screen.get())->text(), u"Ticket eliminato"_s);
+        QTRY_COMPARE(testing::messageText(screen.get()), u"Ticket eliminato"_s);
         QTRY_VERIFY(!rowOf(3));
     }
 
@@ -530,7 +531,7 @@ private Q_SLOTS:
         row->deleteCell()->confirm();
         QTest::mouseClick(ConfirmDialog::current(screen.get())->confirmButton(), Qt::LeftButton);
         QTRY_VERIFY(MessageBar::current(screen.get()));
-        QCOMPARE(MessageBar::current(screen.get())->text(), u"Eliminazione non riuscita"_s);
+        QTRY_COMPARE(testing::messageText(screen.get()), u"Eliminazione non riuscita"_s);
         QCOMPARE(rowOf(3), row);
         QCOMPARE(peer.requests(u"GET"_s, u"/api/tickets"_s).size(), 1);
     }

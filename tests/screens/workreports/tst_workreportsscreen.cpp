@@ -11,6 +11,7 @@
 #include "widgets/confirmdialog.h"
 #include "widgets/pulltorefresh.h"
 #include "widgets/tenantfilter.h"
+#include "support/messagetext.h"
 
 #include <QPushButton>
 #include <QRegularExpression>
@@ -160,7 +161,7 @@ private Q_SLOTS:
         QCOMPARE(d->saveButton()->ringColor(), QColor(Qt::white));
         d->submit();
         QTRY_VERIFY(MessageBar::current(screen.get()));
-        QCOMPARE(MessageBar::current(screen.get())->text(), u"Title is required"_s);
+        QTRY_COMPARE(testing::messageText(screen.get()), u"Title is required"_s);
         QVERIFY(peer.requests(u"POST"_s, u"/api/workreports"_s).isEmpty());
         {
             // The bar stands along the bottom of the window; the tall form keeps its title clear of it.
