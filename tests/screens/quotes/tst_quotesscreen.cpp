@@ -375,6 +375,9 @@ private Q_SLOTS:
         const qsizetype before = lists().size();
         dialog->submit();
         dialog->submit(); // a second press while the first is in flight sends nothing more
+        // The one request is waited for (a slow machine takes its time); a second would follow it.
+        if (status)
+            QVERIFY(peer.waitForRequests(u"POST"_s, u"/api/quotes"_s, 1, 15000));
         QTest::qWait(400);
         const auto posts = peer.requests(u"POST"_s, u"/api/quotes"_s);
         QCOMPARE(posts.size(), status ? 1 : 0);
@@ -386,7 +389,7 @@ private Q_SLOTS:
         } else {
             QCOMPARE(OverlayDialog::currentOf<QuoteFormDialog>(screen.get()), dialog);
             QCOMPARE(dialog->titleField()->text(), title);
-            QVERIFY(!dialog->isSaving());
+            QTRY_VERIFY(!dialog->isSaving());
             QCOMPARE(lists().size(), before);
             if (status == 500)
                 QTRY_COMPARE(testing::messageText(dialog), u"Error: ApiException(500): down"_s);
