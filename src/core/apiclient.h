@@ -226,11 +226,6 @@ private:
     static void maybeUnauthorized(int status, const QString &errorText);
     // Aborts the reply once its body is known to be larger than maxBodyBytes.
     static void refuseWhenTooLarge(QNetworkReply *reply, qint64 size);
-    // What a decoding thread hands back: the value, or the failure to rethrow.
-    struct DecodeOutcome {
-        std::shared_ptr<Json> value;
-        std::exception_ptr error;
-    };
     [[noreturn]] static void fail(int status, const Json &decoded);
 
     QNetworkAccessManager &m_network;

@@ -3,16 +3,12 @@
 #include "core/apiclient.h"
 #include "core/replycontenttype.h"
 #include "platform/jsonlists.h"
+#include "platform/offthread.h"
 
 #include <QCoreApplication>
-#include <QCoroFuture>
 #include <QPointer>
-#include <QPromise>
 #include <QThreadPool>
 #include <QUtf8StringView>
-
-#include <exception>
-#include <memory>
 
 namespace {
 
@@ -71,21 +67,10 @@ QCoro::Task<Json> ApiClient::decodeJson(Reply reply, json::ListTakers takers)
     const qint64 offThreadFrom = takers.empty() ? offThreadBodyBytes : offThreadListBytes;
     if (reply.body.size() <= offThreadFrom)
         co_return json::parseTaking(apiParseInput(reply, !takers.empty()), takers);
-    auto promise = std::make_shared<QPromise<DecodeOutcome>>();
-    QFuture<DecodeOutcome> future = promise->future();
-    promise->start();
-    apiDecoder().start([promise, reply, takers = std::move(takers)] {
-        DecodeOutcome out;
-        try {
-            out.value = std::make_shared<Json>(json::parseTaking(apiParseInput(reply, !takers.empty()), takers));
-        } catch (...) {
-            out.error = std::current_exception();
-        }
-        promise->addResult(std::move(out));
-        promise->finish();
-    });
-    const DecodeOutcome out = co_await future;
-    if (out.error)
-        std::rethrow_exception(out.error);
-    co_return std::move(*out.value);
+    QCoro::Task<Json> parsed = offthread::run(
+        [reply = std::move(reply), takers = std::move(takers)] {
+            return json::parseTaking(apiParseInput(reply, !takers.empty()), takers);
+        },
+        &apiDecoder());
+    co_return co_await std::move(parsed);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Runs a piece of pure work (turning a decoded reply into records, say) on the thread pool and
-// resumes the awaiting coroutine on the window's thread with its result, or its exception. The
-// work must only read what it is given: it shares nothing with the window's thread meanwhile.
+// Runs a piece of pure work (turning a decoded reply into records, say) on a thread pool (the
+// shared one unless another is given) and resumes the awaiting coroutine on the window's thread
+// with its result, or its exception. The work must only read what it is given: it shares nothing
+// with the window's thread meanwhile.
 #include "platform/json.h"
 
 #include <QCoroFuture>
@@ -20,7 +21,7 @@ namespace offthread {
 inline constexpr qsizetype manyRecords = 500;
 
 template<class Fn>
-auto run(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn>>
+auto run(Fn fn, QThreadPool *pool = QThreadPool::globalInstance()) -> QCoro::Task<std::invoke_result_t<Fn>>
 {
     using Result = std::invoke_result_t<Fn>;
     struct Outcome {
@@ -30,7 +31,7 @@ auto run(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn>>
     auto promise = std::make_shared<QPromise<Outcome>>();
     QFuture<Outcome> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, fn = std::move(fn)]() mutable {
+    pool->start([promise, fn = std::move(fn)]() mutable {
         Outcome out;
         try {
             out.value = std::make_shared<std::optional<Result>>(fn());
