@@ -5,6 +5,7 @@
 #include "core/controls/apptextfield.h"
 #include "core/controls/badges.h"
 #include "core/controls/iconview.h"
+#include "core/controls/longlineview.h"
 #include "core/controls/messagebar.h"
 #include "core/controls/pageheader.h"
 #include "core/controls/progressring.h"
@@ -579,6 +580,84 @@ private Q_SLOTS:
         AppTextField code(six);
         code.setText(text);
         QCOMPARE(code.text().size(), 6);
+    }
+
+    // A line edit holding a long text paints the characters in view only, where Qt's own paint
+    // would shape the whole text again at every blink of the cursor; what it shows and where the
+    // pointer lands are those of a short text.
+    void longTextPaintsWhatIsInView()
+    {
+        QString words;
+        for (int i = 0; words.size() < 600000; ++i)
+            words += u"w%1 "_s.arg(i, 5, 10, QLatin1Char('0'));
+        QWidget window;
+        auto *edit = new QLineEdit(&window);
+        auto *reference = new QLineEdit(&window);
+        for (QLineEdit *e : {edit, reference}) {
+            e->setFont(AppFonts::pixelFont(14));
+            e->setFixedWidth(320);
+            textlength::takeWholeText(e);
+            longline::attach(e);
+        }
+        reference->move(0, 60);
+        window.resize(340, 120);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        edit->setText(words.left(longline::longText));
+        QVERIFY(!longline::paintsLongText(edit));
+        edit->setText(words);
+        QVERIFY(longline::paintsLongText(edit));
+        QCOMPARE(edit->cursorPosition(), words.size());
+
+        // Painting costs what a short text costs, wherever the cursor stands.
+        for (int at : {0, int(words.size()) / 2, int(words.size())}) {
+            edit->setCursorPosition(at);
+            QElapsedTimer paint;
+            paint.start();
+            for (int i = 0; i < 5; ++i)
+                edit->repaint();
+            QVERIFY2(paint.elapsed() < 250, qPrintable(u"five paints took %1 ms"_s.arg(paint.elapsed())));
+        }
+
+        // At the start the text stands where a short line edit shows it.
+        edit->setCursorPosition(0);
+        reference->setText(words.left(300));
+        reference->setCursorPosition(0);
+        window.setFocus();
+        const QImage longImage = edit->grab().toImage();
+        const QImage shortImage = reference->grab().toImage();
+        QCOMPARE(longImage.size(), shortImage.size());
+        QVERIFY(longImage == shortImage);
+
+        // A double click selects the word under the pointer: the first one at the start...
+        const int y = edit->height() / 2;
+        QTest::mouseDClick(edit, Qt::LeftButton, {}, QPoint(6, y));
+        QCOMPARE(edit->selectedText(), u"w00000"_s);
+        // ...and one of the last ones once the cursor has gone to the end.
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::mouseDClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 40, y));
+        const QString last = words.trimmed().section(u' ', -1);
+        const int lastNumber = last.mid(1).toInt();
+        const QString picked = edit->selectedText();
+        QVERIFY2(QRegularExpression(u"^w\\d{5}$"_s).match(picked).hasMatch(), qPrintable(picked));
+        QVERIFY2(picked.mid(1).toInt() > lastNumber - 5, qPrintable(picked));
+        QCOMPARE(words.mid(edit->selectionStart(), picked.size()), picked);
+
+        // A click puts the cursor where it lands; Shift and a click further left select between.
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, y));
+        const int end = edit->cursorPosition();
+        QVERIFY2(end > words.size() - 3, qPrintable(QString::number(words.size() - end)));
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::ShiftModifier, QPoint(6, y));
+        QCOMPARE(edit->selectionEnd(), end);
+        QVERIFY(edit->selectionStart() < end - 20 && edit->selectionStart() > end - 200);
+        QCOMPARE(edit->selectedText(), words.mid(edit->selectionStart(), end - edit->selectionStart()));
+
+        // Keys move through the whole text as ever; a shorter text is Qt's to paint again.
+        QTest::keyClick(edit, Qt::Key_Home);
+        QCOMPARE(edit->cursorPosition(), 0);
+        edit->setText(u"short"_s);
+        QVERIFY(!longline::paintsLongText(edit));
     }
 };
 

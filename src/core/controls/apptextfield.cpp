@@ -1,4 +1,5 @@
 #include "core/controls/apptextfield.h"
+#include "core/controls/longlineview.h"
 #include "core/controls/textlength.h"
 
 #include "core/theme/appcolors.h"
@@ -50,6 +51,7 @@ QWidget *AppTextField::makeEditor(const AppTextFieldOptions &options)
             line->setMaxLength(*options.maxLength);
         else
             textlength::takeWholeText(line);
+        longline::attach(line);
         return line;
     }
     auto *edit = new QPlainTextEdit;

@@ -1,4 +1,5 @@
 #include "core/controls/textlength.h"
+#include "core/controls/longlineview.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -17,8 +18,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Polish)
-            if (auto *edit = qobject_cast<QLineEdit *>(watched))
+            if (auto *edit = qobject_cast<QLineEdit *>(watched)) {
                 textlength::takeWholeText(edit);
+                longline::attach(edit);
+            }
         return false;
     }
 };

@@ -13,7 +13,8 @@ constexpr int unlimited = 0x7fffffff;
 // Lifts Qt's default limit of the line edit; a limit set on purpose stays.
 void takeWholeText(QLineEdit *edit);
 // Lifts the default limit of every line edit of the application when it is first polished, for
-// those made outside the field controls (search boxes, dialogs).
+// those made outside the field controls (search boxes, dialogs), and gives each the view that
+// paints a long text (core/controls/longlineview.h).
 void installGuard(QCoreApplication *app);
 
 } // namespace textlength
