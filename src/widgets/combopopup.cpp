@@ -9,10 +9,14 @@
 #include <QEvent>
 #include <QPointer>
 #include <QPainter>
+#include <QScreen>
 
 namespace {
 
-// Lines the shown list up with the field: its left edge and its width.
+// Lines the shown list up with the field: its left edge and its width, and clear of it. Qt puts
+// the list against the combo itself, which sits inside the field's frame (with some fonts a good
+// deal lower than the frame): the list then moves to just below the frame, or just above it
+// where Qt opened it upwards for lack of room.
 class ComboPopupPlacer : public QObject {
 public:
     ComboPopupPlacer(QWidget *container, QWidget *field) : QObject(container), m_field(field) {}
@@ -22,8 +26,20 @@ protected:
     {
         if (event->type() == QEvent::Show && m_field) {
             auto *container = static_cast<QWidget *>(watched);
-            const QPoint left = m_field->mapToGlobal(QPoint(0, 0));
-            container->setGeometry(left.x(), container->y(), m_field->width(), container->height());
+            const QRect field(m_field->mapToGlobal(QPoint(0, 0)), m_field->size());
+            QRect geometry(field.left(), container->y(), field.width(), container->height());
+            if (geometry.top() >= field.top()) {
+                if (geometry.top() <= field.bottom())
+                    geometry.moveTop(field.bottom() + 1);
+            } else if (geometry.bottom() >= field.top()) {
+                geometry.moveBottom(field.top() - 1);
+            }
+            if (const QScreen *screen = container->screen()) {
+                const QRect room = screen->availableGeometry();
+                if (geometry.bottom() > room.bottom() && field.top() - room.top() >= geometry.height())
+                    geometry.moveBottom(field.top() - 1);
+            }
+            container->setGeometry(geometry);
         }
         return QObject::eventFilter(watched, event);
     }

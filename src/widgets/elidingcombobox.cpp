@@ -83,7 +83,7 @@ void ElidingComboBox::showPopup()
     if (!popup || popup == window() || count() == 0)
         return;
     // Qt's own sizing can leave the list a row short of its entries (and give it a scroll bar);
-    // the pop-up grows by what is missing, staying on the screen.
+    // the pop-up grows by what is missing, away from the field, staying on the screen.
     int wanted = 0;
     const int rows = std::min(count(), maxVisibleItems());
     for (int i = 0; i < rows; ++i)
@@ -92,11 +92,17 @@ void ElidingComboBox::showPopup()
     if (missing <= 0)
         return;
     QRect geometry = popup->geometry();
-    geometry.setHeight(geometry.height() + missing);
+    const bool above = geometry.center().y() < mapToGlobal(rect().center()).y();
+    if (above)
+        geometry.setTop(geometry.top() - missing);
+    else
+        geometry.setHeight(geometry.height() + missing);
     if (const QScreen *screen = popup->screen()) {
         const QRect room = screen->availableGeometry();
         if (geometry.bottom() > room.bottom())
             geometry.moveBottom(room.bottom());
+        if (geometry.top() < room.top())
+            geometry.moveTop(room.top());
     }
     popup->setGeometry(geometry);
 }

@@ -137,10 +137,15 @@ inline void startPeakMemory()
 }
 
 // Nanoseconds the calling thread has spent runnable but waiting for a processor (Linux
-// schedstat); 0 where it cannot be read.
+// schedstat); 0 where it cannot be read. Under Wine a Windows thread is a Linux thread, and the
+// Linux root is drive Z:.
 inline qint64 threadRunQueueWaitNs()
 {
+#ifdef Q_OS_WIN
+    QFile stat(QStringLiteral("Z:/proc/thread-self/schedstat"));
+#else
     QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
+#endif
     if (!stat.open(QIODevice::ReadOnly))
         return 0;
     return stat.readAll().split(' ').value(1).toLongLong();

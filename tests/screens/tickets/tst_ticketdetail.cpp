@@ -165,7 +165,10 @@ private slots:
             const QRect fieldRect(field->mapToGlobal(QPoint(0, 0)), field->size());
             return listRect.top() >= fieldRect.bottom() - 1 || listRect.bottom() <= fieldRect.top() + 1;
         };
-        QTRY_VERIFY(clearOfTheField());
+        QTRY_VERIFY2(clearOfTheField(), qPrintable(u"list %1,%2 %3x%4, field %5,%6 %7x%8, drop-down %9,%10 %11x%12"_s
+            .arg(list->mapToGlobal(QPoint(0, 0)).x()).arg(list->mapToGlobal(QPoint(0, 0)).y()).arg(list->width()).arg(list->height())
+            .arg(field->mapToGlobal(QPoint(0, 0)).x()).arg(field->mapToGlobal(QPoint(0, 0)).y()).arg(field->width()).arg(field->height())
+            .arg(assignee->mapToGlobal(QPoint(0, 0)).x()).arg(assignee->mapToGlobal(QPoint(0, 0)).y()).arg(assignee->width()).arg(assignee->height())));
         assignee->hidePopup();
     }
 

@@ -489,10 +489,10 @@ private slots:
         f.signIn(staff);
         QVERIFY(f.open(1));
         QVERIFY(f.peer->waitForRequests(u"GET"_s, u"/api/tickets/1/agent-notes"_s));
-        QTest::qWait(100);
         QVERIFY(f.inLayout(u"agentNotes"_s));
+        // The failed answer ends the loading, and leaves no text behind.
+        QTRY_VERIFY(!f.inLayout(u"agentNotes"_s)->findChild<QWidget *>(u"linearProgress"_s));
         QVERIFY(!f.inLayout(u"agentNotes"_s)->findChild<QLabel *>());
-        QVERIFY(!f.inLayout(u"agentNotes"_s)->findChild<QWidget *>(u"linearProgress"_s));
     }
 
     void customersGetNoAgentNotes()
