@@ -35,6 +35,12 @@ T await(QCoro::Task<T> task, int timeoutMs = 30000)
     auto running = runner();
     if (!done) {
         QTimer::singleShot(timeoutMs, &loop, [&loop] { loop.quit(); });
+        // Under Wine a precise timer of a few milliseconds (the system's multimedia timer) does
+        // not wake a local loop that sleeps: its event waits for the next window message, here
+        // the timeout's. A coarse tick gives the loop one every 100 ms.
+        QTimer tick;
+        tick.setTimerType(Qt::CoarseTimer);
+        tick.start(100);
         loop.exec();
     }
     if (error)
