@@ -172,23 +172,42 @@ private:
             m_left = leftOf(text, n, width, capacity);
     }
 
+    // What the view shows: the text scrolled to the cursor, and the characters laid out from
+    // m_left on.
+    struct Shown {
+        QString text;
+        Geometry geometry;
+        int cursor = 0;
+        int count = 0; // characters laid out from m_left
+        QTextLine line;
+    };
+    Shown shown()
+    {
+        Shown v;
+        v.text = m_edit->displayText();
+        const int n = int(v.text.size());
+        v.geometry = geometry();
+        const int capacity = longLineCapacity(v.geometry.line.width());
+        v.cursor = std::clamp(m_edit->cursorPosition(), 0, n);
+        follow(v.text, v.cursor, v.geometry.line.width(), capacity);
+        v.count = std::min(n - m_left, capacity);
+        v.line = window(v.text, m_left, v.count);
+        return v;
+    }
+
     void paint()
     {
-        const QString text = m_edit->displayText();
-        const int n = int(text.size());
-        const Geometry g = geometry();
-        const int capacity = longLineCapacity(g.line.width());
-        const int cursor = std::clamp(m_edit->cursorPosition(), 0, n);
-        follow(text, cursor, g.line.width(), capacity);
-        const int count = std::min(n - m_left, capacity);
-        const QTextLine line = window(text, m_left, count);
+        const Shown v = shown();
+        const Geometry &g = v.geometry;
+        const int count = v.count;
+        const int cursor = v.cursor;
 
         QPainter p(m_edit);
         const QStyleOptionFrame panel = panelOption();
         m_edit->style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, m_edit);
         p.setClipRect(g.contents);
         const QPalette pal = m_edit->palette();
-        const QPointF origin = lineOrigin(g, line);
+        const QPointF origin = lineOrigin(g, v.line);
         QList<QTextLayout::FormatRange> selections;
         if (m_edit->hasSelectedText()) {
             const int from = std::max(m_edit->selectionStart(), m_left) - m_left;
@@ -221,19 +240,15 @@ private:
     // back a character at a time.
     int positionAt(qreal x)
     {
-        const QString text = m_edit->displayText();
-        const int n = int(text.size());
-        const Geometry g = geometry();
         // The view as the next paint shows it, when the cursor has moved since the last.
-        follow(text, std::clamp(m_edit->cursorPosition(), 0, n), g.line.width(), longLineCapacity(g.line.width()));
-        if (x < g.line.left() && m_left > 0) {
+        const Shown v = shown();
+        if (x < v.geometry.line.left() && m_left > 0) {
             int previous = m_left - 1;
-            if (previous > 0 && text.at(previous).isLowSurrogate())
+            if (previous > 0 && v.text.at(previous).isLowSurrogate())
                 --previous;
             return previous;
         }
-        const int count = std::min(n - m_left, longLineCapacity(g.line.width()));
-        return m_left + window(text, m_left, count).xToCursor(x - g.line.left());
+        return m_left + v.line.xToCursor(x - v.geometry.line.left());
     }
 
     int selectionAnchor() const
@@ -312,18 +327,12 @@ private:
                 event->setValue(query, m_edit->inputMethodQuery(query));
             }
         }
-        const QString text = m_edit->displayText();
-        const Geometry g = geometry();
-        const int capacity = longLineCapacity(g.line.width());
-        const int cursor = std::clamp(m_edit->cursorPosition(), 0, int(text.size()));
-        follow(text, cursor, g.line.width(), capacity);
-        const int count = std::min(int(text.size()) - m_left, capacity);
-        const int at = cursor - m_left;
-        if (at >= 0 && at <= count) {
-            const QTextLine line = window(text, m_left, count);
-            const QPointF origin = lineOrigin(g, line);
-            event->setValue(Qt::ImCursorRectangle,
-                            QRect(qRound(origin.x() + line.cursorToX(at)), g.line.top(), 1, g.line.height()));
+        const Shown v = shown();
+        const int at = v.cursor - m_left;
+        if (at >= 0 && at <= v.count) {
+            const QPointF origin = lineOrigin(v.geometry, v.line);
+            event->setValue(Qt::ImCursorRectangle, QRect(qRound(origin.x() + v.line.cursorToX(at)), v.geometry.line.top(),
+                                                          1, v.geometry.line.height()));
         }
         return true;
     }

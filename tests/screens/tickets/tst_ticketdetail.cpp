@@ -165,10 +165,12 @@ private slots:
             const QRect fieldRect(field->mapToGlobal(QPoint(0, 0)), field->size());
             return listRect.top() >= fieldRect.bottom() - 1 || listRect.bottom() <= fieldRect.top() + 1;
         };
-        QTRY_VERIFY2(clearOfTheField(), qPrintable(u"list %1,%2 %3x%4, field %5,%6 %7x%8, drop-down %9,%10 %11x%12"_s
-            .arg(list->mapToGlobal(QPoint(0, 0)).x()).arg(list->mapToGlobal(QPoint(0, 0)).y()).arg(list->width()).arg(list->height())
-            .arg(field->mapToGlobal(QPoint(0, 0)).x()).arg(field->mapToGlobal(QPoint(0, 0)).y()).arg(field->width()).arg(field->height())
-            .arg(assignee->mapToGlobal(QPoint(0, 0)).x()).arg(assignee->mapToGlobal(QPoint(0, 0)).y()).arg(assignee->width()).arg(assignee->height())));
+        const auto place = [](const QWidget *w) {
+            const QPoint at = w->mapToGlobal(QPoint(0, 0));
+            return u"%1,%2 %3x%4"_s.arg(at.x()).arg(at.y()).arg(w->width()).arg(w->height());
+        };
+        QTRY_VERIFY2(clearOfTheField(), qPrintable(u"list %1, field %2, drop-down %3"_s.arg(place(list), place(field),
+                                                                                             place(assignee))));
         assignee->hidePopup();
     }
 
