@@ -52,7 +52,8 @@ private:
 };
 
 RowKeys::RowKeys(QWidget *host, QAbstractScrollArea *area, Rows rows)
-    : QObject(host), m_host(host), m_area(area), m_rows(std::move(rows))
+    : QObject(host), m_host(host), m_area(area), m_rows(std::move(rows)), m_areaWidget(area),
+      m_viewport(area->viewport()), m_hostClass(host->metaObject()), m_areaClass(area->metaObject())
 {
     setObjectName(QStringLiteral("rowKeys"));
     rowaccessible::install();
@@ -66,8 +67,10 @@ RowKeys::RowKeys(QWidget *host, QAbstractScrollArea *area, Rows rows)
     m_frame = new Frame(this, viewport);
     for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, this, [this] {
+            if (!watching())
+                return;
             // A list view scrolls its viewport's children with its rows: the frame stays put.
-            m_frame->setGeometry(m_area->viewport()->rect());
+            m_frame->setGeometry(m_viewport->rect());
             m_frame->update();
             refreshHover();
         });
@@ -132,11 +135,15 @@ void RowKeys::setCurrentId(std::optional<qint64> id)
 
 void RowKeys::rowsChanged()
 {
+    if (!watching())
+        return;
     rowaccessible::forgetRows(m_host);
     m_frame->update();
     refreshHover();
     // A list view lays its rows out once the event loop runs: read them again then.
     QTimer::singleShot(0, this, [this] {
+        if (!watching())
+            return;
         m_frame->update();
         refreshHover();
     });
@@ -152,7 +159,9 @@ void RowKeys::setHover(int row)
 
 void RowKeys::refreshHover()
 {
-    QWidget *viewport = m_area->viewport();
+    if (!watching())
+        return;
+    QWidget *viewport = m_viewport;
     if (!viewport->isVisible()) {
         setHover(-1);
         return;
@@ -307,9 +316,28 @@ bool RowKeys::key(int key, Qt::KeyboardModifiers modifiers)
     return false;
 }
 
+bool RowKeys::watching()
+{
+    if (m_detached)
+        return false;
+    // metaObject() is read through QWidget, whose part lives longest: while a class derived from
+    // it is being destroyed it answers for the class left.
+    const auto still = [](QWidget *w, const QMetaObject *made) { return w && w->metaObject()->inherits(made); };
+    if (still(m_host, m_hostClass) && still(m_areaWidget, m_areaClass) && m_viewport)
+        return true;
+    m_detached = true;
+    if (m_host)
+        m_host->removeEventFilter(this);
+    if (m_viewport)
+        m_viewport->removeEventFilter(this);
+    return false;
+}
+
 bool RowKeys::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget *viewport = m_area->viewport();
+    if (!watching())
+        return QObject::eventFilter(watched, event);
+    QWidget *viewport = m_viewport;
     if (watched == m_host) {
         switch (event->type()) {
         case QEvent::FocusIn: {

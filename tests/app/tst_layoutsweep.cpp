@@ -7,19 +7,18 @@
 #include "app/mainwindow.h"
 #include "core/appconfig.h"
 #include "core/controls/progressring.h"
-#include "core/controls/skeletonbox.h"
 #include "core/providers/router_provider.h"
 #include "core/services.h"
 #include "core/theme/fonts.h"
 #include "core/tray/recordingtrayhost.h"
 #include "platform/preferences.h"
 #include "platform/secretstore.h"
+#include "screens/shell/appshell.h"
 #include "support/await.h"
 #include "support/backendpeer.h"
+#include "support/stillness.h"
 #include "widgets/contactseditor.h"
 #include "widgets/dialogframe.h"
-#include "widgets/liststateviews.h"
-#include "widgets/thinprogressbar.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -33,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -282,6 +282,24 @@ private:
 
 } // namespace
 
+// Sees a widget get a resize to the given size.
+class ResizeSeen : public QObject {
+public:
+    ResizeSeen(QWidget *widget, QSize size) : m_size(size) { widget->installEventFilter(this); }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && static_cast<QResizeEvent *>(event)->size() == m_size)
+            seen = true;
+        return false;
+    }
+
+private:
+    QSize m_size;
+};
+
 class LayoutSweep : public QObject {
     Q_OBJECT
 
@@ -350,27 +368,33 @@ class LayoutSweep : public QObject {
         QVERIFY(QTest::qWaitFor([this] { return m_app->isShowingRouter(); }, 5000));
     }
 
-    // Waits until nothing in the window shows that it is loading (at most a while).
-    void settle()
+    // Waits until the page at `path` is shown, has loaded what it shows and is still: false (with
+    // the reason) when it does not come to that.
+    bool settle(const QString &path, QString *why)
     {
-        const auto loading = [this] {
-            for (QWidget *w : m_window->findChildren<QWidget *>())
-                if ((qobject_cast<SkeletonBox *>(w) || qobject_cast<ListLoadingView *>(w) ||
-                     qobject_cast<ThinProgressBar *>(w)) &&
-                    w->isVisibleTo(m_window))
-                    return true;
+        auto *shell = m_window->findChild<AppShell *>();
+        if (!shell || !QTest::qWaitFor([&] { return shell->location() == path && shell->page(); }, 5000)) {
+            *why = u"the shell did not show %1 (it shows %2)"_s.arg(path, shell ? shell->location() : u"no shell"_s);
             return false;
-        };
-        QTest::qWait(120);
-        (void)QTest::qWaitFor([&] { return !loading(); }, 3000);
-        QTest::qWait(60);
+        }
+        if (!testing::waitUntilStill(m_window)) {
+            *why = u"%1 did not come to rest"_s.arg(path);
+            return false;
+        }
+        return true;
     }
 
-    void resizeTo(int width)
+    // Resizes the window and waits until it has taken the new size in.
+    bool resizeTo(int width)
     {
-        m_window->resize(width, sweepHeight);
-        QTest::qWait(40);
-        QCoreApplication::processEvents();
+        const QSize size(width, sweepHeight);
+        if (m_window->size() == size)
+            return true;
+        ResizeSeen seen(m_window, size);
+        m_window->resize(size);
+        const bool took = QTest::qWaitFor([&] { return seen.seen; }, 5000);
+        testing::layOut();
+        return took;
     }
 
     void save(const QString &name)
@@ -399,9 +423,16 @@ class LayoutSweep : public QObject {
     {
         QStringList all;
         for (int width : sweepWidths) {
-            resizeTo(width);
+            if (!resizeTo(width)) {
+                all << u"%1 @%2: the window did not take the width"_s.arg(name).arg(width);
+                continue;
+            }
             // A page that changes its layout at this width cross-fades into it.
-            QTest::qWait(160);
+            if (!QTest::qWaitFor([this] { return !testing::isMoving(m_window); }, 5000)) {
+                all << u"%1 @%2: still moving after 5 s"_s.arg(name).arg(width);
+                continue;
+            }
+            testing::layOut();
             const QStringList problems = LayoutCheck(root).run();
 
             for (const QString &p : problems)
@@ -463,9 +494,10 @@ private slots:
         QFETCH(int, tab);
         QFETCH(QString, opener);
         const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
-        resizeTo(1440);
+        QString why;
+        QVERIFY(resizeTo(1440));
         router::appRouter().go(Location(path));
-        settle();
+        QVERIFY2(settle(path, &why), qPrintable(why));
         if (tab >= 0) {
             QTabBar *tabs = nullptr;
             for (QTabBar *t : m_window->findChildren<QTabBar *>())
@@ -473,21 +505,21 @@ private slots:
                     tabs = t;
             QVERIFY(tabs);
             tabs->setCurrentIndex(tab);
-            settle();
+            QVERIFY2(settle(path, &why), qPrintable(why));
         }
         QStringList problems = sweep(name, m_window);
         if (!opener.isEmpty()) {
-            resizeTo(1440);
+            QVERIFY(resizeTo(1440));
             QAbstractButton *button = buttonNamed(opener);
             QVERIFY2(button, qPrintable(opener));
             button->click();
             QVERIFY(QTest::qWaitFor([this] { return openDialog() != nullptr; }, 3000));
-            settle();
+            QVERIFY2(settle(path, &why), qPrintable(why));
             QPointer<DialogFrame> dialog = openDialog();
             problems += sweep(name + u"-form"_s, dialog->box());
             if (auto *contacts = dialog->findChild<ContactsEditor *>()) {
                 // "Add contact" brings each new contact into view, at the narrowest width too.
-                resizeTo(sweepWidths.first());
+                QVERIFY(resizeTo(sweepWidths.first()));
                 for (int i = 0; i < 3; ++i) {
                     QTest::mouseClick(contacts->addButton(), Qt::LeftButton);
                     ContactRowView *row = contacts->rows().last();

@@ -29,6 +29,12 @@ public:
         QString name;
     };
     using PaintedRowList::PaintedRowList;
+    ~SampleRows() override
+    {
+        if (dying)
+            *dying = true;
+    }
+    bool *dying = nullptr; // set once the list's destruction begins
     void setRecords(QList<Record> records)
     {
         m_records = std::move(records);
@@ -208,6 +214,35 @@ private Q_SLOTS:
         QTRY_COMPARE(w.list->hoveredRow(), 3);
         w.list->setRecords(sampleRecords(2));
         QTRY_COMPARE(w.list->hoveredRow(), 1);
+    }
+
+    // A list destroyed with the focus and under the pointer still gets events (the focus and
+    // the pointer leave it) once its rows are gone: its keys tell nobody about them.
+    void aListBeingDestroyedIsLeftAlone()
+    {
+        Window w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.box));
+        w.list->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.list, Qt::Key_Down);
+        const QPoint at = w.inRow(1);
+        QCursor::setPos(w.list->viewport()->mapToGlobal(at));
+        QTest::mouseMove(w.list->viewport(), at);
+        QTRY_COMPARE(w.list->hoveredRow(), 1);
+        bool dying = false;
+        w.list->dying = &dying;
+        QStringList late;
+        QObject watcher;
+        connect(w.keys(), &RowKeys::hoverChanged, &watcher, [&](int, int row) {
+            if (dying)
+                late << u"hover %1"_s.arg(row);
+        });
+        connect(w.keys(), &RowKeys::currentChanged, &watcher, [&](int row) {
+            if (dying)
+                late << u"current %1"_s.arg(row);
+        });
+        delete w.list;
+        QVERIFY(dying);
+        QCOMPARE(late, QStringList());
     }
 
     void aDragIsNoTap_data()

@@ -15,6 +15,7 @@
 #include "screens/activity/suggestions.h"
 #include "screens/activity/synccard.h"
 #include "support/screenfixture.h"
+#include "support/stillness.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,17 +36,16 @@ class ActivityShots : public QObject, private testing::ScreenFixture {
         screen = std::make_unique<ActivityScreen>();
         screen->resize(width, 800);
         screen->show();
-        (void)QTest::qWaitFor([this] { return screen->summaryState() != u"loading"; });
-        QTest::qWait(500);
+        QVERIFY(QTest::qWaitFor([this] { return screen->summaryState() != u"loading"; }));
     }
     void savePage(const QString &name)
     {
-        QApplication::processEvents();
+        QVERIFY(testing::waitUntilStill(screen.get()));
         QVERIFY(screen->scrollArea()->widget()->grab().save(QDir(m_dir).filePath(u"activity-%1.png"_s.arg(name))));
     }
     void saveWindow(const QString &name)
     {
-        QApplication::processEvents();
+        QVERIFY(testing::waitUntilStill(screen.get()));
         QVERIFY(screen->grab().save(QDir(m_dir).filePath(u"activity-%1.png"_s.arg(name))));
     }
 
@@ -135,10 +135,10 @@ private Q_SLOTS:
         QApplication::processEvents();
         QScrollArea *scroll = screen->scrollArea();
         scroll->ensureWidgetVisible(screen->breakdown(), 0, 0);
-        QTest::qWait(100);
         saveWindow(u"tile-open-1280"_s);
         screen->resize(500, 800);
-        QTest::qWait(100);
+        QTRY_COMPARE(screen->width(), 500);
+        testing::layOut();
         scroll->ensureWidgetVisible(screen->breakdown(), 0, 0);
         saveWindow(u"tile-open-500"_s);
     }
@@ -149,17 +149,15 @@ private Q_SLOTS:
         (void)QTest::qWaitFor([this] { return screen->suggestions()->isVisible(); }, 3000);
         saveWindow(u"suggestions-1280"_s);
         async::spawn([this]() -> QCoro::Task<> { co_await assignKeyword(screen.get(), u"velgrun-portal — api.ts"_s); });
-        (void)QTest::qWaitFor([this] { return AssignDialog::current(screen.get()) != nullptr; }, 3000);
-        QTest::qWait(100);
+        QVERIFY(QTest::qWaitFor([this] { return AssignDialog::current(screen.get()) != nullptr; }, 3000));
         saveWindow(u"collega-1280"_s);
         AssignDialog::current(screen.get())->cancelButton()->click();
-        QTest::qWait(100);
+        QTRY_VERIFY(!AssignDialog::current(screen.get()));
         peer.script(testing::scripted(u"POST"_s, u"/api/projects/1/worklogs"_s, R"({"error":"Project is closed"})", 409));
         const QList<WorklogSuggestion> shown = screen->suggestions()->visibleSuggestions();
         QVERIFY(!shown.isEmpty());
         screen->suggestions()->accept(shown.front());
-        (void)QTest::qWaitFor([this] { return MessageBar::current(screen.get()) != nullptr; }, 3000);
-        QTest::qWait(100);
+        QVERIFY(QTest::qWaitFor([this] { return MessageBar::current(screen.get()) != nullptr; }, 3000));
         saveWindow(u"redbar-1280"_s);
     }
 };

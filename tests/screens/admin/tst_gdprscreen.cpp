@@ -352,7 +352,7 @@ private Q_SLOTS:
         screen->exportUser(screen->results().read(1));
         QTRY_COMPARE(screen->paneName(), u"export"_s);
         QCOMPARE(paneLabel(u"exportTitle"_s), u"Export — Bob Bauer"_s);
-        QTest::qWait(900);
+        QVERIFY(waitForReplies(u"GET"_s, u"/api/gdpr"_s, 2)); // user 4's reply came last
         QCOMPARE(paneLabel(u"exportTitle"_s), u"Export — Bob Bauer"_s);
         QVERIFY(shownText().contains(u"\"B\""_s));
         QVERIFY(!shownText().contains(u"\"A\""_s));
@@ -370,7 +370,7 @@ private Q_SLOTS:
         QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/users"_s));
         QVERIFY(search(u"acme"_s));
         QCOMPARE(screen->results().size(), 3);
-        QTest::qWait(900);
+        QVERIFY(waitForReplies(u"GET"_s, u"/api/users"_s, 2)); // the first search's reply came last
         QCOMPARE(screen->results().size(), 3);
         QVERIFY(!screen->isSearching());
     }

@@ -7,6 +7,7 @@
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
 #include "screens/notifications/notificationsscreen.h"
+#include "support/quiet.h"
 #include "support/screenfixture.h"
 #include "widgets/liststateviews.h"
 
@@ -293,7 +294,7 @@ private Q_SLOTS:
         screen->send();
         QCOMPARE(message(), u"Message is required"_s);
         QCOMPARE(MessageBar::current(screen.get())->background(), MessageBar::errorDarkColor());
-        QTest::qWait(50);
+        testing::nothingMoreFor(50);
         QCOMPARE(peer.requests(u"POST"_s, u"/api/notifications"_s).size(), 0);
     }
 
@@ -387,7 +388,7 @@ private Q_SLOTS:
         screen->send();
         QTest::mouseClick(screen->sendButton(), Qt::LeftButton);
         QTRY_VERIFY(!screen->isSending());
-        QTest::qWait(50);
+        testing::nothingMoreFor(50);
         QCOMPARE(peer.requests(u"POST"_s, u"/api/notifications"_s).size(), 1);
     }
 
@@ -455,7 +456,7 @@ private Q_SLOTS:
         QCOMPARE(screen->stateName(), u"data"_s);
         // The screen starts empty again.
         QVERIFY(screen->recipients().isEmpty());
-        QTest::qWait(50);
+        testing::nothingMoreFor(50);
         QCOMPARE(peer.requests(u"GET"_s, u"/api/notifications"_s).size(), 1);
     }
 };

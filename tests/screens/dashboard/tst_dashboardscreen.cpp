@@ -12,6 +12,7 @@
 #include "platform/async.h"
 #include "support/await.h"
 #include "support/plaintext.h"
+#include "support/quiet.h"
 #include "support/screenfixture.h"
 #include "widgets/pulltorefresh.h"
 
@@ -278,7 +279,8 @@ private Q_SLOTS:
         ApiClient::onUnauthorized = [c] { async::spawn([c]() -> QCoro::Task<> { co_await c->notifier(authProvider).logout(); }); };
         open();
         QTRY_VERIFY(!c->read(authProvider).hasData() || !auth::currentAuth(c->read(authProvider)).user);
-        QTest::qWait(200);
+        QTRY_COMPARE(screen->stateName(), u"error"_s);
+        testing::nothingMoreFor(100);
         ApiClient::onUnauthorized = nullptr;
         QCOMPARE(screen->stateName(), u"error"_s);
         QCOMPARE(texts(screen->body(), u"dashboardError"_s), QStringList{u"Failed to load dashboard"_s});
@@ -293,7 +295,7 @@ private Q_SLOTS:
         QCOMPARE(screen->stateName(), u"data"_s);
         testing::await(container().notifier(authProvider).logout());
         QTRY_COMPARE(screen->stateName(), u"error"_s);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(screen->stateName(), u"error"_s);
     }
 
@@ -305,7 +307,7 @@ private Q_SLOTS:
         const DashboardRowList::RowLayout row = rows->layoutOf(0);
         QTest::mouseClick(rows, Qt::LeftButton, {}, row.title.center());
         QTest::mouseClick(rows, Qt::LeftButton, {}, row.row.topLeft() + QPoint(4, 4));
-        QTest::qWait(20);
+        testing::nothingMoreFor(20);
         QCOMPARE(router->currentLocation().path(), u"/dashboard"_s);
         const QString id = QString::number(rows->ticketId(0));
         QTest::mouseClick(rows, Qt::LeftButton, {}, row.chevron.center());

@@ -276,7 +276,9 @@ private Q_SLOTS:
         screen->reload();
         QTRY_COMPARE(screen->stateName(), u"form"_s);
         QCOMPARE(screen->field(u"Client Name"_s)->text(), u"New"_s);
-        QTest::qWait(900);
+        // The first, slow reply comes after the second one.
+        QVERIFY(waitForReplies(u"GET"_s, u"/api/quotes/9"_s, 2));
+        QCOMPARE(screen->stateName(), u"form"_s);
         QCOMPARE(screen->field(u"Client Name"_s)->text(), u"New"_s);
         QCOMPARE(screen->metaCard()->rowValue(u"Customer"_s), u"New"_s);
     }

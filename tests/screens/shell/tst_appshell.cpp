@@ -871,7 +871,7 @@ private Q_SLOTS:
         QVERIFY(ring && ring->isVisible());
         QCOMPARE(ring->diameter(), 16);
         QCOMPARE(ring->stroke(), 2.0);
-        if (const QByteArray dir = qgetenv("VELGRUN_SHOT_DIR"); !dir.isEmpty())
+        if (const QByteArray dir = qgetenv("VELGRUN_SHOTS_DIR"); !dir.isEmpty())
             banner.grab().save(QString::fromLocal8Bit(dir) + u"/shell-updatestrip.png"_s);
         banner.setUpdate(std::nullopt);
         QVERIFY(!banner.isVisible());
@@ -881,9 +881,9 @@ private Q_SLOTS:
 
     void renderFrames()
     {
-        const QByteArray dir = qgetenv("VELGRUN_SHOT_DIR");
+        const QByteArray dir = qgetenv("VELGRUN_SHOTS_DIR");
         if (dir.isEmpty())
-            QSKIP("set VELGRUN_SHOT_DIR to save pictures of the frames");
+            QSKIP("set VELGRUN_SHOTS_DIR to save pictures of the frames");
         const QString out = QString::fromLocal8Bit(dir);
         ThemeSettings look;
         look.primary = QColor::fromRgba(0xFF3B82F6u);

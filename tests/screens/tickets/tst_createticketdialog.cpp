@@ -814,12 +814,12 @@ private Q_SLOTS:
         QTRY_COMPARE(dialog->box()->width(), 420);
     }
 
-    // Renders both forms offscreen; set VELGRUN_SCREENSHOT_DIR to keep the pictures.
+    // Renders both forms offscreen; set VELGRUN_SHOTS_DIR to keep the pictures.
     void screenshots()
     {
         AppTheme::apply(*qApp, u"space_grotesk"_s);
         signIn(staffEmail);
-        const QString dir = qEnvironmentVariable("VELGRUN_SCREENSHOT_DIR");
+        const QString dir = qEnvironmentVariable("VELGRUN_SHOTS_DIR");
         CreateTicketDialog *staff = openDialog(true);
         typeTitle(staff, u"Mail server unreachable"_s);
         chooseTenant(staff, 1);

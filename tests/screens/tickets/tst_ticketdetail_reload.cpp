@@ -10,6 +10,7 @@
 #include "screens/tickets/ticketdetail/detaillayouts.h"
 #include "screens/tickets/ticketdetail/infopanel.h"
 #include "support/responsiveness.h"
+#include "support/stillness.h"
 #include "ticketdetailfixture.h"
 #include "widgets/longtextview.h"
 
@@ -253,8 +254,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         QTRY_VERIFY(f.layout() && f.layout()->isVisible());
         QTRY_VERIFY(f.inLayout(u"ccCombo"_s) && f.inLayout(u"noteBody"_s));
-        QTest::qWait(50);
-        QApplication::processEvents();
+        QVERIFY(testing::waitUntilStill(&host));
 
         QWidget *screen = f.screen.get();
         const QRect page = screen->rect();
