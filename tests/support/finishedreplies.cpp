@@ -41,6 +41,33 @@ int FinishedReplies::count(const QString &method, const QString &path) const
     return it == m_finished->end() ? 0 : it->second;
 }
 
+int FinishedReplies::apiCount() const
+{
+    int n = 0;
+    for (const auto &[key, count] : *m_finished)
+        if (key.section(u' ', 1).startsWith(u"/api/"_s))
+            n += count;
+    return n;
+}
+
+bool FinishedReplies::waitForQuiet(const BackendPeer &peer, int timeoutMs) const
+{
+    qsizetype asked = 0;
+    const auto quiet = [&] {
+        const QList<RecordedRequest> seen = peer.requests();
+        asked = seen.size();
+        for (const RecordedRequest &r : seen)
+            if (!r.replied)
+                return false;
+        return apiCount() >= asked;
+    };
+    if (QTest::qWaitFor(quiet, timeoutMs))
+        return true;
+    qWarning().noquote() << "FinishedReplies: of" << asked << "requests not every reply went out and came in;"
+                         << apiCount() << "came in";
+    return false;
+}
+
 bool FinishedReplies::waitFor(const BackendPeer &peer, const QString &method, const QString &path, int count,
                               int timeoutMs) const
 {

@@ -16,11 +16,16 @@ class FinishedReplies {
 public:
     explicit FinishedReplies(QNetworkAccessManager &network);
     int count(const QString &method, const QString &path) const;
+    // Every reply under /api/ finished.
+    int apiCount() const;
     // Waits until the peer sent whole replies to the first `count` requests of method and path
     // and the network finished as many: the client has taken them in (a small reply is read on
     // the window's thread at once).
     bool waitFor(const BackendPeer &peer, const QString &method, const QString &path, int count,
                  int timeoutMs = 10000) const;
+    // Waits until every request the peer received under /api/ was answered whole and the
+    // network finished as many replies: nothing the client asked for is on its way.
+    bool waitForQuiet(const BackendPeer &peer, int timeoutMs = 10000) const;
 
 private:
     std::shared_ptr<std::map<QString, int>> m_finished = std::make_shared<std::map<QString, int>>();

@@ -53,6 +53,8 @@ public:
     // sent by the peer and taken in by the client (its network finished them): a late reply has
     // then done all it was going to do.
     bool waitForReplies(const QString &method, const QString &path, int count, int timeoutMs = 10000);
+    // Waits until nothing the client asked the peer for is on its way (see FinishedReplies).
+    bool waitForQuiet(int timeoutMs = 10000) { return m_finished && m_finished->waitForQuiet(peer, timeoutMs); }
     // Drops the router, the services and their preference folder.
     void clear();
 

@@ -14,10 +14,12 @@
 #include "screens/activity/breakdownview.h"
 #include "screens/activity/suggestions.h"
 #include "screens/activity/synccard.h"
+#include "support/quiet.h"
 #include "support/screenfixture.h"
 
 #include "platform/async.h"
 #include "platform/preferences.h"
+#include "support/stillness.h"
 #include "widgets/pulltorefresh.h"
 
 #include <QApplication>
@@ -166,7 +168,7 @@ private Q_SLOTS:
         QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/activity/breakdown"_s));
         QVERIFY(summarySettled());
         QCOMPARE(screen->summaryState(), u"data"_s);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(paths(peer.requests()).count(u"GET /api/activity/summary"_s), 1);
         QCOMPARE(count(u"GET"_s, u"/api/activity/worklog-suggestions"_s), 0);
         QCOMPARE(peer.requests(u"GET"_s, u"/api/activity/summary"_s).front().queryValue(u"from"_s),
@@ -182,8 +184,7 @@ private Q_SLOTS:
         container().set(acceptedProvider, QSet<qint64>{1});
         QCOMPARE(screen->suggestions()->visibleSuggestions().size(), 1);
         screen.reset();
-        QTest::qWait(20);
-        QVERIFY(!container().hasEntry(&summaryProvider));
+        QTRY_VERIFY(!container().hasEntry(&summaryProvider));
         QVERIFY(!container().hasEntry(&breakdownProvider));
         QVERIFY(!container().hasEntry(&suggestionsProvider));
         QVERIFY(!container().hasEntry(&acceptedProvider));
@@ -267,7 +268,8 @@ private Q_SLOTS:
         hang.hang = true;
         peer.script(hang);
         open();
-        QTest::qWait(300);
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/activity/summary"_s));
+        testing::nothingMoreFor(300);
         QCOMPARE(screen->summaryState(), u"loading"_s);
         QVERIFY(screen->syncCard()->isVisible()); // the rest stands on its own
         peer.reset();
@@ -298,9 +300,9 @@ private Q_SLOTS:
         QFETCH(int, status);
         peer.script(always(u"GET"_s, path, body, status));
         open();
-        QVERIFY(peer.waitForRequests(u"GET"_s, path));
+        QVERIFY(waitForReplies(u"GET"_s, path, 1));
         QVERIFY(summarySettled());
-        QTest::qWait(100);
+        testing::layOut();
         QWidget *section = path.contains(u"breakdown") ? static_cast<QWidget *>(screen->breakdown())
                                                        : static_cast<QWidget *>(screen->suggestions());
         QVERIFY(!section->isVisible());
@@ -567,7 +569,7 @@ private Q_SLOTS:
         QCOMPARE(bar->value(), at);
         buttons = card->findChildren<QPushButton *>(u"syncButton"_s);
         QTRY_COMPARE(QApplication::focusWidget(), buttons.value(slot));
-        QTest::qWait(50);
+        testing::nothingMoreFor(50);
         QCOMPARE(bar->value(), at);
     }
 
@@ -652,7 +654,7 @@ private Q_SLOTS:
         }
         d->cancelButton()->click();
         QTRY_VERIFY(!AssignDialog::current(screen.get()));
-        QTest::qWait(50);
+        testing::nothingMoreFor(50);
         QCOMPARE(count(u"POST"_s, u"/api/activity/rules"_s), 0);
     }
 
@@ -698,7 +700,7 @@ private Q_SLOTS:
         QTRY_VERIFY(AssignDialog::current(screen.get()));
         peer.clearRequests();
         AssignDialog::current(screen.get())->linkButton()->click();
-        QTest::qWait(150);
+        testing::nothingMoreFor(150);
         QCOMPARE(count(u"POST"_s, u"/api/activity/rules"_s), 0);
         QCOMPARE(message(), QString());
     }
@@ -711,7 +713,7 @@ private Q_SLOTS:
         AssignDialog *d = AssignDialog::current(screen.get());
         QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(3, 3));
         QTRY_VERIFY(!AssignDialog::current(screen.get()));
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(count(u"POST"_s, u"/api/activity/rules"_s), 0);
     }
 
@@ -726,7 +728,7 @@ private Q_SLOTS:
         AssignDialog::current(screen.get())->linkButton()->click();
         QTRY_COMPARE(message(), u"Errore: ApiException(503): busy"_s);
         QCOMPARE(messageColor(), activityRed());
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(count(u"POST"_s, u"/api/activity/rules"_s), 1);
         QCOMPARE(count(u"GET"_s, u"/api/activity/summary"_s), 0);
         QCOMPARE(count(u"GET"_s, u"/api/activity/breakdown"_s), 0);
@@ -753,7 +755,7 @@ private Q_SLOTS:
         QVERIFY(!messageColor().isValid());
         QVERIFY(!AssignDialog::current(screen.get()));
         // The next run asks again.
-        QTest::qWait(20);
+        testing::layOut();
         peer.clearRequests();
         async::spawn([this]() -> QCoro::Task<> { co_await assignKeyword(screen.get(), u"portal"_s); });
         QTRY_VERIFY(AssignDialog::current(screen.get()));
@@ -810,7 +812,7 @@ private Q_SLOTS:
         const QList<WorklogSuggestion> shown = screen->suggestions()->visibleSuggestions();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].projectId, 2);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(count(u"GET"_s, u"/api/activity/worklog-suggestions"_s), 0); // nothing reloads
         QCOMPARE(count(u"GET"_s, u"/api/activity/summary"_s), 0);
     }

@@ -7,6 +7,7 @@
 #include "screens/gdpr/gdprscreen.h"
 #include "adminsample.h"
 #include "support/messagetext.h"
+#include "support/quiet.h"
 #include "support/screenfixture.h"
 #include "widgets/confirmdialog.h"
 
@@ -119,7 +120,7 @@ private Q_SLOTS:
     {
         open();
         screen->searchField()->setText(u"acme"_s);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(peer.requests(u"GET"_s, u"/api/users"_s).size(), 0);
         QTest::mouseClick(screen->searchButton(), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([this] { return !screen->isSearching(); }));
@@ -437,7 +438,7 @@ private Q_SLOTS:
         else
             QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(4, 4));
         QTRY_VERIFY(!ConfirmDialog::current(screen.get()));
-        QTest::qWait(80);
+        testing::nothingMoreFor(80);
         QCOMPARE(peer.requests(u"DELETE"_s, u"/api/gdpr"_s).size(), 0);
         QCOMPARE(screen->results().size(), 1);
     }

@@ -13,6 +13,8 @@
 #include "screens/projects/projectformdialog.h"
 #include "screens/projects/projectoverview.h"
 #include "screens/projects/worklogstab.h"
+#include "support/quiet.h"
+#include "support/stillness.h"
 #include "widgets/calendardialog.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/fractionbar.h"
@@ -196,7 +198,7 @@ private Q_SLOTS:
         const int loads = detailLoads();
         d->submit();
         if (body.isEmpty()) {
-            QTest::qWait(200);
+            testing::nothingMoreFor(200);
             QVERIFY(peer.requests(u"PATCH"_s, detailPath()).isEmpty());
             QVERIFY(d->budgetField()->hasAlertBorder());
             QVERIFY(ProjectFormDialog::current(screen.get()));
@@ -301,14 +303,14 @@ private Q_SLOTS:
         else
             QTest::keyClick(c, Qt::Key_Escape);
         if (answer != 1) {
-            QTest::qWait(200);
+            testing::nothingMoreFor(200);
             QVERIFY(peer.requests(u"DELETE"_s, detailPath()).isEmpty());
             QCOMPARE(router->canPop(), pushed);
             return;
         }
         QVERIFY(peer.waitForRequests(u"DELETE"_s, detailPath()));
         QTRY_COMPARE(router->canPop(), false);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(screen->title(), u"Manutenzione Nordic Foods"_s); // nothing is reloaded
         QCOMPARE(detailLoads(), 1);
     }
@@ -337,7 +339,7 @@ private Q_SLOTS:
     {
         open(9);
         screen->setTab(1);
-        QTest::qWait(50);
+        QVERIFY(testing::waitUntilStill(screen.get()));
         ScriptedReply slow = testing::scripted(u"PATCH"_s, u"/api/projects/9/worklogs"_s, R"({"ok": true})");
         slow.delayMs = 600;
         peer.script(slow);
@@ -360,14 +362,14 @@ private Q_SLOTS:
     {
         open(9);
         screen->setTab(1);
-        QTest::qWait(50);
+        QVERIFY(testing::waitUntilStill(screen.get()));
         const qint64 id = screen->workLogs()->model()->logs()[2].id;
         pressRow(2, false);
         ConfirmDialog *c = question();
         QVERIFY(c);
         QCOMPARE(c->text(), u"Delete this 1.3h entry? This action cannot be undone."_s);
         c->cancelButton()->click();
-        QTest::qWait(150);
+        testing::nothingMoreFor(150);
         QVERIFY(peer.requests(u"DELETE"_s, u"/api/projects/9/worklogs"_s).isEmpty());
         pressRow(2, false);
         c = question();
@@ -417,7 +419,7 @@ private Q_SLOTS:
         d->userDropdown()->choose(userIndex);
         d->addButton()->click();
         if (pattern.isEmpty()) {
-            QTest::qWait(150);
+            testing::nothingMoreFor(150);
             QVERIFY(AddWorklogDialog::current(screen.get()));
             QVERIFY(peer.requests(u"POST"_s, u"/api/projects/9/worklogs"_s).isEmpty());
             d->cancelButton()->click();

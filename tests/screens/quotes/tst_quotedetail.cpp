@@ -1,6 +1,7 @@
 // The quote editor against the local back-end peer: the body it sends, the number fields, the
 // valid-until field and its calendar, the summary card, reloads and failures.
 #include "core/controls/appprimarybutton.h"
+#include "support/quiet.h"
 #include "widgets/floatinglabelfield.h"
 #include "core/controls/iconview.h"
 #include "core/controls/messagebar.h"
@@ -162,7 +163,7 @@ private Q_SLOTS:
         setField(u"Deposit Amount"_s, typed);
         screen->save();
         QTRY_COMPARE(barText(), message);
-        QTest::qWait(200);
+        testing::nothingMoreFor(200);
         QCOMPARE(patches(1).size(), 0);
         QVERIFY(!screen->isSaving());
         QVERIFY(screen->reloadButton()->isEnabled());
@@ -202,7 +203,7 @@ private Q_SLOTS:
         setField(u"Title *"_s, u"   "_s);
         screen->save();
         QTRY_COMPARE(barText(), u"Title is required"_s);
-        QTest::qWait(200);
+        testing::nothingMoreFor(200);
         QCOMPARE(patches(1).size(), 0);
         QVERIFY(!screen->isSaving());
     }
