@@ -34,6 +34,8 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 class FrameShots : public QObject {
@@ -206,8 +208,12 @@ private slots:
     void refusedSession()
     {
         startApp(u"admin@velgrun.test"_s, false);
-        // The first call refused signs the session out.
-        QTRY_COMPARE_WITH_TIMEOUT(router::appRouter().currentLocation().path(), u"/login"_s, 10000);
+        // The page stays with what the refused calls left, until the next navigation.
+        const auto answered = [this] {
+            const QList<RecordedRequest> seen = m_backend->requests();
+            return !seen.isEmpty() && std::all_of(seen.cbegin(), seen.cend(), [](const RecordedRequest &r) { return r.replied; });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(answered(), 10000);
         QVERIFY(testing::waitUntilStill(m_window));
         save(u"refused-session-1280"_s);
     }

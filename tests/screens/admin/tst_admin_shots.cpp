@@ -84,8 +84,11 @@ class AdminShots : public QObject, private testing::ScreenFixture {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
                 d->close();
-        QTRY_VERIFY(std::none_of(QApplication::topLevelWidgets().cbegin(), QApplication::topLevelWidgets().cend(),
-                                 [](QWidget *w) { return qobject_cast<QDialog *>(w) && w->isVisible(); }));
+        const auto dialogShown = [] {
+            const QWidgetList tops = QApplication::topLevelWidgets();
+            return std::any_of(tops.cbegin(), tops.cend(), [](QWidget *w) { return qobject_cast<QDialog *>(w) && w->isVisible(); });
+        };
+        QTRY_VERIFY(!dialogShown());
     }
 
 private slots:
@@ -186,6 +189,7 @@ private slots:
         QFETCH(int, width);
         const QString w = QString::number(width);
         auto *screen = show<NotificationsScreen>(width);
+        QVERIFY(settle());
         for (const QString &a : {u"Mario.Rossi@example.com"_s, u"laura.neri@partner.test"_s, u"team@velgrun.test"_s}) {
             screen->addressField()->setText(a);
             screen->addCustomEmail();

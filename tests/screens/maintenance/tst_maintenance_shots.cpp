@@ -42,7 +42,7 @@ class MaintenanceShots : public QObject, private testing::ScreenFixture {
             return;
         QPointer<DialogFrame> top = shown.last();
         top->reject();
-        QTRY_VERIFY(!top || !DialogFrame::shown(screen).contains(top.data()));
+        QTRY_VERIFY(!top); // gone, not only hidden: the next form is found by its class
     }
     static bool settled(const QString &state) { return !state.isEmpty() && state != u"loading"_s; }
 

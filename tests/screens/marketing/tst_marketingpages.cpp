@@ -286,7 +286,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return articlePage.isNull(); }));
         QVERIFY(QTest::qWaitFor([&] { return home()->clients()->marquee()->isRunning(); }));
         QCOMPARE(requestsOf(u"/api/blog"_s), 1);
-        QTest::mouseClick(home()->findChildren<QWidget *>(u"feedCard"_s).first(), Qt::LeftButton, {}, QPoint(20, 20));
+        // The home page is back in view once its page has come back in.
+        QWidget *again = home()->findChildren<QWidget *>(u"feedCard"_s).first();
+        QVERIFY(QTest::qWaitFor([again] { return again->isVisible(); }));
+        QVERIFY(testing::waitUntilStill(view.get()));
+        QTest::mouseClick(again, Qt::LeftButton, {}, QPoint(20, 20));
         QVERIFY(QTest::qWaitFor([&] { return requestsOf(u"/api/blog/api-veloci"_s) == 2; }));
         // Leaving the home page and coming back loads both lists again.
         router->go(Location(u"/login"_s));

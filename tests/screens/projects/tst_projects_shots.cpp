@@ -132,6 +132,7 @@ private Q_SLOTS:
         QTRY_VERIFY(reports->tenantFilter()->menu() && reports->tenantFilter()->menu()->isVisible());
         save(reports->window(), u"workreports-tenantmenu-"_s + w);
         if (auto *m = reports->tenantFilter()->menu()) {
+            QTRY_VERIFY(m->isVisible() && !m->size().isEmpty());
             QVERIFY(m->grab().save(QDir(m_dir).filePath(u"workreports-tenantmenu-popup-"_s + w + u".png"_s)));
             m->close();
         }
