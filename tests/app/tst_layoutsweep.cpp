@@ -445,7 +445,11 @@ class LayoutSweep : public QObject {
 private slots:
     void initTestCase()
     {
-        m_out = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"shots/sweep"_s);
+        // The pictures go beside the other programs' when a folder is named, else into the
+        // folder the program runs in (the build folder, under ctest).
+        const QString shots = qEnvironmentVariable("VELGRUN_SHOTS_DIR");
+        m_out = shots.isEmpty() ? QDir::current().filePath(u"shots/sweep"_s)
+                                : QDir(shots).filePath(u"sweep"_s);
         QVERIFY(QDir().mkpath(m_out));
         AppFonts::registerAll();
         m_backend = std::make_unique<BackendPeer>();
