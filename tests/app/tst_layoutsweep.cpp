@@ -2,7 +2,7 @@
 // and 1440 pixels: each visible control lies inside the window, or inside a scroll area that can
 // reach it; no two controls overlap; a text that does not fit wraps or ends with "…". Painted
 // rows are left to their own geometry tests. A picture of each screen at each width is written
-// under the build's shots folder (shots/sweep) for a look by eye.
+// for a look by eye into sweep under VELGRUN_SHOTS_DIR, else into shots/sweep of the build folder.
 #include "app/app.h"
 #include "app/mainwindow.h"
 #include "core/appconfig.h"
