@@ -52,8 +52,8 @@ private:
 };
 
 RowKeys::RowKeys(QWidget *host, QAbstractScrollArea *area, Rows rows)
-    : QObject(host), m_host(host), m_area(area), m_rows(std::move(rows)), m_areaWidget(area),
-      m_viewport(area->viewport()), m_hostClass(host->metaObject()), m_areaClass(area->metaObject())
+    : QObject(host), m_host(host), m_area(area), m_areaWidget(area), m_viewport(area->viewport()),
+      m_hostClass(host->metaObject()), m_areaClass(area->metaObject()), m_rows(std::move(rows))
 {
     setObjectName(QStringLiteral("rowKeys"));
     rowaccessible::install();
