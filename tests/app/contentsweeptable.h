@@ -471,7 +471,6 @@ inline const Item items[] = {
     {"users", u"Ada Admin"},
     {"new user", u"New User"},
     {"new user", u"Email *"},
-    {"new user", u"name@company.com"},
     {"new user", u"Name"},
     {"new user", u"Full name"},
     {"new user", u"Password *"},
