@@ -11,7 +11,6 @@
 #include "core/providers/activity_sync_provider.h"
 #include "core/services.h"
 #include "core/theme/fonts.h"
-#include "screens/activity/activityviews.h"
 #include "screens/activity/breakdownview.h"
 #include "screens/admin/settingsviews.h"
 #include "screens/dashboard/dashboardlists.h"
@@ -74,8 +73,6 @@ bool showsCut(const QWidget *w, const QString &shown, const QString &text)
 // one text of their own without a label.
 QString paintedText(QWidget *w)
 {
-    if (auto *label = qobject_cast<activity::ElidedLabel *>(w))
-        return label->fullText();
     if (auto *label = dynamic_cast<tickets::ElidedLabel *>(w))
         return label->fullText();
     if (auto *label = dynamic_cast<ElidedTextLabel *>(w))
