@@ -5,6 +5,7 @@
 #include "core/theme/icons.h"
 #include "widgets/contactrecordform.h"
 #include "widgets/floatinglabelfield.h"
+#include "widgets/scrollreveal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstring>
@@ -157,55 +157,11 @@ void ContactsEditor::revealLastRow()
 {
     if (m_rows.isEmpty())
         return;
-    QScrollArea *area = nullptr;
-    for (QWidget *w = parentWidget(); w && !area; w = w->parentWidget())
-        if (auto *a = qobject_cast<QScrollArea *>(w); a && a->widget() && a->widget()->isAncestorOf(this))
-            area = a;
-    if (!area)
-        return;
-    if (m_revealArea != area) {
-        m_revealArea = area;
-        QScrollBar *bar = area->verticalScrollBar();
-        connect(bar, &QScrollBar::rangeChanged, this, [this] { applyReveal(); });
-        connect(bar, &QScrollBar::valueChanged, this, [this] {
-            if (!m_revealing)
-                m_revealRow = nullptr; // the user scrolls: the reveal gives way
-        });
-    }
-    if (m_revealRow)
-        m_revealRow->removeEventFilter(this);
-    m_revealRow = m_rows.last();
-    m_revealRow->installEventFilter(this);
-    m_revealClock.start();
-    QTimer::singleShot(0, this, [this] { applyReveal(); });
-}
-
-void ContactsEditor::applyReveal()
-{
-    if (!m_revealRow || !m_revealArea)
-        return;
-    if (m_revealClock.elapsed() > 1000) {
-        m_revealRow->removeEventFilter(this);
-        m_revealRow = nullptr;
-        return;
-    }
-    // Its end, or its start (the first field) when it is taller than the view.
-    constexpr int margin = 8;
-    QWidget *content = m_revealArea->widget();
-    const int top = m_revealRow->mapTo(content, QPoint(0, 0)).y();
-    m_revealing = true;
-    if (m_revealRow->height() + 2 * margin > m_revealArea->viewport()->height())
-        m_revealArea->verticalScrollBar()->setValue(top - margin);
-    else
-        m_revealArea->ensureWidgetVisible(m_revealRow, 0, margin);
-    m_revealing = false;
-}
-
-bool ContactsEditor::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_revealRow && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        applyReveal();
-    return QWidget::eventFilter(watched, event);
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(w); area && area->widget() && area->widget()->isAncestorOf(this)) {
+            ScrollReveal::of(area)->reveal(m_rows.last());
+            return;
+        }
 }
 
 void ContactsEditor::addContact(const RecordContact &contact)

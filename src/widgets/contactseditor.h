@@ -6,13 +6,10 @@
 #include "models/contactperson.h"
 
 #include <QColor>
-#include <QElapsedTimer>
-#include <QPointer>
 #include <QWidget>
 
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QVBoxLayout;
 class RecordTextField;
 
@@ -83,16 +80,9 @@ public:
 Q_SIGNALS:
     void rowsChanged();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    // Scrolls the last row into view once the form has laid itself out again: the row finds its
-    // place and the dialog grows over several turns of the event loop, so the reveal holds while
-    // that settles (each change of the scroll range or of the row's geometry brings it back into
-    // view), until the user scrolls or a second has passed.
+    // Scrolls the last row into view once the form has laid itself out again (ScrollReveal).
     void revealLastRow();
-    void applyReveal();
     void renumber();
 
     ContactsEditorLook m_look;
@@ -100,9 +90,4 @@ private:
     QLabel *m_empty;
     QVBoxLayout *m_rowsLayout;
     QList<ContactRowView *> m_rows;
-
-    QPointer<ContactRowView> m_revealRow;
-    QPointer<QScrollArea> m_revealArea;
-    QElapsedTimer m_revealClock;
-    bool m_revealing = false;
 };
