@@ -1,20 +1,16 @@
 // A session the back end refuses: every screen's error state says the session ended and offers
 // the sign-in, and that button lands on the sign-in screen. First a stored session the back end
 // no longer knows (a token it forgot), then each screen in turn with its load refused (401).
-#include "app/app.h"
 #include "app/mainwindow.h"
-#include "core/appconfig.h"
 #include "core/providers/auth_provider.h"
 #include "core/providers/router_provider.h"
 #include "core/services.h"
 #include "core/theme/fonts.h"
-#include "core/tray/recordingtrayhost.h"
 #include "platform/json.h"
-#include "platform/preferences.h"
-#include "platform/secretstore.h"
 #include "screens/login/loginscreen.h"
 #include "screens/quotes/quotedetailscreen.h"
 #include "screens/securityaudits/securityauditdetail.h"
+#include "support/apprun.h"
 #include "support/await.h"
 #include "support/backendpeer.h"
 #include "widgets/liststateviews.h"
@@ -24,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -39,10 +34,8 @@ class TestSessionRefused : public QObject {
     Q_OBJECT
 
     std::unique_ptr<BackendPeer> m_backend;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Services> m_services;
+    std::unique_ptr<testing::AppRun> m_run;
     QPointer<MainWindow> m_window;
-    std::unique_ptr<App> m_app;
 
     // The visible error view that leads to the sign-in, if any.
     ListErrorView *sessionEndView() const
@@ -67,7 +60,7 @@ class TestSessionRefused : public QObject {
     {
         const QJsonObject issued = m_backend->hook("POST", u"token"_s, {{u"email"_s, staffEmail}}).object();
         const Json user = json::parse(QJsonDocument(issued.value(u"user"_s).toObject()).toJson());
-        testing::await(m_services->container().notifier(authProvider).login(issued.value(u"token"_s).toString(), user));
+        testing::await(m_run->services().container().notifier(authProvider).login(issued.value(u"token"_s).toString(), user));
     }
 
     void refuse(const QString &path)
@@ -90,7 +83,7 @@ class TestSessionRefused : public QObject {
         QCOMPARE(view->signInButton()->text(), u"Sign in"_s);
         QTest::mouseClick(view->signInButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(onSignIn(), 5000);
-        QVERIFY(!auth::currentAuth(m_services->container()).isSignedIn());
+        QVERIFY(!auth::currentAuth(m_run->services().container()).isSignedIn());
     }
 
 private Q_SLOTS:
@@ -100,30 +93,11 @@ private Q_SLOTS:
         m_backend = std::make_unique<BackendPeer>();
         QVERIFY(m_backend->isRunning());
         // The stored session of a run before: a user record, and a token the back end has forgotten.
-        AppConfig cfg = AppConfig::fromBuild();
-        cfg.apiBaseUrl = m_backend->baseUrl();
-        cfg.activityWatchUrl = u"http://127.0.0.1:9"_s;
-        m_dir = std::make_unique<QTemporaryDir>();
-        auto prefs = std::make_unique<PreferenceStore>(m_dir->filePath(u"p.json"_s));
-        auto secrets = std::make_unique<MemorySecretStore>();
-        const QJsonObject issued = m_backend->hook("POST", u"token"_s, {{u"email"_s, staffEmail}}).object();
-        prefs->setString(u"current_user"_s, QString::fromUtf8(QJsonDocument(issued.value(u"user"_s).toObject()).toJson()));
-        testing::await(secrets->write(u"jwt_token"_s, u"forgotten-by-the-back-end"_s));
-        m_services = std::make_unique<Services>(cfg, std::move(prefs), std::move(secrets));
-        m_window = new MainWindow;
-        m_window->resize(1280, 800);
-        m_window->show();
-        m_app = std::make_unique<App>(*m_services, *m_window, std::make_unique<RecordingTrayHost>());
-        m_app->start();
-        QVERIFY(QTest::qWaitFor([this] { return m_app->isShowingRouter(); }, 5000));
+        m_run = std::make_unique<testing::AppRun>(*m_backend, staffEmail, QSize(1280, 800), u"forgotten-by-the-back-end"_s);
+        m_window = m_run->window();
+        QVERIFY(m_run->waitForRouter());
     }
-    void cleanupTestCase()
-    {
-        m_app.reset();
-        delete m_window.data();
-        m_services.reset();
-        m_dir.reset();
-    }
+    void cleanupTestCase() { m_run.reset(); }
     void cleanup() { m_backend->reset(); }
 
     // The home page of a session the back end forgot: no "Retry" that is refused again and again.
@@ -168,7 +142,7 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, refused);
         QFETCH(QString, then);
-        if (!auth::currentAuth(m_services->container()).isSignedIn())
+        if (!auth::currentAuth(m_run->services().container()).isSignedIn())
             signIn();
         refuse(refused);
         router::appRouter().go(Location(path));
