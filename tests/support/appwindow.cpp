@@ -1,25 +1,16 @@
 #include "support/appwindow.h"
 
-#include "app/app.h"
 #include "app/mainwindow.h"
-#include "core/appconfig.h"
 #include "core/controls/progressring.h"
 #include "core/controls/skeletonbox.h"
 #include "core/providers/router_provider.h"
-#include "core/services.h"
-#include "core/tray/recordingtrayhost.h"
-#include "platform/preferences.h"
-#include "platform/secretstore.h"
 #include "screens/shell/pagehost.h"
-#include "support/await.h"
 #include "widgets/dialogframe.h"
 #include "widgets/liststateviews.h"
 #include "widgets/thinprogressbar.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTest>
 
 namespace testing {
@@ -34,51 +25,34 @@ bool AppWindow::start(const Options &options)
 {
     if (!m_backend->isRunning())
         return false;
-    AppConfig cfg = AppConfig::fromBuild();
-    cfg.apiBaseUrl = m_backend->baseUrl();
-    cfg.activityWatchUrl = options.activityWatchUrl;
-    m_dir = std::make_unique<QTemporaryDir>();
-    auto prefs = std::make_unique<PreferenceStore>(m_dir->filePath(u"p.json"_s));
-    auto secrets = std::make_unique<MemorySecretStore>();
-    const QJsonObject issued = m_backend->hook("POST", u"token"_s, {{u"email"_s, u"admin@velgrun.test"_s}}).object();
-    prefs->setString(u"current_user"_s, QString::fromUtf8(QJsonDocument(issued.value(u"user"_s).toObject()).toJson()));
-    if (!options.companyName.isEmpty())
-        prefs->setString(u"ts_company"_s, options.companyName);
-    testing::await(secrets->write(u"jwt_token"_s, issued.value(u"token"_s).toString()));
-    m_services = std::make_unique<Services>(cfg, std::move(prefs), std::move(secrets));
+    AppRun::Setup setup;
+    setup.email = u"admin@velgrun.test"_s;
+    setup.size = QSize(options.width, options.height);
+    setup.activityWatchUrl = options.activityWatchUrl;
+    setup.companyName = options.companyName;
     m_height = options.height;
-    m_window = new MainWindow;
-    m_window->resize(options.width, m_height);
-    m_window->show();
-    m_app = std::make_unique<App>(*m_services, *m_window, std::make_unique<RecordingTrayHost>());
-    m_app->start();
-    return QTest::qWaitFor([this] { return m_app->isShowingRouter(); }, 5000);
+    m_run = std::make_unique<AppRun>(*m_backend, setup);
+    return m_run->waitForRouter();
 }
 
-void AppWindow::stop()
-{
-    m_app.reset();
-    delete m_window.data();
-    m_services.reset();
-    m_dir.reset();
-}
+void AppWindow::stop() { m_run.reset(); }
 
-MainWindow *AppWindow::window() const { return m_window.data(); }
+MainWindow *AppWindow::window() const { return m_run ? m_run->window() : nullptr; }
 
 void AppWindow::go(const QString &location) { router::appRouter().go(Location(location)); }
 
 void AppWindow::resizeTo(int width)
 {
-    m_window->resize(width, m_height);
+    window()->resize(width, m_height);
     QCoreApplication::processEvents();
 }
 
 bool AppWindow::isLoading() const
 {
-    for (QWidget *w : m_window->findChildren<QWidget *>())
+    for (QWidget *w : window()->findChildren<QWidget *>())
         if ((qobject_cast<SkeletonBox *>(w) || qobject_cast<ListLoadingView *>(w) || qobject_cast<ThinProgressBar *>(w) ||
              qobject_cast<ProgressRing *>(w)) &&
-            w->isVisibleTo(m_window))
+            w->isVisibleTo(window()))
             return true;
     return false;
 }
@@ -93,22 +67,22 @@ bool AppWindow::waitLoaded(int timeoutMs)
 
 DialogFrame *AppWindow::openDialog() const
 {
-    const QList<DialogFrame *> shown = DialogFrame::shown(m_window);
+    const QList<DialogFrame *> shown = DialogFrame::shown(window());
     return shown.isEmpty() ? nullptr : shown.last();
 }
 
 QAbstractButton *AppWindow::buttonNamed(const QString &text) const
 {
-    for (QAbstractButton *b : m_window->findChildren<QAbstractButton *>())
-        if (b->isVisibleTo(m_window) && (b->text() == text || b->accessibleName() == text))
+    for (QAbstractButton *b : window()->findChildren<QAbstractButton *>())
+        if (b->isVisibleTo(window()) && (b->text() == text || b->accessibleName() == text))
             return b;
     return nullptr;
 }
 
 QWidget *AppWindow::page() const
 {
-    for (auto *host : m_window->findChildren<shell::PageHost *>())
-        if (host->isVisibleTo(m_window) && host->page())
+    for (auto *host : window()->findChildren<shell::PageHost *>())
+        if (host->isVisibleTo(window()) && host->page())
             return host->page();
     return nullptr;
 }

@@ -3,14 +3,12 @@
 // over every screen share. The session is restored from the token and user record the peer
 // issues, as at a start after an earlier sign-in, and the window stays open across tests, so a
 // sweep navigates, resizes and opens forms in it rather than starting the client again.
+#include "support/apprun.h"
 #include "support/backendpeer.h"
 
-#include <QPointer>
 #include <QString>
-#include <QTemporaryDir>
 #include <memory>
 
-class App;
 class DialogFrame;
 class MainWindow;
 class QAbstractButton;
@@ -43,7 +41,7 @@ public:
     void stop();
 
     MainWindow *window() const;
-    Services &services() const { return *m_services; }
+    Services &services() const { return m_run->services(); }
 
     // Opens a location through the application's router.
     void go(const QString &location);
@@ -63,10 +61,7 @@ public:
 
 private:
     std::unique_ptr<BackendPeer> m_backend;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Services> m_services;
-    QPointer<MainWindow> m_window;
-    std::unique_ptr<App> m_app;
+    std::unique_ptr<AppRun> m_run;
     int m_height = 800;
 };
 
