@@ -11,7 +11,9 @@
 #include "platform/localzone.h"
 #include "screens/activity/activityentries.h"
 #include "screens/activity/activityviews.h"
+#include "widgets/plaintooltip.h"
 #include "widgets/reflowrow.h"
+#include "widgets/rowlayout.h"
 #include "core/theme/fonts.h"
 
 #include <QClipboard>
@@ -53,6 +55,9 @@ public:
         return false;
     }
 };
+
+constexpr qsizetype syncCardSubtitleLimit = 300;
+constexpr int syncCardStatusWidth = 240;
 
 QString syncCardHostPort(const QString &url)
 {
@@ -155,10 +160,20 @@ void SyncCard::render(const ActivitySyncState &state)
     line->addWidget(icon, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout();
     texts->setSpacing(2);
-    auto *title = new ElidedLabel(m_look.title, Qt::white, 14, QFont::DemiBold, lead);
+    // The titles are short: shown whole, they set the least width of the state's side, and the
+    // status line keeps room for a few words a line; where that and the buttons do not fit side
+    // by side, the buttons go under the state.
+    QLabel *title = activityLabel(m_look.title, Qt::white, 14, QFont::DemiBold, lead);
     title->setObjectName(QStringLiteral("syncTitle"));
     texts->addWidget(title);
-    auto *subtitle = new ElidedLabel(m_look.subtitle, AppColors::white(0.62), 12, QFont::Normal, lead);
+    // The subtitle carries the last sync or the error: it breaks onto more lines rather than
+    // losing its end on a narrow page. An error of a few lines' length is shown whole; a longer
+    // one is cut, whole (as far as a tooltip goes) under the pointer.
+    const QString shownSubtitle = rowlayout::cut(m_look.subtitle, syncCardSubtitleLimit);
+    auto *subtitle = new WrapLabel(shownSubtitle, AppColors::white(0.62), 12, QFont::Normal, lead);
+    if (shownSubtitle != m_look.subtitle)
+        subtitle->setToolTip(plaintooltip::plainToolTip(rowlayout::cut(m_look.subtitle)));
+    subtitle->setMinimumWidth(syncCardStatusWidth);
     subtitle->setObjectName(QStringLiteral("syncSubtitle"));
     texts->addWidget(subtitle);
     line->addLayout(texts, 1);

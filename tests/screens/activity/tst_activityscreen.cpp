@@ -64,6 +64,46 @@ QStringList paths(const QList<RecordedRequest> &requests)
     return out;
 }
 
+// Why the user cannot see `w` whole, or an empty text when they can: it and every widget above it
+// are shown, it has a size, and no widget above it (the scroll area's viewport included) cuts any
+// of it off or leaves it outside the window.
+QString unseen(const QWidget *w)
+{
+    if (!w)
+        return u"missing"_s;
+    if (w->width() <= 0 || w->height() <= 0)
+        return u"%1 has no size"_s.arg(w->objectName());
+    QRect r = w->rect();
+    for (const QWidget *a = w; a; a = a->parentWidget()) {
+        if (!a->isVisible())
+            return u"%1 not shown"_s.arg(a->objectName());
+        if (a->isWindow())
+            break;
+        r.translate(a->pos());
+        const QWidget *parent = a->parentWidget();
+        if (!parent->rect().contains(r))
+            return u"%1 cut off by %2 (%3,%4 %5x%6)"_s.arg(w->objectName(), parent->objectName())
+                .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    }
+    return QString();
+}
+
+// The sync card's states as the synchronisation publishes them.
+ActivitySyncState cardState(const QString &kind)
+{
+    ActivitySyncState s;
+    s.available = kind == u"tracking" || kind == u"syncing";
+    s.syncing = kind == u"syncing";
+    s.paused = kind == u"paused";
+    if (kind == u"tracking") {
+        s.lastSyncAt = localzone::at(QDate(2025, 3, 5), QTime(9, 5));
+        s.lastSynced = 12;
+    }
+    if (kind == u"unavailable with error")
+        s.lastError = u"ActivityWatch non raggiungibile su http://127.0.0.1:5600"_s;
+    return s;
+}
+
 } // namespace
 
 class TestActivityScreen : public QObject, private testing::ScreenFixture {
@@ -519,6 +559,177 @@ private Q_SLOTS:
         QCOMPARE(card.findChild<QLabel *>(u"syncTitle"_s)->text(), title);
         QCOMPARE(bool(card.findChild<QWidget *>(u"installHint"_s)), hint);
         QCOMPARE(card.findChildren<QPushButton *>(u"syncButton"_s).size(), buttons.size());
+    }
+
+    // The card as the user sees it, at every width from 600 and in every state, as it comes up
+    // and after a change: its icon, title and status line, its buttons with their labels and, where
+    // ActivityWatch is not running, the install hint, each shown whole inside the window.
+    void cardShowsItsStateAtEveryWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("kind");
+        for (int width : {600, 800, 1000, 1440})
+            for (const QString &kind : {u"as it comes up"_s, u"tracking"_s, u"syncing"_s, u"paused"_s, u"unavailable"_s,
+                                        u"unavailable with error"_s})
+                QTest::addRow("%s at %d", qPrintable(kind), width) << width << kind;
+    }
+    void cardShowsItsStateAtEveryWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, kind);
+        open(width);
+        QVERIFY(summarySettled());
+        SyncCard *card = screen->syncCard();
+        if (kind != u"as it comes up")
+            card->render(cardState(kind));
+        const SyncCardLook look = card->look();
+        QVERIFY(!look.title.isEmpty() && !look.subtitle.isEmpty() && !look.buttons.isEmpty());
+        auto *title = card->findChild<QLabel *>(u"syncTitle"_s);
+        auto *subtitle = card->findChild<QLabel *>(u"syncSubtitle"_s);
+        QTRY_VERIFY2(unseen(title).isEmpty(), qPrintable(unseen(title)));
+        QVERIFY2(unseen(card->findChild<QWidget *>(u"syncIcon"_s)).isEmpty(),
+                 qPrintable(unseen(card->findChild<QWidget *>(u"syncIcon"_s))));
+        QCOMPARE(title->text(), look.title); // whole, not cut
+        QVERIFY2(unseen(subtitle).isEmpty(), qPrintable(unseen(subtitle)));
+        QCOMPARE(subtitle->text(), look.subtitle);
+        // The status line is not squeezed: its lines take the height they need.
+        QVERIFY(subtitle->height() >= subtitle->heightForWidth(subtitle->width()));
+        const QList<QPushButton *> buttons = card->findChildren<QPushButton *>(u"syncButton"_s);
+        QCOMPARE(buttons.size(), look.buttons.size());
+        QRect texts = title->geometry() | subtitle->geometry();
+        texts.moveTopLeft(title->parentWidget()->mapTo(card, texts.topLeft()));
+        for (qsizetype i = 0; i < buttons.size(); ++i) {
+            QPushButton *b = buttons[i];
+            QVERIFY2(unseen(b).isEmpty(), qPrintable(unseen(b)));
+            QCOMPARE(b->text(), look.buttons[i].label);
+            QCOMPARE(b->isEnabled(), look.buttons[i].enabled);
+            QVERIFY(b->width() >= b->sizeHint().width() && b->height() >= b->minimumSizeHint().height());
+            const QRect at(b->mapTo(card, QPoint()), b->size());
+            QVERIFY2(!at.intersects(texts), qPrintable(b->text()));
+        }
+        QWidget *hint = card->findChild<QWidget *>(u"installHint"_s);
+        QCOMPARE(bool(hint), look.installHint);
+        if (hint) {
+            for (const QString &name : {u"installCommand"_s, u"copyCommand"_s, u"downloadLine"_s}) {
+                QWidget *w = hint->findChild<QWidget *>(name);
+                QVERIFY2(unseen(w).isEmpty(), qPrintable(name + u": "_s + unseen(w)));
+            }
+            QCOMPARE(hint->findChild<QLabel *>(u"installCommand"_s)->text(), installCommand());
+        }
+        // The card holds what it shows, and the page goes on beneath it.
+        QVERIFY(card->childrenRect().bottom() < card->height());
+        QVERIFY(card->geometry().bottom() < screen->summaryView()->mapTo(card->parentWidget(), QPoint()).y());
+    }
+
+    // What the card paints differs between its states where their texts differ: the title, the
+    // status line and the buttons of one state are not the picture of another's.
+    void cardPaintsEachState()
+    {
+        open(1000);
+        QVERIFY(summarySettled());
+        SyncCard *card = screen->syncCard();
+        const QStringList kinds{u"tracking"_s, u"syncing"_s, u"paused"_s, u"unavailable"_s};
+        struct Painted {
+            SyncCardLook look;
+            QImage picture;
+            QRect title, subtitle, buttons;
+        };
+        QList<Painted> shown;
+        for (const QString &kind : kinds) {
+            card->render(cardState(kind));
+            QWidget *title = card->findChild<QWidget *>(u"syncTitle"_s);
+            QTRY_VERIFY2(unseen(title).isEmpty(), qPrintable(kind));
+            QApplication::processEvents();
+            auto at = [card](const QWidget *w) { return QRect(w->mapTo(card, QPoint()), w->size()); };
+            QRect buttons;
+            for (QPushButton *b : card->findChildren<QPushButton *>(u"syncButton"_s))
+                buttons |= at(b);
+            shown.append(Painted{card->look(), card->grab().toImage(), at(title),
+                                 at(card->findChild<QWidget *>(u"syncSubtitle"_s)), buttons});
+            // Each text is painted: its place is not the bare card.
+            const Painted &p = shown.back();
+            const QColor bare = p.picture.pixelColor(p.title.topLeft() + QPoint(p.title.width() - 1, 0));
+            for (const QRect &r : {p.title, p.subtitle, p.buttons}) {
+                int inked = 0;
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    for (int x = r.left(); x <= r.right(); ++x)
+                        inked += p.picture.pixelColor(x, y) != bare;
+                QVERIFY2(inked > 20, qPrintable(kind));
+            }
+        }
+        auto labels = [](const SyncCardLook &l) {
+            QStringList out;
+            for (const auto &b : l.buttons)
+                out << b.label;
+            return out;
+        };
+        for (qsizetype a = 0; a < shown.size(); ++a) {
+            for (qsizetype b = a + 1; b < shown.size(); ++b) {
+                const Painted &x = shown[a];
+                const Painted &y = shown[b];
+                const QString pair = kinds[a] + u" / "_s + kinds[b];
+                QVERIFY2(x.picture != y.picture, qPrintable(pair));
+                QVERIFY(x.look.title != y.look.title);
+                QVERIFY2(x.picture.copy(x.title) != y.picture.copy(x.title), qPrintable(pair + u": title"_s));
+                if (x.look.subtitle != y.look.subtitle)
+                    QVERIFY2(x.picture.copy(x.subtitle) != y.picture.copy(x.subtitle), qPrintable(pair + u": status"_s));
+                if (labels(x.look) != labels(y.look)) {
+                    const QRect both = x.buttons | y.buttons;
+                    QVERIFY2(x.picture.copy(both) != y.picture.copy(both), qPrintable(pair + u": buttons"_s));
+                }
+            }
+        }
+    }
+
+    // The three totals stand between the suggestions and "Per giorno", each with its figure and
+    // its label, seen whole at every width from 600.
+    void totalsStandAboveTheDays_data()
+    {
+        QTest::addColumn<int>("width");
+        for (int width : {600, 800, 1000, 1440})
+            QTest::addRow("%d", width) << width;
+    }
+    void totalsStandAboveTheDays()
+    {
+        QFETCH(int, width);
+        peer.script(always(u"GET"_s, u"/api/activity/worklog-suggestions"_s, twoSuggestions));
+        peer.script(always(u"GET"_s, u"/api/activity/summary"_s,
+                           R"({"totals": {"trackedSec": 65700, "activeSec": 57660, "idleSec": 8040},
+                               "byDay": [{"day": "2025-03-01", "seconds": 3600}]})"));
+        open(width);
+        QVERIFY(summarySettled());
+        QCOMPARE(screen->summaryState(), u"data"_s);
+        QTRY_VERIFY(screen->suggestions()->isVisible());
+        const QList<QWidget *> tiles = screen->summaryView()->findChildren<QWidget *>(u"activityTotal"_s);
+        QCOMPARE(tiles.size(), 3);
+        const QStringList labels{u"Tracciato"_s, u"Attivo"_s, u"Inattivo"_s};
+        const QStringList values{u"18h 15m"_s, u"16h 1m"_s, u"2h 14m"_s};
+        QWidget *page = screen->scrollArea()->widget();
+        auto top = [page](const QWidget *w) { return w->mapTo(page, QPoint()).y(); };
+        QWidget *days = nullptr;
+        for (QWidget *section : screen->summaryView()->findChildren<QWidget *>(u"activitySection"_s))
+            if (section->property("title").toString() == u"Per giorno")
+                days = section;
+        QVERIFY(days);
+        const int suggestionsEnd = top(screen->suggestions()) + screen->suggestions()->height();
+        for (int i = 0; i < 3; ++i) {
+            QWidget *tile = tiles[i];
+            QCOMPARE(tile->property("label").toString(), labels[i]);
+            auto *value = tile->findChild<QLabel *>(u"totalValue"_s);
+            auto *label = tile->findChild<QLabel *>(u"totalLabel"_s);
+            screen->scrollArea()->ensureWidgetVisible(tile, 0, 0);
+            for (QLabel *l : {value, label})
+                QTRY_VERIFY2(unseen(l).isEmpty(), qPrintable(labels[i] + u": "_s + unseen(l)));
+            QCOMPARE(value->text(), values[i]);
+            QCOMPARE(label->text(), labels[i]);
+            QVERIFY(value->width() >= value->sizeHint().width());
+            QVERIFY(top(tile) >= suggestionsEnd);
+            QVERIFY(top(tile) + tile->height() <= top(days));
+        }
+        // Side by side in the order of their labels, of one width.
+        QCOMPARE(tiles[0]->y(), tiles[1]->y());
+        QVERIFY(tiles[0]->x() < tiles[1]->x() && tiles[1]->x() < tiles[2]->x());
+        QVERIFY(std::abs(tiles[0]->width() - tiles[2]->width()) <= 1);
     }
 
     // A pressed card button that turns into a disabled one ("Sync..." or "Avvio...") and back keeps

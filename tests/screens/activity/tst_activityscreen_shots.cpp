@@ -1,7 +1,8 @@
 // Pictures of the activity screen for a look by eye, written only when VELGRUN_SHOTS_DIR names a
 // folder (otherwise every case is skipped): the periods with the peer's sample data, wide
 // (1280x800) and narrow (500x800), the sync card's states, the error box, an open tile, the
-// suggestions, the keyword dialog and the red bar.
+// suggestions, the keyword dialog and the red bar. The card's states must paint pictures that
+// differ from one another.
 #include "core/controls/messagebar.h"
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -29,6 +31,7 @@ class ActivityShots : public QObject, private testing::ScreenFixture {
     Q_OBJECT
     QString m_dir;
     std::unique_ptr<ActivityScreen> screen;
+    QMap<QString, QImage> m_cards; // the card's picture in each state painted so far
 
     void openAt(int width)
     {
@@ -114,6 +117,13 @@ private Q_SLOTS:
         s.lastSynced = 12;
         screen->syncCard()->render(s);
         saveWindow(u"card-"_s + QString::fromLatin1(QTest::currentDataTag()));
+        // Each state paints a card of its own: a picture equal to another state's shows nothing
+        // of what tells them apart.
+        const QImage painted = screen->syncCard()->grab().toImage();
+        for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it)
+            QVERIFY2(it.value() != painted, qPrintable(u"the card paints the same for %1 and %2"_s.arg(
+                                                 it.key(), QString::fromLatin1(QTest::currentDataTag()))));
+        m_cards.insert(QString::fromLatin1(QTest::currentDataTag()), painted);
         if (kind == 3) {
             screen->resize(500, 800);
             saveWindow(u"card-unavailable-500"_s);
