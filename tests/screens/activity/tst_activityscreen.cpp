@@ -313,6 +313,24 @@ private Q_SLOTS:
         peer.reset();
     }
 
+    // The screen's three requests go out together: each reaches the back end while none of them
+    // has been answered.
+    void threeRequestsGoOutTogether()
+    {
+        for (const QString &path : {u"/api/activity/summary"_s, u"/api/activity/breakdown"_s,
+                                    u"/api/activity/worklog-suggestions"_s}) {
+            ScriptedReply hang = testing::scripted(u"GET"_s, path, "{}");
+            hang.hang = true;
+            peer.script(hang);
+        }
+        open();
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/activity/summary"_s));
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/activity/breakdown"_s));
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/activity/worklog-suggestions"_s));
+        QCOMPARE(screen->summaryState(), u"loading"_s);
+        peer.reset();
+    }
+
     void hiddenSectionsOnBadInput_data()
     {
         QTest::addColumn<QString>("path");
