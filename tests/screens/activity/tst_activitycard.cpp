@@ -1,16 +1,11 @@
 // The activity page's sync card and totals as the user sees them, against the local back-end
 // peer: what each state of the synchronisation shows and paints, at every width from 600, the
 // focus of a pressed card button, the install hint, and the three totals above the day columns.
-#include "core/controls/messagebar.h"
-#include "core/theme/apptheme.h"
-#include "core/theme/fonts.h"
 #include "platform/localzone.h"
-#include "platform/preferences.h"
 #include "screens/activity/activityentries.h"
-#include "screens/activity/activityscreen.h"
 #include "screens/activity/suggestions.h"
 #include "screens/activity/synccard.h"
-#include "support/screenfixture.h"
+#include "support/activityscreenfixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,6 +18,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace activity;
+using testing::always;
 
 Q_DECLARE_METATYPE(ActivitySyncState)
 
@@ -30,13 +26,6 @@ namespace {
 
 const QByteArray oneSuggestion = R"({"suggestions": [
     {"projectId": 1, "projectName": "Portale", "seconds": 5400, "hours": 2, "alreadyLoggedHours": 0.5, "sampleTitles": ["t"]}]})";
-
-ScriptedReply always(const QString &method, const QString &path, const QByteArray &body)
-{
-    ScriptedReply r = testing::scripted(method, path, body);
-    r.times = 0;
-    return r;
-}
 
 // Why the user cannot see `w` whole, or an empty text when they can: it and every widget above it
 // are shown, it has a size, and no widget above it (the scroll area's viewport included) cuts any
@@ -80,53 +69,17 @@ ActivitySyncState cardState(const QString &kind)
 
 } // namespace
 
-class TestActivityCard : public QObject, private testing::ScreenFixture {
+class TestActivityCard : public QObject, private testing::ActivityScreenFixture {
     Q_OBJECT
-
-    std::unique_ptr<ActivityScreen> screen;
-
-    ActivityScreen *open(int width = 1280)
-    {
-        screen = std::make_unique<ActivityScreen>();
-        screen->resize(width, 800);
-        screen->show();
-        return screen.get();
-    }
-    bool summarySettled()
-    {
-        return QTest::qWaitFor([this] { return screen->summaryState() != u"loading"; });
-    }
-    QString message() const
-    {
-        MessageBar *bar = MessageBar::current(screen.get());
-        return bar ? bar->text() : QString();
-    }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        AppFonts::registerAll();
-        AppTheme::apply(*qApp, u"space_grotesk"_s);
+        applyLook();
         QVERIFY(peer.isRunning());
     }
-
-    void init()
-    {
-        fresh();
-        std::vector<Route> routes;
-        routes.push_back(Route{u"/activity"_s, [](const RouteMatch &) -> QWidget * { return new QWidget(); }, {}, {}});
-        route(std::move(routes), u"/activity"_s);
-        signIn(u"admin@velgrun.test"_s);
-        // A card action must not reach out to a real ActivityWatch here.
-        services->preferences().setBool(u"activity_paused"_s, true);
-        peer.clearRequests();
-    }
-
-    void cleanup()
-    {
-        screen.reset();
-        clear();
-    }
+    void init() { startActivity(); }
+    void cleanup() { endActivity(); }
 
     void cardStates_data()
     {

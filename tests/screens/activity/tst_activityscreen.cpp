@@ -15,7 +15,7 @@
 #include "screens/activity/breakdownview.h"
 #include "screens/activity/suggestions.h"
 #include "screens/activity/synccard.h"
-#include "support/screenfixture.h"
+#include "support/activityscreenfixture.h"
 
 #include "platform/async.h"
 #include "platform/preferences.h"
@@ -31,6 +31,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace activity;
+using testing::always;
 
 namespace {
 
@@ -45,13 +46,6 @@ const QByteArray twoSuggestions = R"({"suggestions": [
     {"projectId": 2, "projectName": "Sito", "seconds": 900, "hours": 0.25, "alreadyLoggedHours": 0, "sampleTitles": []},
     {"projectId": 1, "projectName": "Portale bis", "seconds": 60, "hours": 0.25}]})";
 
-ScriptedReply always(const QString &method, const QString &path, const QByteArray &body, int status = 200)
-{
-    ScriptedReply r = testing::scripted(method, path, body, status);
-    r.times = 0;
-    return r;
-}
-
 QStringList paths(const QList<RecordedRequest> &requests)
 {
     QStringList out;
@@ -62,32 +56,9 @@ QStringList paths(const QList<RecordedRequest> &requests)
 
 } // namespace
 
-class TestActivityScreen : public QObject, private testing::ScreenFixture {
+class TestActivityScreen : public QObject, private testing::ActivityScreenFixture {
     Q_OBJECT
 
-    std::unique_ptr<ActivityScreen> screen;
-
-    ActivityScreen *open(int width = 1280)
-    {
-        screen = std::make_unique<ActivityScreen>();
-        screen->resize(width, 800);
-        screen->show();
-        return screen.get();
-    }
-    bool summarySettled()
-    {
-        return QTest::qWaitFor([this] { return screen->summaryState() != u"loading"; });
-    }
-    QString message() const
-    {
-        MessageBar *bar = MessageBar::current(screen.get());
-        return bar ? bar->text() : QString();
-    }
-    QColor messageColor() const
-    {
-        MessageBar *bar = MessageBar::current(screen.get());
-        return bar ? bar->background() : QColor();
-    }
     int count(const QString &method, const QString &path) const { return int(peer.requests(method, path).size()); }
     // A press on the button of a project's suggestion, once the rows are laid out.
     bool pressAccept(qint64 projectId)
@@ -102,29 +73,20 @@ class TestActivityScreen : public QObject, private testing::ScreenFixture {
 private Q_SLOTS:
     void initTestCase()
     {
-        AppFonts::registerAll();
-        AppTheme::apply(*qApp, u"space_grotesk"_s);
+        applyLook();
         QVERIFY(peer.isRunning());
     }
 
     void init()
     {
         setClock({});
-        fresh();
-        std::vector<Route> routes;
-        routes.push_back(Route{u"/activity"_s, [](const RouteMatch &) -> QWidget * { return new QWidget(); }, {}, {}});
-        route(std::move(routes), u"/activity"_s);
-        signIn(u"admin@velgrun.test"_s);
-        // A pull or a card action must not reach out to a real ActivityWatch here.
-        services->preferences().setBool(u"activity_paused"_s, true);
-        peer.clearRequests();
+        startActivity();
     }
 
     void cleanup()
     {
-        screen.reset();
+        endActivity();
         setClock({});
-        clear();
     }
 
     void periodsAcrossTheChangeOfClocks()

@@ -4,10 +4,7 @@
 // suggestions, the keyword dialog and the red bar. The card's states must paint pictures that
 // differ from one another.
 #include "core/controls/messagebar.h"
-#include "core/theme/apptheme.h"
-#include "core/theme/fonts.h"
 #include "platform/async.h"
-#include "platform/preferences.h"
 #include "screens/activity/activityscreen.h"
 #include "screens/activity/activityviews.h"
 #include "screens/activity/assigndialog.h"
@@ -15,7 +12,7 @@
 #include "screens/activity/breakdownview.h"
 #include "screens/activity/suggestions.h"
 #include "screens/activity/synccard.h"
-#include "support/screenfixture.h"
+#include "support/activityscreenfixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,18 +24,15 @@
 using namespace Qt::StringLiterals;
 using namespace activity;
 
-class ActivityShots : public QObject, private testing::ScreenFixture {
+class ActivityShots : public QObject, private testing::ActivityScreenFixture {
     Q_OBJECT
     QString m_dir;
-    std::unique_ptr<ActivityScreen> screen;
     QMap<QString, QImage> m_cards; // the card's picture in each state painted so far
 
     void openAt(int width)
     {
-        screen = std::make_unique<ActivityScreen>();
-        screen->resize(width, 800);
-        screen->show();
-        (void)QTest::qWaitFor([this] { return screen->summaryState() != u"loading"; });
+        open(width);
+        (void)summarySettled();
         QTest::qWait(500);
     }
     void savePage(const QString &name)
@@ -59,23 +53,10 @@ private Q_SLOTS:
         if (m_dir.isEmpty())
             QSKIP("set VELGRUN_SHOTS_DIR to write the pictures");
         QVERIFY(QDir().mkpath(m_dir));
-        AppFonts::registerAll();
-        AppTheme::apply(*qApp, u"space_grotesk"_s);
+        applyLook();
     }
-    void init()
-    {
-        fresh();
-        std::vector<Route> routes;
-        routes.push_back(Route{u"/activity"_s, [](const RouteMatch &) -> QWidget * { return new QWidget(); }, {}, {}});
-        route(std::move(routes), u"/activity"_s);
-        signIn(u"admin@velgrun.test"_s);
-        services->preferences().setBool(u"activity_paused"_s, true);
-    }
-    void cleanup()
-    {
-        screen.reset();
-        clear();
-    }
+    void init() { startActivity(); }
+    void cleanup() { endActivity(); }
 
     void periods_data()
     {
