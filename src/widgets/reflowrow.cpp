@@ -17,16 +17,19 @@ public:
         setContentsMargins(0, 0, 0, 0);
     }
 
-    void addPart(QWidget *widget, int stretch)
+    void addPart(const ReflowRow::Part &part)
     {
-        addChildWidget(widget);
-        addItem(new QWidgetItemV2(widget));
-        m_stretches.append(std::max(0, stretch));
+        addChildWidget(part.widget);
+        addItem(new QWidgetItemV2(part.widget));
+        m_stretches.append(std::max(0, part.stretch));
+        m_besideWidths.append(std::max(0, part.besideWidth));
     }
     QLayoutItem *takeAt(int index) override
     {
-        if (index >= 0 && index < m_stretches.size())
+        if (index >= 0 && index < m_stretches.size()) {
             m_stretches.removeAt(index);
+            m_besideWidths.removeAt(index);
+        }
         return ItemListLayout::takeAt(index);
     }
 
@@ -39,7 +42,7 @@ public:
         for (qsizetype i = 0; i < items().size(); ++i) {
             if (items()[i]->isEmpty())
                 continue;
-            width += partWidth(i) + (first ? 0 : m_spacing);
+            width += besideWidth(i) + (first ? 0 : m_spacing);
             first = false;
         }
         return width;
@@ -83,6 +86,8 @@ private:
         const int least = item->minimumSize().width();
         return m_stretches.value(i) > 0 ? least : std::max(least, item->sizeHint().width());
     }
+    // The width a part takes or needs beside the others.
+    int besideWidth(qsizetype i) const { return std::max(partWidth(i), m_besideWidths.value(i)); }
     static int partHeight(const QLayoutItem *item, int width)
     {
         return item->hasHeightForWidth() ? std::max(item->heightForWidth(width), item->minimumSize().height())
@@ -105,7 +110,7 @@ private:
             if (m_stretches.value(i) > 0)
                 stretches += m_stretches.value(i);
             else
-                fixed += partWidth(i);
+                fixed += besideWidth(i);
         }
         if (shown == 0)
             return 0;
@@ -127,7 +132,7 @@ private:
                     stretchesBefore += stretch;
                     w = shared * stretchesBefore / stretches - from;
                 } else {
-                    w = partWidth(i);
+                    w = besideWidth(i);
                 }
             }
             widths[i] = w;
@@ -157,6 +162,7 @@ private:
     }
 
     QList<int> m_stretches;
+    QList<int> m_besideWidths;
     int m_spacing;
     bool m_stacked = false;
 };
@@ -167,7 +173,7 @@ ReflowRow::ReflowRow(const QList<Part> &parts, int spacing, QWidget *parent) : Q
 {
     auto *layout = new ReflowRowLayout(this, spacing);
     for (const Part &p : parts)
-        layout->addPart(p.widget, p.stretch);
+        layout->addPart(p);
 }
 
 bool ReflowRow::isStacked() const { return static_cast<const ReflowRowLayout *>(layout())->stacked(); }

@@ -13,6 +13,9 @@ public:
     struct Part {
         QWidget *widget;
         int stretch = 0;
+        // The width the part needs beside the others when that is more than its own least width
+        // (a text that should keep a few words a line there, yet may shrink when stacked).
+        int besideWidth = 0;
     };
     ReflowRow(const QList<Part> &parts, int spacing, QWidget *parent = nullptr);
 

@@ -29,7 +29,8 @@ struct ReflowPage {
     ReflowRow *row;
     QWidget *below;
 
-    ReflowPage()
+    // `besideWidth`: what A needs beside the others.
+    explicit ReflowPage(int besideWidth = 0)
     {
         parts[0] = new ReflowBlock(QSize(100, 30));
         parts[1] = new ReflowBlock(QSize(80, 50));
@@ -37,7 +38,7 @@ struct ReflowPage {
         auto *column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        row = new ReflowRow({{parts[0], 1}, {parts[1], 0}, {parts[2], 0}}, reflowSpacing, &window);
+        row = new ReflowRow({{parts[0], 1, besideWidth}, {parts[1], 0}, {parts[2], 0}}, reflowSpacing, &window);
         column->addWidget(row);
         below = new ReflowBlock(QSize(10, 10));
         column->addWidget(below);
@@ -134,6 +135,30 @@ private Q_SLOTS:
         QTRY_COMPARE(page.row->height(), full);
         QCOMPARE(page.below->y(), full);
         QVERIFY(!page.parts[1]->geometry().isEmpty());
+    }
+
+    // A part that needs more room beside the others than its own least width sends the row to
+    // stacking sooner, and stacked it still shrinks to the row's width.
+    void besideWidthStacksSooner_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("room for A's 200 and the rest") << 356 << false;
+        QTest::newRow("a pixel short") << 355 << true;
+        QTest::newRow("narrower than A's 200") << 150 << true;
+    }
+    void besideWidthStacksSooner()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, stacked);
+        ReflowPage page(200);
+        page.show(width);
+        QVERIFY(QTest::qWaitForWindowExposed(&page.window));
+        QCOMPARE(page.row->sideBySideWidth(), 200 + 80 + 60 + 2 * reflowSpacing);
+        QTRY_COMPARE(page.row->height(), stacked ? 100 + 2 * reflowSpacing : 50);
+        QCOMPARE(page.row->isStacked(), stacked);
+        QCOMPARE(page.parts[0]->width(), stacked ? width : 200);
+        QCOMPARE(page.row->width(), width);
     }
 
     // Parts whose height depends on their width (a wrapping text): side by side the row is as

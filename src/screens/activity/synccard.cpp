@@ -57,6 +57,9 @@ public:
 };
 
 constexpr qsizetype syncCardSubtitleLimit = 300;
+constexpr int syncCardIconSize = 26;
+constexpr int syncCardGap = 12;
+// The least width of the status line beside the buttons.
 constexpr int syncCardStatusWidth = 240;
 
 QString syncCardHostPort(const QString &url)
@@ -154,16 +157,14 @@ void SyncCard::render(const ActivitySyncState &state)
     auto *lead = new QWidget();
     auto *line = new QHBoxLayout(lead);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(12);
-    auto *icon = new IconView(m_look.icon, m_look.iconColor, 26, lead);
+    line->setSpacing(syncCardGap);
+    auto *icon = new IconView(m_look.icon, m_look.iconColor, syncCardIconSize, lead);
     icon->setObjectName(QStringLiteral("syncIcon"));
     line->addWidget(icon, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout();
     texts->setSpacing(2);
-    // The titles are short: shown whole, they set the least width of the state's side, and the
-    // status line keeps room for a few words a line; where that and the buttons do not fit side
-    // by side, the buttons go under the state.
-    QLabel *title = activityLabel(m_look.title, Qt::white, 14, QFont::DemiBold, lead);
+    // Title and status line are never cut: on a very narrow page they wrap.
+    auto *title = new WrapLabel(m_look.title, Qt::white, 14, QFont::DemiBold, lead);
     title->setObjectName(QStringLiteral("syncTitle"));
     texts->addWidget(title);
     // The subtitle carries the last sync or the error: it breaks onto more lines rather than
@@ -173,7 +174,6 @@ void SyncCard::render(const ActivitySyncState &state)
     auto *subtitle = new WrapLabel(shownSubtitle, AppColors::white(0.62), 12, QFont::Normal, lead);
     if (shownSubtitle != m_look.subtitle)
         subtitle->setToolTip(plaintooltip::plainToolTip(rowlayout::cut(m_look.subtitle)));
-    subtitle->setMinimumWidth(syncCardStatusWidth);
     subtitle->setObjectName(QStringLiteral("syncSubtitle"));
     texts->addWidget(subtitle);
     line->addLayout(texts, 1);
@@ -182,7 +182,10 @@ void SyncCard::render(const ActivitySyncState &state)
     buttonsRow->setContentsMargins(0, 0, 0, 0);
     buttonsRow->setSpacing(12);
     buttonsRow->addStretch(1);
-    auto *row = new ReflowRow({{lead, 1}, {buttonsBox, 0}}, 12, this);
+    // Beside the buttons the texts keep room for a few words a line; where that does not fit,
+    // the buttons go under the state.
+    auto *row = new ReflowRow({{lead, 1, syncCardIconSize + syncCardGap + syncCardStatusWidth}, {buttonsBox, 0}},
+                              syncCardGap, this);
     row->setObjectName(QStringLiteral("syncRow"));
     for (const SyncCardLook::Button &b : m_look.buttons) {
         const SyncCardLook::Action action = b.action;

@@ -6,6 +6,7 @@
 #include "screens/activity/suggestions.h"
 #include "screens/activity/synccard.h"
 #include "support/activityscreenfixture.h"
+#include "widgets/reflowrow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -170,7 +171,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("kind");
-        for (int width : {600, 800, 1000, 1440})
+        // 360: the page of a 600-pixel window beside the navigation.
+        for (int width : {360, 600, 800, 1000, 1440})
             for (const QString &kind : {u"as it comes up"_s, u"tracking"_s, u"syncing"_s, u"paused"_s, u"unavailable"_s,
                                         u"unavailable with error"_s})
                 QTest::addRow("%s at %d", qPrintable(kind), width) << width << kind;
@@ -186,38 +188,45 @@ private Q_SLOTS:
             card->render(cardState(kind));
         const SyncCardLook look = card->look();
         QVERIFY(!look.title.isEmpty() && !look.subtitle.isEmpty() && !look.buttons.isEmpty());
+        // Everything the card shows, seen whole once the page has settled.
+        QList<QWidget *> parts{card->findChild<QWidget *>(u"syncIcon"_s), card->findChild<QLabel *>(u"syncTitle"_s),
+                               card->findChild<QLabel *>(u"syncSubtitle"_s)};
+        const QList<QPushButton *> buttons = card->findChildren<QPushButton *>(u"syncButton"_s);
+        for (QPushButton *b : buttons)
+            parts << b;
+        QWidget *hint = card->findChild<QWidget *>(u"installHint"_s);
+        QCOMPARE(bool(hint), look.installHint);
+        if (hint)
+            for (const QString &name : {u"installCommand"_s, u"copyCommand"_s, u"downloadLine"_s})
+                parts << hint->findChild<QWidget *>(name);
+        const auto problem = [&parts] {
+            for (const QWidget *w : std::as_const(parts))
+                if (const QString why = unseen(w); !why.isEmpty())
+                    return why;
+            return QString();
+        };
+        QTRY_VERIFY2(problem().isEmpty(), qPrintable(problem()));
+
         auto *title = card->findChild<QLabel *>(u"syncTitle"_s);
         auto *subtitle = card->findChild<QLabel *>(u"syncSubtitle"_s);
-        QTRY_VERIFY2(unseen(title).isEmpty(), qPrintable(unseen(title)));
-        QVERIFY2(unseen(card->findChild<QWidget *>(u"syncIcon"_s)).isEmpty(),
-                 qPrintable(unseen(card->findChild<QWidget *>(u"syncIcon"_s))));
         QCOMPARE(title->text(), look.title); // whole, not cut
-        QVERIFY2(unseen(subtitle).isEmpty(), qPrintable(unseen(subtitle)));
         QCOMPARE(subtitle->text(), look.subtitle);
-        // The status line is not squeezed: its lines take the height they need.
-        QVERIFY(subtitle->height() >= subtitle->heightForWidth(subtitle->width()));
-        const QList<QPushButton *> buttons = card->findChildren<QPushButton *>(u"syncButton"_s);
+        // The texts are not squeezed: their lines take the height they need.
+        for (QLabel *l : {title, subtitle})
+            QVERIFY(l->height() >= l->heightForWidth(l->width()));
         QCOMPARE(buttons.size(), look.buttons.size());
         QRect texts = title->geometry() | subtitle->geometry();
         texts.moveTopLeft(title->parentWidget()->mapTo(card, texts.topLeft()));
         for (qsizetype i = 0; i < buttons.size(); ++i) {
             QPushButton *b = buttons[i];
-            QVERIFY2(unseen(b).isEmpty(), qPrintable(unseen(b)));
             QCOMPARE(b->text(), look.buttons[i].label);
             QCOMPARE(b->isEnabled(), look.buttons[i].enabled);
             QVERIFY(b->width() >= b->sizeHint().width() && b->height() >= b->minimumSizeHint().height());
             const QRect at(b->mapTo(card, QPoint()), b->size());
             QVERIFY2(!at.intersects(texts), qPrintable(b->text()));
         }
-        QWidget *hint = card->findChild<QWidget *>(u"installHint"_s);
-        QCOMPARE(bool(hint), look.installHint);
-        if (hint) {
-            for (const QString &name : {u"installCommand"_s, u"copyCommand"_s, u"downloadLine"_s}) {
-                QWidget *w = hint->findChild<QWidget *>(name);
-                QVERIFY2(unseen(w).isEmpty(), qPrintable(name + u": "_s + unseen(w)));
-            }
+        if (hint)
             QCOMPARE(hint->findChild<QLabel *>(u"installCommand"_s)->text(), installCommand());
-        }
         // The card holds what it shows, and the page goes on beneath it.
         QVERIFY(card->childrenRect().bottom() < card->height());
         QVERIFY(card->geometry().bottom() < screen->summaryView()->mapTo(card->parentWidget(), QPoint()).y());
@@ -288,7 +297,7 @@ private Q_SLOTS:
     void totalsStandAboveTheDays_data()
     {
         QTest::addColumn<int>("width");
-        for (int width : {600, 800, 1000, 1440})
+        for (int width : {360, 600, 800, 1000, 1440})
             QTest::addRow("%d", width) << width;
     }
     void totalsStandAboveTheDays()
@@ -328,9 +337,17 @@ private Q_SLOTS:
             QVERIFY(top(tile) >= suggestionsEnd);
             QVERIFY(top(tile) + tile->height() <= top(days));
         }
-        // Side by side in the order of their labels, of one width.
-        QCOMPARE(tiles[0]->y(), tiles[1]->y());
-        QVERIFY(tiles[0]->x() < tiles[1]->x() && tiles[1]->x() < tiles[2]->x());
+        // In the order of their labels, of one width: side by side, or one under the other where
+        // the page is too narrow for three.
+        auto *totals = screen->summaryView()->findChild<ReflowRow *>(u"activityTotals"_s);
+        QVERIFY(totals);
+        QCOMPARE(totals->isStacked(), width < 400);
+        for (int i = 0; i < 2; ++i) {
+            if (totals->isStacked())
+                QVERIFY(tiles[i]->geometry().bottom() < tiles[i + 1]->y() && tiles[i]->x() == tiles[i + 1]->x());
+            else
+                QVERIFY(tiles[i]->geometry().right() < tiles[i + 1]->x() && tiles[i]->y() == tiles[i + 1]->y());
+        }
         QVERIFY(std::abs(tiles[0]->width() - tiles[2]->width()) <= 1);
     }
 
