@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -108,8 +109,14 @@ private Q_SLOTS:
         QCOMPARE(s.tile->clicks, 2);
         QVERIFY(!FocusRing::target());
 
+        QSignalSpy pressed(s.tile, &QAbstractButton::pressed);
+        QSignalSpy released(s.tile, &QAbstractButton::released);
         QTest::mousePress(s.tile, Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(s.tile->isDown());
         QTest::mouseRelease(s.tile, Qt::LeftButton, {}, QPoint(200, 20));
+        QVERIFY(!s.tile->isDown());
+        QCOMPARE(pressed.size(), 1);
+        QCOMPARE(released.size(), 1);
         QTest::mouseClick(s.tile, Qt::RightButton);
         QCOMPARE(s.tile->clicks, 2);
     }

@@ -1,6 +1,7 @@
 #include "core/controls/clickable.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 Clickable::Clickable(QWidget *parent) : QAbstractButton(parent)
 {
@@ -38,6 +39,15 @@ void Clickable::keyPressEvent(QKeyEvent *event)
     default:
         QAbstractButton::keyPressEvent(event);
     }
+}
+
+void Clickable::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool wasDown = isDown() && event->button() == Qt::LeftButton;
+    const bool inside = hitButton(event->position().toPoint());
+    QAbstractButton::mouseReleaseEvent(event);
+    if (wasDown && !inside && !isDown())
+        Q_EMIT released();
 }
 
 void Clickable::enterEvent(QEnterEvent *event)

@@ -11,8 +11,8 @@
 //   control that shows a label sets it to the label) with a press action;
 // - a left press and release inside it emit clicked(); other buttons pass through to the parent
 //   (a context menu), as do the arrow keys (a scrolling page scrolls).
-// A subclass paints itself (paintEvent) and reads isDown() for its pressed look and isHovered()
-// for the pointer over it.
+// A subclass paints itself (paintEvent) and reads isDown() for its pressed look (pressed() and
+// released() tell when it changes) and isHovered() for the pointer over it.
 #include <QAbstractButton>
 #include <functional>
 
@@ -29,6 +29,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override {}
     void keyPressEvent(QKeyEvent *event) override;
+    // Also emits released() for a press let go outside the control (Qt's button only lifts it).
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     // The pointer came over the control (true) or left it (false).
