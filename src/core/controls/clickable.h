@@ -16,10 +16,17 @@
 #include <QAbstractButton>
 #include <functional>
 
+class QApplication;
+
 class Clickable : public QAbstractButton {
     Q_OBJECT
 public:
     explicit Clickable(QWidget *parent = nullptr);
+
+    // Return and Enter press the focused button of any kind, on a page or in a dialog (Qt's
+    // push and tool buttons take them only as a dialog's default button, and no dialog of the
+    // client has one); a check box or a radio button is left to Space. Installed once.
+    static void installReturnKey(QApplication &app);
 
     // Runs `action` on every click (replacing the previous one). The action may delete the
     // control: it is copied before it runs.
