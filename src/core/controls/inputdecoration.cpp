@@ -195,7 +195,7 @@ bool InputFrame::eventFilter(QObject *watched, QEvent *event)
         switch (event->type()) {
         case QEvent::FocusIn: {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            m_keyboardFocus = FocusRing::byTabKey(reason) || (reason != Qt::MouseFocusReason && FocusRing::keyboardLast());
+            m_keyboardFocus = FocusRing::byKeyboard(reason);
             update();
             break;
         }
