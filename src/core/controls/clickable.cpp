@@ -1,6 +1,9 @@
 #include "core/controls/clickable.h"
 
+#include "core/controls/focusring.h"
+
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -78,6 +81,21 @@ void Clickable::keyPressEvent(QKeyEvent *event)
     default:
         QAbstractButton::keyPressEvent(event);
     }
+}
+
+void Clickable::mousePressEvent(QMouseEvent *event)
+{
+    if (m_keyboardFocus) {
+        m_keyboardFocus = false;
+        update();
+    }
+    QAbstractButton::mousePressEvent(event);
+}
+
+void Clickable::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = FocusRing::byKeyboard(event->reason());
+    QAbstractButton::focusInEvent(event);
 }
 
 void Clickable::mouseReleaseEvent(QMouseEvent *event)

@@ -36,14 +36,20 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override {}
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     // Also emits released() for a press let go outside the control (Qt's button only lifts it).
     void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     // The pointer came over the control (true) or left it (false).
     virtual void hoverChanged(bool hovered) { Q_UNUSED(hovered); }
+    // For a control that draws its own focus outline (FocusRing::ownFocusProperty): it has the
+    // focus and the keyboard brought it there, no click since.
+    bool showsKeyboardFocus() const { return hasFocus() && m_keyboardFocus; }
 
 private:
     std::function<void()> m_onClicked;
     bool m_hovered = false;
+    bool m_keyboardFocus = false;
 };

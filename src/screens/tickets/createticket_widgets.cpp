@@ -70,7 +70,7 @@ void PickerBox::paintEvent(QPaintEvent *)
     if (!isEnabled())
         p.setOpacity(0.5);
     p.fillRect(rect(), AppColors::inputFill);
-    const bool focused = hasFocus() && m_keyboardFocus;
+    const bool focused = showsKeyboardFocus();
     const qreal bw = focused ? 1.5 : 1.0;
     p.setRenderHint(QPainter::Antialiasing, focused);
     QPen pen(focused ? AppColors::borderFocus : AppColors::border, bw);
@@ -87,19 +87,10 @@ void PickerBox::paintEvent(QPaintEvent *)
     Icons::paint(p, iconRect, u"expand_more"_s, AppColors::white(0.6));
 }
 
-void PickerBox::mousePressEvent(QMouseEvent *e)
-{
-    // A click takes the keyboard's outline away.
-    m_keyboardFocus = false;
-    update();
-    Clickable::mousePressEvent(e);
-}
-
 void PickerBox::focusInEvent(QFocusEvent *e)
 {
-    m_keyboardFocus = FocusRing::byKeyboard(e->reason());
-    update();
     Clickable::focusInEvent(e);
+    update();
 }
 
 void PickerBox::focusOutEvent(QFocusEvent *e)

@@ -50,14 +50,12 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *) override;
     void focusInEvent(QFocusEvent *) override;
     void focusOutEvent(QFocusEvent *) override;
 
 private:
     QString m_label;
     bool m_hasValue = false;
-    bool m_keyboardFocus = false;
 };
 
 // A square check box 22 × 22: accent fill and a check mark when ticked.
