@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -48,6 +49,15 @@ bool isBackKey(const QKeyEvent *key)
     }
 }
 
+// Whether a text input would use the key: Escape and Backspace always; Alt+Left only where the
+// platform moves the caret by words with it.
+bool editsText(const QKeyEvent *key)
+{
+    if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Backspace)
+        return true;
+    return key->matches(QKeySequence::MoveToPreviousWord) || key->matches(QKeySequence::SelectPreviousWord);
+}
+
 // Watches every key press of the application for the pages that have back keys.
 class BackKeyFilter : public QObject {
 public:
@@ -63,7 +73,7 @@ protected:
             return false;
         QWidget *focus = QApplication::focusWidget();
         // Only the press as it reaches the focused control, once.
-        if (!focus || watched != focus || pageback::isTextInput(focus))
+        if (!focus || watched != focus || (pageback::isTextInput(focus) && editsText(key)))
             return false;
         for (QWidget *w = focus; w; w = w->parentWidget()) {
             auto *keys = w->findChild<PageBackKeys *>(QString::fromLatin1(pageBackName), Qt::FindDirectChildrenOnly);

@@ -69,6 +69,7 @@ void PageHost::setPage(QWidget *page)
     if (m_layout->indexOf(page) < 0)
         m_layout->addWidget(page);
     makeSelectable(page);
+    focuskeep::holdHere(page);
     page->show();
     if (changed) {
         // Once the router has shown the page (it shows it after handing it over).
