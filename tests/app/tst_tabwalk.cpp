@@ -3,6 +3,7 @@
 // offers; the key actions (a list's current row, Return, the Menu key, Delete, the tabs, the way
 // back from a detail page, Return on a dialog's buttons) are operated as a user does, and a
 // mouse action must leave no focus outline.
+#include "app/mainwindow.h"
 #include "core/controls/focusring.h"
 #include "core/controls/inputdecoration.h"
 #include "core/providers/router_provider.h"

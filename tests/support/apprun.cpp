@@ -19,7 +19,8 @@ namespace testing {
 
 using namespace Qt::StringLiterals;
 
-AppRun::AppRun(const BackendPeer &peer, const QString &email, QSize size, const QString &token)
+AppRun::AppRun(const BackendPeer &peer, const QString &email, QSize size, const QString &token,
+               const QString &company)
 {
     AppConfig cfg = AppConfig::fromBuild();
     cfg.apiBaseUrl = peer.baseUrl();
@@ -29,6 +30,8 @@ AppRun::AppRun(const BackendPeer &peer, const QString &email, QSize size, const 
     auto secrets = std::make_unique<MemorySecretStore>();
     const QJsonObject issued = peer.hook("POST", u"token"_s, {{u"email"_s, email}}).object();
     prefs->setString(u"current_user"_s, QString::fromUtf8(QJsonDocument(issued.value(u"user"_s).toObject()).toJson()));
+    if (!company.isEmpty())
+        prefs->setString(u"ts_company"_s, company);
     testing::await(secrets->write(u"jwt_token"_s, token.isEmpty() ? issued.value(u"token"_s).toString() : token));
     m_services = std::make_unique<Services>(cfg, std::move(prefs), std::move(secrets));
     m_window = new MainWindow;

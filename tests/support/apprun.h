@@ -19,9 +19,10 @@ namespace testing {
 
 class AppRun {
 public:
-    // `token`: the stored token instead of the one the peer issues (empty: the peer's).
+    // `token`: the stored token instead of the one the peer issues (empty: the peer's);
+    // `company`: the company name the appearance stored (empty: none).
     AppRun(const BackendPeer &peer, const QString &email, QSize size = QSize(1280, 800),
-           const QString &token = QString());
+           const QString &token = QString(), const QString &company = QString());
     ~AppRun();
     AppRun(const AppRun &) = delete;
     AppRun &operator=(const AppRun &) = delete;

@@ -1,18 +1,15 @@
 #pragma once
 // The whole application in one window, as the app-level tests drive it: the back-end peer with
-// its sample data, the services and the root signed in from stored credentials (the session is
-// restored as at a start), the routed screens in a window of a chosen size.
-#include "app/app.h"
-#include "app/mainwindow.h"
-#include "core/services.h"
+// its sample data and the application run on its stored session (testing::AppRun), with the
+// steps those tests take through the routed screens.
+#include "support/apprun.h"
 #include "support/backendpeer.h"
 
-#include <QPointer>
 #include <QString>
-#include <QTemporaryDir>
 #include <memory>
 
 class DialogFrame;
+class MainWindow;
 class QAbstractButton;
 
 namespace testing {
@@ -23,7 +20,7 @@ public:
     ~AppWindow();
 
     BackendPeer &backend() { return *m_backend; }
-    MainWindow *window() const { return m_window; }
+    MainWindow *window() const;
 
     // Starts the root signed in as `email`, the appearance's company named `company` when given,
     // in a window of `size`; fails the test unless the routed screens show within a while.
@@ -42,10 +39,7 @@ public:
 
 private:
     std::unique_ptr<BackendPeer> m_backend;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Services> m_services;
-    QPointer<MainWindow> m_window;
-    std::unique_ptr<App> m_app;
+    std::unique_ptr<AppRun> m_run;
 };
 
 } // namespace testing
