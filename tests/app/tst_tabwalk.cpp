@@ -140,6 +140,25 @@ class TabWalk : public QObject {
         return problems;
     }
 
+    // Goes to `path` and tabs to the list `name`; nullptr unless Tab reaches it.
+    QWidget *tabToList(const QString &path, const QString &name)
+    {
+        goAndSettle(path);
+        return tabTo(name) ? focused() : nullptr;
+    }
+
+    // What the menu the Menu key opens offers (empty when none opens).
+    QStringList menuKeyOffers()
+    {
+        press(Qt::Key_Menu);
+        QStringList offered;
+        if (!QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }, 3000))
+            return offered;
+        for (QAction *a : qobject_cast<QMenu *>(QApplication::activePopupWidget())->actions())
+            offered << a->text();
+        return offered;
+    }
+
     void goAndSettle(const QString &path)
     {
         m_app->go(path);
@@ -319,9 +338,8 @@ private Q_SLOTS:
     // asks, the Menu key offers both.
     void auditsList()
     {
-        goAndSettle(u"/security-audits"_s);
-        QVERIFY2(tabTo(u"auditCardList"_s), "Tab never reaches the audits");
-        QWidget *list = focused();
+        QWidget *list = tabToList(u"/security-audits"_s, u"auditCardList"_s);
+        QVERIFY2(list, "Tab never reaches the audits");
         press(Qt::Key_Down);
         press(Qt::Key_Return);
         QTRY_VERIFY(currentPage() && currentPage()->findChild<QWidget *>(u"auditBack"_s));
@@ -337,12 +355,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!dialog());
         QCOMPARE(focused(), list);
 
-        press(Qt::Key_Menu);
-        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QStringList offered;
-        for (QAction *a : menu->actions())
-            offered << a->text();
+        const QStringList offered = menuKeyOffers();
         QCOMPARE(offered, (QStringList{u"Open"_s, u"Delete"_s}));
         press(Qt::Key_Escape);
         QTRY_VERIFY(!QApplication::activePopupWidget());
@@ -369,9 +382,8 @@ private Q_SLOTS:
     // which gives the focus back; the Menu key offers the copy.
     void mediaCards()
     {
-        goAndSettle(u"/media-library"_s);
-        QVERIFY2(tabTo(u"mediaGrid"_s), "Tab never reaches the media");
-        QWidget *grid = focused();
+        QWidget *grid = tabToList(u"/media-library"_s, u"mediaGrid"_s);
+        QVERIFY2(grid, "Tab never reaches the media");
         press(Qt::Key_Home);
         press(Qt::Key_Return);
         QTRY_VERIFY(window()->findChild<ImageLightbox *>());
@@ -379,12 +391,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!window()->findChild<ImageLightbox *>());
         QTRY_COMPARE(focused(), grid);
         press(Qt::Key_Right);
-        press(Qt::Key_Menu);
-        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QStringList offered;
-        for (QAction *a : menu->actions())
-            offered << a->text();
+        const QStringList offered = menuKeyOffers();
         QVERIFY2(offered.contains(u"Copy URL"_s), qPrintable(offered.join(u", "_s)));
         press(Qt::Key_Escape);
         QTRY_VERIFY(!QApplication::activePopupWidget());
@@ -424,9 +431,8 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, list);
         QFETCH(int, backKey);
-        goAndSettle(path);
-        QVERIFY2(tabTo(list), qPrintable(list));
-        QWidget *rows = focused();
+        QWidget *rows = tabToList(path, list);
+        QVERIFY2(rows, qPrintable(list));
         QWidget *listPage = currentPage();
         press(Qt::Key_Down);
         press(Qt::Key_Return);
