@@ -3,19 +3,10 @@
 // reach it; no two controls overlap; a text that does not fit wraps or ends with "…". Painted
 // rows are left to their own geometry tests. A picture of each screen at each width is written
 // for a look by eye into sweep under VELGRUN_SHOTS_DIR, else into shots/sweep of the build folder.
-#include "app/app.h"
 #include "app/mainwindow.h"
-#include "core/appconfig.h"
-#include "core/controls/progressring.h"
-#include "core/providers/router_provider.h"
-#include "core/services.h"
 #include "core/theme/fonts.h"
-#include "core/tray/recordingtrayhost.h"
-#include "platform/preferences.h"
-#include "platform/secretstore.h"
 #include "screens/shell/appshell.h"
-#include "support/await.h"
-#include "support/backendpeer.h"
+#include "support/appwindow.h"
 #include "support/stillness.h"
 #include "widgets/contactseditor.h"
 #include "widgets/dialogframe.h"
@@ -27,18 +18,16 @@
 #include <QComboBox>
 #include <QDir>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QResizeEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionFrame>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -47,7 +36,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QList<int> sweepWidths{600, 800, 1000, 1440};
-constexpr int sweepHeight = 800;
 
 // Long texts as a new user types them: words, one unbroken run, markup and entities.
 QString longWords(const QString &lead)
@@ -282,7 +270,6 @@ private:
 
 } // namespace
 
-// Sees a widget get a resize to the given size.
 class ResizeSeen : public QObject {
 public:
     ResizeSeen(QWidget *widget, QSize size) : m_size(size) { widget->installEventFilter(this); }
@@ -303,18 +290,15 @@ private:
 class LayoutSweep : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<BackendPeer> m_backend;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Services> m_services;
+    testing::AppWindow m_app;
     QPointer<MainWindow> m_window;
-    std::unique_ptr<App> m_app;
     QString m_out;
 
     void seedLongTexts()
     {
         for (const LongField &f : longFields) {
             const QString collection = QString::fromLatin1(f.collection);
-            QJsonArray rows = m_backend->hook("GET", u"data?collection="_s + collection).array();
+            QJsonArray rows = m_app.backend().hook("GET", u"data?collection="_s + collection).array();
             for (int i = 0; i < rows.size() && i < 2; ++i) {
                 QJsonObject row = rows[i].toObject();
                 for (const char *key : f.words) {
@@ -341,31 +325,9 @@ class LayoutSweep : public QObject {
                 admin[u"email"_s] = u"admin@velgrun.test"_s;
                 rows[0] = admin;
             }
-            m_backend->hook("POST", u"seed"_s,
-                            {{u"collection"_s, collection}, {u"rows"_s, rows}, {u"replace"_s, true}});
+            m_app.backend().hook("POST", u"seed"_s,
+                                 {{u"collection"_s, collection}, {u"rows"_s, rows}, {u"replace"_s, true}});
         }
-    }
-
-    void startApp()
-    {
-        AppConfig cfg = AppConfig::fromBuild();
-        cfg.apiBaseUrl = m_backend->baseUrl();
-        cfg.activityWatchUrl = u"http://127.0.0.1:9"_s;
-        m_dir = std::make_unique<QTemporaryDir>();
-        auto prefs = std::make_unique<PreferenceStore>(m_dir->filePath(u"p.json"_s));
-        auto secrets = std::make_unique<MemorySecretStore>();
-        const QJsonObject issued = m_backend->hook("POST", u"token"_s, {{u"email"_s, u"admin@velgrun.test"_s}}).object();
-        prefs->setString(u"current_user"_s,
-                         QString::fromUtf8(QJsonDocument(issued.value(u"user"_s).toObject()).toJson()));
-        prefs->setString(u"ts_company"_s, longWords(u"Walk Co"_s));
-        testing::await(secrets->write(u"jwt_token"_s, issued.value(u"token"_s).toString()));
-        m_services = std::make_unique<Services>(cfg, std::move(prefs), std::move(secrets));
-        m_window = new MainWindow;
-        m_window->resize(1280, sweepHeight);
-        m_window->show();
-        m_app = std::make_unique<App>(*m_services, *m_window, std::make_unique<RecordingTrayHost>());
-        m_app->start();
-        QVERIFY(QTest::qWaitFor([this] { return m_app->isShowingRouter(); }, 5000));
     }
 
     // Waits until the page at `path` is shown, has loaded what it shows and is still: false (with
@@ -373,7 +335,7 @@ class LayoutSweep : public QObject {
     bool settle(const QString &path, QString *why)
     {
         auto *shell = m_window->findChild<AppShell *>();
-        if (!shell || !QTest::qWaitFor([&] { return shell->location() == path && shell->page(); }, 5000)) {
+        if (!shell || !QTest::qWaitFor([&] { return shell->location() == path && m_app.page(); }, 5000)) {
             *why = u"the shell did not show %1 (it shows %2)"_s.arg(path, shell ? shell->location() : u"no shell"_s);
             return false;
         }
@@ -387,11 +349,11 @@ class LayoutSweep : public QObject {
     // Resizes the window and waits until it has taken the new size in.
     bool resizeTo(int width)
     {
-        const QSize size(width, sweepHeight);
+        const QSize size(width, m_window->height());
         if (m_window->size() == size)
             return true;
         ResizeSeen seen(m_window, size);
-        m_window->resize(size);
+        m_app.resizeTo(width);
         const bool took = QTest::qWaitFor([&] { return seen.seen; }, 5000);
         testing::layOut();
         return took;
@@ -403,20 +365,8 @@ class LayoutSweep : public QObject {
         QVERIFY2(m_window->grab().save(path), qPrintable(path));
     }
 
-    // The dialog that opened over the window, if any.
-    DialogFrame *openDialog() const
-    {
-        const QList<DialogFrame *> shown = DialogFrame::shown(m_window);
-        return shown.isEmpty() ? nullptr : shown.last();
-    }
-
-    QAbstractButton *buttonNamed(const QString &text) const
-    {
-        for (QAbstractButton *b : m_window->findChildren<QAbstractButton *>())
-            if (b->isVisibleTo(m_window) && (b->text() == text || b->accessibleName() == text))
-                return b;
-        return nullptr;
-    }
+    DialogFrame *openDialog() const { return m_app.openDialog(); }
+    QAbstractButton *buttonNamed(const QString &text) const { return m_app.buttonNamed(text); }
 
     // Problems at every width: a list per width, empty when all is well.
     QStringList sweep(const QString &name, QWidget *root)
@@ -452,18 +402,14 @@ private slots:
                                 : QDir(shots).filePath(u"sweep"_s);
         QVERIFY(QDir().mkpath(m_out));
         AppFonts::registerAll();
-        m_backend = std::make_unique<BackendPeer>();
-        QVERIFY(m_backend->isRunning());
+        QVERIFY(m_app.backend().isRunning());
         seedLongTexts();
-        startApp();
+        testing::AppWindow::Options options;
+        options.companyName = longWords(u"Walk Co"_s);
+        QVERIFY(m_app.start(options));
+        m_window = m_app.window();
     }
-    void cleanupTestCase()
-    {
-        m_app.reset();
-        delete m_window.data();
-        m_services.reset();
-        m_dir.reset();
-    }
+    void cleanupTestCase() { m_app.stop(); }
 
     void screens_data()
     {
@@ -500,7 +446,7 @@ private slots:
         const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
         QString why;
         QVERIFY(resizeTo(1440));
-        router::appRouter().go(Location(path));
+        m_app.go(path);
         QVERIFY2(settle(path, &why), qPrintable(why));
         if (tab >= 0) {
             QTabBar *tabs = nullptr;
