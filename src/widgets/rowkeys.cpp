@@ -71,8 +71,10 @@ RowKeys::RowKeys(QWidget *host, QAbstractScrollArea *area, Rows rows)
             if (!watching())
                 return;
             // A list view scrolls its viewport's children with its rows: the frame stays put.
-            m_frame->setGeometry(m_viewport->rect());
-            m_frame->update();
+            if (m_frame) {
+                m_frame->setGeometry(m_viewport->rect());
+                m_frame->update();
+            }
             refreshHover();
         });
     if (auto *view = qobject_cast<QAbstractItemView *>(area); view && view->model()) {
@@ -168,6 +170,8 @@ int RowKeys::current() const
     return -1;
 }
 
+RowKeys::~RowKeys() { delete m_frame.data(); }
+
 bool RowKeys::frameShown() const { return m_keyboard && m_host && m_host->hasFocus() && current() >= 0; }
 
 void RowKeys::setCurrent(int row, bool byKeyboard)
@@ -180,7 +184,8 @@ void RowKeys::setCurrent(int row, bool byKeyboard)
         m_hint = row;
     }
     m_keyboard = byKeyboard;
-    m_frame->update();
+    if (m_frame)
+        m_frame->update();
     Q_EMIT currentChanged(current());
     if (byKeyboard && row >= 0 && QAccessible::isActive() && m_host) {
         QAccessibleEvent focus(m_host, QAccessible::Focus);
@@ -194,7 +199,8 @@ void RowKeys::setCurrentId(std::optional<qint64> id)
     m_currentId = id;
     m_hint = -1;
     m_keyboard = false;
-    m_frame->update();
+    if (m_frame)
+        m_frame->update();
 }
 
 void RowKeys::rowsChanged()
@@ -202,13 +208,15 @@ void RowKeys::rowsChanged()
     if (!watching())
         return;
     rowaccessible::forgetRows(m_host);
-    m_frame->update();
+    if (m_frame)
+        m_frame->update();
     refreshHover();
     // A list view lays its rows out once the event loop runs: read them again then.
     QTimer::singleShot(0, this, [this] {
         if (!watching())
             return;
-        m_frame->update();
+        if (m_frame)
+            m_frame->update();
         refreshHover();
     });
 }
@@ -418,11 +426,13 @@ bool RowKeys::eventFilter(QObject *watched, QEvent *event)
                 if (current() < 0)
                     setCurrent(firstInView(), true);
             }
-            m_frame->update();
+            if (m_frame)
+                m_frame->update();
             break;
         }
         case QEvent::FocusOut:
-            m_frame->update();
+            if (m_frame)
+                m_frame->update();
             break;
         case QEvent::KeyPress: {
             auto *key = static_cast<QKeyEvent *>(event);
@@ -458,7 +468,8 @@ bool RowKeys::eventFilter(QObject *watched, QEvent *event)
                 setCurrent(row, false);
             else if (m_keyboard) {
                 m_keyboard = false;
-                m_frame->update();
+                if (m_frame)
+                    m_frame->update();
             }
             break;
         }

@@ -55,6 +55,8 @@ public:
     // here, the keys take no more events and call no more of `rows`: a host whose rows live in
     // its own members is of a class with Q_OBJECT of its own, so that its class is known here.
     RowKeys(QWidget *host, QAbstractScrollArea *area, Rows rows);
+    // Takes the focus frame along: a host inside a scroll area goes before the area's viewport.
+    ~RowKeys() override;
 
     QWidget *host() const { return m_host; }
     const Rows &rows() const { return m_rows; }
@@ -117,7 +119,7 @@ private:
     const QMetaObject *m_areaClass = nullptr;
     bool m_detached = false;
     Rows m_rows;
-    Frame *m_frame = nullptr;
+    QPointer<Frame> m_frame; // a child of the viewport, which may outlive the keys
     std::optional<qint64> m_currentId;
     mutable int m_hint = -1; // where the current record was last seen
     bool m_keyboard = false;
