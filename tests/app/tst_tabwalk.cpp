@@ -444,7 +444,8 @@ private Q_SLOTS:
         m_app->settle();
         QVERIFY2(inCurrentPage(focused()), qPrintable(u"the focus is on \"%1\" (%2)"_s.arg(
                                                      nameOf(focused()), focused() ? focused()->objectName() : QString())));
-        QCOMPARE(FocusRing::target() != nullptr || focused() != currentPage(), true);
+        // The page hands the focus on once what it loaded is laid out.
+        QTRY_COMPARE(FocusRing::target() != nullptr || focused() != currentPage(), true);
         press(backKey, backKey == Qt::Key_Left ? Qt::AltModifier : Qt::NoModifier);
         QTRY_COMPARE(currentPage(), listPage);
         QTRY_COMPARE(focused(), rows);
