@@ -3,23 +3,12 @@
 // reach it; no two controls overlap; a text that does not fit wraps or ends with "…". Painted
 // rows are left to their own geometry tests. A picture of each screen at each width is written
 // under the build's shots folder (shots/sweep) for a look by eye.
-#include "app/app.h"
 #include "app/mainwindow.h"
-#include "core/appconfig.h"
-#include "core/controls/progressring.h"
-#include "core/controls/skeletonbox.h"
-#include "core/providers/router_provider.h"
-#include "core/services.h"
 #include "core/theme/fonts.h"
-#include "core/tray/recordingtrayhost.h"
 #include "platform/preferences.h"
-#include "platform/secretstore.h"
-#include "support/await.h"
-#include "support/backendpeer.h"
+#include "support/appsweep.h"
 #include "widgets/contactseditor.h"
 #include "widgets/dialogframe.h"
-#include "widgets/liststateviews.h"
-#include "widgets/thinprogressbar.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -28,7 +17,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,8 +25,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionFrame>
-#include <QTabBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -47,7 +33,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QList<int> sweepWidths{600, 800, 1000, 1440};
-constexpr int sweepHeight = 800;
 
 // Long texts as a new user types them: words, one unbroken run, markup and entities.
 QString longWords(const QString &lead)
@@ -285,18 +270,14 @@ private:
 class LayoutSweep : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<BackendPeer> m_backend;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Services> m_services;
-    QPointer<MainWindow> m_window;
-    std::unique_ptr<App> m_app;
+    testing::AppSweep m_sweep;
     QString m_out;
 
-    void seedLongTexts()
+    static void seedLongTexts(BackendPeer &backend)
     {
         for (const LongField &f : longFields) {
             const QString collection = QString::fromLatin1(f.collection);
-            QJsonArray rows = m_backend->hook("GET", u"data?collection="_s + collection).array();
+            QJsonArray rows = backend.hook("GET", u"data?collection="_s + collection).array();
             for (int i = 0; i < rows.size() && i < 2; ++i) {
                 QJsonObject row = rows[i].toObject();
                 for (const char *key : f.words) {
@@ -323,75 +304,16 @@ class LayoutSweep : public QObject {
                 admin[u"email"_s] = u"admin@velgrun.test"_s;
                 rows[0] = admin;
             }
-            m_backend->hook("POST", u"seed"_s,
-                            {{u"collection"_s, collection}, {u"rows"_s, rows}, {u"replace"_s, true}});
+            backend.hook("POST", u"seed"_s, {{u"collection"_s, collection}, {u"rows"_s, rows}, {u"replace"_s, true}});
         }
     }
 
-    void startApp()
-    {
-        AppConfig cfg = AppConfig::fromBuild();
-        cfg.apiBaseUrl = m_backend->baseUrl();
-        cfg.activityWatchUrl = u"http://127.0.0.1:9"_s;
-        m_dir = std::make_unique<QTemporaryDir>();
-        auto prefs = std::make_unique<PreferenceStore>(m_dir->filePath(u"p.json"_s));
-        auto secrets = std::make_unique<MemorySecretStore>();
-        const QJsonObject issued = m_backend->hook("POST", u"token"_s, {{u"email"_s, u"admin@velgrun.test"_s}}).object();
-        prefs->setString(u"current_user"_s,
-                         QString::fromUtf8(QJsonDocument(issued.value(u"user"_s).toObject()).toJson()));
-        prefs->setString(u"ts_company"_s, longWords(u"Walk Co"_s));
-        testing::await(secrets->write(u"jwt_token"_s, issued.value(u"token"_s).toString()));
-        m_services = std::make_unique<Services>(cfg, std::move(prefs), std::move(secrets));
-        m_window = new MainWindow;
-        m_window->resize(1280, sweepHeight);
-        m_window->show();
-        m_app = std::make_unique<App>(*m_services, *m_window, std::make_unique<RecordingTrayHost>());
-        m_app->start();
-        QVERIFY(QTest::qWaitFor([this] { return m_app->isShowingRouter(); }, 5000));
-    }
-
-    // Waits until nothing in the window shows that it is loading (at most a while).
-    void settle()
-    {
-        const auto loading = [this] {
-            for (QWidget *w : m_window->findChildren<QWidget *>())
-                if ((qobject_cast<SkeletonBox *>(w) || qobject_cast<ListLoadingView *>(w) ||
-                     qobject_cast<ThinProgressBar *>(w)) &&
-                    w->isVisibleTo(m_window))
-                    return true;
-            return false;
-        };
-        QTest::qWait(120);
-        (void)QTest::qWaitFor([&] { return !loading(); }, 3000);
-        QTest::qWait(60);
-    }
-
-    void resizeTo(int width)
-    {
-        m_window->resize(width, sweepHeight);
-        QTest::qWait(40);
-        QCoreApplication::processEvents();
-    }
+    MainWindow *window() const { return m_sweep.window(); }
 
     void save(const QString &name)
     {
         const QString path = QDir(m_out).filePath(name + u".png"_s);
-        QVERIFY2(m_window->grab().save(path), qPrintable(path));
-    }
-
-    // The dialog that opened over the window, if any.
-    DialogFrame *openDialog() const
-    {
-        const QList<DialogFrame *> shown = DialogFrame::shown(m_window);
-        return shown.isEmpty() ? nullptr : shown.last();
-    }
-
-    QAbstractButton *buttonNamed(const QString &text) const
-    {
-        for (QAbstractButton *b : m_window->findChildren<QAbstractButton *>())
-            if (b->isVisibleTo(m_window) && (b->text() == text || b->accessibleName() == text))
-                return b;
-        return nullptr;
+        QVERIFY2(window()->grab().save(path), qPrintable(path));
     }
 
     // Problems at every width: a list per width, empty when all is well.
@@ -399,7 +321,7 @@ class LayoutSweep : public QObject {
     {
         QStringList all;
         for (int width : sweepWidths) {
-            resizeTo(width);
+            m_sweep.resizeTo(width);
             // A page that changes its layout at this width cross-fades into it.
             QTest::qWait(160);
             const QStringList problems = LayoutCheck(root).run();
@@ -417,77 +339,29 @@ private slots:
         m_out = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"shots/sweep"_s);
         QVERIFY(QDir().mkpath(m_out));
         AppFonts::registerAll();
-        m_backend = std::make_unique<BackendPeer>();
-        QVERIFY(m_backend->isRunning());
-        seedLongTexts();
-        startApp();
+        m_sweep.start(seedLongTexts,
+                      [](PreferenceStore &prefs) { prefs.setString(u"ts_company"_s, longWords(u"Walk Co"_s)); });
     }
-    void cleanupTestCase()
-    {
-        m_app.reset();
-        delete m_window.data();
-        m_services.reset();
-        m_dir.reset();
-    }
+    void cleanupTestCase() { m_sweep.stop(); }
 
-    void screens_data()
-    {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<int>("tab");        // the tab to turn to first, or -1
-        QTest::addColumn<QString>("opener"); // the button that opens the screen's form, or ""
-        QTest::newRow("dashboard") << u"/dashboard"_s << -1 << QString();
-        QTest::newRow("activity") << u"/activity"_s << -1 << QString();
-        QTest::newRow("tickets") << u"/tickets?scope=all"_s << -1 << u"New ticket"_s;
-        QTest::newRow("ticket detail") << u"/tickets/1"_s << -1 << QString();
-        QTest::newRow("customers") << u"/customers"_s << -1 << u"Add"_s;
-        QTest::newRow("suppliers") << u"/suppliers"_s << -1 << u"Add"_s;
-        QTest::newRow("projects") << u"/projects"_s << -1 << u"New"_s;
-        QTest::newRow("project detail") << u"/projects/1"_s << -1 << QString();
-        QTest::newRow("project work logs") << u"/projects/1"_s << 1 << u"Log Hours"_s;
-        QTest::newRow("quotes") << u"/quotes"_s << -1 << u"New"_s;
-        QTest::newRow("maintenance") << u"/maintenance"_s << -1 << u"Add Asset"_s;
-        QTest::newRow("maintenance jobs") << u"/maintenance"_s << 1 << u"New Job"_s;
-        QTest::newRow("tenants") << u"/tenants"_s << -1 << u"New Tenant"_s;
-        QTest::newRow("media library") << u"/media-library"_s << -1 << QString();
-        QTest::newRow("work reports") << u"/workreports"_s << -1 << u"Add"_s;
-        QTest::newRow("security audits") << u"/security-audits"_s << -1 << QString();
-        QTest::newRow("notifications") << u"/notifications"_s << -1 << QString();
-        QTest::newRow("feature requests") << u"/feature-requests"_s << -1 << QString();
-        QTest::newRow("users") << u"/admin/users"_s << -1 << u"New user"_s;
-        QTest::newRow("gdpr") << u"/admin/gdpr"_s << -1 << QString();
-        QTest::newRow("appearance") << u"/admin/settings"_s << -1 << QString();
-    }
+    void screens_data() { testing::addSweepRows(); }
     void screens()
     {
         QFETCH(QString, path);
         QFETCH(int, tab);
         QFETCH(QString, opener);
         const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
-        resizeTo(1440);
-        router::appRouter().go(Location(path));
-        settle();
-        if (tab >= 0) {
-            QTabBar *tabs = nullptr;
-            for (QTabBar *t : m_window->findChildren<QTabBar *>())
-                if (t->isVisibleTo(m_window) && t->count() > tab)
-                    tabs = t;
-            QVERIFY(tabs);
-            tabs->setCurrentIndex(tab);
-            settle();
-        }
-        QStringList problems = sweep(name, m_window);
+        m_sweep.resizeTo(1440);
+        m_sweep.open(path, tab);
+        QStringList problems = sweep(name, window());
         if (!opener.isEmpty()) {
-            resizeTo(1440);
-            QAbstractButton *button = buttonNamed(opener);
-            QVERIFY2(button, qPrintable(opener));
-            button->click();
-            QVERIFY(QTest::qWaitFor([this] { return openDialog() != nullptr; }, 3000));
-            settle();
-            QPointer<DialogFrame> dialog = openDialog();
+            m_sweep.resizeTo(1440);
+            QPointer<DialogFrame> dialog = m_sweep.openForm(opener);
+            QVERIFY2(dialog, qPrintable(opener));
             problems += sweep(name + u"-form"_s, dialog->box());
             if (auto *contacts = dialog->findChild<ContactsEditor *>()) {
                 // "Add contact" brings each new contact into view, at the narrowest width too.
-                resizeTo(sweepWidths.first());
+                m_sweep.resizeTo(sweepWidths.first());
                 for (int i = 0; i < 3; ++i) {
                     QTest::mouseClick(contacts->addButton(), Qt::LeftButton);
                     ContactRowView *row = contacts->rows().last();
@@ -505,9 +379,7 @@ private slots:
                 }
                 save(name + u"-form-contacts"_s);
             }
-            if (dialog)
-                dialog->done(DialogFrame::NoAnswer);
-            QTRY_VERIFY(!openDialog());
+            m_sweep.closeForm();
         }
         for (const QString &p : std::as_const(problems))
             qInfo().noquote() << p;

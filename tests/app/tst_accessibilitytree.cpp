@@ -1,0 +1,208 @@
+// Every sidebar screen and every form as assistive technology finds it: with accessibility active
+// from the start (as with a screen reader running), the tree is walked from the window down
+// through Qt's accessibility interfaces alone. Every control that is shown and can take the focus
+// or be pressed has a name; every row of a list has a name and actions of its own (a press, not
+// only the generic toggle of an item view); a list holds no nameless item.
+#include "app/mainwindow.h"
+#include "support/appsweep.h"
+#include "widgets/dialogframe.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
+#include <QSet>
+#include <QTest>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Assistive technology listens: Qt sends its events from the start and the interfaces are made
+// (and kept) while the widgets are built, as under a screen reader. Qt turns its accessibility
+// layer on only through the platform's interface; the events go nowhere.
+void listen(QAccessibleEvent *) {}
+
+bool startListening()
+{
+    QAccessible::installUpdateHandler(listen);
+    QPlatformIntegration *platform = QGuiApplicationPrivate::platformIntegration();
+    QPlatformAccessibility *accessibility = platform ? platform->accessibility() : nullptr;
+    if (!accessibility)
+        return false;
+    accessibility->setActive(true);
+    return QAccessible::isActive();
+}
+
+bool isList(QAccessible::Role r)
+{
+    return r == QAccessible::List || r == QAccessible::Table || r == QAccessible::Tree;
+}
+
+bool isRow(QAccessible::Role r)
+{
+    return r == QAccessible::ListItem || r == QAccessible::Row || r == QAccessible::Cell || r == QAccessible::TreeItem;
+}
+
+// What holds controls rather than being one.
+bool isContainer(QAccessible::Role r)
+{
+    switch (r) {
+    case QAccessible::Window:
+    case QAccessible::Client:
+    case QAccessible::Pane:
+    case QAccessible::Dialog:
+    case QAccessible::Grouping:
+    case QAccessible::ScrollBar:
+    case QAccessible::PropertyPage:
+    case QAccessible::Separator:
+    case QAccessible::StaticText:
+    case QAccessible::Graphic:
+    case QAccessible::ProgressBar:
+    case QAccessible::Indicator:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isPressable(QAccessibleInterface *iface)
+{
+    QWidget *w = qobject_cast<QWidget *>(iface->object());
+    return w && w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor &&
+           !w->testAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QString describe(QAccessibleInterface *iface)
+{
+    QString what = u"role %1"_s.arg(int(iface->role()), 0, 16);
+    if (QObject *o = iface->object())
+        what += u" %1 \"%2\""_s.arg(QString::fromLatin1(o->metaObject()->className()), o->objectName());
+    const QString text = iface->text(QAccessible::Name);
+    if (!text.isEmpty())
+        what += u" named \"%1\""_s.arg(text.left(40));
+    return what;
+}
+
+class TreeCheck {
+public:
+    QStringList run(QAccessibleInterface *root)
+    {
+        walk(root, 0);
+        return m_problems;
+    }
+
+private:
+    void walk(QAccessibleInterface *iface, int depth)
+    {
+        if (!iface || !iface->isValid() || depth > 60)
+            return;
+        const QAccessible::Id id = QAccessible::uniqueId(iface);
+        if (m_seen.contains(id))
+            return;
+        m_seen.insert(id);
+        const QAccessible::State state = iface->state();
+        if (state.invisible)
+            return;
+        const QAccessible::Role role = iface->role();
+        const QString name = iface->text(QAccessible::Name).trimmed();
+        const bool pressable = isPressable(iface);
+        if (isList(role)) {
+            rows(iface);
+        } else if (!isRow(role) && (pressable || (state.focusable && !isContainer(role)))) {
+            if (name.isEmpty())
+                m_problems << u"no name: %1"_s.arg(describe(iface));
+            // Something pressed by the pointer is announced as what it is, not as a plain area.
+            if (pressable && isContainer(role))
+                m_problems << u"pressable but no control: %1"_s.arg(describe(iface));
+        }
+        for (int i = 0, n = iface->childCount(); i < n; ++i)
+            if (!isList(role) || !isRow(iface->child(i) ? iface->child(i)->role() : QAccessible::NoRole))
+                walk(iface->child(i), depth + 1);
+    }
+
+    void rows(QAccessibleInterface *list)
+    {
+        const int n = list->childCount();
+        if (qEnvironmentVariableIsSet("A11Y_DUMP")) {
+            QAccessibleInterface *r0 = n > 0 ? list->child(0) : nullptr;
+            qInfo().noquote() << "LIST" << describe(list) << n << (r0 ? describe(r0) : QString())
+                              << (r0 && r0->actionInterface() ? r0->actionInterface()->actionNames() : QStringList());
+        }
+        for (int i = 0; i < n; ++i) {
+            QAccessibleInterface *row = list->child(i);
+            if (!row || !isRow(row->role()))
+                continue;
+            if (row->text(QAccessible::Name).trimmed().isEmpty()) {
+                m_problems << u"nameless item %1 of %2 items in %3"_s.arg(i).arg(n).arg(describe(list));
+                continue;
+            }
+            QAccessibleActionInterface *actions = row->actionInterface();
+            QStringList names = actions ? actions->actionNames() : QStringList();
+            names.removeAll(QAccessibleActionInterface::toggleAction());
+            if (names.isEmpty())
+                m_problems << u"no actions but a toggle: item \"%1\" of %2"_s.arg(row->text(QAccessible::Name).left(40),
+                                                                                   describe(list));
+            // Rows of one list are alike: the first few stand for the rest.
+            if (i >= 3)
+                break;
+        }
+    }
+
+    QSet<QAccessible::Id> m_seen;
+    QStringList m_problems;
+};
+
+} // namespace
+
+class AccessibilityTree : public QObject {
+    Q_OBJECT
+
+    testing::AppSweep m_sweep;
+
+    QStringList check(const QString &where, QObject *root)
+    {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(root);
+        if (!iface)
+            return {u"%1: no accessible interface"_s.arg(where)};
+        QStringList problems = TreeCheck().run(iface);
+        for (QString &p : problems)
+            p = where + u": "_s + p;
+        return problems;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(startListening());
+        m_sweep.start();
+    }
+    void cleanupTestCase() { m_sweep.stop(); }
+
+    void screens_data() { testing::addSweepRows(); }
+    void screens()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, tab);
+        QFETCH(QString, opener);
+        const QString name = QString::fromLatin1(QTest::currentDataTag());
+        m_sweep.resizeTo(1440);
+        m_sweep.open(path, tab);
+        QStringList problems = check(name, m_sweep.window());
+        if (!opener.isEmpty()) {
+            DialogFrame *dialog = m_sweep.openForm(opener);
+            QVERIFY2(dialog, qPrintable(opener));
+            problems += check(name + u" form"_s, dialog);
+            m_sweep.closeForm();
+        }
+        problems.removeDuplicates();
+        for (const QString &p : std::as_const(problems))
+            qInfo().noquote() << p;
+        QVERIFY2(problems.isEmpty(), qPrintable(u"%1 problems"_s.arg(problems.size())));
+    }
+};
+
+QTEST_MAIN(AccessibilityTree)
+#include "tst_accessibilitytree.moc"

@@ -1,0 +1,173 @@
+#include "support/appsweep.h"
+
+#include "app/app.h"
+#include "app/mainwindow.h"
+#include "core/appconfig.h"
+#include "core/controls/skeletonbox.h"
+#include "core/providers/router_provider.h"
+#include "core/services.h"
+#include "core/tray/recordingtrayhost.h"
+#include "platform/preferences.h"
+#include "platform/secretstore.h"
+#include "support/await.h"
+#include "widgets/dialogframe.h"
+#include "widgets/liststateviews.h"
+#include "widgets/thinprogressbar.h"
+
+#include <QAbstractButton>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTabBar>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace testing {
+
+const QList<SweepStop> &sweepStops()
+{
+    static const QList<SweepStop> stops{
+        {"dashboard", u"/dashboard"_s, -1, {}},
+        {"activity", u"/activity"_s, -1, {}},
+        {"tickets", u"/tickets?scope=all"_s, -1, u"New ticket"_s},
+        {"ticket detail", u"/tickets/1"_s, -1, {}},
+        {"customers", u"/customers"_s, -1, u"Add"_s},
+        {"suppliers", u"/suppliers"_s, -1, u"Add"_s},
+        {"projects", u"/projects"_s, -1, u"New"_s},
+        {"project detail", u"/projects/1"_s, -1, {}},
+        {"project work logs", u"/projects/1"_s, 1, u"Log Hours"_s},
+        {"quotes", u"/quotes"_s, -1, u"New"_s},
+        {"maintenance", u"/maintenance"_s, -1, u"Add Asset"_s},
+        {"maintenance jobs", u"/maintenance"_s, 1, u"New Job"_s},
+        {"tenants", u"/tenants"_s, -1, u"New Tenant"_s},
+        {"media library", u"/media-library"_s, -1, {}},
+        {"work reports", u"/workreports"_s, -1, u"Add"_s},
+        {"security audits", u"/security-audits"_s, -1, {}},
+        {"notifications", u"/notifications"_s, -1, {}},
+        {"feature requests", u"/feature-requests"_s, -1, {}},
+        {"users", u"/admin/users"_s, -1, u"New user"_s},
+        {"gdpr", u"/admin/gdpr"_s, -1, {}},
+        {"appearance", u"/admin/settings"_s, -1, {}},
+    };
+    return stops;
+}
+
+void addSweepRows()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("opener");
+    for (const SweepStop &s : sweepStops())
+        QTest::newRow(s.tag) << s.path << s.tab << s.opener;
+}
+
+AppSweep::AppSweep() = default;
+
+AppSweep::~AppSweep() { stop(); }
+
+void AppSweep::start(const std::function<void(BackendPeer &)> &seed,
+                     const std::function<void(PreferenceStore &)> &prefsSeed)
+{
+    m_backend = std::make_unique<BackendPeer>();
+    QVERIFY(m_backend->isRunning());
+    if (seed)
+        seed(*m_backend);
+    AppConfig cfg = AppConfig::fromBuild();
+    cfg.apiBaseUrl = m_backend->baseUrl();
+    cfg.activityWatchUrl = u"http://127.0.0.1:9"_s;
+    m_dir = std::make_unique<QTemporaryDir>();
+    auto prefs = std::make_unique<PreferenceStore>(m_dir->filePath(u"p.json"_s));
+    auto secrets = std::make_unique<MemorySecretStore>();
+    const QJsonObject issued = m_backend->hook("POST", u"token"_s, {{u"email"_s, u"admin@velgrun.test"_s}}).object();
+    prefs->setString(u"current_user"_s, QString::fromUtf8(QJsonDocument(issued.value(u"user"_s).toObject()).toJson()));
+    if (prefsSeed)
+        prefsSeed(*prefs);
+    testing::await(secrets->write(u"jwt_token"_s, issued.value(u"token"_s).toString()));
+    m_services = std::make_unique<Services>(cfg, std::move(prefs), std::move(secrets));
+    m_window = new MainWindow;
+    m_window->resize(1280, height);
+    m_window->show();
+    m_app = std::make_unique<App>(*m_services, *m_window, std::make_unique<RecordingTrayHost>());
+    m_app->start();
+    QVERIFY(QTest::qWaitFor([this] { return m_app->isShowingRouter(); }, 5000));
+}
+
+void AppSweep::stop()
+{
+    m_app.reset();
+    delete m_window.data();
+    m_services.reset();
+    m_dir.reset();
+    m_backend.reset();
+}
+
+void AppSweep::settle()
+{
+    const auto loading = [this] {
+        for (QWidget *w : m_window->findChildren<QWidget *>())
+            if ((qobject_cast<SkeletonBox *>(w) || qobject_cast<ListLoadingView *>(w) || qobject_cast<ThinProgressBar *>(w)) &&
+                w->isVisibleTo(m_window))
+                return true;
+        return false;
+    };
+    QTest::qWait(120);
+    (void)QTest::qWaitFor([&] { return !loading(); }, 3000);
+    QTest::qWait(60);
+}
+
+void AppSweep::resizeTo(int width)
+{
+    m_window->resize(width, height);
+    QTest::qWait(40);
+    QCoreApplication::processEvents();
+}
+
+void AppSweep::open(const QString &path, int tab)
+{
+    router::appRouter().go(Location(path));
+    settle();
+    if (tab < 0)
+        return;
+    QTabBar *tabs = nullptr;
+    for (QTabBar *t : m_window->findChildren<QTabBar *>())
+        if (t->isVisibleTo(m_window) && t->count() > tab)
+            tabs = t;
+    QVERIFY2(tabs, qPrintable(path));
+    tabs->setCurrentIndex(tab);
+    settle();
+}
+
+DialogFrame *AppSweep::openDialog() const
+{
+    const QList<DialogFrame *> shown = DialogFrame::shown(m_window);
+    return shown.isEmpty() ? nullptr : shown.last();
+}
+
+QAbstractButton *AppSweep::buttonNamed(const QString &text) const
+{
+    for (QAbstractButton *b : m_window->findChildren<QAbstractButton *>())
+        if (b->isVisibleTo(m_window) && (b->text() == text || b->accessibleName() == text))
+            return b;
+    return nullptr;
+}
+
+DialogFrame *AppSweep::openForm(const QString &opener)
+{
+    QAbstractButton *button = buttonNamed(opener);
+    if (!button)
+        return nullptr;
+    button->click();
+    if (!QTest::qWaitFor([this] { return openDialog() != nullptr; }, 3000))
+        return nullptr;
+    settle();
+    return openDialog();
+}
+
+void AppSweep::closeForm()
+{
+    if (DialogFrame *dialog = openDialog())
+        dialog->done(DialogFrame::NoAnswer);
+    QTRY_VERIFY(!openDialog());
+}
+
+} // namespace testing
