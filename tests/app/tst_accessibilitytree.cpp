@@ -80,6 +80,13 @@ QString describe(QAccessibleInterface *iface)
     QString what = u"role %1"_s.arg(int(iface->role()), 0, 16);
     if (QObject *o = iface->object())
         what += u" %1 \"%2\""_s.arg(QString::fromLatin1(o->metaObject()->className()), o->objectName());
+    if (qEnvironmentVariableIsSet("A11Y_DUMP"))
+        if (auto *w = qobject_cast<QWidget *>(iface->object()))
+            for (QWidget *p = w->parentWidget(), *q = nullptr; p && p != q; q = p, p = p->parentWidget())
+                if (!p->objectName().isEmpty() || !QString::fromLatin1(p->metaObject()->className()).startsWith(u'Q')) {
+                    what += u" in %1 \"%2\""_s.arg(QString::fromLatin1(p->metaObject()->className()), p->objectName());
+                    break;
+                }
     const QString text = iface->text(QAccessible::Name);
     if (!text.isEmpty())
         what += u" named \"%1\""_s.arg(text.left(40));
@@ -107,7 +114,12 @@ private:
         if (state.invisible)
             return;
         const QAccessible::Role role = iface->role();
-        const QString name = iface->text(QAccessible::Name).trimmed();
+        QString name = iface->text(QAccessible::Name).trimmed();
+        // Qt names a choice after its current entry on Linux alone; on Windows it has only the
+        // name it was given.
+        if (role == QAccessible::ComboBox)
+            if (auto *w = qobject_cast<QWidget *>(iface->object()))
+                name = w->accessibleName().trimmed();
         const bool pressable = isPressable(iface);
         if (isList(role)) {
             rows(iface);

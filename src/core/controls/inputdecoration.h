@@ -65,6 +65,7 @@ protected:
 private:
     void placeHint();
     bool inputIsEmpty() const;
+    void nameInput();
 
     QWidget *m_input;
     InputDecoration m_decoration;

@@ -529,7 +529,8 @@ QWidget *NotificationsScreen::buildForm()
     mcol->setContentsMargins(0, 0, 0, 0);
     mcol->setSpacing(0);
     if (!m_options->templates.isEmpty()) {
-        mcol->addWidget(new AppLabel(u"EMAIL TEMPLATE"_s, message));
+        auto *templateCaption = new AppLabel(u"EMAIL TEMPLATE"_s, message);
+        mcol->addWidget(templateCaption);
         mcol->addSpacing(6);
         m_templateBox = new ElidingComboBox();
         m_templateBox->setObjectName(u"templateBox"_s);
@@ -545,24 +546,29 @@ QWidget *NotificationsScreen::buildForm()
             const QVariant id = m_templateBox->itemData(index);
             setTemplate(id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt);
         });
+        templateCaption->names(m_templateBox);
         mcol->addWidget(new InputFrame(m_templateBox, inputdecoration::appInputDecoration(), message));
         mcol->addSpacing(16);
     }
-    mcol->addWidget(new AppLabel(u"SUBJECT"_s, message));
+    auto *subjectCaption = new AppLabel(u"SUBJECT"_s, message);
+    mcol->addWidget(subjectCaption);
     mcol->addSpacing(6);
     AppTextFieldOptions subjectOptions;
     subjectOptions.hint = u"Email subject"_s;
     m_subject = new AppTextField(subjectOptions, message);
     m_subject->setObjectName(u"subjectField"_s);
+    subjectCaption->names(m_subject);
     mcol->addWidget(m_subject);
     mcol->addSpacing(16);
-    mcol->addWidget(new AppLabel(u"MESSAGE"_s, message));
+    auto *messageCaption = new AppLabel(u"MESSAGE"_s, message);
+    mcol->addWidget(messageCaption);
     mcol->addSpacing(6);
     AppTextFieldOptions messageOptions;
     messageOptions.hint = u"Write your message… (basic HTML supported)"_s;
     messageOptions.maxLines = 14;
     m_message = new AppTextField(messageOptions, message);
     m_message->setObjectName(u"messageField"_s);
+    messageCaption->names(m_message);
     if (QPlainTextEdit *edit = m_message->textEdit()) {
         const int line = edit->fontMetrics().lineSpacing();
         edit->setMinimumHeight(line * 6 + 8);

@@ -285,6 +285,7 @@ QWidget *labeled(const QString &text, QWidget *control)
     col->setSpacing(6);
     col->addWidget(caption(text));
     col->addWidget(control);
+    applabel::nameField(control, text);
     return w;
 }
 

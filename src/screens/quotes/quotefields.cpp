@@ -72,6 +72,7 @@ QuoteDropdown::QuoteDropdown(const QString &caption, QList<QuoteChoice> choices,
     m_caption = quoteFieldCaption(caption, this);
     m_combo = new ElidingComboBox();
     m_combo->setObjectName(QStringLiteral("quoteDropdown"));
+    m_combo->setAccessibleName(caption.endsWith(u':') ? caption.chopped(1) : caption);
     QFont f = m_combo->font();
     f.setPixelSize(13);
     m_combo->setFont(f);

@@ -166,6 +166,7 @@ void CcAddDropdown::render(const state::AsyncValue<UserList> &users)
     const QString hint = QStringLiteral("Add user to CC…");
     auto *combo = new ElidingComboBox;
     combo->setObjectName(QStringLiteral("ccCombo"));
+    combo->setAccessibleName(hint);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(4);
     combo->setCursor(Qt::PointingHandCursor);

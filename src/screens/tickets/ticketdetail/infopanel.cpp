@@ -1,5 +1,6 @@
 #include "screens/tickets/ticketdetail/infopanel.h"
 
+#include "core/controls/applabel.h"
 #include "core/controls/badges.h"
 #include "core/controls/focusring.h"
 #include "core/providers/user_providers.h"
@@ -93,6 +94,7 @@ ColorDropdown *statusDropdown(const Ticket &t, const Actions &a, QWidget *parent
         t.status, statusValues, statusLabel, [](const QString &v) { return AppColors::statusColor(v); },
         [onUpdate](const QString &v) { detach(onUpdate(Json{{"status", v.toStdString()}})); }, parent);
     d->setObjectName(QStringLiteral("statusDropdown"));
+    applabel::nameField(d, QStringLiteral("Status"));
     return d;
 }
 
@@ -104,6 +106,7 @@ ColorDropdown *priorityDropdown(const Ticket &t, const Actions &a, QWidget *pare
         [](const QString &v) { return AppColors::priorityColor(v); },
         [onUpdate](const QString &v) { detach(onUpdate(Json{{"priority", v.toStdString()}})); }, parent);
     d->setObjectName(QStringLiteral("priorityDropdown"));
+    applabel::nameField(d, QStringLiteral("Priority"));
     return d;
 }
 
@@ -131,6 +134,7 @@ void AssigneePicker::render(const state::AsyncValue<UserList> &users)
         const std::optional<qint64> selected = assigneeSelection(m_assigneeId, candidates);
         ElidingComboBox *combo = makeCombo();
         combo->setObjectName(QStringLiteral("assigneeCombo"));
+        combo->setAccessibleName(QStringLiteral("Assignee"));
         combo->addItem(QStringLiteral("Unassigned"), QVariant());
         combo->setItemData(0, dimmed(), Qt::ForegroundRole);
         int current = 0;
