@@ -258,18 +258,25 @@ bool RowKeys::key(int key, Qt::KeyboardModifiers modifiers)
     const int at = current();
     const int from = at >= 0 ? at : firstInView();
     const bool plain = !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const int line = m_rows.columns ? std::max(1, m_rows.columns()) : 1;
     switch (key) {
     case Qt::Key_Down:
-        move(at >= 0 ? at + 1 : from);
+        move(at >= 0 ? std::min(at + line, n - 1) : from);
         return true;
     case Qt::Key_Up:
-        move(at >= 0 ? at - 1 : from);
+        move(at >= 0 ? std::max(at - line, 0) : from);
+        return true;
+    case Qt::Key_Right:
+    case Qt::Key_Left:
+        if (!m_rows.columns)
+            return false;
+        move(at >= 0 ? at + (key == Qt::Key_Right ? 1 : -1) : from);
         return true;
     case Qt::Key_PageDown:
-        move(from + pageStep());
+        move(from + pageStep() * line);
         return true;
     case Qt::Key_PageUp:
-        move(from - pageStep());
+        move(from - pageStep() * line);
         return true;
     case Qt::Key_Home:
         move(0);

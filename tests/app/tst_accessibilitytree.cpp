@@ -4,10 +4,11 @@
 // or be pressed has a name; every row of a list has a name and actions of its own (a press, not
 // only the generic toggle of an item view); a list holds no nameless item.
 #include "app/mainwindow.h"
-#include "support/appsweep.h"
+#include "support/appwindow.h"
 #include "widgets/dialogframe.h"
 
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QAccessibleActionInterface>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
@@ -172,7 +173,7 @@ private:
 class AccessibilityTree : public QObject {
     Q_OBJECT
 
-    testing::AppSweep m_sweep;
+    std::unique_ptr<testing::AppWindow> m_app;
 
     QStringList check(const QString &where, QObject *root)
     {
@@ -189,9 +190,11 @@ private slots:
     void initTestCase()
     {
         QVERIFY(startListening());
-        m_sweep.start();
+        m_app = std::make_unique<testing::AppWindow>();
+        QVERIFY(m_app->backend().isRunning());
+        m_app->start(u"admin@velgrun.test"_s, QString(), QSize(1440, 800));
     }
-    void cleanupTestCase() { m_sweep.stop(); }
+    void cleanupTestCase() { m_app.reset(); }
 
     void screens_data() { testing::addSweepRows(); }
     void screens()
@@ -200,14 +203,20 @@ private slots:
         QFETCH(int, tab);
         QFETCH(QString, opener);
         const QString name = QString::fromLatin1(QTest::currentDataTag());
-        m_sweep.resizeTo(1440);
-        m_sweep.open(path, tab);
-        QStringList problems = check(name, m_sweep.window());
+        m_app->go(path);
+        if (tab >= 0)
+            m_app->turnToTab(tab);
+        QStringList problems = check(name, m_app->window());
         if (!opener.isEmpty()) {
-            DialogFrame *dialog = m_sweep.openForm(opener);
-            QVERIFY2(dialog, qPrintable(opener));
+            QAbstractButton *button = m_app->buttonNamed(opener);
+            QVERIFY2(button, qPrintable(opener));
+            button->click();
+            QTRY_VERIFY(m_app->openDialog());
+            m_app->settle();
+            QPointer<DialogFrame> dialog = m_app->openDialog();
             problems += check(name + u" form"_s, dialog);
-            m_sweep.closeForm();
+            dialog->done(DialogFrame::NoAnswer);
+            QTRY_VERIFY(!m_app->openDialog());
         }
         problems.removeDuplicates();
         for (const QString &p : std::as_const(problems))

@@ -5,8 +5,8 @@
 // under the build's shots folder (shots/sweep) for a look by eye.
 #include "app/mainwindow.h"
 #include "core/theme/fonts.h"
-#include "platform/preferences.h"
-#include "support/appsweep.h"
+#include "support/appwindow.h"
+#include "support/backendpeer.h"
 #include "widgets/contactseditor.h"
 #include "widgets/dialogframe.h"
 
@@ -33,6 +33,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QList<int> sweepWidths{600, 800, 1000, 1440};
+constexpr int sweepHeight = 800;
 
 // Long texts as a new user types them: words, one unbroken run, markup and entities.
 QString longWords(const QString &lead)
@@ -270,11 +271,13 @@ private:
 class LayoutSweep : public QObject {
     Q_OBJECT
 
-    testing::AppSweep m_sweep;
+    std::unique_ptr<testing::AppWindow> m_app;
+    QPointer<MainWindow> m_window;
     QString m_out;
 
-    static void seedLongTexts(BackendPeer &backend)
+    void seedLongTexts()
     {
+        BackendPeer &backend = m_app->backend();
         for (const LongField &f : longFields) {
             const QString collection = QString::fromLatin1(f.collection);
             QJsonArray rows = backend.hook("GET", u"data?collection="_s + collection).array();
@@ -308,20 +311,30 @@ class LayoutSweep : public QObject {
         }
     }
 
-    MainWindow *window() const { return m_sweep.window(); }
+    void settle() { m_app->settle(); }
+
+    void resizeTo(int width)
+    {
+        m_window->resize(width, sweepHeight);
+        QTest::qWait(40);
+        QCoreApplication::processEvents();
+    }
 
     void save(const QString &name)
     {
         const QString path = QDir(m_out).filePath(name + u".png"_s);
-        QVERIFY2(window()->grab().save(path), qPrintable(path));
+        QVERIFY2(m_window->grab().save(path), qPrintable(path));
     }
+
+    DialogFrame *openDialog() const { return m_app->openDialog(); }
+    QAbstractButton *buttonNamed(const QString &text) const { return m_app->buttonNamed(text); }
 
     // Problems at every width: a list per width, empty when all is well.
     QStringList sweep(const QString &name, QWidget *root)
     {
         QStringList all;
         for (int width : sweepWidths) {
-            m_sweep.resizeTo(width);
+            resizeTo(width);
             // A page that changes its layout at this width cross-fades into it.
             QTest::qWait(160);
             const QStringList problems = LayoutCheck(root).run();
@@ -339,10 +352,13 @@ private slots:
         m_out = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"shots/sweep"_s);
         QVERIFY(QDir().mkpath(m_out));
         AppFonts::registerAll();
-        m_sweep.start(seedLongTexts,
-                      [](PreferenceStore &prefs) { prefs.setString(u"ts_company"_s, longWords(u"Walk Co"_s)); });
+        m_app = std::make_unique<testing::AppWindow>();
+        QVERIFY(m_app->backend().isRunning());
+        seedLongTexts();
+        m_app->start(u"admin@velgrun.test"_s, longWords(u"Walk Co"_s), QSize(1280, sweepHeight));
+        m_window = m_app->window();
     }
-    void cleanupTestCase() { m_sweep.stop(); }
+    void cleanupTestCase() { m_app.reset(); }
 
     void screens_data() { testing::addSweepRows(); }
     void screens()
@@ -351,17 +367,23 @@ private slots:
         QFETCH(int, tab);
         QFETCH(QString, opener);
         const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
-        m_sweep.resizeTo(1440);
-        m_sweep.open(path, tab);
-        QStringList problems = sweep(name, window());
+        resizeTo(1440);
+        m_app->go(path);
+        if (tab >= 0)
+            m_app->turnToTab(tab);
+        QStringList problems = sweep(name, m_window);
         if (!opener.isEmpty()) {
-            m_sweep.resizeTo(1440);
-            QPointer<DialogFrame> dialog = m_sweep.openForm(opener);
-            QVERIFY2(dialog, qPrintable(opener));
+            resizeTo(1440);
+            QAbstractButton *button = buttonNamed(opener);
+            QVERIFY2(button, qPrintable(opener));
+            button->click();
+            QVERIFY(QTest::qWaitFor([this] { return openDialog() != nullptr; }, 3000));
+            settle();
+            QPointer<DialogFrame> dialog = openDialog();
             problems += sweep(name + u"-form"_s, dialog->box());
             if (auto *contacts = dialog->findChild<ContactsEditor *>()) {
                 // "Add contact" brings each new contact into view, at the narrowest width too.
-                m_sweep.resizeTo(sweepWidths.first());
+                resizeTo(sweepWidths.first());
                 for (int i = 0; i < 3; ++i) {
                     QTest::mouseClick(contacts->addButton(), Qt::LeftButton);
                     ContactRowView *row = contacts->rows().last();
@@ -379,7 +401,9 @@ private slots:
                 }
                 save(name + u"-form-contacts"_s);
             }
-            m_sweep.closeForm();
+            if (dialog)
+                dialog->done(DialogFrame::NoAnswer);
+            QTRY_VERIFY(!openDialog());
         }
         for (const QString &p : std::as_const(problems))
             qInfo().noquote() << p;

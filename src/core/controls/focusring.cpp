@@ -89,6 +89,8 @@ void FocusRing::install(QApplication &app)
     app.installEventFilter(g_focusRing);
 }
 
+bool FocusRing::keyboardLast() { return g_focusRing && g_focusRing->m_keyboardLast; }
+
 QWidget *FocusRing::target() { return g_focusRing ? g_focusRing->m_target.data() : nullptr; }
 
 bool FocusRing::byTabKey(Qt::FocusReason reason)
@@ -105,6 +107,8 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride: {
         const int key = static_cast<QKeyEvent *>(event)->key();
+        if (event->type() == QEvent::KeyPress && event->spontaneous())
+            m_keyboardLast = true;
         if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !m_tabKey) {
             m_tabKey = true;
             QMetaObject::invokeMethod(this, [this] { m_tabKey = false; }, Qt::QueuedConnection);
@@ -131,6 +135,8 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
             hide();
         break;
     case QEvent::MouseButtonPress:
+        if (event->spontaneous())
+            m_keyboardLast = false;
         if (m_target)
             hide();
         break;

@@ -29,6 +29,9 @@ public:
     // Gives the focus to `widget` as a key other than Tab moves it (an arrow in a list of
     // controls): outlined and scrolled into view as Tab would.
     static void focusByKeyboard(QWidget *widget);
+    // Whether the user's last press was a key rather than a pointer button (a page opened by
+    // Return gives its first control the outline, one opened by a click does not).
+    static bool keyboardLast();
     // A widget with this property set true draws its own keyboard outline (a list framing its
     // current row) and gets none from the ring.
     static constexpr const char *ownFocusProperty = "drawsOwnFocusFrame";
@@ -45,6 +48,7 @@ private:
     QPointer<QWidget> m_target;
     // A Tab or Backtab key press is being delivered (cleared once the event loop runs again).
     bool m_tabKey = false;
+    bool m_keyboardLast = false;
 };
 
 // Keeps the keyboard focus where it is when a control goes out of use. Qt hands the focus of a

@@ -2,10 +2,14 @@
 // The two ticket lists of the staff dashboard, painted: one framed box whose rows are drawn only
 // where they are in view, so a reply of thousands of tickets costs what its records cost. Each
 // row lays out its chevron (and status text) first and cuts the title with "…" to what is left;
-// only the chevron reacts to a press, and it opens the ticket.
+// only the chevron reacts to a press, and it opens the ticket. From the keyboard a list is one
+// Tab stop with a current row (RowKeys): Return or Space opens its ticket.
 #include "screens/dashboard/dashboarddata.h"
 
 #include <QWidget>
+
+class QScrollArea;
+class RowKeys;
 
 class DashboardRowList : public QWidget {
     Q_OBJECT
@@ -39,6 +43,10 @@ public:
     // the title for a recent row.
     QString fullTitle(int row) const;
 
+    // Gives the list its keys; `scroll` is the scrolling page it lies in.
+    void attachKeys(QScrollArea *scroll);
+    RowKeys *keys() const { return m_keys; }
+
 Q_SIGNALS:
     void openRequested(qint64 id);
 
@@ -58,4 +66,5 @@ private:
     json::KeptRecords<Ticket> m_recent;
     int m_pressRow = -1;
     int m_hoverRow = -1;
+    RowKeys *m_keys = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "platform/jsonlists.h"
 #include "screens/dashboard/dashboardlists.h"
 #include "widgets/pulltorefresh.h"
+#include "widgets/rowkeys.h"
 #include "widgets/rowlayout.h"
 #include "widgets/styledlabel.h"
 #include "widgets/windowwidthwatch.h"
@@ -23,6 +24,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -328,6 +330,8 @@ QWidget *DashboardScreen::buildBody(const DashboardData &data)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
+    for (DashboardRowList *list : content->findChildren<DashboardRowList *>())
+        list->attachKeys(scroll);
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     auto *pull = new PullToRefresh(scroll);
@@ -377,6 +381,7 @@ DashboardRowList::DashboardRowList(Kind kind, json::KeptRecords<NeedsAttentionIt
     : QWidget(parent), m_kind(kind), m_attention(std::move(attention)), m_recent(std::move(recent))
 {
     setObjectName(kind == Attention ? QStringLiteral("attentionList") : QStringLiteral("recentList"));
+    setAccessibleName(kind == Attention ? QStringLiteral("Needs Attention") : QStringLiteral("Recent Tickets"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -541,8 +546,39 @@ void DashboardRowList::paintEvent(QPaintEvent *event)
     }
 }
 
+void DashboardRowList::attachKeys(QScrollArea *scroll)
+{
+    QWidget *viewport = scroll->viewport();
+    RowKeys::Rows rows;
+    rows.count = [this] { return count(); };
+    rows.id = [this](int row) { return ticketId(row); };
+    rows.rect = [this, viewport](int row) {
+        const QRect box = layoutOf(row).row;
+        return box.isEmpty() ? QRect() : QRect(mapTo(viewport, box.topLeft()), box.size());
+    };
+    rows.rowAt = [this, viewport](const QPoint &pos) { return rowAt(mapFrom(viewport, pos)); };
+    QPointer<QScrollArea> area(scroll);
+    rows.reveal = [this, area](int row) {
+        const QRect box = layoutOf(row).row;
+        if (!area || box.isEmpty())
+            return;
+        const QPoint centre = mapTo(area->widget(), box.center());
+        area->ensureVisible(centre.x(), centre.y(), 0, box.height() / 2 + 8);
+    };
+    rows.actions = [](int) { return QList<RowKeys::Action>{{QStringLiteral("Open"), 0}}; };
+    rows.run = [this](int row, int) {
+        if (const qint64 id = ticketId(row); id != 0)
+            Q_EMIT openRequested(id);
+    };
+    rows.text = [this](int row) { return fullTitle(row); };
+    m_keys = new RowKeys(this, scroll, std::move(rows));
+}
+
 void DashboardRowList::mousePressEvent(QMouseEvent *event)
 {
+    // A press makes its row current and takes the keyboard's frame away.
+    if (m_keys)
+        m_keys->setCurrent(rowAt(event->position().toPoint()), false);
     int row = -1;
     m_pressRow = event->button() == Qt::LeftButton && onChevron(event->position().toPoint(), &row) ? row : -1;
     event->accept();

@@ -15,6 +15,7 @@
 #include "screens/projects/worklogstab.h"
 #include "widgets/recordrows.h"
 #include "widgets/rowlayout.h"
+#include "widgets/pageback.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,6 +64,7 @@ ProjectDetailScreen::ProjectDetailScreen(qint64 id, QWidget *parent) : QWidget(p
             r.pop();
     });
     row->addWidget(m_back);
+    pageback::install(this, m_back);
     m_title = new QLabel(u"Project"_s);
     m_fullTitle = m_title->text();
     m_title->setObjectName(u"detailTitle"_s);

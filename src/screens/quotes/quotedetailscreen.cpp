@@ -11,6 +11,7 @@
 #include "platform/async.h"
 #include "screens/quotes/quotefields.h"
 #include "screens/quotes/quoteviews.h"
+#include "widgets/pageback.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -186,6 +187,7 @@ QuoteDetailScreen::QuoteDetailScreen(qint64 id, QWidget *parent) : QWidget(paren
     m_back->setStyleSheet(toolSheet);
     m_back->setCursor(Qt::PointingHandCursor);
     row->addWidget(m_back);
+    pageback::install(this, m_back);
     row->addWidget(quoteDetailLabel(QStringLiteral("Quote"), 16, AppColors::white(), bar, QFont::DemiBold), 1);
     m_reload = new QToolButton(bar);
     m_reload->setObjectName(QStringLiteral("quoteReload"));

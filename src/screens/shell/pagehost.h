@@ -4,6 +4,11 @@
 // appear. A label keeps its own behaviour when its screen set its text interaction, gave it
 // the property "selectable" = false, or when it sits inside a button, a list or a clickable
 // area (a widget with the pointing-hand cursor).
+//
+// It also moves the keyboard focus into the page it shows: a page shown again (a detail popped
+// off a list) gives it back to the control that had it, a new page to its first control (the
+// page itself holds it until its first control shows, while it loads). Opened by the keyboard,
+// the control gets the focus outline; opened by the pointer, none.
 #include <QPointer>
 #include <QWidget>
 
@@ -31,6 +36,8 @@ protected:
 
 private:
     void makeSelectable(QWidget *root);
+    // Puts the focus into `page` unless it is inside already or a dialog holds the keys.
+    void focusPage(QWidget *page, int triesLeft);
 
     QVBoxLayout *m_layout;
     QPointer<QWidget> m_page;

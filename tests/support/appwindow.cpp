@@ -1,11 +1,8 @@
-#include "support/appsweep.h"
+#include "support/appwindow.h"
 
-#include "app/app.h"
-#include "app/mainwindow.h"
 #include "core/appconfig.h"
 #include "core/controls/skeletonbox.h"
 #include "core/providers/router_provider.h"
-#include "core/services.h"
 #include "core/tray/recordingtrayhost.h"
 #include "platform/preferences.h"
 #include "platform/secretstore.h"
@@ -15,6 +12,7 @@
 #include "widgets/thinprogressbar.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTabBar>
@@ -61,51 +59,52 @@ void addSweepRows()
         QTest::newRow(s.tag) << s.path << s.tab << s.opener;
 }
 
-AppSweep::AppSweep() = default;
+AppWindow::AppWindow() : m_backend(std::make_unique<BackendPeer>()) {}
 
-AppSweep::~AppSweep() { stop(); }
+AppWindow::~AppWindow() { stop(); }
 
-void AppSweep::start(const std::function<void(BackendPeer &)> &seed,
-                     const std::function<void(PreferenceStore &)> &prefsSeed)
+void AppWindow::start(const QString &email, const QString &company, const QSize &size)
 {
-    m_backend = std::make_unique<BackendPeer>();
-    QVERIFY(m_backend->isRunning());
-    if (seed)
-        seed(*m_backend);
     AppConfig cfg = AppConfig::fromBuild();
     cfg.apiBaseUrl = m_backend->baseUrl();
     cfg.activityWatchUrl = u"http://127.0.0.1:9"_s;
     m_dir = std::make_unique<QTemporaryDir>();
     auto prefs = std::make_unique<PreferenceStore>(m_dir->filePath(u"p.json"_s));
     auto secrets = std::make_unique<MemorySecretStore>();
-    const QJsonObject issued = m_backend->hook("POST", u"token"_s, {{u"email"_s, u"admin@velgrun.test"_s}}).object();
+    const QJsonObject issued = m_backend->hook("POST", u"token"_s, {{u"email"_s, email}}).object();
     prefs->setString(u"current_user"_s, QString::fromUtf8(QJsonDocument(issued.value(u"user"_s).toObject()).toJson()));
-    if (prefsSeed)
-        prefsSeed(*prefs);
+    if (!company.isEmpty())
+        prefs->setString(u"ts_company"_s, company);
     testing::await(secrets->write(u"jwt_token"_s, issued.value(u"token"_s).toString()));
     m_services = std::make_unique<Services>(cfg, std::move(prefs), std::move(secrets));
     m_window = new MainWindow;
-    m_window->resize(1280, height);
+    m_window->resize(size);
     m_window->show();
     m_app = std::make_unique<App>(*m_services, *m_window, std::make_unique<RecordingTrayHost>());
     m_app->start();
     QVERIFY(QTest::qWaitFor([this] { return m_app->isShowingRouter(); }, 5000));
 }
 
-void AppSweep::stop()
+void AppWindow::stop()
 {
     m_app.reset();
     delete m_window.data();
     m_services.reset();
     m_dir.reset();
-    m_backend.reset();
 }
 
-void AppSweep::settle()
+void AppWindow::go(const QString &path)
+{
+    router::appRouter().go(Location(path));
+    settle();
+}
+
+void AppWindow::settle()
 {
     const auto loading = [this] {
         for (QWidget *w : m_window->findChildren<QWidget *>())
-            if ((qobject_cast<SkeletonBox *>(w) || qobject_cast<ListLoadingView *>(w) || qobject_cast<ThinProgressBar *>(w)) &&
+            if ((qobject_cast<SkeletonBox *>(w) || qobject_cast<ListLoadingView *>(w) ||
+                 qobject_cast<ThinProgressBar *>(w)) &&
                 w->isVisibleTo(m_window))
                 return true;
         return false;
@@ -115,59 +114,29 @@ void AppSweep::settle()
     QTest::qWait(60);
 }
 
-void AppSweep::resizeTo(int width)
+void AppWindow::turnToTab(int tab)
 {
-    m_window->resize(width, height);
-    QTest::qWait(40);
-    QCoreApplication::processEvents();
-}
-
-void AppSweep::open(const QString &path, int tab)
-{
-    router::appRouter().go(Location(path));
-    settle();
-    if (tab < 0)
-        return;
     QTabBar *tabs = nullptr;
     for (QTabBar *t : m_window->findChildren<QTabBar *>())
         if (t->isVisibleTo(m_window) && t->count() > tab)
             tabs = t;
-    QVERIFY2(tabs, qPrintable(path));
+    QVERIFY(tabs);
     tabs->setCurrentIndex(tab);
     settle();
 }
 
-DialogFrame *AppSweep::openDialog() const
+DialogFrame *AppWindow::openDialog() const
 {
     const QList<DialogFrame *> shown = DialogFrame::shown(m_window);
     return shown.isEmpty() ? nullptr : shown.last();
 }
 
-QAbstractButton *AppSweep::buttonNamed(const QString &text) const
+QAbstractButton *AppWindow::buttonNamed(const QString &text) const
 {
     for (QAbstractButton *b : m_window->findChildren<QAbstractButton *>())
         if (b->isVisibleTo(m_window) && (b->text() == text || b->accessibleName() == text))
             return b;
     return nullptr;
-}
-
-DialogFrame *AppSweep::openForm(const QString &opener)
-{
-    QAbstractButton *button = buttonNamed(opener);
-    if (!button)
-        return nullptr;
-    button->click();
-    if (!QTest::qWaitFor([this] { return openDialog() != nullptr; }, 3000))
-        return nullptr;
-    settle();
-    return openDialog();
-}
-
-void AppSweep::closeForm()
-{
-    if (DialogFrame *dialog = openDialog())
-        dialog->done(DialogFrame::NoAnswer);
-    QTRY_VERIFY(!openDialog());
 }
 
 } // namespace testing
