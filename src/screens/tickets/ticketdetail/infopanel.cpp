@@ -10,6 +10,7 @@
 #include "screens/tickets/ticketdetail/detailwidgets.h"
 #include "widgets/combopopup.h"
 #include "widgets/elidingcombobox.h"
+#include "widgets/taborder.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -164,6 +165,8 @@ void AssigneePicker::render(const state::AsyncValue<UserList> &users)
         });
         m_combo = combo;
         m_content = frame;
+        // Made once the users are there, the chooser takes its place in the Tab order.
+        taborder::refresh(this);
     } else if (users.hasError()) {
         auto *l = new QLabel(QStringLiteral("Failed to load users"), this);
         l->setObjectName(QStringLiteral("usersError"));
@@ -206,6 +209,7 @@ AgentToggle::AgentToggle(bool agentSkip, std::function<QCoro::Task<>(bool)> onTo
     row->addStretch(1);
     m_switch = new ToggleSwitch(this);
     m_switch->setObjectName(QStringLiteral("agentSwitch"));
+    m_switch->setAccessibleName(QStringLiteral("Ticket Agent"));
     m_switch->setChecked(on);
     row->addWidget(m_switch);
     connect(m_switch, &ToggleSwitch::clicked, this, [this, on, onToggle](bool checked) {
