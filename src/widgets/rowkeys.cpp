@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -79,6 +80,69 @@ RowKeys::RowKeys(QWidget *host, QAbstractScrollArea *area, Rows rows)
         connect(model, &QAbstractItemModel::layoutChanged, this, &RowKeys::rowsChanged);
     }
     rowaccessible::adopt(host);
+}
+
+namespace {
+
+// Waits for a list to show inside its page, then gives it its keys there.
+class PageRowKeysAttacher : public QObject {
+public:
+    PageRowKeysAttacher(QWidget *list, RowKeys::Rows rows) : QObject(list), m_list(list), m_rows(std::move(rows))
+    {
+        list->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_list && event->type() == QEvent::Show)
+            attach();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void attach()
+    {
+        QScrollArea *page = nullptr;
+        for (QWidget *w = m_list->parentWidget(); w && !page; w = w->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(w); area && area->widget() && area->widget()->isAncestorOf(m_list))
+                page = area;
+        if (!page)
+            return;
+        m_list->removeEventFilter(this);
+        QWidget *list = m_list;
+        QWidget *viewport = page->viewport();
+        RowKeys::Rows rows = std::move(m_rows);
+        const auto rectIn = rows.rect;
+        rows.rect = [list, viewport, rectIn](int row) {
+            const QRect box = rectIn(row);
+            return box.isEmpty() ? QRect() : QRect(list->mapTo(viewport, box.topLeft()), box.size());
+        };
+        const auto rowAtIn = rows.rowAt;
+        rows.rowAt = [list, viewport, rowAtIn](const QPoint &pos) { return rowAtIn(list->mapFrom(viewport, pos)); };
+        const auto rectForReveal = rectIn;
+        QPointer<QScrollArea> area(page);
+        rows.reveal = [list, area, rectForReveal](int row) {
+            const QRect box = rectForReveal(row);
+            if (!area || !area->widget() || box.isEmpty())
+                return;
+            const QPoint centre = list->mapTo(area->widget(), box.center());
+            area->ensureVisible(centre.x(), centre.y(), 0, box.height() / 2 + 8);
+        };
+        new RowKeys(list, page, std::move(rows));
+        deleteLater();
+    }
+
+    QWidget *m_list;
+    RowKeys::Rows m_rows;
+};
+
+} // namespace
+
+void RowKeys::attachInPage(QWidget *list, Rows rows)
+{
+    if (list)
+        new PageRowKeysAttacher(list, std::move(rows));
 }
 
 RowKeys *RowKeys::of(const QWidget *host)

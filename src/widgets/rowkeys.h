@@ -78,6 +78,10 @@ public:
 
     // The list's accessible interface gives its rows as children through these.
     static RowKeys *of(const QWidget *host);
+    // For a painted list that is a plain widget lying in a scrolling page (no scroll area of
+    // its own): `rows` speaks of the list's own coordinates, and the keys are given to it in
+    // the page it is shown in (once it first shows), revealing a row by scrolling the page.
+    static void attachInPage(QWidget *list, Rows rows);
 
 Q_SIGNALS:
     void hoverChanged(int oldRow, int newRow);

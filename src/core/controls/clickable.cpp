@@ -1,7 +1,49 @@
 #include "core/controls/clickable.h"
 
+#include "core/controls/focusring.h"
+
+#include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
+
+namespace {
+
+// Presses the focused button on Return or Enter before the button (which would ignore them) or
+// its dialog (which would swallow them) sees the key.
+class ReturnPressesButtons : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (!button || button != QApplication::focusWidget() || button->isCheckable() || qobject_cast<Clickable *>(button))
+            return false;
+        if (!key->isAutoRepeat() && button->isEnabled())
+            button->click();
+        return true;
+    }
+};
+
+} // namespace
+
+void Clickable::installReturnKey(QApplication &app)
+{
+    static QPointer<ReturnPressesButtons> filter;
+    if (filter)
+        return;
+    filter = new ReturnPressesButtons(&app);
+    app.installEventFilter(filter);
+}
 
 Clickable::Clickable(QWidget *parent) : QAbstractButton(parent)
 {
@@ -39,6 +81,21 @@ void Clickable::keyPressEvent(QKeyEvent *event)
     default:
         QAbstractButton::keyPressEvent(event);
     }
+}
+
+void Clickable::mousePressEvent(QMouseEvent *event)
+{
+    if (m_keyboardFocus) {
+        m_keyboardFocus = false;
+        update();
+    }
+    QAbstractButton::mousePressEvent(event);
+}
+
+void Clickable::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = FocusRing::byKeyboard(event->reason());
+    QAbstractButton::focusInEvent(event);
 }
 
 void Clickable::mouseReleaseEvent(QMouseEvent *event)

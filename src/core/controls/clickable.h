@@ -16,10 +16,17 @@
 #include <QAbstractButton>
 #include <functional>
 
+class QApplication;
+
 class Clickable : public QAbstractButton {
     Q_OBJECT
 public:
     explicit Clickable(QWidget *parent = nullptr);
+
+    // Return and Enter press the focused button of any kind, on a page or in a dialog (Qt's
+    // push and tool buttons take them only as a dialog's default button, and no dialog of the
+    // client has one); a check box or a radio button is left to Space. Installed once.
+    static void installReturnKey(QApplication &app);
 
     // Runs `action` on every click (replacing the previous one). The action may delete the
     // control: it is copied before it runs.
@@ -29,14 +36,20 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override {}
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     // Also emits released() for a press let go outside the control (Qt's button only lifts it).
     void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     // The pointer came over the control (true) or left it (false).
     virtual void hoverChanged(bool hovered) { Q_UNUSED(hovered); }
+    // For a control that draws its own focus outline (FocusRing::ownFocusProperty): it has the
+    // focus and the keyboard brought it there, no click since.
+    bool showsKeyboardFocus() const { return hasFocus() && m_keyboardFocus; }
 
 private:
     std::function<void()> m_onClicked;
     bool m_hovered = false;
+    bool m_keyboardFocus = false;
 };

@@ -101,6 +101,11 @@ bool FocusRing::byTabKey(Qt::FocusReason reason)
     return !g_focusRing || g_focusRing->m_tabKey;
 }
 
+bool FocusRing::byKeyboard(Qt::FocusReason reason)
+{
+    return byTabKey(reason) || (reason != Qt::MouseFocusReason && keyboardLast());
+}
+
 bool FocusRing::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {

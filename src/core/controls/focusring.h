@@ -23,6 +23,10 @@ public:
     // disabled or deleted (a row replaced by a reload, a page left, a dialog closed): those
     // show no outline.
     static bool byTabKey(Qt::FocusReason reason);
+    // Whether a focus that arrived for `reason` was brought by the keyboard: by the Tab key, or
+    // any other way but a click while the user's last press was a key (a page opened by Return
+    // focusing its first control, a dialog closed by Escape giving the focus back).
+    static bool byKeyboard(Qt::FocusReason reason);
     // Outlines `widget` again when it holds the focus: the control the keyboard had reached
     // before a dialog opened over it, given the focus back as the dialog closes.
     static void restore(QWidget *widget);

@@ -8,9 +8,6 @@
 
 #include <QWidget>
 
-class QScrollArea;
-class RowKeys;
-
 class DashboardRowList : public QWidget {
     Q_OBJECT
 public:
@@ -43,10 +40,6 @@ public:
     // the title for a recent row.
     QString fullTitle(int row) const;
 
-    // Gives the list its keys; `scroll` is the scrolling page it lies in.
-    void attachKeys(QScrollArea *scroll);
-    RowKeys *keys() const { return m_keys; }
-
 Q_SIGNALS:
     void openRequested(qint64 id);
 
@@ -66,5 +59,4 @@ private:
     json::KeptRecords<Ticket> m_recent;
     int m_pressRow = -1;
     int m_hoverRow = -1;
-    RowKeys *m_keys = nullptr;
 };

@@ -24,7 +24,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -330,8 +329,6 @@ QWidget *DashboardScreen::buildBody(const DashboardData &data)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
-    for (DashboardRowList *list : content->findChildren<DashboardRowList *>())
-        list->attachKeys(scroll);
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     auto *pull = new PullToRefresh(scroll);
@@ -386,6 +383,19 @@ DashboardRowList::DashboardRowList(Kind kind, json::KeptRecords<NeedsAttentionIt
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setFixedHeight(count() * rowHeight() + 2);
+    // The keyboard: one Tab stop with a current row; Return or Space opens its ticket.
+    RowKeys::Rows rows;
+    rows.count = [this] { return count(); };
+    rows.id = [this](int row) { return ticketId(row); };
+    rows.rect = [this](int row) { return layoutOf(row).row; };
+    rows.rowAt = [this](const QPoint &pos) { return rowAt(pos); };
+    rows.actions = [](int) { return QList<RowKeys::Action>{{QStringLiteral("Open"), 0}}; };
+    rows.run = [this](int row, int) {
+        if (const qint64 id = ticketId(row); id != 0)
+            Q_EMIT openRequested(id);
+    };
+    rows.text = [this](int row) { return fullTitle(row); };
+    RowKeys::attachInPage(this, std::move(rows));
 }
 
 int DashboardRowList::count() const { return int(m_kind == Attention ? m_attention.size() : m_recent.size()); }
@@ -546,39 +556,11 @@ void DashboardRowList::paintEvent(QPaintEvent *event)
     }
 }
 
-void DashboardRowList::attachKeys(QScrollArea *scroll)
-{
-    QWidget *viewport = scroll->viewport();
-    RowKeys::Rows rows;
-    rows.count = [this] { return count(); };
-    rows.id = [this](int row) { return ticketId(row); };
-    rows.rect = [this, viewport](int row) {
-        const QRect box = layoutOf(row).row;
-        return box.isEmpty() ? QRect() : QRect(mapTo(viewport, box.topLeft()), box.size());
-    };
-    rows.rowAt = [this, viewport](const QPoint &pos) { return rowAt(mapFrom(viewport, pos)); };
-    QPointer<QScrollArea> area(scroll);
-    rows.reveal = [this, area](int row) {
-        const QRect box = layoutOf(row).row;
-        if (!area || box.isEmpty())
-            return;
-        const QPoint centre = mapTo(area->widget(), box.center());
-        area->ensureVisible(centre.x(), centre.y(), 0, box.height() / 2 + 8);
-    };
-    rows.actions = [](int) { return QList<RowKeys::Action>{{QStringLiteral("Open"), 0}}; };
-    rows.run = [this](int row, int) {
-        if (const qint64 id = ticketId(row); id != 0)
-            Q_EMIT openRequested(id);
-    };
-    rows.text = [this](int row) { return fullTitle(row); };
-    m_keys = new RowKeys(this, scroll, std::move(rows));
-}
-
 void DashboardRowList::mousePressEvent(QMouseEvent *event)
 {
     // A press makes its row current and takes the keyboard's frame away.
-    if (m_keys)
-        m_keys->setCurrent(rowAt(event->position().toPoint()), false);
+    if (RowKeys *keys = RowKeys::of(this))
+        keys->setCurrent(rowAt(event->position().toPoint()), false);
     int row = -1;
     m_pressRow = event->button() == Qt::LeftButton && onChevron(event->position().toPoint(), &row) ? row : -1;
     event->accept();

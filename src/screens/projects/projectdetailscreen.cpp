@@ -16,6 +16,7 @@
 #include "widgets/recordrows.h"
 #include "widgets/rowlayout.h"
 #include "widgets/pageback.h"
+#include "widgets/tabkeys.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -92,6 +93,7 @@ ProjectDetailScreen::ProjectDetailScreen(qint64 id, QWidget *parent) : QWidget(p
     // The wheel scrolls the page; it never switches the tab.
     wheelpass::keepChoice(m_tabBar);
     m_tabBar->setObjectName(u"projectTabs"_s);
+    tabkeys::install(m_tabBar, this);
     m_tabBar->addTab(u"Overview"_s);
     m_tabBar->addTab(u"Work Logs"_s);
     m_tabBar->setExpanding(true);
