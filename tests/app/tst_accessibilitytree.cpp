@@ -81,13 +81,6 @@ QString describe(QAccessibleInterface *iface)
     QString what = u"role %1"_s.arg(int(iface->role()), 0, 16);
     if (QObject *o = iface->object())
         what += u" %1 \"%2\""_s.arg(QString::fromLatin1(o->metaObject()->className()), o->objectName());
-    if (qEnvironmentVariableIsSet("A11Y_DUMP"))
-        if (auto *w = qobject_cast<QWidget *>(iface->object()))
-            for (QWidget *p = w->parentWidget(), *q = nullptr; p && p != q; q = p, p = p->parentWidget())
-                if (!p->objectName().isEmpty() || !QString::fromLatin1(p->metaObject()->className()).startsWith(u'Q')) {
-                    what += u" in %1 \"%2\""_s.arg(QString::fromLatin1(p->metaObject()->className()), p->objectName());
-                    break;
-                }
     const QString text = iface->text(QAccessible::Name);
     if (!text.isEmpty())
         what += u" named \"%1\""_s.arg(text.left(40));
@@ -121,7 +114,10 @@ private:
         if (role == QAccessible::ComboBox)
             if (auto *w = qobject_cast<QWidget *>(iface->object()))
                 name = w->accessibleName().trimmed();
-        const bool pressable = isPressable(iface);
+        // A pressable area that hands its focus to a control (the label of a check box, the
+        // frame of a field) is that control's: the control itself is checked.
+        const auto *widget = qobject_cast<QWidget *>(iface->object());
+        const bool pressable = isPressable(iface) && !(widget && widget->focusProxy());
         if (isList(role)) {
             rows(iface);
         } else if (!isRow(role) && (pressable || (state.focusable && !isContainer(role)))) {
@@ -139,11 +135,6 @@ private:
     void rows(QAccessibleInterface *list)
     {
         const int n = list->childCount();
-        if (qEnvironmentVariableIsSet("A11Y_DUMP")) {
-            QAccessibleInterface *r0 = n > 0 ? list->child(0) : nullptr;
-            qInfo().noquote() << "LIST" << describe(list) << n << (r0 ? describe(r0) : QString())
-                              << (r0 && r0->actionInterface() ? r0->actionInterface()->actionNames() : QStringList());
-        }
         for (int i = 0; i < n; ++i) {
             QAccessibleInterface *row = list->child(i);
             if (!row || !isRow(row->role()))

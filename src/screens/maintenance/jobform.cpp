@@ -15,6 +15,7 @@
 #include "screens/maintenance/maintenancefields.h"
 #include "widgets/calendardialog.h"
 #include "widgets/contactseditor.h"
+#include "widgets/datefieldkeys.h"
 #include "widgets/floatinglabelfield.h"
 
 #include <QHBoxLayout>
@@ -60,6 +61,9 @@ JobScheduleField::JobScheduleField(QWidget *parent) : QWidget(parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto *inner = new QWidget();
+    m_input = inner;
+    inner->setObjectName(QStringLiteral("scheduleInput"));
+    inner->setAccessibleName(QStringLiteral("Scheduled for"));
     auto *row = new QHBoxLayout(inner);
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(10);
@@ -83,6 +87,21 @@ JobScheduleField::JobScheduleField(QWidget *parent) : QWidget(parent)
                        static_cast<QWidget *>(m_calendar), static_cast<QWidget *>(m_clear)})
         w->installEventFilter(this);
     column->addWidget(m_box);
+    datefieldkeys::Keys keys;
+    keys.open = [this] { openPicker(); };
+    keys.range = [] {
+        const QDate today = localzone::today();
+        return std::pair(firstDay(today), lastDay(today));
+    };
+    keys.take = [this](const QDate &day) {
+        JobSchedule typed;
+        typed.picked = day;
+        setValue(typed);
+    };
+    keys.clear = [this] { setValue({}); };
+    keys.shown = [this] { return m_value.isSet() ? iso8601::dayText(m_value.day()) : QString(); };
+    keys.typingChanged = [this] { refresh(); };
+    datefieldkeys::install(m_input, std::move(keys));
     refresh();
 }
 
@@ -97,9 +116,13 @@ QString JobScheduleField::shownText() const { return m_text->text(); }
 void JobScheduleField::refresh()
 {
     const bool set = m_value.isSet();
-    m_text->setText(set ? iso8601::dayText(m_value.day()) : QStringLiteral("Scheduled for (optional)"));
-    m_text->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                              .arg(AppColors::css(set ? AppColors::white() : AppColors::white(0.54))));
+    // A day being typed shows in the day's place, red while refused.
+    const std::optional<QString> typed = datefieldkeys::typed(m_input);
+    m_text->setText(typed ? *typed : set ? iso8601::dayText(m_value.day()) : QStringLiteral("Scheduled for (optional)"));
+    const QColor color = datefieldkeys::typedIsRefused(m_input) ? AppColors::redAccent()
+                         : set || typed                          ? AppColors::white()
+                                                                 : AppColors::white(0.54);
+    m_text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::css(color)));
     m_clear->setVisible(set);
 }
 

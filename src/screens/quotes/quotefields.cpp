@@ -5,6 +5,7 @@
 #include "core/theme/appcolors.h"
 #include "platform/async.h"
 #include "widgets/calendardialog.h"
+#include "widgets/datefieldkeys.h"
 #include "widgets/elidingcombobox.h"
 #include "widgets/floatinglabelfield.h"
 
@@ -16,6 +17,10 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The days the validity calendar offers (and so the days that may be typed).
+const QDate validUntilFirst(2000, 1, 1);
+const QDate validUntilLast(2100, 1, 1);
 
 QLabel *quoteFieldCaption(const QString &text, QWidget *parent)
 {
@@ -140,6 +145,9 @@ QuoteValidUntilField::QuoteValidUntilField(QWidget *parent) : QWidget(parent)
     column->setSpacing(6);
     column->addWidget(quoteFieldCaption(QStringLiteral("Valid Until"), this));
     auto *inner = new QWidget();
+    m_input = inner;
+    inner->setObjectName(QStringLiteral("validUntilInput"));
+    inner->setAccessibleName(QStringLiteral("Valid Until"));
     auto *row = new QHBoxLayout(inner);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
@@ -164,6 +172,18 @@ QuoteValidUntilField::QuoteValidUntilField(QWidget *parent) : QWidget(parent)
     m_text->installEventFilter(this);
     m_calendar->installEventFilter(this);
     column->addWidget(m_box);
+    datefieldkeys::Keys keys;
+    keys.open = [this] { openPicker(); };
+    keys.range = [] { return std::pair(validUntilFirst, validUntilLast); };
+    keys.take = [this](const QDate &day) {
+        QuoteValidUntil typed;
+        typed.picked = day;
+        setValue(typed);
+    };
+    keys.clear = [this] { setValue({}); };
+    keys.shown = [this] { return m_value.isSet() ? iso8601::dayText(m_value.day()) : QString(); };
+    keys.typingChanged = [this] { refresh(); };
+    datefieldkeys::install(m_input, std::move(keys));
     refresh();
 }
 
@@ -178,9 +198,13 @@ QString QuoteValidUntilField::shownText() const { return m_text->text(); }
 void QuoteValidUntilField::refresh()
 {
     const bool set = m_value.isSet();
-    m_text->setText(set ? iso8601::dayText(m_value.day()) : QStringLiteral("Not set"));
-    m_text->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                              .arg(AppColors::css(set ? AppColors::white() : AppColors::white(0.54))));
+    // A day being typed shows in the day's place, red while refused.
+    const std::optional<QString> typed = datefieldkeys::typed(m_input);
+    m_text->setText(typed ? *typed : set ? iso8601::dayText(m_value.day()) : QStringLiteral("Not set"));
+    const QColor color = datefieldkeys::typedIsRefused(m_input) ? AppColors::redAccent()
+                         : set || typed                          ? AppColors::white()
+                                                                 : AppColors::white(0.54);
+    m_text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::css(color)));
     m_clear->setVisible(set);
 }
 
@@ -208,9 +232,8 @@ void QuoteValidUntilField::openPicker()
     if (m_value.isSet())
         initial = m_value.day();
     async::spawn([self, initial]() -> QCoro::Task<> {
-        const QDate first(2000, 1, 1);
-        const QDate last(2100, 1, 1);
-        QCoro::Task<std::optional<QDate>> picking = CalendarDialog::pick(self.data(), initial, first, last);
+        QCoro::Task<std::optional<QDate>> picking =
+            CalendarDialog::pick(self.data(), initial, validUntilFirst, validUntilLast);
         const std::optional<QDate> day = co_await std::move(picking);
         if (!self || !day)
             co_return;
