@@ -205,13 +205,23 @@ SendOutcome sendOutcome(qint64 sent, qint64 failed)
     return {u"Sent "_s + QString::number(sent) + u", "_s + QString::number(failed) + u" failed"_s, sent == 0, false};
 }
 
+bool isAddressed(const RecipientRows &options, qsizetype i) { return !options.email(i).trimmed().isEmpty(); }
+
+bool anyAddressed(const RecipientRows &options)
+{
+    for (qsizetype i = 0; i < options.size(); ++i)
+        if (isAddressed(options, i))
+            return true;
+    return false;
+}
+
 QList<qsizetype> matching(const RecipientRows &options, const QString &search)
 {
     // Compared ignoring case, from the names and e-mails kept for it: no record is read.
     QList<qsizetype> out;
     out.reserve(options.size());
     for (qsizetype i = 0; i < options.size(); ++i)
-        if (options.matches(i, search))
+        if (isAddressed(options, i) && options.matches(i, search))
             out.append(i);
     out.squeeze();
     return out;
@@ -507,7 +517,7 @@ QWidget *NotificationsScreen::buildForm()
     addRow->addWidget(add);
     rcol->addLayout(addRow);
     rcol->addSpacing(12);
-    const bool anySaved = !m_options->recipients.isEmpty();
+    const bool anySaved = notifications::anyAddressed(m_options->recipients);
     m_pickerButton =
         new QPushButton(anySaved ? u"Pick from users && customers"_s : u"No saved recipients"_s, recipients);
     m_pickerButton->setObjectName(u"pickerButton"_s);
@@ -680,7 +690,7 @@ void NotificationsScreen::setTemplate(std::optional<qint64> id)
 
 void NotificationsScreen::openPicker()
 {
-    if (!m_options || m_options->recipients.isEmpty() || m_picker)
+    if (!m_options || !notifications::anyAddressed(m_options->recipients) || m_picker)
         return;
     auto *dialog = new RecipientPickerDialog(m_options->recipients, m_recipients, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
