@@ -13,7 +13,9 @@
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
+#include <QPointer>
 #include <QSet>
+#include <QTabBar>
 #include <QTest>
 #include <QWidget>
 
@@ -164,8 +166,28 @@ private:
 class AccessibilityTree : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<testing::AppWindow> m_app;
+    testing::AppWindow m_app;
 
+    // Waits until nothing in the window shows that it is loading (at most a while).
+    void settle()
+    {
+        QTest::qWait(120);
+        (void)m_app.waitLoaded(3000);
+        QTest::qWait(60);
+    }
+    // Turns the last shown tab bar with more than `tab` tabs to `tab`.
+    bool turnToTab(int tab)
+    {
+        QTabBar *tabs = nullptr;
+        for (QTabBar *t : m_app.window()->findChildren<QTabBar *>())
+            if (t->isVisibleTo(m_app.window()) && t->count() > tab)
+                tabs = t;
+        if (!tabs)
+            return false;
+        tabs->setCurrentIndex(tab);
+        settle();
+        return true;
+    }
     QStringList check(const QString &where, QObject *root)
     {
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(root);
@@ -181,33 +203,62 @@ private slots:
     void initTestCase()
     {
         QVERIFY(startListening());
-        m_app = std::make_unique<testing::AppWindow>();
-        QVERIFY(m_app->backend().isRunning());
-        m_app->start(u"admin@velgrun.test"_s, QString(), QSize(1440, 800));
+        QVERIFY(m_app.backend().isRunning());
+        testing::AppWindow::Options options;
+        options.width = 1440;
+        QVERIFY(m_app.start(options));
     }
-    void cleanupTestCase() { m_app.reset(); }
+    void cleanupTestCase() { m_app.stop(); }
 
-    void screens_data() { testing::addSweepRows(); }
+    // Every sidebar screen, the details reached from them and the tabs with forms of their own.
+    void screens_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("tab");        // the tab to turn to first, or -1
+        QTest::addColumn<QString>("opener"); // the button that opens the screen's form, or ""
+        QTest::newRow("dashboard") << u"/dashboard"_s << -1 << QString();
+        QTest::newRow("activity") << u"/activity"_s << -1 << QString();
+        QTest::newRow("tickets") << u"/tickets?scope=all"_s << -1 << u"New ticket"_s;
+        QTest::newRow("ticket detail") << u"/tickets/1"_s << -1 << QString();
+        QTest::newRow("customers") << u"/customers"_s << -1 << u"Add"_s;
+        QTest::newRow("suppliers") << u"/suppliers"_s << -1 << u"Add"_s;
+        QTest::newRow("projects") << u"/projects"_s << -1 << u"New"_s;
+        QTest::newRow("project detail") << u"/projects/1"_s << -1 << QString();
+        QTest::newRow("project work logs") << u"/projects/1"_s << 1 << u"Log Hours"_s;
+        QTest::newRow("quotes") << u"/quotes"_s << -1 << u"New"_s;
+        QTest::newRow("maintenance") << u"/maintenance"_s << -1 << u"Add Asset"_s;
+        QTest::newRow("maintenance jobs") << u"/maintenance"_s << 1 << u"New Job"_s;
+        QTest::newRow("tenants") << u"/tenants"_s << -1 << u"New Tenant"_s;
+        QTest::newRow("media library") << u"/media-library"_s << -1 << QString();
+        QTest::newRow("work reports") << u"/workreports"_s << -1 << u"Add"_s;
+        QTest::newRow("security audits") << u"/security-audits"_s << -1 << QString();
+        QTest::newRow("notifications") << u"/notifications"_s << -1 << QString();
+        QTest::newRow("feature requests") << u"/feature-requests"_s << -1 << QString();
+        QTest::newRow("users") << u"/admin/users"_s << -1 << u"New user"_s;
+        QTest::newRow("gdpr") << u"/admin/gdpr"_s << -1 << QString();
+        QTest::newRow("appearance") << u"/admin/settings"_s << -1 << QString();
+    }
     void screens()
     {
         QFETCH(QString, path);
         QFETCH(int, tab);
         QFETCH(QString, opener);
         const QString name = QString::fromLatin1(QTest::currentDataTag());
-        m_app->go(path);
+        m_app.go(path);
+        settle();
         if (tab >= 0)
-            m_app->turnToTab(tab);
-        QStringList problems = check(name, m_app->window());
+            QVERIFY(turnToTab(tab));
+        QStringList problems = check(name, m_app.window());
         if (!opener.isEmpty()) {
-            QAbstractButton *button = m_app->buttonNamed(opener);
+            QAbstractButton *button = m_app.buttonNamed(opener);
             QVERIFY2(button, qPrintable(opener));
             button->click();
-            QTRY_VERIFY(m_app->openDialog());
-            m_app->settle();
-            QPointer<DialogFrame> dialog = m_app->openDialog();
+            QTRY_VERIFY(m_app.openDialog());
+            settle();
+            QPointer<DialogFrame> dialog = m_app.openDialog();
             problems += check(name + u" form"_s, dialog);
             dialog->done(DialogFrame::NoAnswer);
-            QTRY_VERIFY(!m_app->openDialog());
+            QTRY_VERIFY(!m_app.openDialog());
         }
         problems.removeDuplicates();
         for (const QString &p : std::as_const(problems))

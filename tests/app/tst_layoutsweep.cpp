@@ -6,7 +6,6 @@
 #include "app/mainwindow.h"
 #include "core/theme/fonts.h"
 #include "support/appwindow.h"
-#include "support/backendpeer.h"
 #include "widgets/contactseditor.h"
 #include "widgets/dialogframe.h"
 
@@ -25,6 +24,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionFrame>
+#include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
 
@@ -33,7 +33,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QList<int> sweepWidths{600, 800, 1000, 1440};
-constexpr int sweepHeight = 800;
 
 // Long texts as a new user types them: words, one unbroken run, markup and entities.
 QString longWords(const QString &lead)
@@ -271,16 +270,15 @@ private:
 class LayoutSweep : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<testing::AppWindow> m_app;
+    testing::AppWindow m_app;
     QPointer<MainWindow> m_window;
     QString m_out;
 
     void seedLongTexts()
     {
-        BackendPeer &backend = m_app->backend();
         for (const LongField &f : longFields) {
             const QString collection = QString::fromLatin1(f.collection);
-            QJsonArray rows = backend.hook("GET", u"data?collection="_s + collection).array();
+            QJsonArray rows = m_app.backend().hook("GET", u"data?collection="_s + collection).array();
             for (int i = 0; i < rows.size() && i < 2; ++i) {
                 QJsonObject row = rows[i].toObject();
                 for (const char *key : f.words) {
@@ -307,17 +305,23 @@ class LayoutSweep : public QObject {
                 admin[u"email"_s] = u"admin@velgrun.test"_s;
                 rows[0] = admin;
             }
-            backend.hook("POST", u"seed"_s, {{u"collection"_s, collection}, {u"rows"_s, rows}, {u"replace"_s, true}});
+            m_app.backend().hook("POST", u"seed"_s,
+                                 {{u"collection"_s, collection}, {u"rows"_s, rows}, {u"replace"_s, true}});
         }
     }
 
-    void settle() { m_app->settle(); }
+    // Waits until nothing in the window shows that it is loading (at most a while).
+    void settle()
+    {
+        QTest::qWait(120);
+        (void)m_app.waitLoaded(3000);
+        QTest::qWait(60);
+    }
 
     void resizeTo(int width)
     {
-        m_window->resize(width, sweepHeight);
+        m_app.resizeTo(width);
         QTest::qWait(40);
-        QCoreApplication::processEvents();
     }
 
     void save(const QString &name)
@@ -326,8 +330,8 @@ class LayoutSweep : public QObject {
         QVERIFY2(m_window->grab().save(path), qPrintable(path));
     }
 
-    DialogFrame *openDialog() const { return m_app->openDialog(); }
-    QAbstractButton *buttonNamed(const QString &text) const { return m_app->buttonNamed(text); }
+    DialogFrame *openDialog() const { return m_app.openDialog(); }
+    QAbstractButton *buttonNamed(const QString &text) const { return m_app.buttonNamed(text); }
 
     // Problems at every width: a list per width, empty when all is well.
     QStringList sweep(const QString &name, QWidget *root)
@@ -352,15 +356,42 @@ private slots:
         m_out = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"shots/sweep"_s);
         QVERIFY(QDir().mkpath(m_out));
         AppFonts::registerAll();
-        m_app = std::make_unique<testing::AppWindow>();
-        QVERIFY(m_app->backend().isRunning());
+        QVERIFY(m_app.backend().isRunning());
         seedLongTexts();
-        m_app->start(u"admin@velgrun.test"_s, longWords(u"Walk Co"_s), QSize(1280, sweepHeight));
-        m_window = m_app->window();
+        testing::AppWindow::Options options;
+        options.companyName = longWords(u"Walk Co"_s);
+        QVERIFY(m_app.start(options));
+        m_window = m_app.window();
     }
-    void cleanupTestCase() { m_app.reset(); }
+    void cleanupTestCase() { m_app.stop(); }
 
-    void screens_data() { testing::addSweepRows(); }
+    void screens_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("tab");        // the tab to turn to first, or -1
+        QTest::addColumn<QString>("opener"); // the button that opens the screen's form, or ""
+        QTest::newRow("dashboard") << u"/dashboard"_s << -1 << QString();
+        QTest::newRow("activity") << u"/activity"_s << -1 << QString();
+        QTest::newRow("tickets") << u"/tickets?scope=all"_s << -1 << u"New ticket"_s;
+        QTest::newRow("ticket detail") << u"/tickets/1"_s << -1 << QString();
+        QTest::newRow("customers") << u"/customers"_s << -1 << u"Add"_s;
+        QTest::newRow("suppliers") << u"/suppliers"_s << -1 << u"Add"_s;
+        QTest::newRow("projects") << u"/projects"_s << -1 << u"New"_s;
+        QTest::newRow("project detail") << u"/projects/1"_s << -1 << QString();
+        QTest::newRow("project work logs") << u"/projects/1"_s << 1 << u"Log Hours"_s;
+        QTest::newRow("quotes") << u"/quotes"_s << -1 << u"New"_s;
+        QTest::newRow("maintenance") << u"/maintenance"_s << -1 << u"Add Asset"_s;
+        QTest::newRow("maintenance jobs") << u"/maintenance"_s << 1 << u"New Job"_s;
+        QTest::newRow("tenants") << u"/tenants"_s << -1 << u"New Tenant"_s;
+        QTest::newRow("media library") << u"/media-library"_s << -1 << QString();
+        QTest::newRow("work reports") << u"/workreports"_s << -1 << u"Add"_s;
+        QTest::newRow("security audits") << u"/security-audits"_s << -1 << QString();
+        QTest::newRow("notifications") << u"/notifications"_s << -1 << QString();
+        QTest::newRow("feature requests") << u"/feature-requests"_s << -1 << QString();
+        QTest::newRow("users") << u"/admin/users"_s << -1 << u"New user"_s;
+        QTest::newRow("gdpr") << u"/admin/gdpr"_s << -1 << QString();
+        QTest::newRow("appearance") << u"/admin/settings"_s << -1 << QString();
+    }
     void screens()
     {
         QFETCH(QString, path);
@@ -368,9 +399,17 @@ private slots:
         QFETCH(QString, opener);
         const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
         resizeTo(1440);
-        m_app->go(path);
-        if (tab >= 0)
-            m_app->turnToTab(tab);
+        m_app.go(path);
+        settle();
+        if (tab >= 0) {
+            QTabBar *tabs = nullptr;
+            for (QTabBar *t : m_window->findChildren<QTabBar *>())
+                if (t->isVisibleTo(m_window) && t->count() > tab)
+                    tabs = t;
+            QVERIFY(tabs);
+            tabs->setCurrentIndex(tab);
+            settle();
+        }
         QStringList problems = sweep(name, m_window);
         if (!opener.isEmpty()) {
             resizeTo(1440);

@@ -1,68 +1,68 @@
 #pragma once
-// The whole application in one window, as the app-level tests drive it: the back-end peer with
-// its sample data, the services and the root signed in from stored credentials (the session is
-// restored as at a start), the routed screens in a window of a chosen size.
-#include "app/app.h"
-#include "app/mainwindow.h"
-#include "core/services.h"
+// The whole client in one window, signed in as staff against the local back end: what the sweeps
+// over every screen share. The session is restored from the token and user record the peer
+// issues, as at a start after an earlier sign-in, and the window stays open across tests, so a
+// sweep navigates, resizes and opens forms in it rather than starting the client again.
+#include "support/apprun.h"
 #include "support/backendpeer.h"
 
-#include <QPointer>
 #include <QString>
-#include <QTemporaryDir>
 #include <memory>
 
 class DialogFrame;
+class MainWindow;
 class QAbstractButton;
+class QWidget;
+class Services;
 
 namespace testing {
 
-// One stop of a walk through every screen: a path, the tab to turn to first (or -1), and the
-// button that opens the screen's form (or "").
-struct SweepStop {
-    const char *tag;
-    QString path;
-    int tab;
-    QString opener;
-};
-
-// Every sidebar screen, the details reached from them, and the tabs with forms of their own.
-const QList<SweepStop> &sweepStops();
-// The stops as the rows of a data-driven test, with the columns "path", "tab" and "opener".
-void addSweepRows();
-
 class AppWindow {
 public:
+    struct Options {
+        QString activityWatchUrl = QStringLiteral("http://127.0.0.1:9"); // nothing answers there
+        QString companyName;                                          // empty: none stored
+        int width = 1280;
+        int height = 800;
+    };
+
     AppWindow();
     ~AppWindow();
+    AppWindow(const AppWindow &) = delete;
+    AppWindow &operator=(const AppWindow &) = delete;
 
+    // The back end, running from construction (seed it before start()).
     BackendPeer &backend() { return *m_backend; }
-    MainWindow *window() const { return m_window; }
 
-    // Starts the root signed in as `email`, the appearance's company named `company` when given,
-    // in a window of `size`; fails the test unless the routed screens show within a while.
-    void start(const QString &email, const QString &company, const QSize &size);
-    // Drops the root, the window and the services.
+    // Starts the client signed in as admin@velgrun.test and waits for the routed screens; false
+    // when they did not show.
+    bool start(const Options &options);
+    // Ends the client and closes the window.
     void stop();
 
-    // Goes to `path` and waits until nothing shows that it is loading.
-    void go(const QString &path);
-    // Waits until nothing in the window shows that it is loading (at most a while).
-    void settle();
-    // Turns the last shown tab bar with that many tabs to tab `tab` and lets the page settle;
-    // fails the test when there is none.
-    void turnToTab(int tab);
-    // The dialog that opened over the window last, if any.
+    MainWindow *window() const;
+    Services &services() const { return m_run->services(); }
+
+    // Opens a location through the application's router.
+    void go(const QString &location);
+    // Resizes the window and lets the layouts follow.
+    void resizeTo(int width);
+    // Whether a loading view (placeholder, progress ring, thin bar) shows anywhere in the window.
+    bool isLoading() const;
+    // Waits until no loading view shows; false when one still does after `timeoutMs`.
+    bool waitLoaded(int timeoutMs);
+
+    // The dialog laid over the window last, if any.
     DialogFrame *openDialog() const;
-    // The visible button whose text or accessible name is `text`, if any.
+    // A visible button of the window whose text or accessible name is `text`.
     QAbstractButton *buttonNamed(const QString &text) const;
+    // The page the shell shows (the topmost when pages lie over each other), or null.
+    QWidget *page() const;
 
 private:
     std::unique_ptr<BackendPeer> m_backend;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Services> m_services;
-    QPointer<MainWindow> m_window;
-    std::unique_ptr<App> m_app;
+    std::unique_ptr<AppRun> m_run;
+    int m_height = 800;
 };
 
 } // namespace testing

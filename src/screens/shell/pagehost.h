@@ -9,6 +9,10 @@
 // off a list) gives it back to the control that had it, a new page to its first control (the
 // page itself holds it until its first control shows, while it loads). Opened by the keyboard,
 // the control gets the focus outline; opened by the pointer, none.
+//
+// While a message bar shows along the bottom of the window, the page stands above the strip the
+// bar takes: the bar never covers the control the user works in, nor what was just added at the
+// page's end (a comment above the comment field, a row at a list's end).
 #include <QPointer>
 #include <QWidget>
 
@@ -38,6 +42,8 @@ private:
     void makeSelectable(QWidget *root);
     // Puts the focus into `page` unless it is inside already or a dialog holds the keys.
     void focusPage(QWidget *page, int triesLeft);
+    // Keeps the page clear of the strip a shown message bar takes along the window's bottom.
+    void keepClearOfMessageBar();
 
     QVBoxLayout *m_layout;
     QPointer<QWidget> m_page;
