@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -51,6 +52,15 @@ bool isBackKey(const QKeyEvent *key)
     }
 }
 
+// Whether a text input would use the key: Escape and Backspace always; Alt+Left only where the
+// platform moves the caret by words with it.
+bool editsText(const QKeyEvent *key)
+{
+    if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Backspace)
+        return true;
+    return key->matches(QKeySequence::MoveToPreviousWord) || key->matches(QKeySequence::SelectPreviousWord);
+}
+
 // Watches every key press of the application for the pages that have back keys.
 class BackKeyFilter : public QObject {
 public:
@@ -66,7 +76,7 @@ protected:
             return false;
         QWidget *focus = QApplication::focusWidget();
         // Only the press as it reaches the focused control, once.
-        if (!focus || watched != focus || pageback::isTextInput(focus))
+        if (!focus || watched != focus || (pageback::isTextInput(focus) && editsText(key)))
             return false;
         // A dialog laid over the page inside its window keeps its keys: Escape closes the dialog
         // (or what is open inside it), never the page behind.

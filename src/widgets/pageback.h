@@ -1,8 +1,8 @@
 #pragma once
 // The keys that leave a detail page as its back control does: Escape, Backspace and Alt+Left
-// (and the keyboard's own Back key) anywhere in the page, unless the focus is in a text input
-// (where Backspace edits and Escape belongs to the input) or a pop-up (a menu, a drop-down
-// list) is open. A dialog over the page holds the keys itself, so they never reach the page.
+// (and the keyboard's own Back key) anywhere in the page, unless a pop-up (a menu, a drop-down
+// list) is open. In a text input Escape and Backspace belong to the input; Alt+Left and Back
+// still go back (unless the platform moves the caret by words with Alt+Left). A dialog over the page holds the keys itself, so they never reach the page.
 #include <functional>
 
 class QAbstractButton;

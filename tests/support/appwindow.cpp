@@ -65,6 +65,8 @@ bool AppWindow::waitLoaded(int timeoutMs)
     return QTest::qWaitFor([this] { return !isLoading(); }, timeoutMs);
 }
 
+void AppWindow::settle() { QVERIFY2(waitLoaded(8000), "the window is still loading"); }
+
 DialogFrame *AppWindow::openDialog() const
 {
     const QList<DialogFrame *> shown = DialogFrame::shown(window());

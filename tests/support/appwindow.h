@@ -51,6 +51,9 @@ public:
     bool isLoading() const;
     // Waits until no loading view shows; false when one still does after `timeoutMs`.
     bool waitLoaded(int timeoutMs);
+    // Waits for the loading to end as waitLoaded does, and fails the running test when it does
+    // not end within a while.
+    void settle();
 
     // The dialog laid over the window last, if any.
     DialogFrame *openDialog() const;

@@ -188,6 +188,13 @@ void FocusRing::hide()
 
 namespace {
 constexpr const char *focusRingParkedProperty = "focusKeeperParkedOn";
+constexpr const char *focusHolderProperty = "focusKeeperHolder";
+
+bool canHold(const QWidget *w)
+{
+    return (w->focusPolicy() != Qt::NoFocus || w->property(focusHolderProperty).toBool()) && w->isEnabled()
+           && w->isVisible();
+}
 }
 
 namespace focuskeep {
@@ -201,7 +208,7 @@ QWidget *park(QWidget *leaving)
     if (!focused || (focused != leaving && !leaving->isAncestorOf(focused)))
         return nullptr;
     QWidget *holder = leaving->parentWidget();
-    while (holder && !(holder->focusPolicy() != Qt::NoFocus && holder->isEnabled() && holder->isVisible())) {
+    while (holder && !canHold(holder)) {
         if (holder->isWindow())
             break;
         holder = holder->parentWidget();
@@ -230,6 +237,12 @@ void handBack(QWidget *parked, QWidget *control)
         return;
     if (control->isEnabled() && control->isVisible() && control->focusPolicy() != Qt::NoFocus)
         control->setFocus(Qt::OtherFocusReason);
+}
+
+void holdHere(QWidget *view)
+{
+    if (view)
+        view->setProperty(focusHolderProperty, true);
 }
 
 void setEnabled(QWidget *control, bool enabled)

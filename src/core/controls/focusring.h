@@ -80,4 +80,8 @@ void retire(QWidget *&leaving);
 // Gives the focus to `control` when it still waits on `parked` and `control` can take it.
 void handBack(QWidget *parked, QWidget *control);
 
+// Lets `view` hold the focus of a control that goes out of use inside it, though Tab never
+// stops on it (a page: the focus stays in the page rather than going to the window).
+void holdHere(QWidget *view);
+
 } // namespace focuskeep

@@ -41,7 +41,7 @@ constexpr int suggestionsButtonMinWidth = 72;
 SuggestionRows::SuggestionRows(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("suggestionRows"));
-    setAccessibleName(QStringLiteral("Suggerimenti"));
+    setAccessibleName(QStringLiteral("Suggerimenti worklog · oggi"));
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // The keyboard: one Tab stop with a current row; Return or Space accepts its suggestion.
