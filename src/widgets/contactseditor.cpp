@@ -81,7 +81,12 @@ ContactRowView::ContactRowView(const ContactsEditorLook &look, const RecordConta
 
 QString ContactRowView::heading() const { return m_heading->text(); }
 
-void ContactRowView::setNumber(int number) { m_heading->setText(QStringLiteral("Contact %1").arg(number)); }
+void ContactRowView::setNumber(int number)
+{
+    m_heading->setText(QStringLiteral("Contact %1").arg(number));
+    // Named for screen readers after the contact it removes, with a tooltip or without.
+    m_remove->setAccessibleName(QStringLiteral("Remove contact %1").arg(number));
+}
 
 bool ContactRowView::isEmpty() const
 {

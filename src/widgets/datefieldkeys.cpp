@@ -1,6 +1,8 @@
 #include "widgets/datefieldkeys.h"
 
 #include "core/controls/focusring.h"
+#include "core/theme/appcolors.h"
+#include "platform/iso8601.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -35,6 +37,15 @@ public:
         if (m_typed)
             return *m_typed;
         return m_keys.shown ? m_keys.shown() : QString();
+    }
+    // Whether the field can be emptied now (it can be, and it shows a day).
+    bool canClear() const { return m_keys.clear && m_keys.shown && !m_keys.shown().isEmpty(); }
+    void clear()
+    {
+        if (m_typed)
+            drop();
+        if (canClear())
+            m_keys.clear();
     }
     void open()
     {
@@ -119,8 +130,8 @@ private:
             open();
         else if (typesDay(key))
             setTyped(key->text());
-        else if (m_keys.clear)
-            m_keys.clear();
+        else
+            clear();
         return true;
     }
 
@@ -193,10 +204,19 @@ private:
     bool m_refused = false;
 };
 
-// A date field to screen readers: a drop-down named by its caption, the day as its value.
+constexpr const char *clearActionName = "Clear";
+
+// A date field to screen readers: a drop-down named by its caption, the day as its value. What it
+// draws inside (the day's text, the calendar icon, the clear mark) is its own look, no child of
+// its own: the clear mark is its "Clear" action.
 class DateFieldAccessible : public QAccessibleWidget {
 public:
     explicit DateFieldAccessible(QWidget *field) : QAccessibleWidget(field, QAccessible::ComboBox) {}
+
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
 
     QString text(QAccessible::Text t) const override
     {
@@ -207,19 +227,27 @@ public:
     }
     QStringList actionNames() const override
     {
-        return {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::showMenuAction()};
+        QStringList names{QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::showMenuAction()};
+        if (DateFieldKeys *keys = DateFieldKeys::of(widget()); keys && keys->canClear())
+            names.append(QString::fromLatin1(clearActionName));
+        return names;
     }
     void doAction(const QString &name) override
     {
-        if (name != QAccessibleActionInterface::pressAction() && name != QAccessibleActionInterface::showMenuAction())
+        DateFieldKeys *keys = DateFieldKeys::of(widget());
+        if (!keys)
             return;
-        if (DateFieldKeys *keys = DateFieldKeys::of(widget()))
+        if (name == QAccessibleActionInterface::pressAction() || name == QAccessibleActionInterface::showMenuAction())
             keys->open();
+        else if (name == QLatin1String(clearActionName))
+            keys->clear();
     }
     QStringList keyBindingsForAction(const QString &name) const override
     {
         if (name == QAccessibleActionInterface::showMenuAction())
             return {QStringLiteral("Alt+Down")};
+        if (name == QLatin1String(clearActionName))
+            return {QStringLiteral("Delete")};
         return {};
     }
 };
@@ -252,6 +280,32 @@ void install(QWidget *field, Keys keys)
     QAccessibleInterface *known = QAccessible::queryAccessibleInterface(field);
     if (known && !dynamic_cast<DateFieldAccessible *>(known))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
+}
+
+Keys optionalDayKeys(std::function<void()> open, std::function<std::pair<QDate, QDate>()> range,
+                     std::function<std::optional<QDate>()> day, std::function<void(std::optional<QDate>)> setDay,
+                     std::function<void()> typingChanged)
+{
+    Keys keys;
+    keys.open = std::move(open);
+    keys.range = std::move(range);
+    keys.take = [setDay](const QDate &d) { setDay(d); };
+    keys.clear = [setDay] { setDay(std::nullopt); };
+    keys.shown = [day = std::move(day)] {
+        const std::optional<QDate> d = day();
+        return d ? iso8601::dayText(*d) : QString();
+    };
+    keys.typingChanged = std::move(typingChanged);
+    return keys;
+}
+
+ShownDay shownDay(const QWidget *field, const std::optional<QDate> &day, const QString &placeholder)
+{
+    if (const std::optional<QString> t = typed(field))
+        return {*t, typedIsRefused(field) ? AppColors::redAccent() : AppColors::white()};
+    if (day)
+        return {iso8601::dayText(*day), AppColors::white()};
+    return {placeholder, AppColors::white(0.54)};
 }
 
 std::optional<QString> typed(const QWidget *field)

@@ -8,7 +8,9 @@
 //   other stays typed and refused (the field shows it in red) until corrected.
 // - Delete or Backspace empties a field that can be emptied.
 // - Screen readers read it as a drop-down named by its caption, with the shown (or typed) day
-//   as its value and the press and show-menu actions opening the calendar.
+//   as its value, the press and show-menu actions opening the calendar and, while a day is shown
+//   in a field that can be emptied, a "Clear" action.
+#include <QColor>
 #include <QDate>
 #include <QString>
 
@@ -37,6 +39,20 @@ struct Keys {
 
 // Gives `field` those keys (and a Tab stop; it draws its own focus outline).
 void install(QWidget *field, Keys keys);
+
+// The keys of a field that holds a day or none, shown as iso8601::dayText: `day` reads it,
+// `setDay` sets a picked or typed day (nullopt empties the field).
+Keys optionalDayKeys(std::function<void()> open, std::function<std::pair<QDate, QDate>()> range,
+                     std::function<std::optional<QDate>()> day, std::function<void(std::optional<QDate>)> setDay,
+                     std::function<void()> typingChanged);
+
+// What a field that writes its day in a label shows: the day being typed (red while refused),
+// else its day (white), else `placeholder` (dimmed).
+struct ShownDay {
+    QString text;
+    QColor color;
+};
+ShownDay shownDay(const QWidget *field, const std::optional<QDate> &day, const QString &placeholder);
 
 // The day typed so far while one is being typed into `field`.
 std::optional<QString> typed(const QWidget *field);

@@ -1,9 +1,11 @@
-// Every sidebar screen and every form as assistive technology finds it: with accessibility active
-// from the start (as with a screen reader running), the tree is walked from the window down
-// through Qt's accessibility interfaces alone. Every control that is shown and can take the focus
+// Every screen, page and form of the content sweep's table as assistive technology finds it: with
+// accessibility active from the start (as with a screen reader running), the tree is walked from
+// the window down through Qt's accessibility interfaces alone (a form a row opens is opened by
+// running the row's action through them too). Every control that is shown and can take the focus
 // or be pressed has a name; every row of a list has a name and actions of its own (a press, not
 // only the generic toggle of an item view); a list holds no nameless item.
 #include "app/mainwindow.h"
+#include "contentsweeptable.h"
 #include "support/appwindow.h"
 #include "widgets/dialogframe.h"
 
@@ -18,6 +20,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QWidget>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -210,53 +213,32 @@ private slots:
     }
     void cleanupTestCase() { m_app.stop(); }
 
-    // Every sidebar screen, the details reached from them and the tabs with forms of their own.
+    // Every screen, page and form the content sweep reaches (contentsweeptable.h).
     void screens_data()
     {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<int>("tab");        // the tab to turn to first, or -1
-        QTest::addColumn<QString>("opener"); // the button that opens the screen's form, or ""
-        QTest::newRow("dashboard") << u"/dashboard"_s << -1 << QString();
-        QTest::newRow("activity") << u"/activity"_s << -1 << QString();
-        QTest::newRow("tickets") << u"/tickets?scope=all"_s << -1 << u"New ticket"_s;
-        QTest::newRow("ticket detail") << u"/tickets/1"_s << -1 << QString();
-        QTest::newRow("customers") << u"/customers"_s << -1 << u"Add"_s;
-        QTest::newRow("suppliers") << u"/suppliers"_s << -1 << u"Add"_s;
-        QTest::newRow("projects") << u"/projects"_s << -1 << u"New"_s;
-        QTest::newRow("project detail") << u"/projects/1"_s << -1 << QString();
-        QTest::newRow("project work logs") << u"/projects/1"_s << 1 << u"Log Hours"_s;
-        QTest::newRow("quotes") << u"/quotes"_s << -1 << u"New"_s;
-        QTest::newRow("maintenance") << u"/maintenance"_s << -1 << u"Add Asset"_s;
-        QTest::newRow("maintenance jobs") << u"/maintenance"_s << 1 << u"New Job"_s;
-        QTest::newRow("tenants") << u"/tenants"_s << -1 << u"New Tenant"_s;
-        QTest::newRow("media library") << u"/media-library"_s << -1 << QString();
-        QTest::newRow("work reports") << u"/workreports"_s << -1 << u"Add"_s;
-        QTest::newRow("security audits") << u"/security-audits"_s << -1 << QString();
-        QTest::newRow("notifications") << u"/notifications"_s << -1 << QString();
-        QTest::newRow("feature requests") << u"/feature-requests"_s << -1 << QString();
-        QTest::newRow("users") << u"/admin/users"_s << -1 << u"New user"_s;
-        QTest::newRow("gdpr") << u"/admin/gdpr"_s << -1 << QString();
-        QTest::newRow("appearance") << u"/admin/settings"_s << -1 << QString();
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < int(std::size(contentsweep::screens)); ++i)
+            QTest::newRow(contentsweep::screens[i].name) << i;
     }
     void screens()
     {
-        QFETCH(QString, path);
-        QFETCH(int, tab);
-        QFETCH(QString, opener);
-        const QString name = QString::fromLatin1(QTest::currentDataTag());
-        m_app.go(path);
+        QFETCH(int, index);
+        const contentsweep::Screen &s = contentsweep::screens[index];
+        const QString name = QString::fromLatin1(s.name);
+        m_app.go(QString::fromLatin1(s.location));
         settle();
-        if (tab >= 0)
-            QVERIFY(turnToTab(tab));
-        QStringList problems = check(name, m_app.window());
-        if (!opener.isEmpty()) {
-            QAbstractButton *button = m_app.buttonNamed(opener);
-            QVERIFY2(button, qPrintable(opener));
-            button->click();
-            QTRY_VERIFY(m_app.openDialog());
-            settle();
+        if (s.tab >= 0)
+            QVERIFY(turnToTab(s.tab));
+        QStringList problems;
+        if (!*s.opener) {
+            problems = check(name, m_app.window());
+        } else if (!open(s)) {
+            QFAIL(qPrintable(u"%1: \"%2\" opens nothing"_s.arg(name, QString::fromLatin1(s.opener))));
+        } else if (s.opens == contentsweep::Opens::Page) {
+            problems = check(name, m_app.window());
+        } else {
             QPointer<DialogFrame> dialog = m_app.openDialog();
-            problems += check(name + u" form"_s, dialog);
+            problems = check(name, dialog);
             dialog->done(DialogFrame::NoAnswer);
             QTRY_VERIFY(!m_app.openDialog());
         }
@@ -264,6 +246,51 @@ private slots:
         for (const QString &p : std::as_const(problems))
             qInfo().noquote() << p;
         QVERIFY2(problems.isEmpty(), qPrintable(u"%1 problems"_s.arg(problems.size())));
+    }
+
+private:
+    // Opens the form or page of `s`: by its button, or by the action of a list row found and run
+    // through the accessibility interfaces alone, as a screen reader runs it.
+    bool open(const contentsweep::Screen &s)
+    {
+        const QString label = QString::fromLatin1(s.opener);
+        QWidget *before = m_app.page();
+        if (s.row) {
+            if (!runRowAction(QAccessible::queryAccessibleInterface(m_app.window()), QString::fromUtf16(s.row), label, 0))
+                return false;
+        } else if (QAbstractButton *button = m_app.buttonNamed(label)) {
+            button->click();
+        } else {
+            return false;
+        }
+        const bool opened = s.opens == contentsweep::Opens::Form
+                                ? QTest::qWaitFor([this] { return m_app.openDialog() != nullptr; }, 3000)
+                                : QTest::qWaitFor([this, before] { return m_app.page() && m_app.page() != before; }, 3000);
+        settle();
+        return opened;
+    }
+    // Runs the action called `name` (or described so) of the first row whose name holds `row`.
+    static bool runRowAction(QAccessibleInterface *iface, const QString &row, const QString &name, int depth)
+    {
+        if (!iface || !iface->isValid() || iface->state().invisible || depth > 60)
+            return false;
+        const bool list = isList(iface->role());
+        for (int i = 0, n = iface->childCount(); i < n; ++i) {
+            QAccessibleInterface *child = iface->child(i);
+            if (list && child && isRow(child->role())) {
+                QAccessibleActionInterface *actions = child->actionInterface();
+                if (!actions || !child->text(QAccessible::Name).contains(row))
+                    continue;
+                for (const QString &action : actions->actionNames())
+                    if (action == name || actions->localizedActionDescription(action) == name) {
+                        actions->doAction(action);
+                        return true;
+                    }
+            } else if (runRowAction(child, row, name, depth + 1)) {
+                return true;
+            }
+        }
+        return false;
     }
 };
 

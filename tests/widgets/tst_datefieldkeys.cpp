@@ -266,6 +266,15 @@ private slots:
         QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
         actions->doAction(QAccessibleActionInterface::showMenuAction());
         QCOMPARE(w.opened, 1);
+        // What it draws inside is no child of its own; its clear mark is its "Clear" action.
+        QCOMPARE(iface->childCount(), 0);
+        QVERIFY(actions->actionNames().contains(u"Clear"_s));
+        actions->doAction(u"Clear"_s);
+        QCOMPARE(w.cleared, 1);
+        QVERIFY(!actions->actionNames().contains(u"Clear"_s)); // nothing left to clear
+        DateWindow fixed(false);
+        QAccessibleInterface *fixedIface = QAccessible::queryAccessibleInterface(fixed.field);
+        QVERIFY(!fixedIface->actionInterface()->actionNames().contains(u"Clear"_s));
     }
 };
 

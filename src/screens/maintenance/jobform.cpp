@@ -87,20 +87,19 @@ JobScheduleField::JobScheduleField(QWidget *parent) : QWidget(parent)
                        static_cast<QWidget *>(m_calendar), static_cast<QWidget *>(m_clear)})
         w->installEventFilter(this);
     column->addWidget(m_box);
-    datefieldkeys::Keys keys;
-    keys.open = [this] { openPicker(); };
-    keys.range = [] {
-        const QDate today = localzone::today();
-        return std::pair(firstDay(today), lastDay(today));
-    };
-    keys.take = [this](const QDate &day) {
-        JobSchedule typed;
-        typed.picked = day;
-        setValue(typed);
-    };
-    keys.clear = [this] { setValue({}); };
-    keys.shown = [this] { return m_value.isSet() ? iso8601::dayText(m_value.day()) : QString(); };
-    keys.typingChanged = [this] { refresh(); };
+    datefieldkeys::Keys keys = datefieldkeys::optionalDayKeys(
+        [this] { openPicker(); },
+        [] {
+            const QDate today = localzone::today();
+            return std::pair(firstDay(today), lastDay(today));
+        },
+        [this] { return m_value.isSet() ? std::optional(m_value.day()) : std::nullopt; },
+        [this](std::optional<QDate> day) {
+            JobSchedule typed;
+            typed.picked = day;
+            setValue(typed);
+        },
+        [this] { refresh(); });
     datefieldkeys::install(m_input, std::move(keys));
     refresh();
 }
@@ -116,13 +115,11 @@ QString JobScheduleField::shownText() const { return m_text->text(); }
 void JobScheduleField::refresh()
 {
     const bool set = m_value.isSet();
-    // A day being typed shows in the day's place, red while refused.
-    const std::optional<QString> typed = datefieldkeys::typed(m_input);
-    m_text->setText(typed ? *typed : set ? iso8601::dayText(m_value.day()) : QStringLiteral("Scheduled for (optional)"));
-    const QColor color = datefieldkeys::typedIsRefused(m_input) ? AppColors::redAccent()
-                         : set || typed                          ? AppColors::white()
-                                                                 : AppColors::white(0.54);
-    m_text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::css(color)));
+    // A day being typed shows in the day's place.
+    const datefieldkeys::ShownDay shown = datefieldkeys::shownDay(
+        m_input, set ? std::optional(m_value.day()) : std::nullopt, QStringLiteral("Scheduled for (optional)"));
+    m_text->setText(shown.text);
+    m_text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::css(shown.color)));
     m_clear->setVisible(set);
 }
 

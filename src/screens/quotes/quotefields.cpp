@@ -172,17 +172,15 @@ QuoteValidUntilField::QuoteValidUntilField(QWidget *parent) : QWidget(parent)
     m_text->installEventFilter(this);
     m_calendar->installEventFilter(this);
     column->addWidget(m_box);
-    datefieldkeys::Keys keys;
-    keys.open = [this] { openPicker(); };
-    keys.range = [] { return std::pair(validUntilFirst, validUntilLast); };
-    keys.take = [this](const QDate &day) {
-        QuoteValidUntil typed;
-        typed.picked = day;
-        setValue(typed);
-    };
-    keys.clear = [this] { setValue({}); };
-    keys.shown = [this] { return m_value.isSet() ? iso8601::dayText(m_value.day()) : QString(); };
-    keys.typingChanged = [this] { refresh(); };
+    datefieldkeys::Keys keys = datefieldkeys::optionalDayKeys(
+        [this] { openPicker(); }, [] { return std::pair(validUntilFirst, validUntilLast); },
+        [this] { return m_value.isSet() ? std::optional(m_value.day()) : std::nullopt; },
+        [this](std::optional<QDate> day) {
+            QuoteValidUntil typed;
+            typed.picked = day;
+            setValue(typed);
+        },
+        [this] { refresh(); });
     datefieldkeys::install(m_input, std::move(keys));
     refresh();
 }
@@ -198,13 +196,11 @@ QString QuoteValidUntilField::shownText() const { return m_text->text(); }
 void QuoteValidUntilField::refresh()
 {
     const bool set = m_value.isSet();
-    // A day being typed shows in the day's place, red while refused.
-    const std::optional<QString> typed = datefieldkeys::typed(m_input);
-    m_text->setText(typed ? *typed : set ? iso8601::dayText(m_value.day()) : QStringLiteral("Not set"));
-    const QColor color = datefieldkeys::typedIsRefused(m_input) ? AppColors::redAccent()
-                         : set || typed                          ? AppColors::white()
-                                                                 : AppColors::white(0.54);
-    m_text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::css(color)));
+    // A day being typed shows in the day's place.
+    const datefieldkeys::ShownDay shown =
+        datefieldkeys::shownDay(m_input, set ? std::optional(m_value.day()) : std::nullopt, QStringLiteral("Not set"));
+    m_text->setText(shown.text);
+    m_text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::css(shown.color)));
     m_clear->setVisible(set);
 }
 
