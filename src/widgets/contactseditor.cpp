@@ -52,6 +52,8 @@ ContactRowView::ContactRowView(const ContactsEditorLook &look, const RecordConta
                                 .arg(AppColors::css(AppColors::withOpacity(AppColors::redAccent(), 0.1))));
     if (!look.removeToolTip.isEmpty())
         m_remove->setToolTip(look.removeToolTip);
+    // Named for screen readers with a tooltip or without (the contact's heading stands beside it).
+    m_remove->setAccessibleName(look.removeToolTip.isEmpty() ? QStringLiteral("Remove contact") : look.removeToolTip);
     top->addWidget(m_remove, 0, Qt::AlignVCenter);
     column->addLayout(top);
 
@@ -81,12 +83,7 @@ ContactRowView::ContactRowView(const ContactsEditorLook &look, const RecordConta
 
 QString ContactRowView::heading() const { return m_heading->text(); }
 
-void ContactRowView::setNumber(int number)
-{
-    m_heading->setText(QStringLiteral("Contact %1").arg(number));
-    // Named for screen readers after the contact it removes, with a tooltip or without.
-    m_remove->setAccessibleName(QStringLiteral("Remove contact %1").arg(number));
-}
+void ContactRowView::setNumber(int number) { m_heading->setText(QStringLiteral("Contact %1").arg(number)); }
 
 bool ContactRowView::isEmpty() const
 {

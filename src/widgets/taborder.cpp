@@ -80,7 +80,8 @@ void followLayouts(QWidget *root)
                 ++depth;
             composites.append({depth, w});
         }
-    std::stable_sort(composites.begin(), composites.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::stable_sort(composites.begin(), composites.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
     for (const auto &[depth, w] : std::as_const(composites))
         w->setFocusProxy(w->focusProxy());
 }

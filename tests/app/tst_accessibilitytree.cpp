@@ -256,16 +256,18 @@ private:
         const QString label = QString::fromLatin1(s.opener);
         QWidget *before = m_app.page();
         if (s.row) {
-            if (!runRowAction(QAccessible::queryAccessibleInterface(m_app.window()), QString::fromUtf16(s.row), label, 0))
+            QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_app.window());
+            if (!runRowAction(window, QString::fromUtf16(s.row), label, 0))
                 return false;
         } else if (QAbstractButton *button = m_app.buttonNamed(label)) {
             button->click();
         } else {
             return false;
         }
-        const bool opened = s.opens == contentsweep::Opens::Form
-                                ? QTest::qWaitFor([this] { return m_app.openDialog() != nullptr; }, 3000)
-                                : QTest::qWaitFor([this, before] { return m_app.page() && m_app.page() != before; }, 3000);
+        const auto shown = [this, before, form = s.opens == contentsweep::Opens::Form] {
+            return form ? m_app.openDialog() != nullptr : m_app.page() && m_app.page() != before;
+        };
+        const bool opened = QTest::qWaitFor(shown, 3000);
         settle();
         return opened;
     }

@@ -45,7 +45,9 @@ struct DateWindow {
                 ++cleared;
                 day = QDate();
             };
-        keys.shown = [this] { return day.isValid() ? u"%1/%2/%3"_s.arg(day.day()).arg(day.month()).arg(day.year()) : QString(); };
+        keys.shown = [this] {
+            return day.isValid() ? u"%1/%2/%3"_s.arg(day.day()).arg(day.month()).arg(day.year()) : QString();
+        };
         keys.typingChanged = [this] { ++typingChanges; };
         datefieldkeys::install(field, std::move(keys));
         window.show();

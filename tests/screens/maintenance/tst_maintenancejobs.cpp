@@ -652,7 +652,8 @@ private Q_SLOTS:
         f->confirmButton()->click();
         const QString path = u"/api/maintenance/jobs/7"_s;
         QVERIFY(peer.waitForRequests(u"PATCH"_s, path));
-        QCOMPARE(lastBody(u"PATCH"_s, path)["scheduledFor"], json::str(day.toString(u"yyyy-MM-dd"_s) + u"T00:00:00.000"_s));
+        const QString midnight = day.toString(u"yyyy-MM-dd"_s) + u"T00:00:00.000"_s;
+        QCOMPARE(lastBody(u"PATCH"_s, path)["scheduledFor"], json::str(midnight));
     }
 
     void calendarOpensAtTheNearestBound()

@@ -510,7 +510,10 @@ private Q_SLOTS:
 
         QTest::keyClick(date, Qt::Key(key), modifiers);
         CalendarDialog *calendar = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (calendar = OverlayDialog::currentOf<CalendarDialog>(screen.get())) != nullptr; }));
+        const auto calendarShown = [&] {
+            return (calendar = OverlayDialog::currentOf<CalendarDialog>(screen.get())) != nullptr;
+        };
+        QVERIFY(QTest::qWaitFor(calendarShown));
         QCOMPARE(calendar->calendar()->minimumDate(), QDate(2000, 1, 1));
         QCOMPARE(calendar->calendar()->maximumDate(), QDate(2100, 1, 1));
         QTRY_VERIFY(QApplication::focusWidget() && calendar->isAncestorOf(QApplication::focusWidget()));
@@ -520,7 +523,7 @@ private Q_SLOTS:
         QTRY_VERIFY(date->hasFocus());
         // In the calendar the arrows move the day and Return picks it.
         QTest::keyClick(date, Qt::Key(key), modifiers);
-        QVERIFY(QTest::qWaitFor([&] { return (calendar = OverlayDialog::currentOf<CalendarDialog>(screen.get())) != nullptr; }));
+        QVERIFY(QTest::qWaitFor(calendarShown));
         QTRY_VERIFY(QApplication::focusWidget() && calendar->isAncestorOf(QApplication::focusWidget()));
         const QDate next = calendar->calendar()->selectedDate().addDays(1);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
