@@ -1,105 +1,39 @@
 // The live comment stream against the local back-end peer: the connect loop's waits on a short
 // clock, the cursor sent as `since`, comment events turned into notifications, the sign-out on a
 // refused session, the foreground kick and stopping.
-#include "core/apiclient.h"
+#include "commentstreamfixture.h"
 #include "core/commentstream/commentfeedcontroller.h"
-#include "core/commentstream/commentstreamcontroller.h"
 #include "core/commentstream/sseparser.h"
-#include "core/notifications/memorynotificationbackend.h"
-#include "core/notifications/notificationservice.h"
-#include "core/services.h"
-#include "core/storage.h"
-#include "platform/async.h"
-#include "platform/preferences.h"
-#include "platform/secretstore.h"
-#include "support/backendpeer.h"
 
-#include <QCoroTask>
-#include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QFile>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
+using namespace commentstreamtesting;
 
 namespace {
-
-CommentStreamController::Timing g_timing;
-
-const state::NotifierProvider<CommentStreamController> testStreamProvider{
-    u"testStreamProvider"_s,
-    [](state::Container &c) { return std::make_unique<CommentStreamController>(c, g_timing); },
-};
-
-const QString kUser = u"marco@velgrun.test"_s;
-
-// The secret store of the run, whose reads can be made to take a while (as the OS credential store's
-// do).
-class SlowSecretStore : public MemorySecretStore {
-public:
-    int readDelayMs = 0;
-    QCoro::Task<std::optional<QString>> read(QString key) override
-    {
-        if (readDelayMs > 0)
-            co_await async::delay(readDelayMs);
-        std::optional<QString> value = co_await MemorySecretStore::read(key);
-        co_return value;
-    }
-};
-
-struct Env {
-    QTemporaryDir dir;
-    SlowSecretStore *secrets = nullptr;
-    std::unique_ptr<Services> services;
-    MemoryNotificationBackend *memory = nullptr;
-    std::unique_ptr<NotificationService> notifications;
-};
 
 QByteArray compact(const QJsonObject &o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
 } // namespace
 
-class TestCommentStream : public QObject {
+class TestCommentStream : public QObject, private Fixture {
     Q_OBJECT
 
+public:
+    TestCommentStream() : Fixture(this) {}
+
 private slots:
-    void initTestCase()
-    {
-        m_peer = std::make_unique<BackendPeer>();
-        QVERIFY(m_peer->isRunning());
-    }
-    void init()
-    {
-        m_peer->reset();
-        g_timing.secondMs = 10;
-        m_waits.clear();
-        m_connects.clear();
-        m_clock.start();
-        m_env = std::make_unique<Env>();
-        AppConfig cfg = AppConfig::fromBuild();
-        cfg.apiBaseUrl = m_peer->baseUrl();
-        auto secrets = std::make_unique<SlowSecretStore>();
-        m_env->secrets = secrets.get();
-        m_env->services = std::make_unique<Services>(
-            cfg, std::make_unique<PreferenceStore>(m_env->dir.filePath(u"p.json"_s)), std::move(secrets));
-        auto memory = std::make_unique<MemoryNotificationBackend>();
-        m_env->memory = memory.get();
-        m_env->notifications = std::make_unique<NotificationService>(std::move(memory));
-        m_previousUnauthorized = ApiClient::onUnauthorized;
-    }
-    void cleanup()
-    {
-        ApiClient::onUnauthorized = m_previousUnauthorized;
-        NotificationService::onOpenTicket = nullptr;
-        m_env.reset();
-    }
-    void cleanupTestCase() { m_peer.reset(); }
+    void initTestCase() { QVERIFY(startPeer()); }
+    void init() { fresh(); }
+    void cleanup() { clear(); }
+    void cleanupTestCase() { stopPeer(); }
 
     void firstConnectionWithoutSinceThenTheReadyCursor()
     {
@@ -434,153 +368,6 @@ private slots:
             QCOMPARE(n.payload, payload);
             memory().click(n.id);
             QCOMPARE(opened, payload ? QList<qint64>{payload->toLongLong()} : QList<qint64>{});
-        }
-    }
-
-    // A burst many times the read buffer's size: every comment arrives and counts, but the desktop
-    // gets one notification at once, then at most one a stream second, the last of which says how
-    // many came since the one before it.
-    void burstIsCoalesced_data()
-    {
-        QTest::addColumn<bool>("oneTicket");
-        QTest::newRow("on many tickets") << false;
-        QTest::newRow("on one ticket") << true;
-    }
-    void burstIsCoalesced()
-    {
-        QFETCH(bool, oneTicket);
-        g_timing.secondMs = 1000;
-        signIn();
-        QList<qint64> opened;
-        NotificationService::onOpenTicket = [&opened](qint64 id) { opened.append(id); };
-        ctl().start();
-        QVERIFY(m_peer->waitForStreamOpen());
-        QTRY_VERIFY(since().has_value());
-        QByteArray burst;
-        const int count = 1000;
-        for (int i = 1; i <= count; ++i) {
-            const QByteArray ticket = QByteArray::number(oneTicket ? 7 : i);
-            burst += "event: comment\ndata: {\"ticketId\":" + ticket + ",\"ticketTitle\":\"T" + ticket
-                + "\",\"author\":\"A" + QByteArray::number(i) + "\",\"snippet\":\"" + QByteArray(600, 'x')
-                + "\",\"createdAt\":\"C" + QByteArray::number(i) + "\"}\n\n";
-        }
-        QVERIFY(burst.size() > 4 * CommentStreamController::readBufferBytes);
-        m_peer->streamRaw(burst);
-        QTRY_COMPARE_WITH_TIMEOUT(ctl().state(), count, 20000);
-        QTest::qWait(1500); // a whole window more: nothing else comes
-        const QList<Notification> shown = memory().shown;
-        QCOMPARE(memory().asked.size(), shown.size());
-        QVERIFY2(shown.size() >= 2 && shown.size() <= 4, qPrintable(QString::number(shown.size())));
-
-        const QString firstTicket = oneTicket ? u"7"_s : u"1"_s;
-        QCOMPARE(shown[0].title, u"Nuovo commento · T"_s + firstTicket);
-        QCOMPARE(shown[0].body, u"A1: "_s + QString(600, u'x'));
-        QCOMPARE(shown[0].payload, std::optional<QString>(firstTicket));
-        int notified = 1;
-        for (qsizetype i = 1; i < shown.size(); ++i) {
-            const qint64 apart = memory().askedAtMs[i] - memory().askedAtMs[i - 1];
-            QVERIFY2(apart >= 990, qPrintable(u"notifications %1 ms apart"_s.arg(apart)));
-            if (!shown[i].body.startsWith(u"Altri "_s)) { // a window that held one comment: its own text
-                QVERIFY(shown[i].title.startsWith(u"Nuovo commento · T"_s));
-                ++notified;
-                continue;
-            }
-            QCOMPARE(shown[i].title, oneTicket ? u"Nuovi commenti · T7"_s : u"Nuovi commenti"_s);
-            QCOMPARE(shown[i].payload, oneTicket ? std::optional<QString>(u"7"_s) : std::nullopt);
-            const QString number = shown[i].body.mid(6).section(u' ', 0, 0);
-            QCOMPARE(shown[i].body, u"Altri "_s + number + u" commenti"_s);
-            notified += QString(number).remove(u'.').toInt();
-        }
-        QCOMPARE(notified, count);
-        QVERIFY(shown.constLast().body.startsWith(u"Altri "_s)); // the last one names the count
-        QCOMPARE(ctl().state(), count);
-        QTRY_COMPARE(since(), std::optional<QString>(u"C1000"_s));
-        QCOMPARE(m_connects.size(), 1);
-
-        QVERIFY(memory().click(shown.constLast().id) == oneTicket);
-        QCOMPARE(opened, oneTicket ? QList<qint64>{7} : QList<qint64>{});
-    }
-
-    // A comment alone is notified at once with its own text; one more within the window follows at
-    // the window's end, with its own text too; after a quiet window the next is at once again.
-    void lonelyCommentsKeepTheirOwnText()
-    {
-        g_timing.secondMs = 2000;
-        signIn();
-        ctl().start();
-        QVERIFY(m_peer->waitForStreamOpen());
-        QTRY_VERIFY_WITH_TIMEOUT(since().has_value(), 5000);
-        QElapsedTimer clock;
-        clock.start();
-        m_peer->streamSend(u"comment"_s, u"{\"ticketId\":1,\"ticketTitle\":\"Uno\",\"author\":\"Anna\",\"snippet\":\"a\","
-                                         u"\"createdAt\":\"C1\"}"_s);
-        QTRY_COMPARE(memory().shown.size(), 1);
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed()))); // not at the window's end
-        m_peer->streamSend(u"comment"_s, u"{\"ticketId\":2,\"ticketTitle\":\"Due\",\"author\":\"Bob\",\"snippet\":\"b\","
-                                         u"\"createdAt\":\"C2\"}"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(memory().shown.size(), 2, 5000);
-        QVERIFY(memory().askedAtMs[1] - memory().askedAtMs[0] >= 1990);
-        const QList<Notification> shown = memory().shown;
-        QCOMPARE(shown[0].title, u"Nuovo commento · Uno"_s);
-        QCOMPARE(shown[0].body, u"Anna: a"_s);
-        QCOMPARE(shown[1].title, u"Nuovo commento · Due"_s);
-        QCOMPARE(shown[1].body, u"Bob: b"_s);
-        QCOMPARE(shown[1].payload, std::optional<QString>(u"2"_s));
-        QCOMPARE(ctl().state(), 2);
-        QTRY_COMPARE_WITH_TIMEOUT(since(), std::optional<QString>(u"C2"_s), 5000);
-
-        QTest::qWait(2100); // a quiet window
-        clock.restart();
-        m_peer->streamSend(u"comment"_s, u"{\"ticketId\":3,\"snippet\":\"c\"}"_s);
-        QTRY_COMPARE(memory().shown.size(), 3);
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(memory().shown[2].body, u"Qualcuno: c"_s);
-    }
-
-    // Comments held for the window's end move the cursor only once their notification was shown,
-    // and never behind a later "cursor" event; a stop before the window's end drops them.
-    void heldComments_data()
-    {
-        QTest::addColumn<QString>("then");
-        QTest::addColumn<int>("shown");
-        QTest::addColumn<int>("counted");
-        QTest::addColumn<QString>("cursor");
-        QTest::newRow("shown") << u"nothing"_s << 2 << 3 << u"C3"_s;
-        QTest::newRow("a later cursor event") << u"cursor"_s << 2 << 3 << u"N9"_s;
-        QTest::newRow("stopped before the window's end") << u"stop"_s << 1 << 1 << u"C1"_s;
-        QTest::newRow("their notification fails") << u"fail"_s << 1 << 1 << u"C1"_s;
-    }
-    void heldComments()
-    {
-        QFETCH(QString, then);
-        QFETCH(int, shown);
-        QFETCH(int, counted);
-        QFETCH(QString, cursor);
-        g_timing.secondMs = 1000;
-        signIn();
-        ctl().start();
-        QVERIFY(m_peer->waitForStreamOpen());
-        QTRY_VERIFY(since().has_value());
-        QByteArray events;
-        for (int i = 1; i <= 3; ++i)
-            events += "event: comment\ndata: {\"ticketId\":" + QByteArray::number(i) + ",\"createdAt\":\"C"
-                + QByteArray::number(i) + "\"}\n\n";
-        if (then == u"cursor")
-            events += "event: cursor\ndata: {\"now\":\"N9\"}\n\n";
-        m_peer->streamRaw(events);
-        QTRY_COMPARE(memory().shown.size(), 1);
-        if (then == u"stop")
-            ctl().stop();
-        if (then == u"fail")
-            memory().failNext = 1;
-        QTRY_COMPARE_WITH_TIMEOUT(memory().asked.size(), then == u"stop" ? 1 : 2, 3000);
-        QTest::qWait(1500); // the windows after it pass, and a cursor write
-        QCOMPARE(memory().shown.size(), shown);
-        QCOMPARE(ctl().state(), counted);
-        QCOMPARE(since(), std::optional<QString>(cursor));
-        if (shown == 2) {
-            QCOMPARE(memory().shown[1].title, u"Nuovi commenti"_s);
-            QCOMPARE(memory().shown[1].body, u"Altri 2 commenti"_s);
         }
     }
 
@@ -957,36 +744,6 @@ private slots:
         c.notifier(commentFeedProvider).stop();
         QCOMPARE(c.read(commentFeedProvider), 0);
     }
-
-private:
-    CommentStreamController &ctl()
-    {
-        state::Container &c = m_env->services->container();
-        const bool fresh = !c.hasEntry(&testStreamProvider);
-        CommentStreamController &controller = c.notifier(testStreamProvider);
-        if (fresh) {
-            connect(&controller, &CommentStreamController::waiting, this, [this](int ms) { m_waits.append(ms); });
-            connect(&controller, &CommentStreamController::connecting, this,
-                    [this] { m_connects.append(m_clock.elapsed()); });
-        }
-        return controller;
-    }
-    PreferenceStore &prefs() { return m_env->services->preferences(); }
-    std::optional<QString> since() { return prefs().getString(CommentStreamController::sinceKey); }
-    MemoryNotificationBackend &memory() { return *m_env->memory; }
-    void signIn()
-    {
-        m_token = m_peer->issueToken(kUser);
-        QCoro::waitFor(m_env->services->storage().saveToken(m_token));
-    }
-
-    std::unique_ptr<BackendPeer> m_peer;
-    std::unique_ptr<Env> m_env;
-    QList<int> m_waits;
-    QList<qint64> m_connects;
-    QElapsedTimer m_clock;
-    QString m_token;
-    std::function<void()> m_previousUnauthorized;
 };
 
 QTEST_MAIN(TestCommentStream)
