@@ -26,3 +26,16 @@ QString errors::errorText(const std::exception_ptr &error)
         return QStringLiteral("Unknown error");
     }
 }
+
+bool errors::endsSession(const std::exception_ptr &error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError &e) {
+        return e.endsSession();
+    } catch (...) {
+        return false;
+    }
+}

@@ -20,6 +20,9 @@ class AppError : public std::exception {
 public:
     explicit AppError(QString text) : m_text(errors::fitted(std::move(text))), m_utf8(m_text.toUtf8()) {}
     virtual QString text() const { return m_text; }
+    // Whether the failure means the session is over: the back end refused it, or it ended while
+    // the load was out. A screen then offers the way to the sign-in rather than a retry.
+    virtual bool endsSession() const { return false; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 
 private:
@@ -61,11 +64,15 @@ public:
 class SessionEnded : public AppError {
 public:
     SessionEnded() : AppError(QStringLiteral("Session ended: sign in again")) {}
+    bool endsSession() const override { return true; }
 };
 
 namespace errors {
 
 // The text form of any caught failure.
 QString errorText(const std::exception_ptr &error);
+
+// Whether the caught failure ends the session (AppError::endsSession).
+bool endsSession(const std::exception_ptr &error);
 
 } // namespace errors

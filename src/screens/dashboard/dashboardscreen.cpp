@@ -11,6 +11,7 @@
 #include "platform/async.h"
 #include "platform/jsonlists.h"
 #include "screens/dashboard/dashboardlists.h"
+#include "widgets/liststateviews.h"
 #include "widgets/pulltorefresh.h"
 #include "widgets/rowlayout.h"
 #include "widgets/styledlabel.h"
@@ -209,6 +210,10 @@ void DashboardScreen::render()
         auto *ring = new ProgressRing(36, 4.0, AppColors::primary, view);
         ring->setObjectName(QStringLiteral("dashboardLoading"));
         l->addWidget(ring, 0, Qt::AlignCenter);
+    } else if (m_value.hasError() && errors::endsSession(m_value.error())) {
+        // Asking again would be refused again: the way on is the sign-in.
+        m_stateName = QStringLiteral("error");
+        view = new ListErrorView(m_value.error());
     } else if (m_value.hasError()) {
         m_stateName = QStringLiteral("error");
         view = new QWidget();

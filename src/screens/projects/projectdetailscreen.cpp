@@ -158,7 +158,7 @@ void ProjectDetailScreen::render(const state::AsyncValue<Project> &value)
         if (value.isLoading())
             m_body->showLoading();
         else
-            m_body->showError(value.errorText());
+            m_body->showError(value.error());
         return;
     }
     m_project = value.value();

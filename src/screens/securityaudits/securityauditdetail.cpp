@@ -133,7 +133,7 @@ void SecurityAuditDetailScreen::render(const state::AsyncValue<SecurityAudit> &v
             m_stack->removeWidget(m_error);
             m_error->deleteLater();
         }
-        m_error = new ListErrorView(value.errorText(), m_stack->parentWidget());
+        m_error = new ListErrorView(value.error(), m_stack->parentWidget());
         m_stack->addWidget(m_error);
         m_stack->setCurrentWidget(m_error);
         return;

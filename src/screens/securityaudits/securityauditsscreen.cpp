@@ -315,7 +315,7 @@ SecurityAuditsScreen::SecurityAuditsScreen(QWidget *parent) : QWidget(parent), m
     connect(m_search, &QLineEdit::textChanged, this, &SecurityAuditsScreen::setQuery);
     connect(m_cards, &AuditCardList::openRequested, this, &SecurityAuditsScreen::openDetail);
     connect(m_cards, &AuditCardList::deleteRequested, this, &SecurityAuditsScreen::confirmDelete);
-    m_list.setViews({[this] { showLoading(); }, [this](const QString &text) { showError(text); },
+    m_list.setViews({[this] { showLoading(); }, [this](const std::exception_ptr &error) { showError(error); },
                      [this](const SecurityAuditList &audits) { showAudits(audits); }});
     watchCurrent();
 }
@@ -352,7 +352,7 @@ void SecurityAuditsScreen::showLoading()
     m_stack->setCurrentWidget(m_loading);
 }
 
-void SecurityAuditsScreen::showError(const QString &text)
+void SecurityAuditsScreen::showError(const std::exception_ptr &error)
 {
     m_state = State::Error;
     m_cards->setAudits({});
@@ -360,7 +360,7 @@ void SecurityAuditsScreen::showError(const QString &text)
         m_stack->removeWidget(m_error);
         m_error->deleteLater();
     }
-    m_error = new ListErrorView(text, m_stack->parentWidget());
+    m_error = new ListErrorView(error, m_stack->parentWidget());
     m_stack->addWidget(m_error);
     m_stack->setCurrentWidget(m_error);
 }

@@ -1,13 +1,17 @@
 #include "screens/shell/pagehost.h"
 
+#include "core/controls/messagebar.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDynamicPropertyChangeEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace shell {
 
@@ -72,8 +76,23 @@ void PageHost::makeSelectable(QWidget *root)
         apply(label);
 }
 
+void PageHost::keepClearOfMessageBar()
+{
+    QWidget *win = window();
+    const int reserve = win == this ? 0 : win->property(MessageBar::reserveProperty).toInt();
+    // The part of the strip along the window's bottom that this host covers.
+    const int bottom = mapTo(win, QPoint(0, height())).y();
+    const int covered = std::clamp(bottom - (win->height() - reserve), 0, height());
+    const QMargins now = m_layout->contentsMargins();
+    if (now.bottom() != (reserve > 0 ? covered : 0))
+        m_layout->setContentsMargins(0, 0, 0, reserve > 0 ? covered : 0);
+}
+
 bool PageHost::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::DynamicPropertyChange && watched == window() && watched != this &&
+        static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == MessageBar::reserveProperty)
+        keepClearOfMessageBar();
     // Labels that a page adds later are taken when they are first polished (before they show).
     if (event->type() == QEvent::Polish && m_page) {
         if (auto *label = qobject_cast<QLabel *>(watched); label && m_page->isAncestorOf(label)) {

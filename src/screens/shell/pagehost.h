@@ -4,6 +4,10 @@
 // appear. A label keeps its own behaviour when its screen set its text interaction, gave it
 // the property "selectable" = false, or when it sits inside a button, a list or a clickable
 // area (a widget with the pointing-hand cursor).
+//
+// While a message bar shows along the bottom of the window, the page stands above the strip the
+// bar takes: the bar never covers the control the user works in, nor what was just added at the
+// page's end (a comment above the comment field, a row at a list's end).
 #include <QPointer>
 #include <QWidget>
 
@@ -31,6 +35,8 @@ protected:
 
 private:
     void makeSelectable(QWidget *root);
+    // Keeps the page clear of the strip a shown message bar takes along the window's bottom.
+    void keepClearOfMessageBar();
 
     QVBoxLayout *m_layout;
     QPointer<QWidget> m_page;
