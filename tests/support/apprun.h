@@ -1,7 +1,7 @@
 #pragma once
 // The whole application root on a stored session, against the back-end peer, as a program start
-// meets it: services for the peer (ActivityWatch at a closed port, preferences in a folder of
-// their own), the user record the peer issues for an e-mail address and its token (or a token the
+// meets it: services for the peer (ActivityWatch at a closed port unless given, preferences in a
+// folder of their own, the company name of the appearance settings when given), the user record the peer issues for an e-mail address and its token (or a token the
 // back end does not know) stored as the session of a former run, the main window, and the root
 // started. Made per case or per run; its parts go in the right order when it goes.
 #include <QPointer>
@@ -19,9 +19,18 @@ namespace testing {
 
 class AppRun {
 public:
+    struct Setup {
+        QString email;
+        QSize size = QSize(1280, 800);
+        QString token;                                                     // empty: the peer's
+        QString activityWatchUrl = QStringLiteral("http://127.0.0.1:9"); // nothing answers there
+        QString companyName;                                               // empty: none stored
+    };
+
     // `token`: the stored token instead of the one the peer issues (empty: the peer's).
     AppRun(const BackendPeer &peer, const QString &email, QSize size = QSize(1280, 800),
            const QString &token = QString());
+    AppRun(const BackendPeer &peer, const Setup &setup);
     ~AppRun();
     AppRun(const AppRun &) = delete;
     AppRun &operator=(const AppRun &) = delete;

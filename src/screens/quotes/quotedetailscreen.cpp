@@ -12,6 +12,7 @@
 #include "screens/quotes/quotefields.h"
 #include "screens/quotes/quoteviews.h"
 #include "widgets/liststateviews.h"
+#include "widgets/pageback.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -187,6 +188,7 @@ QuoteDetailScreen::QuoteDetailScreen(qint64 id, QWidget *parent) : QWidget(paren
     m_back->setStyleSheet(toolSheet);
     m_back->setCursor(Qt::PointingHandCursor);
     row->addWidget(m_back);
+    pageback::install(this, m_back);
     row->addWidget(quoteDetailLabel(QStringLiteral("Quote"), 16, AppColors::white(), bar, QFont::DemiBold), 1);
     m_reload = new QToolButton(bar);
     m_reload->setObjectName(QStringLiteral("quoteReload"));

@@ -10,6 +10,7 @@
 #include "widgets/jsontreeview.h"
 #include "widgets/liststateviews.h"
 #include "widgets/rowlayout.h"
+#include "widgets/pageback.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -86,6 +87,7 @@ SecurityAuditDetailScreen::SecurityAuditDetailScreen(qint64 auditId, const QStri
     m_back = auditDetailToolButton(QStringLiteral("arrow_back"), 22, AppColors::white(), QStringLiteral("Back"), bar);
     m_back->setObjectName(QStringLiteral("auditBack"));
     row->addWidget(m_back);
+    pageback::install(this, m_back);
     m_title = new AuditDetailTitle(title, bar);
     m_title->setObjectName(QStringLiteral("auditDetailTitle"));
     row->addWidget(m_title, 1);

@@ -14,6 +14,7 @@
 #include "screens/tickets/ticketdetail/detailwidgets.h"
 #include "screens/tickets/ticketdetail/infopanel.h"
 #include "widgets/liststateviews.h"
+#include "widgets/pageback.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -218,6 +219,7 @@ void TicketDetailScreen::build()
             [this] { detach(deleteTicket()); }, this);
         m_header = header;
         m_root->addWidget(m_header);
+        pageback::install(this, [this] { back(); });
     }
     m_header->setTitle(headerTitle(t));
     m_header->setOffers(t && mayRename(s), t && mayDeleteTicket(*t, s));
