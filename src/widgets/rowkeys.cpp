@@ -84,6 +84,7 @@ RowKeys::RowKeys(QWidget *host, QAbstractScrollArea *area, Rows rows)
         connect(model, &QAbstractItemModel::rowsRemoved, this, &RowKeys::rowsChanged);
         connect(model, &QAbstractItemModel::layoutChanged, this, &RowKeys::rowsChanged);
     }
+    rowaccessible::adopt(host);
 }
 
 namespace {

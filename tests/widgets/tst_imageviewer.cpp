@@ -144,15 +144,44 @@ private slots:
         QCOMPARE(box->counter()->text(), u"5/5"_s);
         QVERIFY(drag(box, 300));
         QCOMPARE(box->counter()->text(), u"4/5"_s);
-        // The viewer has no paging keys.
-        QTest::keyClick(box, Qt::Key_Left);
-        QTest::keyClick(box, Qt::Key_Right);
-        QTest::keyClick(box, Qt::Key_Right);
-        QCOMPARE(box->counter()->text(), u"4/5"_s);
         // The shown page is the image at that index, loaded from the network.
         QCOMPARE(box->page(3)->url(), urls(5)[3]);
         QTRY_COMPARE(box->page(3)->status(), NetworkImage::Status::Ready);
         QTRY_COMPARE(box->page(3)->geometry(), box->rect()); // once the slide has ended
+    }
+
+    // Left and Right turn the pages wherever the viewer's focus is, as far as the first and the
+    // last image.
+    void leftAndRightTurnThePages_data()
+    {
+        QTest::addColumn<bool>("onClose");
+        QTest::newRow("focus on the viewer") << false;
+        QTest::newRow("focus on the close button") << true;
+    }
+    void leftAndRightTurnThePages()
+    {
+        QFETCH(bool, onClose);
+        imageviewer::showImageLightbox(m_window.get(), urls(3), 1);
+        ImageLightbox *box = only();
+        QVERIFY(box);
+        QWidget *focus = box;
+        if (onClose) {
+            box->closeButton()->setFocus(Qt::TabFocusReason);
+            focus = box->closeButton();
+        }
+        QTRY_VERIFY(focus->hasFocus());
+        QTest::keyClick(focus, Qt::Key_Right);
+        QCOMPARE(box->counter()->text(), u"3/3"_s);
+        QTest::keyClick(focus, Qt::Key_Right); // already at the last image
+        QCOMPARE(box->index(), 2);
+        QTest::keyClick(focus, Qt::Key_Left);
+        QTest::keyClick(focus, Qt::Key_Left);
+        QCOMPARE(box->counter()->text(), u"1/3"_s);
+        QTest::keyClick(focus, Qt::Key_Left); // already at the first
+        QCOMPARE(box->index(), 0);
+        QVERIFY(focus->hasFocus());
+        QCOMPARE(box->accessibleName(), u"Image 1 of 3"_s);
+        QTRY_COMPARE(box->page(0)->geometry(), box->rect()); // the slide ends on the shown page
     }
 
     void withoutAnIndexTheFirstImageIsShown()

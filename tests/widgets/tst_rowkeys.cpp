@@ -4,15 +4,18 @@
 // technology.
 #include "core/controls/focusring.h"
 #include "widgets/paintedrowlist.h"
+#include "widgets/rowkeys.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStringListModel>
 #include <QStyleHints>
 #include <QTest>
 #include <QVBoxLayout>
@@ -294,6 +297,40 @@ private Q_SLOTS:
         QCOMPARE(pressed.at(1).at(1).toInt(), 0);
         w.list->setFocus(Qt::TabFocusReason);
         QCOMPARE(list->focusChild(), row);
+    }
+
+    // Assistive technology that read the list while it was being built, before its keys existed
+    // (a screen reader reads it as its model is set), finds the rows and their actions all the
+    // same, and no item for the space under the last row.
+    void rowsOfAListReadBeforeItsKeys()
+    {
+        QStringListModel model({u"One"_s, u"Two"_s, u"(the space below)"_s});
+        QListView view;
+        view.setModel(&model);
+        QAccessibleInterface *early = QAccessible::queryAccessibleInterface(&view);
+        QVERIFY(early);
+        QCOMPARE(early->childCount(), 3);
+        QList<int> ran;
+        RowKeys::Rows rows;
+        rows.count = [] { return 2; };
+        rows.id = [](int row) { return qint64(row); };
+        rows.rect = [&view, &model](int row) { return view.visualRect(model.index(row)); };
+        rows.rowAt = [&view](const QPoint &pos) { return view.indexAt(pos).row(); };
+        rows.actions = [](int) { return QList<RowKeys::Action>{{u"Open"_s, 0}, {u"Delete"_s, Qt::Key_Delete}}; };
+        rows.run = [&ran](int row, int action) { ran.append(row * 10 + action); };
+        rows.text = [&model](int row) { return model.index(row).data().toString(); };
+        new RowKeys(&view, &view, std::move(rows));
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&view);
+        QVERIFY(list);
+        QCOMPARE(list->childCount(), 2);
+        QAccessibleInterface *row = list->child(1);
+        QVERIFY(row);
+        QCOMPARE(row->text(QAccessible::Name), u"Two"_s);
+        QVERIFY(row->actionInterface());
+        QCOMPARE(row->actionInterface()->actionNames(),
+                 QStringList({QAccessibleActionInterface::pressAction(), u"Delete"_s}));
+        row->actionInterface()->doAction(u"Delete"_s);
+        QCOMPARE(ran, QList<int>{11});
     }
 };
 

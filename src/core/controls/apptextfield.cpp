@@ -1,10 +1,12 @@
 #include "core/controls/apptextfield.h"
 #include "core/controls/longlineview.h"
+#include "core/controls/longtextedit.h"
 #include "core/controls/textlength.h"
 
 #include "core/theme/appcolors.h"
 
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -54,7 +56,7 @@ QWidget *AppTextField::makeEditor(const AppTextFieldOptions &options)
         longline::attach(line);
         return line;
     }
-    auto *edit = new QPlainTextEdit;
+    auto *edit = new LongTextEdit;
     edit->setFont(editorFont());
     edit->setStyleSheet(textColorSheet);
     edit->setTabChangesFocus(true);
@@ -94,9 +96,10 @@ QString AppTextField::text() const { return m_line ? m_line->text() : m_edit->to
 void AppTextField::setText(const QString &text)
 {
     if (m_line) {
+        longline::expect(m_line, text.size());
         m_line->setText(text);
     } else {
-        m_edit->setPlainText(text);
+        static_cast<LongTextEdit *>(m_edit)->setText(text);
         m_edit->moveCursor(QTextCursor::End);
     }
 }
@@ -123,7 +126,11 @@ bool AppTextField::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_edit && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !entersNewLines()) {
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        // Where Enter starts a new line, Ctrl+Enter submits, as in the platform's own editors.
+        const bool control = (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+        static const QMetaMethod submit = QMetaMethod::fromSignal(&AppTextField::submitted);
+        if (enter && (!entersNewLines() || (control && isSignalConnected(submit)))) {
             Q_EMIT submitted(m_edit->toPlainText());
             return true;
         }

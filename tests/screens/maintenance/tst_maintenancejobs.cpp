@@ -13,11 +13,13 @@
 #include "support/quiet.h"
 #include "widgets/calendardialog.h"
 #include "widgets/confirmdialog.h"
+#include "widgets/datefieldkeys.h"
 #include "widgets/floatinglabelfield.h"
 #include "widgets/pulltorefresh.h"
 #include "widgets/statuschoicedialog.h"
 #include "support/messagetext.h"
 
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QPushButton>
@@ -615,6 +617,44 @@ private Q_SLOTS:
             QCOMPARE(sent, Json(nullptr));
         else
             QCOMPARE(sent, json::str(day.toString(u"yyyy-MM-dd"_s) + u"T00:00:00.000"_s));
+    }
+
+    // The scheduled day by keyboard: F4 opens the calendar, a typed day of its range is taken,
+    // one outside it refused, and Delete clears the day.
+    void scheduleByKeyboard()
+    {
+        openJobs();
+        QVERIFY(settled());
+        JobFormDialog *f = openForm(rowOf(u"Verifica backup app"_s));
+        JobScheduleField *field = f->scheduleField();
+        QWidget *input = field->input();
+        QVERIFY(input->focusPolicy() & Qt::TabFocus);
+        QCOMPARE(QAccessible::queryAccessibleInterface(input)->role(), QAccessible::ComboBox);
+        QCOMPARE(QAccessible::queryAccessibleInterface(input)->text(QAccessible::Name), u"Scheduled for"_s);
+        QTest::keyClick(input, Qt::Key_F4);
+        CalendarDialog *calendar = nullptr;
+        QTRY_VERIFY((calendar = OverlayDialog::currentOf<CalendarDialog>(screen)));
+        calendar->cancelButton()->click();
+        QTRY_VERIFY(!OverlayDialog::currentOf<CalendarDialog>(screen));
+        const QDate today = localzone::today();
+        const QDate day(today.year(), 2, 14);
+        QTest::keyClicks(input, u"%1/2/%2"_s.arg(40).arg(today.year()));
+        QTest::keyClick(input, Qt::Key_Return);
+        QVERIFY(datefieldkeys::typedIsRefused(input));
+        QCOMPARE(field->shownText(), u"%1/2/%2"_s.arg(40).arg(today.year())); // shown as typed, refused
+        QTest::keyClick(input, Qt::Key_Escape);
+        QCOMPARE(field->shownText(), u"1/3/2025"_s);
+        QTest::keyClick(input, Qt::Key_Delete);
+        QCOMPARE(field->shownText(), u"Scheduled for (optional)"_s);
+        QTest::keyClicks(input, iso8601::dayText(day));
+        QTest::keyClick(input, Qt::Key_Return);
+        QCOMPARE(field->shownText(), iso8601::dayText(day));
+        QVERIFY(f->isVisible()); // Return took the day, it did not save
+        f->confirmButton()->click();
+        const QString path = u"/api/maintenance/jobs/7"_s;
+        QVERIFY(peer.waitForRequests(u"PATCH"_s, path));
+        const QString midnight = day.toString(u"yyyy-MM-dd"_s) + u"T00:00:00.000"_s;
+        QCOMPARE(lastBody(u"PATCH"_s, path)["scheduledFor"], json::str(midnight));
     }
 
     void calendarOpensAtTheNearestBound()

@@ -14,6 +14,7 @@
 #include "widgets/calendardialog.h"
 
 #include <QApplication>
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
@@ -381,6 +382,33 @@ private Q_SLOTS:
         screen->save();
         QTRY_COMPARE(patches(5).size(), 2);
         QCOMPARE(lastBody(5)["validUntil"], Json("2026-03-01T00:00:00.000"));
+    }
+
+    // The validity by keyboard: Alt+Down opens the calendar, a typed day is taken on Return and
+    // goes as a picked one, Delete clears it.
+    void validUntilByKeyboard()
+    {
+        open(5);
+        QVERIFY(loaded());
+        QuoteValidUntilField *valid = screen->validUntilField();
+        QWidget *input = valid->input();
+        QCOMPARE(QAccessible::queryAccessibleInterface(input)->role(), QAccessible::ComboBox);
+        QCOMPARE(QAccessible::queryAccessibleInterface(input)->text(QAccessible::Value), u"1/3/2025"_s);
+        QTest::keyClick(input, Qt::Key_Down, Qt::AltModifier);
+        CalendarDialog *calendar = nullptr;
+        QTRY_VERIFY((calendar = OverlayDialog::currentOf<CalendarDialog>(screen.get())));
+        QCOMPARE(calendar->calendar()->selectedDate(), QDate(2025, 3, 1));
+        calendar->cancelButton()->click();
+        QTRY_VERIFY(!OverlayDialog::currentOf<CalendarDialog>(screen.get()));
+        QTest::keyClick(input, Qt::Key_Delete);
+        QCOMPARE(valid->shownText(), u"Not set"_s);
+        QTest::keyClicks(input, u"2026-04-30"_s);
+        QCOMPARE(valid->shownText(), u"2026-04-30"_s);
+        QTest::keyClick(input, Qt::Key_Return);
+        QCOMPARE(valid->shownText(), u"30/4/2026"_s);
+        screen->save();
+        QTRY_COMPARE(patches(5).size(), 1);
+        QCOMPARE(lastBody(5)["validUntil"], Json("2026-04-30T00:00:00.000"));
     }
 
     void calendarBounds_data()
