@@ -11,6 +11,7 @@
 #include "screens/tickets/ticketdetail/conversation.h"
 #include "screens/tickets/ticketdetail/infopanel.h"
 #include "screens/tickets/ticketdetailfixture.h"
+#include "support/wine.h"
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -211,6 +212,11 @@ private slots:
             if (kind == u"comment")
                 QCOMPARE(f.screen->commentInput()->field()->text(), u"Once only"_s);
         }
+        // The case needs a try on a connection a GET had used. Wine's sockets under load now and then
+        // have Qt open a new one every time: there, and only there, the case cannot be made.
+        if (!reused && testing::runsUnderWine())
+            QSKIP("Wine: in 5 tries Qt never reused a kept-alive connection, so a drop on it cannot be "
+                  "set up (each try went out once, on a new connection)");
         QVERIFY2(reused, "no try went out on a connection that had carried a GET");
     }
 };

@@ -18,6 +18,7 @@
 #endif
 
 using testing::await;
+using namespace Qt::StringLiterals;
 
 namespace {
 QString str(const char *s) { return QString::fromUtf8(s); }
@@ -75,11 +76,11 @@ std::optional<QString> readForeign(const QString &key)
     return found;
 }
 
-// The names of the credentials Credential Manager holds (empty elsewhere).
+#ifdef Q_OS_WIN
+// The names of the credentials Credential Manager holds.
 QStringList credentialNames()
 {
     QStringList names;
-#ifdef Q_OS_WIN
     DWORD count = 0;
     PCREDENTIALW *list = nullptr;
     if (CredEnumerateW(nullptr, 0, &count, &list)) {
@@ -87,9 +88,9 @@ QStringList credentialNames()
             names << QString::fromWCharArray(list[i]->TargetName);
         CredFree(list);
     }
-#endif
     return names;
 }
+#endif
 } // namespace
 
 class TestSession : public QObject {
@@ -298,7 +299,9 @@ private Q_SLOTS:
         // What an earlier run may have left of the client's own.
         await(KeychainSecretStore(service).remove(key));
 #ifdef Q_OS_WIN
-        QVERIFY2(credentialNames().contains(key), qPrintable(credentialNames().join(u", ")));
+        QVERIFY2(credentialNames().contains(key),
+                 qPrintable(u"the client's removal of its own token deleted the other program's credential; left: "_s
+                            + credentialNames().join(u", ")));
 #endif
 
         const Json reply = tokenAndUser(str("admin@velgrun.test"));
