@@ -363,6 +363,14 @@ class TestListReplies : public QObject, private testing::ScreenFixture {
     QString m_shots;
     QImage m_canvas;
 
+    // The window gone and a session of its own again, as between two cases.
+    void startAgain()
+    {
+        window.reset();
+        QApplication::processEvents();
+        clear();
+        init();
+    }
     // Paints the whole window now, as a screen shot would, into one picture kept from call to
     // call: the paint is what is measured, not the allocation of a new picture each time (under
     // Wine every large block goes back to the system when freed and is faulted in anew).
@@ -661,10 +669,7 @@ private Q_SLOTS:
                 QApplication::processEvents();
             }
             emptyPeak = testing::peakMemory();
-            window.reset();
-            QApplication::processEvents();
-            clear();
-            init();
+            startAgain();
         }
 
         // 20,000 records in one page. The test's own copy of the reply is gone before the screen
@@ -699,10 +704,7 @@ private Q_SLOTS:
             if (!testing::boundsApply || stall <= stallMs || attempt == testing::stallTries())
                 break;
             qInfo("measured again (Wine, try %d of %d)", attempt + 1, testing::stallTries());
-            window.reset();
-            QApplication::processEvents();
-            clear();
-            init();
+            startAgain();
         }
         QVERIFY2(widgets < 2000, qPrintable(QString::number(widgets)));
         // Bounded by the reply: its bytes and the records, never a decoded tree of the whole list
@@ -715,10 +717,7 @@ private Q_SLOTS:
                                     .arg(replyBytes / 1024)));
             QVERIFY2(stall <= stallMs, qPrintable(u"the window stopped answering for %1 ms"_s.arg(stall)));
         }
-        window.reset();
-        QApplication::processEvents();
-        clear();
-        init();
+        startAgain();
 
         // A page of records whose texts are 100,000 characters long.
         qint64 longStall = 0;
@@ -737,10 +736,7 @@ private Q_SLOTS:
             if (!testing::boundsApply || longStall <= stallMs || attempt == testing::stallTries())
                 break;
             qInfo("measured again (Wine, try %d of %d)", attempt + 1, testing::stallTries());
-            window.reset();
-            QApplication::processEvents();
-            clear();
-            init();
+            startAgain();
         }
         if (testing::boundsApply) {
             QVERIFY2(longStall <= stallMs, qPrintable(u"the window stopped answering for %1 ms"_s.arg(longStall)));
