@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every benchmark beside its baseline in the same run (pairs in turn, medians) and prints one
 # table: bench, client, baseline, ratio (client / baseline, or baseline / client where more is
-# better), pairs, goal. The load average is printed before and after: the figures of a loaded
-# machine move.
+# better), spread (the lowest and highest ratio of a single pair, where the bench keeps its pairs),
+# pairs, goal. The load average is printed before and after: the figures of a loaded machine move.
+# The start-up rows run in a private D-Bus session with a keyring of their own (run_startup.sh).
 #
 #   bench/run_all.sh [pairs]      (default 3; BUILD_DIR and JOBS may be set; SKIP="sse startup" leaves
 #                                  benches out: cards media marquee startup sync activityopen colorpicker jsontree sse gdpr;

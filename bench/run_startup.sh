@@ -13,8 +13,13 @@
 #                                      build; BENCH_BACKEND_PORT the port of the back-end peer)
 #
 # Runs under Xvfb when no display is set, inside a private D-Bus session with an unlocked
-# gnome-keyring so that the session-token lookup answers as on a desktop. The benchmarks' client
-# is built against the back-end peer's address, which is why the port is fixed.
+# gnome-keyring of its own so that the session-token lookup answers as on a desktop (as
+# scripts/test does): the bus, the keyring daemon's sockets and its keyring files are in a
+# throw-away folder, and the desktop's session bus and keyring are never reached. The
+# benchmarks' client is built against the back-end peer's address, which is why the port is fixed.
+#
+# Each row prints the medians of its runs and their spread: the fastest and slowest run of each
+# program, and the lowest and highest ratio of a pair (the programs start in turn, one pair a run).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -64,12 +69,26 @@ for _ in $(seq 1 600); do
 done
 export BENCH_BACKEND="http://127.0.0.1:$PORT"
 
-export XDG_RUNTIME_DIR="$scratch/run"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# The keyring daemon keeps its keyrings under XDG_DATA_HOME and its sockets under
+# XDG_RUNTIME_DIR: both in the scratch folder, with nothing left that points at the desktop's
+# session (the programs measured get data folders of their own, measure.py).
+export XDG_RUNTIME_DIR="$scratch/run" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" \
+       XDG_CACHE_HOME="$scratch/cache"
+mkdir -p "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" && chmod 700 "$XDG_RUNTIME_DIR"
+unset DBUS_SESSION_BUS_ADDRESS GNOME_KEYRING_CONTROL SSH_AUTH_SOCK
 dbus-run-session -- bash -c '
   set -euo pipefail
   root=$0 runs=$1 build=$2 scratch=$3
   echo -n velgrun-bench | gnome-keyring-daemon --unlock --components=secrets > /dev/null 2>&1 || true
+  # The keyring that answers must be the one made here (the daemon writes it a moment later).
+  for _ in $(seq 1 50); do
+    ls "$XDG_DATA_HOME"/keyrings/*.keyring > /dev/null 2>&1 && break
+    sleep 0.1
+  done
+  if ! ls "$XDG_DATA_HOME"/keyrings/*.keyring > /dev/null 2>&1; then
+    echo "run_startup.sh: no keyring of its own in $XDG_DATA_HOME/keyrings (is gnome-keyring installed?)" >&2
+    exit 1
+  fi
   echo "== splash"
   python3 "$root/bench/startup/measure.py" "$runs" "$build/bench/bench_bare_window" "$build/velgrun"
   echo "== sign-in page"

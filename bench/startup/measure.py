@@ -10,7 +10,8 @@ alternating between the programs. Without --profile each start gets a fresh, emp
 user, whose session is kept there). The program prints "first-show <steady clock ns>" at that
 moment and ends; the time from just before the start to that moment and the child's peak
 resident memory are recorded. The medians are printed, and the ratio of each program to the
-first one.
+first one; then the spread: each program's fastest and slowest run, least and most memory, and
+the lowest and highest ratio of a pair (one start of each program in turn) to the first program.
 """
 import os
 import statistics
@@ -74,6 +75,16 @@ def main():
         ms = statistics.median(results[p][0])
         mib = statistics.median(results[p][1])
         print(f"{os.path.basename(p):<24}{ms:>20.1f}{mib:>20.1f}{ms / base_ms:>12.2f}{mib / base_mib:>14.2f}")
+    print("spread (min-max over the runs; ratios over the pairs)")
+    print(f"{'program':<24}{'first window (ms)':>20}{'peak memory (MiB)':>20}{'time ratio':>12}{'memory ratio':>14}")
+    base = results[programs[0]]
+    for p in programs:
+        ms, mib = results[p]
+        time_ratios = [a / b for a, b in zip(ms, base[0])]
+        memory_ratios = [a / b for a, b in zip(mib, base[1])]
+        print(f"{os.path.basename(p):<24}{f'{min(ms):.1f}-{max(ms):.1f}':>20}{f'{min(mib):.1f}-{max(mib):.1f}':>20}"
+              f"{f'{min(time_ratios):.2f}-{max(time_ratios):.2f}':>12}"
+              f"{f'{min(memory_ratios):.2f}-{max(memory_ratios):.2f}':>14}")
 
 
 if __name__ == "__main__":

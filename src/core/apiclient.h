@@ -44,6 +44,9 @@ NetworkError transportFailure(const QNetworkReply *reply);
 class ApiException : public AppError {
 public:
     ApiException(int statusCode, QString message);
+    // A refusal of the session: status 401, or the error text "unauthorized" in any letter case.
+    static bool refusesSession(int statusCode, const QString &message);
+    bool endsSession() const override { return refusesSession(statusCode, message); }
     int statusCode;
     QString message;
 };

@@ -13,6 +13,11 @@ ApiException::ApiException(int status, QString msg)
 {
 }
 
+bool ApiException::refusesSession(int statusCode, const QString &message)
+{
+    return statusCode == 401 || message.toLower() == QLatin1String("unauthorized");
+}
+
 QString ApiClient::decodeBody(const QByteArray &body, const QString &contentType)
 {
     const ReplyContentType type = ReplyContentType::read(contentType);
@@ -38,7 +43,7 @@ QString ApiClient::decodeBody(const QByteArray &body, const QString &contentType
 
 void ApiClient::maybeUnauthorized(int status, const QString &errorText)
 {
-    if (status == 401 || errorText.toLower() == QLatin1String("unauthorized")) {
+    if (ApiException::refusesSession(status, errorText)) {
         if (onUnauthorized)
             onUnauthorized();
     }

@@ -18,8 +18,7 @@ QString confirmDialogTextButtonCss(const QColor &color, bool semiBold)
 {
     return QStringLiteral("QPushButton { background: transparent; color: %1; border: none; padding: 8px 14px;"
                           " font-weight: %3; }"
-                          "QPushButton:hover { background-color: %2; }"
-                          "QPushButton:focus { outline: 1px solid %1; }")
+                          "QPushButton:hover { background-color: %2; }")
         .arg(AppColors::css(color), AppColors::css(AppColors::withOpacity(color, 0.08)),
              semiBold ? QStringLiteral("600") : QStringLiteral("500"));
 }

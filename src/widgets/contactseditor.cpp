@@ -5,6 +5,7 @@
 #include "core/theme/icons.h"
 #include "widgets/contactrecordform.h"
 #include "widgets/floatinglabelfield.h"
+#include "widgets/scrollreveal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -156,22 +157,11 @@ void ContactsEditor::revealLastRow()
 {
     if (m_rows.isEmpty())
         return;
-    // Once the form has grown (the dialog fits itself to its content on the change), the scrolling
-    // column that holds the editor brings the new row into view.
-    QPointer<ContactRowView> row = m_rows.last();
-    QTimer::singleShot(0, this, [this, row] {
-        if (!row)
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(w); area && area->widget() && area->widget()->isAncestorOf(this)) {
+            ScrollReveal::of(area)->reveal(m_rows.last());
             return;
-        for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-            auto *area = qobject_cast<QScrollArea *>(w);
-            if (!area || !area->widget() || !area->widget()->isAncestorOf(row))
-                continue;
-            if (QLayout *l = area->widget()->layout())
-                l->activate();
-            area->ensureWidgetVisible(row, 0, 8);
-            break;
         }
-    });
 }
 
 void ContactsEditor::addContact(const RecordContact &contact)

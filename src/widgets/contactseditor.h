@@ -81,7 +81,7 @@ Q_SIGNALS:
     void rowsChanged();
 
 private:
-    // Scrolls the last row into view, once the form has laid itself out again.
+    // Scrolls the last row into view once the form has laid itself out again (ScrollReveal).
     void revealLastRow();
     void renumber();
 

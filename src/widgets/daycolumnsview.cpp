@@ -148,10 +148,14 @@ int DayColumnsView::columnAt(const QPoint &pos) const
     return std::clamp(int(pos.x() * m_days.size() / width()), 0, int(m_days.size()) - 1);
 }
 
-bool DayColumnsView::labelShown(int index) const { return index == m_hover || !labelRect(index).isEmpty(); }
+bool DayColumnsView::labelShown(int index) const
+{
+    return index == m_hover || (!labelRect(index).isEmpty() && !givesWayToHover(labelRect(index)));
+}
+
 bool DayColumnsView::valueShown(int index) const
 {
-    return index == m_hover || !valueRect(index).isEmpty();
+    return index == m_hover || (!valueRect(index).isEmpty() && !givesWayToHover(valueRect(index)));
 }
 
 bool DayColumnsView::valueInBlock(int index) const
@@ -164,52 +168,51 @@ bool DayColumnsView::valueInBlock(int index) const
 
 QRectF DayColumnsView::valueRect(int index) const
 {
-    if (index < 0 || index >= m_days.size() || (m_valueMode == ValueMode::Thinned && index % m_valueStep != 0))
+    if (index < 0 || index >= m_days.size())
         return {};
-    const QRectF column = columnRect(index);
-    const QRectF block = blockRect(index);
-    const qreal textW = textOf(index).valueWidth + 2;
-    if (m_valueMode == ValueMode::Upright) {
-        const qreal thick = QFontMetricsF(valueFont()).height();
-        const qreal left = column.center().x() - thick / 2;
-        if (valueInBlock(index))
-            return QRectF(left, block.top() + 2, thick, textW);
-        return QRectF(left, block.top() - dayValueGap - textW, thick, textW);
-    }
-    // Across: on its column; thinned: above the tallest block of the columns it spans, kept
-    // inside the row.
-    // Across, a value keeps half a pixel from each side of its column: neighbours never meet.
-    const qreal w = m_valueMode == ValueMode::Across ? column.width() - 1 : textW;
-    qreal left = std::clamp(column.center().x() - w / 2, 0.0, std::max(0.0, qreal(width()) - w));
-    qreal top = block.top();
-    if (m_valueMode == ValueMode::Thinned) {
-        // Moved in from the row's end, a text may come too near the one before: it then gives way.
-        const QRectF before = valueRect(index - m_valueStep);
-        if (!before.isEmpty() && left < before.right() + dayTextSpacing / 2)
-            return {};
-        const int from = std::max(0, columnAt(QPoint(int(left), 0)));
-        const int to = std::max(from, columnAt(QPoint(std::min(width() - 1, int(std::ceil(left + w))), 0)));
-        for (int i = from; i <= to && i < m_days.size(); ++i)
-            top = std::min(top, blockRect(i).top());
-    }
-    return QRectF(left, top - dayValueGap - dayValueLine, w, dayValueLine);
+    return restTexts().values[index];
 }
 
 QRectF DayColumnsView::labelRect(int index) const
 {
-    if (index < 0 || index >= m_days.size() || index % m_labelStep != 0)
+    if (index < 0 || index >= m_days.size())
         return {};
-    return labelRects()[index];
+    return restTexts().labels[index];
 }
 
-const QList<QRectF> &DayColumnsView::labelRects() const
+const DayColumnsView::RestTexts &DayColumnsView::restTexts() const
 {
-    // Found in one pass, once per width and set of days: thinned, a label gives way when it would
-    // come too near the one before it, which is shown or has given way in turn.
-    if (m_labelRects.size() == m_days.size() && m_labelRectsWidth == width())
-        return m_labelRects;
-    m_labelRects = QList<QRectF>(m_days.size());
-    m_labelRectsWidth = width();
+    if (m_rest.width == width() && m_rest.values.size() == m_days.size())
+        return m_rest;
+    m_rest.width = width();
+    m_rest.values = QList<QRectF>(m_days.size());
+    m_rest.labels = QList<QRectF>(m_days.size());
+    if (width() <= 0)
+        return m_rest;
+    // Values: across or upright, each on its column; thinned, found in one pass of their own.
+    if (m_valueMode == ValueMode::Thinned) {
+        m_rest.values = thinnedValues();
+    } else {
+        for (int i = 0; i < m_days.size(); ++i) {
+            const QRectF column = columnRect(i);
+            const QRectF block = blockRect(i);
+            if (m_valueMode == ValueMode::Upright) {
+                const qreal textW = textOf(i).valueWidth + 2;
+                const qreal thick = QFontMetricsF(valueFont()).height();
+                const qreal left = block.center().x() - thick / 2;
+                m_rest.values[i] = valueInBlock(i) ? QRectF(left, block.top() + 2, thick, textW)
+                                                   : QRectF(left, block.top() - dayValueGap - textW, thick, textW);
+            } else {
+                // Across, a value keeps half a pixel from each side of its column: neighbours
+                // never meet.
+                const qreal w = column.width() - 1;
+                m_rest.values[i] = QRectF(column.center().x() - w / 2, block.top() - dayValueGap - dayValueLine, w,
+                                          dayValueLine);
+            }
+        }
+    }
+    // Labels: every n-th; thinned, a label gives way when it would come too near the one before
+    // it, which is shown or has given way in turn. At the ends of the row a label is kept inside.
     QRectF before;
     for (int i = 0; i < m_days.size(); i += m_labelStep) {
         const QRectF column = columnRect(i);
@@ -217,9 +220,92 @@ const QList<QRectF> &DayColumnsView::labelRects() const
         const qreal left = std::clamp(column.center().x() - w / 2, 0.0, std::max(0.0, qreal(width()) - w));
         const bool givesWay = m_labelStep > 1 && !before.isEmpty() && left < before.right() + dayTextSpacing / 2;
         before = givesWay ? QRectF() : QRectF(left, rowHeight - dayLabelLine, w, dayLabelLine);
-        m_labelRects[i] = before;
+        m_rest.labels[i] = before;
     }
-    return m_labelRects;
+    return m_rest;
+}
+
+QList<QRectF> DayColumnsView::thinnedValues() const
+{
+    // The tallest blocks first: each value is centred on its own block, just above it, and is
+    // shown only where it stays inside the row, meets no other column's block (a taller
+    // neighbour would make it read as that neighbour's) and keeps its distance from the values
+    // already placed.
+    QList<QRectF> out(m_days.size());
+    QList<int> order(m_days.size());
+    for (int i = 0; i < m_days.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return m_days[a].value > m_days[b].value; });
+    QList<QRectF> placed;
+    for (int i : order) {
+        const QRectF block = blockRect(i);
+        const qreal w = textOf(i).valueWidth + 2;
+        const QRectF text(block.center().x() - w / 2, block.top() - dayValueGap - dayValueLine, w, dayValueLine);
+        if (text.left() < 0 || text.right() > width() || text.top() < 0)
+            continue;
+        bool free = true;
+        const int from = std::max(0, columnAt(QPoint(int(text.left()), 0)));
+        const int to = std::max(from, columnAt(QPoint(std::min(width() - 1, int(std::ceil(text.right()))), 0)));
+        for (int j = from; j <= to && free; ++j)
+            free = j == i || !text.intersects(blockRect(j));
+        const QRectF room = text.adjusted(-dayTextSpacing / 2.0, 0, dayTextSpacing / 2.0, 0);
+        for (qsizetype k = 0; k < placed.size() && free; ++k)
+            free = !room.intersects(placed[k]);
+        if (!free)
+            continue;
+        out[i] = text;
+        placed.append(text);
+    }
+    return out;
+}
+
+QRectF DayColumnsView::liftedValueRect() const
+{
+    if (m_hover < 0 || m_hover >= m_days.size())
+        return {};
+    const QRectF block = blockRect(m_hover);
+    const qreal w = std::max<qreal>(columnRect(m_hover).width(), textOf(m_hover).valueWidth + 4);
+    const qreal left = std::clamp(block.center().x() - w / 2, 0.0, std::max(0.0, width() - w));
+    return QRectF(left, std::max<qreal>(0, block.top() - dayValueGap - dayValueLine), w, dayValueLine);
+}
+
+QRectF DayColumnsView::liftedLabelRect() const
+{
+    if (m_hover < 0 || m_hover >= m_days.size())
+        return {};
+    const QRectF column = columnRect(m_hover);
+    const qreal w = std::max<qreal>(column.width(), textOf(m_hover).labelWidth + 4);
+    const qreal left = std::clamp(column.center().x() - w / 2, 0.0, std::max(0.0, width() - w));
+    return QRectF(left, rowHeight - dayLabelLine, w, dayLabelLine);
+}
+
+bool DayColumnsView::givesWayToHover(const QRectF &rect) const
+{
+    if (m_hover < 0 || m_hover >= m_days.size())
+        return false;
+    return rect.intersects(liftedValueRect()) || rect.intersects(liftedLabelRect());
+}
+
+QList<DayColumnsView::DrawnText> DayColumnsView::drawnTexts() const
+{
+    QList<DrawnText> out;
+    const RestTexts &rest = restTexts();
+    const QRectF liftedValue = liftedValueRect();
+    const QRectF liftedLabel = liftedLabelRect();
+    auto clear = [&](const QRectF &r) { return !r.intersects(liftedValue) && !r.intersects(liftedLabel); };
+    for (int i = 0; i < m_days.size(); ++i) {
+        if (i == m_hover)
+            continue;
+        if (!rest.values[i].isEmpty() && clear(rest.values[i]))
+            out.append(DrawnText{i, true, rest.values[i], m_valueMode == ValueMode::Upright, valueInBlock(i), false});
+        if (!rest.labels[i].isEmpty() && clear(rest.labels[i]))
+            out.append(DrawnText{i, false, rest.labels[i], false, false, false});
+    }
+    if (!liftedValue.isEmpty()) {
+        out.append(DrawnText{m_hover, true, liftedValue, false, false, true});
+        out.append(DrawnText{m_hover, false, liftedLabel, false, false, true});
+    }
+    return out;
 }
 
 QString DayColumnsView::toolTipFor(int index) const
@@ -231,8 +317,8 @@ QString DayColumnsView::toolTipFor(int index) const
 
 void DayColumnsView::measure()
 {
-    m_labelRects.clear();
-    m_labelStep = m_valueStep = 1;
+    m_rest = RestTexts();
+    m_labelStep = 1;
     m_valueMode = ValueMode::Across;
     if (m_days.isEmpty() || width() <= 0)
         return;
@@ -247,10 +333,9 @@ void DayColumnsView::measure()
     }
     auto step = [column](int textWidth) { return std::max(1, int(std::ceil((textWidth + dayTextSpacing) / column))); };
     m_labelStep = step(labelWidth);
-    m_valueStep = step(valueWidth);
     // A value that does not fit across its column stands upright when the column is as wide as
     // a line of the small type with a little room; only narrower columns thin the values out.
-    if (m_valueStep == 1)
+    if (step(valueWidth) == 1)
         m_valueMode = ValueMode::Across;
     else if (column >= vm.height() + 1)
         m_valueMode = ValueMode::Upright;
@@ -276,53 +361,28 @@ void DayColumnsView::paintEvent(QPaintEvent *event)
     for (int i = 0; i < m_days.size(); ++i)
         if (columnRect(i).intersects(dirty))
             p.fillRect(blockRect(i), fill);
-    for (int i = 0; i < m_days.size(); ++i) {
-        if (i == m_hover)
+    for (const DrawnText &t : drawnTexts()) {
+        if (!t.rect.intersects(dirty))
             continue;
-        const QRectF value = valueRect(i);
-        if (!value.isEmpty() && value.intersects(dirty)) {
-            p.setFont(vf);
-            if (m_valueMode == ValueMode::Upright) {
-                p.save();
-                // Inside its block the text takes the colour that reads on the accent (dark on the
-                // white default).
-                p.setPen(valueInBlock(i) ? AppColors::onPrimary : dim);
-                p.translate(value.left(), value.bottom());
-                p.rotate(-90);
-                p.drawText(QRectF(0, 0, value.height(), value.width()), Qt::AlignLeft | Qt::AlignVCenter, textOf(i).value);
-                p.restore();
-            } else {
-                p.setPen(dim);
-                p.drawText(value, Qt::AlignCenter, textOf(i).value);
-            }
-        }
-        const QRectF label = labelRect(i);
-        if (!label.isEmpty() && label.intersects(dirty)) {
-            p.setFont(lf);
+        const QString &text = t.isValue ? textOf(t.column).value : textOf(t.column).label;
+        p.setFont(t.isValue ? vf : lf);
+        if (t.lifted) {
+            p.fillRect(t.rect, AppColors::surface);
+            p.setPen(QColor(Qt::white));
+            p.drawText(t.rect, Qt::AlignCenter, text);
+        } else if (t.upright) {
+            p.save();
+            // Inside its block the text takes the colour that reads on the accent (dark on the
+            // white default).
+            p.setPen(t.inBlock ? AppColors::onPrimary : dim);
+            p.translate(t.rect.left(), t.rect.bottom());
+            p.rotate(-90);
+            p.drawText(QRectF(0, 0, t.rect.height(), t.rect.width()), Qt::AlignLeft | Qt::AlignVCenter, text);
+            p.restore();
+        } else {
             p.setPen(dim);
-            p.drawText(label, Qt::AlignCenter, textOf(i).label);
+            p.drawText(t.rect, Qt::AlignCenter, text);
         }
-    }
-    if (m_hover >= 0 && m_hover < m_days.size()) {
-        // The hovered column's texts, across and lifted on the surface, kept inside the row.
-        const int i = m_hover;
-        const QRectF column = columnRect(i);
-        const QRectF block = blockRect(i);
-        const QString &value = textOf(i).value;
-        const QString &label = textOf(i).label;
-        const qreal valueW = std::max<qreal>(column.width(), textOf(i).valueWidth + 4);
-        const qreal labelW = std::max<qreal>(column.width(), textOf(i).labelWidth + 4);
-        auto within = [this](qreal centre, qreal w) { return std::clamp(centre - w / 2, 0.0, std::max(0.0, width() - w)); };
-        const QRectF valueRect(within(column.center().x(), valueW), std::max<qreal>(0, block.top() - dayValueGap - dayValueLine),
-                               valueW, dayValueLine);
-        const QRectF labelRect(within(column.center().x(), labelW), rowHeight - dayLabelLine, labelW, dayLabelLine);
-        p.fillRect(valueRect, AppColors::surface);
-        p.fillRect(labelRect, AppColors::surface);
-        p.setPen(QColor(Qt::white));
-        p.setFont(vf);
-        p.drawText(valueRect, Qt::AlignCenter, value);
-        p.setFont(lf);
-        p.drawText(labelRect, Qt::AlignCenter, label);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <QShortcutEvent>
 #include <QTextEdit>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -367,6 +368,23 @@ QSize DialogFrame::boxSize(QSize room) const
     return {w, std::min(h, std::max(100, room.height()))};
 }
 
+bool DialogFrame::boxScrolls() const
+{
+    const auto areas = m_box->findChildren<QScrollArea *>();
+    for (const QScrollArea *area : areas)
+        if (area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && area->isVisibleTo(m_box))
+            return true;
+    return false;
+}
+
+int DialogFrame::minimumBoxHeight(int width) const
+{
+    QLayout *layout = m_box->layout();
+    if (!layout)
+        return m_box->minimumHeight();
+    return layout->hasHeightForWidth() ? layout->minimumHeightForWidth(width) : layout->minimumSize().height();
+}
+
 void DialogFrame::cover()
 {
     if (m_host)
@@ -382,15 +400,29 @@ void DialogFrame::placeBox()
     const int x = (width() - size.width()) / 2;
     const int usable = height() - bottomReserve();
     int y = std::max(0, (usable - size.height()) / 2);
+    int h = size.height();
     if (m_placed) {
-        // Keep the top edge; move up only as far as the window's bottom requires.
+        // Keep the top edge and grow downwards. Once the user has acted in the dialog, a box whose
+        // content scrolls stops growing at the window's bottom margin and scrolls: a validation
+        // text or a chip never moves what the user is looking at. Before that (its lists still
+        // arriving), and for a box that cannot be laid out that low (no scrolling content, or its
+        // layout's minimum), the box moves up, only as far as it must.
         y = m_box->y();
-        const int lowest = usable - windowMargin - size.height();
-        y = std::max(std::min(y, lowest), std::min(windowMargin, std::max(0, (usable - size.height()) / 2)));
+        const int below = usable - windowMargin - y;
+        if (h > below) {
+            const bool stays = m_touched && boxScrolls();
+            const int least = stays ? std::min(h, std::max(100, minimumBoxHeight(size.width()))) : h;
+            h = std::max(below, least);
+            const int lowest = usable - windowMargin - h;
+            y = std::max(std::min(y, lowest), std::min(windowMargin, std::max(0, (usable - h) / 2)));
+        }
     }
-    m_box->setGeometry(x, y, size.width(), size.height());
+    m_box->setGeometry(x, y, size.width(), h);
     m_placed = true;
     m_placing = false;
+    // What appeared in the box since it was last placed stays in view in a box that now scrolls.
+    if (QPointer<QWidget> shown = std::exchange(m_shownSincePlaced, nullptr); shown && shown->isVisible())
+        revealInBox(shown);
 }
 
 void DialogFrame::open()
@@ -409,6 +441,11 @@ void DialogFrame::showEvent(QShowEvent *event)
     }
     cover();
     m_placed = false;
+    m_touched = false;
+    // The first press or key inside the dialog fixes its place, and what appears in it later is
+    // kept in view (see placeBox).
+    m_shownSincePlaced = nullptr;
+    qApp->installEventFilter(this);
     placeBox();
     raise();
     // A message bar shown over the window stays in front of the barrier.
@@ -419,6 +456,7 @@ void DialogFrame::showEvent(QShowEvent *event)
 
 void DialogFrame::hideEvent(QHideEvent *event)
 {
+    qApp->removeEventFilter(this);
     m_placed = false;
     QDialog::hideEvent(event);
 }
@@ -453,6 +491,14 @@ void DialogFrame::keyPressEvent(QKeyEvent *event)
 
 bool DialogFrame::eventFilter(QObject *watched, QEvent *event)
 {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::Show) && watched->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(watched);
+        if (type == QEvent::Show && m_touched && m_placed && w != m_box && m_box->isAncestorOf(w))
+            m_shownSincePlaced = w;
+        else if (type != QEvent::Show && (w == this || isAncestorOf(w)))
+            m_touched = true;
+    }
     if (watched == m_host && event->type() == QEvent::Resize && isVisible()) {
         cover();
         m_placed = false;

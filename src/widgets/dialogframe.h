@@ -12,7 +12,10 @@
 // behind it, and when it closes the focus goes back to the control that had it (its opener).
 //
 // The box is centred when the dialog opens; when its content grows later, its top edge stays where
-// it is and it grows downwards, moving up only as far as it must to stay inside the window.
+// it is and it grows downwards. While the dialog settles (its lists arriving, before the user first
+// presses or types in it) a box that reaches the window's bottom margin moves up as far as it
+// must; after that (a validation text, a chip) a box with a scrolling content stops growing there
+// and scrolls to what appeared, and only a box that cannot be laid out that low still moves up.
 #include <QCoroTask>
 #include <QDialog>
 #include <QList>
@@ -90,6 +93,10 @@ protected:
     virtual QSize boxSize(QSize room) const;
     // A press outside the box or Escape on a dismissible dialog: closes it without an answer.
     virtual void dismiss();
+    // Brings `shown`, a view that appeared in the box (a validation text, a chip), into view once
+    // the box has been placed again; a box with a scrolling content scrolls to it. By default
+    // nothing.
+    virtual void revealInBox(QWidget *shown) { Q_UNUSED(shown); }
 
     void setPreferredBoxWidth(int width) { m_preferredWidth = width; }
     int preferredBoxWidth() const { return m_preferredWidth; }
@@ -105,11 +112,17 @@ private:
     void cover();
     // The height along the window's bottom, beyond the margin, that a shown message bar takes.
     int bottomReserve() const;
+    // Whether the box holds a content that scrolls vertically, and the least height the box's
+    // content can be laid out in at `width`.
+    bool boxScrolls() const;
+    int minimumBoxHeight(int width) const;
 
     QPointer<QWidget> m_host;
     QWidget *m_box;
     bool m_dismissible;
     bool m_placed = false;
+    bool m_touched = false; // the user has pressed or typed inside since the dialog showed
+    QPointer<QWidget> m_shownSincePlaced;
     bool m_placing = false;
     int m_preferredWidth = 420;
 };

@@ -1,5 +1,7 @@
 #include "widgets/floatinglabelfield.h"
 #include "core/controls/textlength.h"
+#include "core/controls/longlineview.h"
+#include "core/controls/longtextedit.h"
 
 #include "core/theme/appcolors.h"
 
@@ -95,7 +97,7 @@ QWidget *recordTextFieldEditor(int lines, RecordTextField::Kind kind)
             line->setInputMethodHints(Qt::ImhDialableCharactersOnly);
         return line;
     }
-    auto *edit = new QPlainTextEdit;
+    auto *edit = new LongTextEdit;
     edit->setFrameShape(QFrame::NoFrame);
     edit->setStyleSheet(QStringLiteral("QPlainTextEdit { color: #ffffff; background: transparent; border: none; padding: 0px; margin: 0px; }"));
     edit->document()->setDocumentMargin(0);
@@ -126,10 +128,12 @@ QString RecordTextField::text() const { return m_line ? m_line->text() : m_edit-
 
 void RecordTextField::setText(const QString &text)
 {
-    if (m_line)
+    if (m_line) {
+        longline::expect(m_line, text.size());
         m_line->setText(text);
-    else
-        m_edit->setPlainText(text);
+    } else {
+        static_cast<LongTextEdit *>(m_edit)->setText(text);
+    }
 }
 
 QWidget *RecordTextField::editor() const { return m_line ? static_cast<QWidget *>(m_line) : m_edit; }

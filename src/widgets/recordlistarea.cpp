@@ -45,14 +45,14 @@ void RecordListArea::showLoading()
     m_stack->setCurrentWidget(m_loading);
 }
 
-void RecordListArea::showError(const QString &errorText)
+void RecordListArea::showError(const std::exception_ptr &error)
 {
     m_state = State::Error;
     if (m_error) {
         m_stack->removeWidget(m_error);
         m_error->deleteLater();
     }
-    m_error = new ListErrorView(errorText, this);
+    m_error = new ListErrorView(error, this);
     m_stack->addWidget(m_error);
     m_stack->setCurrentWidget(m_error);
 }

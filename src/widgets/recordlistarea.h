@@ -1,10 +1,11 @@
 #pragma once
 // The list area of the address-book screens, in one of four states: the loading view, the error
-// view ("Error: " and the text form), a centred empty text, or the cards inside pull to refresh
+// view ("Error: " and the text form, or the session's end), a centred empty text, or the cards inside pull to refresh
 // (accent ring on the surface). The error and empty states have no pull to refresh.
 #include "widgets/recordcardlist.h"
 
 #include <QWidget>
+#include <exception>
 #include <functional>
 
 class QLabel;
@@ -24,7 +25,7 @@ public:
     RecordListArea(const QString &emptyText, std::function<QColor()> avatarFill, QWidget *parent = nullptr);
 
     void showLoading();
-    void showError(const QString &errorText);
+    void showError(const std::exception_ptr &error);
     // The empty text for an empty list, else `count` cards, each made by `read` when shown.
     void showCards(int count, RecordCardModel::CardReader read);
 

@@ -108,7 +108,7 @@ public:
 
     struct Views {
         std::function<void()> loading;
-        std::function<void(const QString &errorText)> error;
+        std::function<void(const std::exception_ptr &error)> error;
         std::function<void(const List &records)> records;
     };
 
@@ -200,7 +200,7 @@ private:
             if (m_onRecords)
                 m_onRecords(m_records);
             if (m_views.error)
-                m_views.error(value.errorText());
+                m_views.error(value.error());
             return;
         }
         if (!value.hasData()) {
@@ -240,7 +240,7 @@ void RecordListCycle<Record, ListType>::showIn(RecordListArea *area, std::functi
     QObject::connect(area->cardList(), &RecordCardList::editRequested, m_owner, std::move(onEdit));
     QObject::connect(area->cardList(), &RecordCardList::deleteRequested, m_owner, std::move(onDelete));
     m_views.loading = [area] { area->showLoading(); };
-    m_views.error = [area](const QString &text) { area->showError(text); };
+    m_views.error = [area](const std::exception_ptr &error) { area->showError(error); };
     m_views.records = [area, cardOf = std::move(cardOf)](const List &records) {
         area->showCards(int(records.size()), recordlist::cardReader(records, cardOf));
     };

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -78,6 +79,69 @@ RowKeys::RowKeys(QWidget *host, QAbstractScrollArea *area, Rows rows)
         connect(model, &QAbstractItemModel::rowsRemoved, this, &RowKeys::rowsChanged);
         connect(model, &QAbstractItemModel::layoutChanged, this, &RowKeys::rowsChanged);
     }
+}
+
+namespace {
+
+// Waits for a list to show inside its page, then gives it its keys there.
+class PageRowKeysAttacher : public QObject {
+public:
+    PageRowKeysAttacher(QWidget *list, RowKeys::Rows rows) : QObject(list), m_list(list), m_rows(std::move(rows))
+    {
+        list->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_list && event->type() == QEvent::Show)
+            attach();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void attach()
+    {
+        QScrollArea *page = nullptr;
+        for (QWidget *w = m_list->parentWidget(); w && !page; w = w->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(w); area && area->widget() && area->widget()->isAncestorOf(m_list))
+                page = area;
+        if (!page)
+            return;
+        m_list->removeEventFilter(this);
+        QWidget *list = m_list;
+        QWidget *viewport = page->viewport();
+        RowKeys::Rows rows = std::move(m_rows);
+        const auto rectIn = rows.rect;
+        rows.rect = [list, viewport, rectIn](int row) {
+            const QRect box = rectIn(row);
+            return box.isEmpty() ? QRect() : QRect(list->mapTo(viewport, box.topLeft()), box.size());
+        };
+        const auto rowAtIn = rows.rowAt;
+        rows.rowAt = [list, viewport, rowAtIn](const QPoint &pos) { return rowAtIn(list->mapFrom(viewport, pos)); };
+        const auto rectForReveal = rectIn;
+        QPointer<QScrollArea> area(page);
+        rows.reveal = [list, area, rectForReveal](int row) {
+            const QRect box = rectForReveal(row);
+            if (!area || !area->widget() || box.isEmpty())
+                return;
+            const QPoint centre = list->mapTo(area->widget(), box.center());
+            area->ensureVisible(centre.x(), centre.y(), 0, box.height() / 2 + 8);
+        };
+        new RowKeys(list, page, std::move(rows));
+        deleteLater();
+    }
+
+    QWidget *m_list;
+    RowKeys::Rows m_rows;
+};
+
+} // namespace
+
+void RowKeys::attachInPage(QWidget *list, Rows rows)
+{
+    if (list)
+        new PageRowKeysAttacher(list, std::move(rows));
 }
 
 RowKeys *RowKeys::of(const QWidget *host)
@@ -257,18 +321,25 @@ bool RowKeys::key(int key, Qt::KeyboardModifiers modifiers)
     const int at = current();
     const int from = at >= 0 ? at : firstInView();
     const bool plain = !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const int line = m_rows.columns ? std::max(1, m_rows.columns()) : 1;
     switch (key) {
     case Qt::Key_Down:
-        move(at >= 0 ? at + 1 : from);
+        move(at >= 0 ? std::min(at + line, n - 1) : from);
         return true;
     case Qt::Key_Up:
-        move(at >= 0 ? at - 1 : from);
+        move(at >= 0 ? std::max(at - line, 0) : from);
+        return true;
+    case Qt::Key_Right:
+    case Qt::Key_Left:
+        if (!m_rows.columns)
+            return false;
+        move(at >= 0 ? at + (key == Qt::Key_Right ? 1 : -1) : from);
         return true;
     case Qt::Key_PageDown:
-        move(from + pageStep());
+        move(from + pageStep() * line);
         return true;
     case Qt::Key_PageUp:
-        move(from - pageStep());
+        move(from - pageStep() * line);
         return true;
     case Qt::Key_Home:
         move(0);

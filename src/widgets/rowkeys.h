@@ -1,8 +1,8 @@
 #pragma once
 // What an item view gives a keyboard and a pointer user, for the painted lists and the ticket
 // table, whose rows are painted or recycled widgets:
-//   - the list is one Tab stop; Up, Down, Page Up, Page Down, Home and End move the current row,
-//     and the view scrolls to it; Return or Space runs the row's main action, a row action's
+//   - the list is one Tab stop; Up, Down, Page Up, Page Down, Home and End move the current row
+//     (in a grid of cards Left and Right too), and the view scrolls to it; Return or Space runs the row's main action, a row action's
 //     own key (Delete for a delete) runs it, and the Menu key (or Shift+F10) offers all of them;
 //   - the current row is tied to its record's id, not to a position or a recycled row: it stays
 //     on its record across scrolling, reloading and filtering, and is none while the record is
@@ -45,6 +45,9 @@ public:
         std::function<void(int row, int action)> run;
         // What assistive technology reads for the row.
         std::function<QString(int row)> text;
+        // For rows laid out as a grid: the cards in a line. Left and Right then move to the
+        // card beside, Up and Down to the card above or below (not given: a column of rows).
+        std::function<int()> columns;
     };
 
     // `host` takes the focus and the keys; `area` holds the rows in its viewport (the host
@@ -75,6 +78,10 @@ public:
 
     // The list's accessible interface gives its rows as children through these.
     static RowKeys *of(const QWidget *host);
+    // For a painted list that is a plain widget lying in a scrolling page (no scroll area of
+    // its own): `rows` speaks of the list's own coordinates, and the keys are given to it in
+    // the page it is shown in (once it first shows), revealing a row by scrolling the page.
+    static void attachInPage(QWidget *list, Rows rows);
 
 Q_SIGNALS:
     void hoverChanged(int oldRow, int newRow);

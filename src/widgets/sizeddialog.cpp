@@ -1,5 +1,7 @@
 #include "widgets/sizeddialog.h"
 
+#include "widgets/scrollreveal.h"
+
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -58,6 +60,11 @@ void SizedDialog::setFooter(QWidget *footer)
 }
 
 void SizedDialog::fitToContent() { placeBox(); }
+
+void SizedDialog::revealInBox(QWidget *shown)
+{
+    ScrollReveal::of(m_scroll)->reveal(shown);
+}
 
 QSize SizedDialog::boxSize(QSize room) const
 {

@@ -30,6 +30,7 @@ public:
 
 protected:
     QSize boxSize(QSize room) const override;
+    void revealInBox(QWidget *shown) override;
 
 private:
     int m_maxWidth;

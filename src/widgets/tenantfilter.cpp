@@ -8,18 +8,18 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
-TenantFilter::TenantFilter(TenantFilterLook look, QWidget *parent) : QWidget(parent), m_look(std::move(look))
+TenantFilter::TenantFilter(TenantFilterLook look, QWidget *parent) : Clickable(parent), m_look(std::move(look))
 {
     setObjectName(QStringLiteral("tenantFilter"));
-    setCursor(Qt::PointingHandCursor);
     setToolTip(m_look.toolTip);
+    setAccessibleName(m_look.toolTip);
     setFixedHeight(m_look.height);
     setMaximumWidth(m_look.maxWidth);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::StrongFocus);
+    setOnClicked([this] { openMenu(); });
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(10, 0, 6, 0);
@@ -125,12 +125,16 @@ void TenantFilter::paintEvent(QPaintEvent *)
     p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
-void TenantFilter::mousePressEvent(QMouseEvent *event) { event->accept(); }
-
-void TenantFilter::mouseReleaseEvent(QMouseEvent *event)
+void TenantFilter::keyPressEvent(QKeyEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    // Alt+Down or F4 opens the list, as they open a drop-down list.
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    if ((event->key() == Qt::Key_Down && alt) || (event->key() == Qt::Key_F4 && !alt)) {
+        event->accept();
         openMenu();
+        return;
+    }
+    Clickable::keyPressEvent(event);
 }
 
 ChoicePopup *TenantFilter::openMenu()

@@ -3,6 +3,7 @@
 // pop-up list of "all tenants" followed by the tenant choices. The filter keeps no choice of its
 // own beyond what the screen last set: choosing an entry reports it (the tenant's id, or none for
 // the first entry, also when it is the current value) and the screen sets the new value.
+#include "core/controls/clickable.h"
 #include "models/tenantoption.h"
 #include "widgets/choicepopup.h"
 
@@ -34,7 +35,8 @@ struct TenantFilterLook {
     bool tintWhenChosen = false;
 };
 
-class TenantFilter : public QWidget {
+// A button (Clickable): a click, Space, Return, Alt+Down or F4 opens the list.
+class TenantFilter : public Clickable {
     Q_OBJECT
 public:
     using OnChanged = std::function<void(std::optional<qint64>)>;
@@ -67,8 +69,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
-    void mousePressEvent(QMouseEvent *) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *) override;
 
 private:

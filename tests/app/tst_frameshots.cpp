@@ -3,22 +3,16 @@
 // with its sample data, the ticket list and the ticket detail at the widths where their layouts
 // change, the collapsed sidebar with a tooltip, the dashboard, open menus, the detail's load
 // error and a session the back end refuses. Pop-ups and tooltips are drawn into the picture.
-#include "app/app.h"
 #include "app/mainwindow.h"
-#include "core/appconfig.h"
 #include "core/notifications/memorynotificationbackend.h"
 #include "core/notifications/notificationservice.h"
 #include "core/providers/router_provider.h"
-#include "core/services.h"
 #include "core/theme/fonts.h"
-#include "core/tray/recordingtrayhost.h"
-#include "platform/preferences.h"
-#include "platform/secretstore.h"
 #include "screens/admin/settingsscreen.h"
 #include "screens/admin/settingsviews.h"
 #include "screens/shell/appshell.h"
 #include "screens/shell/sidebar.h"
-#include "support/await.h"
+#include "support/apprun.h"
 #include "support/backendpeer.h"
 #include "widgets/tenantfilter.h"
 
@@ -26,10 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHelpEvent>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 
@@ -39,34 +30,18 @@ class FrameShots : public QObject {
     Q_OBJECT
 
     std::unique_ptr<BackendPeer> m_backend;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Services> m_services;
     std::unique_ptr<NotificationService> m_notifications;
+    std::unique_ptr<testing::AppRun> m_run;
     QPointer<MainWindow> m_window;
-    std::unique_ptr<App> m_app;
     QString m_out;
 
     void startApp(const QString &email, bool validToken = true)
     {
-        AppConfig cfg = AppConfig::fromBuild();
-        cfg.apiBaseUrl = m_backend->baseUrl();
-        cfg.activityWatchUrl = u"http://127.0.0.1:9"_s;
-        m_dir = std::make_unique<QTemporaryDir>();
-        auto prefs = std::make_unique<PreferenceStore>(m_dir->filePath(u"p.json"_s));
-        auto secrets = std::make_unique<MemorySecretStore>();
-        const QJsonObject issued = m_backend->hook("POST", u"token"_s, {{u"email"_s, email}}).object();
-        prefs->setString(u"current_user"_s,
-                         QString::fromUtf8(QJsonDocument(issued.value(u"user"_s).toObject()).toJson()));
-        testing::await(secrets->write(u"jwt_token"_s, validToken ? issued.value(u"token"_s).toString()
-                                                                 : u"expired-token"_s));
-        m_services = std::make_unique<Services>(cfg, std::move(prefs), std::move(secrets));
         m_notifications = std::make_unique<NotificationService>(std::make_unique<MemoryNotificationBackend>());
-        m_window = new MainWindow;
-        m_window->resize(1280, 800);
-        m_window->show();
-        m_app = std::make_unique<App>(*m_services, *m_window, std::make_unique<RecordingTrayHost>());
-        m_app->start();
-        QVERIFY(QTest::qWaitFor([this] { return m_app->isShowingRouter(); }, 5000));
+        m_run = std::make_unique<testing::AppRun>(*m_backend, email, QSize(1280, 800),
+                                                  validToken ? QString() : u"expired-token"_s);
+        m_window = m_run->window();
+        QVERIFY(m_run->waitForRouter());
     }
 
     void go(const QString &path, int width)
@@ -108,11 +83,8 @@ private slots:
     void init() { m_backend->reset(); }
     void cleanup()
     {
-        m_app.reset();
-        delete m_window.data();
+        m_run.reset();
         m_notifications.reset();
-        m_services.reset();
-        m_dir.reset();
     }
 
     void widths_data()

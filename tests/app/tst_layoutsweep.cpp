@@ -3,23 +3,11 @@
 // reach it; no two controls overlap; a text that does not fit wraps or ends with "…". Painted
 // rows are left to their own geometry tests. A picture of each screen at each width is written
 // under the build's shots folder (shots/sweep) for a look by eye.
-#include "app/app.h"
 #include "app/mainwindow.h"
-#include "core/appconfig.h"
-#include "core/controls/progressring.h"
-#include "core/controls/skeletonbox.h"
-#include "core/providers/router_provider.h"
-#include "core/services.h"
 #include "core/theme/fonts.h"
-#include "core/tray/recordingtrayhost.h"
-#include "platform/preferences.h"
-#include "platform/secretstore.h"
-#include "support/await.h"
-#include "support/backendpeer.h"
+#include "support/appwindow.h"
 #include "widgets/contactseditor.h"
 #include "widgets/dialogframe.h"
-#include "widgets/liststateviews.h"
-#include "widgets/thinprogressbar.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -28,7 +16,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,7 +25,6 @@
 #include <QScrollBar>
 #include <QStyleOptionFrame>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -47,7 +33,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QList<int> sweepWidths{600, 800, 1000, 1440};
-constexpr int sweepHeight = 800;
 
 // Long texts as a new user types them: words, one unbroken run, markup and entities.
 QString longWords(const QString &lead)
@@ -285,18 +270,15 @@ private:
 class LayoutSweep : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<BackendPeer> m_backend;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Services> m_services;
+    testing::AppWindow m_app;
     QPointer<MainWindow> m_window;
-    std::unique_ptr<App> m_app;
     QString m_out;
 
     void seedLongTexts()
     {
         for (const LongField &f : longFields) {
             const QString collection = QString::fromLatin1(f.collection);
-            QJsonArray rows = m_backend->hook("GET", u"data?collection="_s + collection).array();
+            QJsonArray rows = m_app.backend().hook("GET", u"data?collection="_s + collection).array();
             for (int i = 0; i < rows.size() && i < 2; ++i) {
                 QJsonObject row = rows[i].toObject();
                 for (const char *key : f.words) {
@@ -323,54 +305,23 @@ class LayoutSweep : public QObject {
                 admin[u"email"_s] = u"admin@velgrun.test"_s;
                 rows[0] = admin;
             }
-            m_backend->hook("POST", u"seed"_s,
-                            {{u"collection"_s, collection}, {u"rows"_s, rows}, {u"replace"_s, true}});
+            m_app.backend().hook("POST", u"seed"_s,
+                                 {{u"collection"_s, collection}, {u"rows"_s, rows}, {u"replace"_s, true}});
         }
-    }
-
-    void startApp()
-    {
-        AppConfig cfg = AppConfig::fromBuild();
-        cfg.apiBaseUrl = m_backend->baseUrl();
-        cfg.activityWatchUrl = u"http://127.0.0.1:9"_s;
-        m_dir = std::make_unique<QTemporaryDir>();
-        auto prefs = std::make_unique<PreferenceStore>(m_dir->filePath(u"p.json"_s));
-        auto secrets = std::make_unique<MemorySecretStore>();
-        const QJsonObject issued = m_backend->hook("POST", u"token"_s, {{u"email"_s, u"admin@velgrun.test"_s}}).object();
-        prefs->setString(u"current_user"_s,
-                         QString::fromUtf8(QJsonDocument(issued.value(u"user"_s).toObject()).toJson()));
-        prefs->setString(u"ts_company"_s, longWords(u"Walk Co"_s));
-        testing::await(secrets->write(u"jwt_token"_s, issued.value(u"token"_s).toString()));
-        m_services = std::make_unique<Services>(cfg, std::move(prefs), std::move(secrets));
-        m_window = new MainWindow;
-        m_window->resize(1280, sweepHeight);
-        m_window->show();
-        m_app = std::make_unique<App>(*m_services, *m_window, std::make_unique<RecordingTrayHost>());
-        m_app->start();
-        QVERIFY(QTest::qWaitFor([this] { return m_app->isShowingRouter(); }, 5000));
     }
 
     // Waits until nothing in the window shows that it is loading (at most a while).
     void settle()
     {
-        const auto loading = [this] {
-            for (QWidget *w : m_window->findChildren<QWidget *>())
-                if ((qobject_cast<SkeletonBox *>(w) || qobject_cast<ListLoadingView *>(w) ||
-                     qobject_cast<ThinProgressBar *>(w)) &&
-                    w->isVisibleTo(m_window))
-                    return true;
-            return false;
-        };
         QTest::qWait(120);
-        (void)QTest::qWaitFor([&] { return !loading(); }, 3000);
+        (void)m_app.waitLoaded(3000);
         QTest::qWait(60);
     }
 
     void resizeTo(int width)
     {
-        m_window->resize(width, sweepHeight);
+        m_app.resizeTo(width);
         QTest::qWait(40);
-        QCoreApplication::processEvents();
     }
 
     void save(const QString &name)
@@ -379,20 +330,8 @@ class LayoutSweep : public QObject {
         QVERIFY2(m_window->grab().save(path), qPrintable(path));
     }
 
-    // The dialog that opened over the window, if any.
-    DialogFrame *openDialog() const
-    {
-        const QList<DialogFrame *> shown = DialogFrame::shown(m_window);
-        return shown.isEmpty() ? nullptr : shown.last();
-    }
-
-    QAbstractButton *buttonNamed(const QString &text) const
-    {
-        for (QAbstractButton *b : m_window->findChildren<QAbstractButton *>())
-            if (b->isVisibleTo(m_window) && (b->text() == text || b->accessibleName() == text))
-                return b;
-        return nullptr;
-    }
+    DialogFrame *openDialog() const { return m_app.openDialog(); }
+    QAbstractButton *buttonNamed(const QString &text) const { return m_app.buttonNamed(text); }
 
     // Problems at every width: a list per width, empty when all is well.
     QStringList sweep(const QString &name, QWidget *root)
@@ -417,18 +356,14 @@ private slots:
         m_out = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"shots/sweep"_s);
         QVERIFY(QDir().mkpath(m_out));
         AppFonts::registerAll();
-        m_backend = std::make_unique<BackendPeer>();
-        QVERIFY(m_backend->isRunning());
+        QVERIFY(m_app.backend().isRunning());
         seedLongTexts();
-        startApp();
+        testing::AppWindow::Options options;
+        options.companyName = longWords(u"Walk Co"_s);
+        QVERIFY(m_app.start(options));
+        m_window = m_app.window();
     }
-    void cleanupTestCase()
-    {
-        m_app.reset();
-        delete m_window.data();
-        m_services.reset();
-        m_dir.reset();
-    }
+    void cleanupTestCase() { m_app.stop(); }
 
     void screens_data()
     {
@@ -464,7 +399,7 @@ private slots:
         QFETCH(QString, opener);
         const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
         resizeTo(1440);
-        router::appRouter().go(Location(path));
+        m_app.go(path);
         settle();
         if (tab >= 0) {
             QTabBar *tabs = nullptr;

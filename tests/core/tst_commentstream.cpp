@@ -1,105 +1,39 @@
 // The live comment stream against the local back-end peer: the connect loop's waits on a short
 // clock, the cursor sent as `since`, comment events turned into notifications, the sign-out on a
 // refused session, the foreground kick and stopping.
-#include "core/apiclient.h"
+#include "commentstreamfixture.h"
 #include "core/commentstream/commentfeedcontroller.h"
-#include "core/commentstream/commentstreamcontroller.h"
 #include "core/commentstream/sseparser.h"
-#include "core/notifications/memorynotificationbackend.h"
-#include "core/notifications/notificationservice.h"
-#include "core/services.h"
-#include "core/storage.h"
-#include "platform/async.h"
-#include "platform/preferences.h"
-#include "platform/secretstore.h"
-#include "support/backendpeer.h"
 
-#include <QCoroTask>
-#include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QFile>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
+using namespace commentstreamtesting;
 
 namespace {
-
-CommentStreamController::Timing g_timing;
-
-const state::NotifierProvider<CommentStreamController> testStreamProvider{
-    u"testStreamProvider"_s,
-    [](state::Container &c) { return std::make_unique<CommentStreamController>(c, g_timing); },
-};
-
-const QString kUser = u"marco@velgrun.test"_s;
-
-// The secret store of the run, whose reads can be made to take a while (as the OS credential store's
-// do).
-class SlowSecretStore : public MemorySecretStore {
-public:
-    int readDelayMs = 0;
-    QCoro::Task<std::optional<QString>> read(QString key) override
-    {
-        if (readDelayMs > 0)
-            co_await async::delay(readDelayMs);
-        std::optional<QString> value = co_await MemorySecretStore::read(key);
-        co_return value;
-    }
-};
-
-struct Env {
-    QTemporaryDir dir;
-    SlowSecretStore *secrets = nullptr;
-    std::unique_ptr<Services> services;
-    MemoryNotificationBackend *memory = nullptr;
-    std::unique_ptr<NotificationService> notifications;
-};
 
 QByteArray compact(const QJsonObject &o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
 } // namespace
 
-class TestCommentStream : public QObject {
+class TestCommentStream : public QObject, private Fixture {
     Q_OBJECT
 
+public:
+    TestCommentStream() : Fixture(this) {}
+
 private slots:
-    void initTestCase()
-    {
-        m_peer = std::make_unique<BackendPeer>();
-        QVERIFY(m_peer->isRunning());
-    }
-    void init()
-    {
-        m_peer->reset();
-        g_timing.secondMs = 10;
-        m_waits.clear();
-        m_connects.clear();
-        m_clock.start();
-        m_env = std::make_unique<Env>();
-        AppConfig cfg = AppConfig::fromBuild();
-        cfg.apiBaseUrl = m_peer->baseUrl();
-        auto secrets = std::make_unique<SlowSecretStore>();
-        m_env->secrets = secrets.get();
-        m_env->services = std::make_unique<Services>(
-            cfg, std::make_unique<PreferenceStore>(m_env->dir.filePath(u"p.json"_s)), std::move(secrets));
-        auto memory = std::make_unique<MemoryNotificationBackend>();
-        m_env->memory = memory.get();
-        m_env->notifications = std::make_unique<NotificationService>(std::move(memory));
-        m_previousUnauthorized = ApiClient::onUnauthorized;
-    }
-    void cleanup()
-    {
-        ApiClient::onUnauthorized = m_previousUnauthorized;
-        NotificationService::onOpenTicket = nullptr;
-        m_env.reset();
-    }
-    void cleanupTestCase() { m_peer.reset(); }
+    void initTestCase() { QVERIFY(startPeer()); }
+    void init() { fresh(); }
+    void cleanup() { clear(); }
+    void cleanupTestCase() { stopPeer(); }
 
     void firstConnectionWithoutSinceThenTheReadyCursor()
     {
@@ -435,28 +369,6 @@ private slots:
             memory().click(n.id);
             QCOMPARE(opened, payload ? QList<qint64>{payload->toLongLong()} : QList<qint64>{});
         }
-    }
-
-    // A burst many times the read buffer's size arrives whole and in order.
-    void burstLargerThanTheReadBuffer()
-    {
-        signIn();
-        ctl().start();
-        QVERIFY(m_peer->waitForStreamOpen());
-        QTRY_VERIFY(since().has_value());
-        QByteArray burst;
-        const int count = 1000;
-        for (int i = 1; i <= count; ++i)
-            burst += "event: comment\ndata: {\"ticketId\":" + QByteArray::number(i) + ",\"snippet\":\""
-                + QByteArray(600, 'x') + "\",\"createdAt\":\"C" + QByteArray::number(i) + "\"}\n\n";
-        QVERIFY(burst.size() > 4 * CommentStreamController::readBufferBytes);
-        m_peer->streamRaw(burst);
-        QTRY_COMPARE_WITH_TIMEOUT(memory().shown.size(), count, 20000);
-        for (int i = 0; i < count; ++i)
-            QCOMPARE(memory().shown[i].payload, std::optional<QString>(QString::number(i + 1)));
-        QCOMPARE(ctl().state(), count);
-        QTRY_COMPARE(since(), std::optional<QString>(u"C1000"_s));
-        QCOMPARE(m_connects.size(), 1);
     }
 
     void cursorEvents()
@@ -832,36 +744,6 @@ private slots:
         c.notifier(commentFeedProvider).stop();
         QCOMPARE(c.read(commentFeedProvider), 0);
     }
-
-private:
-    CommentStreamController &ctl()
-    {
-        state::Container &c = m_env->services->container();
-        const bool fresh = !c.hasEntry(&testStreamProvider);
-        CommentStreamController &controller = c.notifier(testStreamProvider);
-        if (fresh) {
-            connect(&controller, &CommentStreamController::waiting, this, [this](int ms) { m_waits.append(ms); });
-            connect(&controller, &CommentStreamController::connecting, this,
-                    [this] { m_connects.append(m_clock.elapsed()); });
-        }
-        return controller;
-    }
-    PreferenceStore &prefs() { return m_env->services->preferences(); }
-    std::optional<QString> since() { return prefs().getString(CommentStreamController::sinceKey); }
-    MemoryNotificationBackend &memory() { return *m_env->memory; }
-    void signIn()
-    {
-        m_token = m_peer->issueToken(kUser);
-        QCoro::waitFor(m_env->services->storage().saveToken(m_token));
-    }
-
-    std::unique_ptr<BackendPeer> m_peer;
-    std::unique_ptr<Env> m_env;
-    QList<int> m_waits;
-    QList<qint64> m_connects;
-    QElapsedTimer m_clock;
-    QString m_token;
-    std::function<void()> m_previousUnauthorized;
 };
 
 QTEST_MAIN(TestCommentStream)

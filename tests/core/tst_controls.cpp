@@ -141,6 +141,39 @@ private Q_SLOTS:
         QVERIFY(area->viewport()->rect().contains(QRect(in9->mapTo(area->viewport(), QPoint()), in9->size())));
     }
 
+    // A control going out of use parks the focus on the nearest view that may hold it: one
+    // marked as a holder (a page) keeps it rather than the window.
+    void parkedFocusStaysInItsHolder()
+    {
+        std::unique_ptr<QWidget> holder;
+        auto *window = new QWidget;
+        auto *layout = new QVBoxLayout(window);
+        auto *page = new QWidget(window);
+        auto *inner = new QVBoxLayout(page);
+        auto *save = new QPushButton(u"Save"_s, page);
+        auto *other = new QPushButton(u"Other"_s, page);
+        inner->addWidget(save);
+        inner->addWidget(other);
+        layout->addWidget(page);
+        shown(holder, window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+
+        save->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(focuskeep::park(save), window);
+        QCOMPARE(QApplication::focusWidget(), window);
+
+        focuskeep::holdHere(page);
+        save->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(focuskeep::park(save), page);
+        QCOMPARE(QApplication::focusWidget(), page);
+        save->hide();
+        QCOMPARE(QApplication::focusWidget(), page);
+        // Tab goes on into the page from there.
+        QTest::keyClick(page, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), other);
+    }
+
     // The wheel over a tab bar scrolls the page around it; the tab stays.
     void wheelKeepsTheTab()
     {

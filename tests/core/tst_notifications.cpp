@@ -252,7 +252,9 @@ private slots:
         buses->server.unregisterObject(DBusNotificationBackend::path);
     }
 
-    // Until the service tells its capabilities, bodies go out escaped.
+    // Until the service tells its capabilities, bodies go out escaped. A service that answers
+    // nothing costs one call a notification, not two: its capabilities are asked again only once
+    // a notification went through.
     void freedesktopUnknownCapabilitiesEscape()
     {
         auto buses = privateBus();
@@ -260,12 +262,18 @@ private slots:
             QSKIP("no dbus-daemon to run a private session bus");
         FakeNotifications fake;
         fake.refuseCapabilities = true;
+        fake.refuse = true;
         QVERIFY(buses->server.registerObject(DBusNotificationBackend::path, &fake, QDBusConnection::ExportAllSlots));
         QVERIFY(buses->server.registerService(DBusNotificationBackend::service));
         auto *backend = new DBusNotificationBackend(buses->client);
         NotificationService service{std::unique_ptr<NotificationBackend>(backend)};
         QCoro::waitFor(service.init());
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(!QCoro::waitFor(showError(service, u"T"_s, u"<b>"_s, std::nullopt)).isEmpty());
+        QCOMPARE(fake.capabilityCalls, 1);
+        fake.refuse = false;
         QCoro::waitFor(service.show(u"T"_s, u"<a href=\"x\">a</a> & b"_s, u"1"_s));
+        QCOMPARE(fake.capabilityCalls, 1);
         fake.refuseCapabilities = false; // a plain service after all
         QCoro::waitFor(service.show(u"T"_s, u"<a href=\"x\">a</a> & b"_s, u"2"_s));
         QCoro::waitFor(service.show(u"T"_s, u"<i>c</i>"_s, u"3"_s));
@@ -273,7 +281,8 @@ private slots:
         QCOMPARE(fake.calls[0].body, u"&lt;a href=&quot;x&quot;&gt;a&lt;/a&gt; &amp; b"_s);
         QCOMPARE(fake.calls[1].body, u"<a href=\"x\">a</a> & b"_s);
         QCOMPARE(fake.calls[2].body, u"<i>c</i>"_s);
-        QCOMPARE(fake.capabilityCalls, 3); // init, then each show until it answered
+        // At init, and again once the first notification had gone through.
+        QCOMPARE(fake.capabilityCalls, 2);
         buses->server.unregisterService(DBusNotificationBackend::service);
         buses->server.unregisterObject(DBusNotificationBackend::path);
     }

@@ -8,9 +8,93 @@
 #include <QDir>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// What is wrong with the texts the day columns draw now, or an empty text: each text belongs to a
+// column and stands centred on it (a value on its own block, a label on its column; at the ends of
+// the row a text may be kept inside the row, still over its column), a value just above its own
+// block (or inside it) and, at rest, over no other column's block; no two texts meet and none
+// leaves the row.
+QString misplacedDayTexts(const DayColumnsView &view)
+{
+    const QList<DayColumnsView::DrawnText> texts = view.drawnTexts();
+    const qreal width = view.width();
+    const QRectF row(0, 0, width, DayColumnsView::rowHeight);
+    const int days = int(view.days().size());
+    for (qsizetype a = 0; a < texts.size(); ++a) {
+        const DayColumnsView::DrawnText &t = texts[a];
+        const QString what = u"%1 of day %2%3"_s.arg(t.isValue ? u"value"_s : u"label"_s).arg(t.column)
+                                 .arg(t.lifted ? u" (hovered)"_s : QString());
+        if (t.column < 0 || t.column >= days)
+            return what + u": no such column"_s;
+        if (t.rect.isEmpty() || !row.contains(t.rect))
+            return what + u": outside the row"_s;
+        const QRectF block = view.blockRect(t.column);
+        const qreal centre = t.isValue ? block.center().x() : view.columnRect(t.column).center().x();
+        const bool keptInside = qFuzzyIsNull(t.rect.left()) || qFuzzyCompare(t.rect.right(), width);
+        const bool centred = std::abs(t.rect.center().x() - centre) <= 0.5;
+        if (!centred && !(keptInside && t.rect.left() <= centre && t.rect.right() >= centre))
+            return what + u": centred at %1, its column at %2"_s.arg(t.rect.center().x()).arg(centre);
+        if (t.isValue) {
+            if (t.inBlock) {
+                if (t.rect.top() < block.top() || t.rect.bottom() > block.bottom())
+                    return what + u": not inside its block"_s;
+            } else if (std::abs(t.rect.bottom() + 2 - block.top()) > 0.01 && !(t.lifted && qFuzzyIsNull(t.rect.top()))) {
+                return what + u": its foot at %1, its block's top at %2"_s.arg(t.rect.bottom()).arg(block.top());
+            }
+            if (!t.lifted)
+                for (int j = 0; j < days; ++j)
+                    if (j != t.column && t.rect.intersects(view.blockRect(j)))
+                        return what + u": over the block of day %1"_s.arg(j);
+        }
+        for (qsizetype b = a + 1; b < texts.size(); ++b)
+            if (t.rect.intersects(texts[b].rect))
+                return what + u": meets the %1 of day %2"_s.arg(texts[b].isValue ? u"value"_s : u"label"_s)
+                                  .arg(texts[b].column);
+    }
+    return QString();
+}
+
+// What is wrong with the row's picture, or an empty text: ink only on blocks and in the boxes of
+// the texts it draws, and ink in every such box.
+QString misplacedDayInk(const DayColumnsView &view)
+{
+    QImage picture(view.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::black);
+    // Without the window background: only what the row paints.
+    const_cast<DayColumnsView &>(view).render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QList<DayColumnsView::DrawnText> texts = view.drawnTexts();
+    QImage allowed(view.size(), QImage::Format_Grayscale8);
+    allowed.fill(0);
+    {
+        QPainter mark(&allowed);
+        for (int i = 0; i < view.days().size(); ++i)
+            mark.fillRect(view.blockRect(i).toAlignedRect(), Qt::white);
+        for (const DayColumnsView::DrawnText &t : texts)
+            mark.fillRect(t.rect.toAlignedRect().adjusted(-1, -1, 1, 1), Qt::white);
+    }
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != qRgb(0, 0, 0) && qGray(allowed.pixel(x, y)) == 0)
+                return u"ink at %1,%2 outside every block and text"_s.arg(x).arg(y);
+    for (const DayColumnsView::DrawnText &t : texts) {
+        const QRect box = t.rect.toAlignedRect() & picture.rect();
+        int inked = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                inked += picture.pixel(x, y) != qRgb(0, 0, 0);
+        if (inked == 0)
+            return u"nothing painted for the text of day %1"_s.arg(t.column);
+    }
+    return QString();
+}
+
+} // namespace
 
 class TestActivityBars : public QObject {
     Q_OBJECT
@@ -239,6 +323,57 @@ private Q_SLOTS:
         const QString dir = QDir::temp().filePath(u"velgrun-day-columns"_s);
         QDir().mkpath(dir);
         picture.save(QDir(dir).filePath(u"days-%1-%2.png"_s.arg(days).arg(width)));
+    }
+
+    // Every drawn text stands over its own column at 7, 30 and 90 days, at the widths the page
+    // gives the row from 600 to 1440 logical pixels, at rest and with each column under the
+    // pointer; the picture has ink only where those texts and the blocks are. The "weekly" days
+    // hold a short day beside a much taller one (1h 34m then 4h 8m), whose value must not be
+    // raised to the taller neighbour's block.
+    void dayTextsStandOverTheirColumns_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("pattern");
+        for (int days : {7, 30, 90})
+            for (int width : {520, 720, 920, 1360})
+                for (const QString &pattern : {u"weekly"_s, u"varied"_s, u"rising"_s})
+                    QTest::addRow("%d days in %d, %s", days, width, qPrintable(pattern)) << days << width << pattern;
+    }
+    void dayTextsStandOverTheirColumns()
+    {
+        QFETCH(int, days);
+        QFETCH(int, width);
+        QFETCH(QString, pattern);
+        const qint64 week[] = {5640, 14880, 9000, 7200, 12000, 900, 0};
+        QList<DayColumnsView::Day> list;
+        for (int i = 0; i < days; ++i) {
+            qint64 v = pattern == u"weekly" ? week[i % 7] : pattern == u"varied" ? (i * 37 % 11) * 900 + 6480 : 600 + i * 240;
+            list.append({QDate(2025, 1, 1).addDays(i).toString(Qt::ISODate), v});
+        }
+        DayColumnsView view;
+        view.setDays(list);
+        view.resize(width, DayColumnsView::rowHeight);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(!view.drawnTexts().isEmpty());
+        QString wrong = misplacedDayTexts(view);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        wrong = misplacedDayInk(view);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        for (int i = 0; i < days; ++i) {
+            const QPointF at = view.columnRect(i).center();
+            QMouseEvent move(QEvent::MouseMove, at, view.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&view, &move);
+            QCOMPARE(view.hoveredColumn(), i);
+            QVERIFY(view.valueShown(i) && view.labelShown(i));
+            wrong = misplacedDayTexts(view);
+            QVERIFY2(wrong.isEmpty(), qPrintable(u"day %1 hovered: "_s.arg(i) + wrong));
+            if (i == 0 || i == days / 2 || i == days - 1) {
+                wrong = misplacedDayInk(view);
+                QVERIFY2(wrong.isEmpty(), qPrintable(u"day %1 hovered: "_s.arg(i) + wrong));
+            }
+        }
     }
 
     // Where the width leaves a day without its texts, the keyboard reaches it: Left and Right move

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -36,11 +37,17 @@ public:
         growing = new QLabel(u"grows"_s);
         growing->setFixedHeight(20);
         addField(growing, 0);
+        validation = new QLabel(u"Name is required: a customer needs a name before it can be saved"_s);
+        validation->setWordWrap(true);
+        validation->setFixedHeight(60);
+        validation->hide();
+        addField(validation, 0);
     }
     void submit() override { ++submits; }
 
     RecordTextField *field;
     QLabel *growing;
+    QLabel *validation;
     int submits = 0;
 };
 
@@ -220,6 +227,44 @@ private Q_SLOTS:
         m_window->resize(800, 600);
         QTRY_VERIFY(std::abs(form.box()->geometry().center().y() - 300) <= 1);
         QVERIFY(std::abs(form.box()->geometry().center().x() - 400) <= 1);
+    }
+
+    // A validation text appears after the user pressed in the form: the box keeps its top edge,
+    // whether it has room to grow below or already reaches the window's bottom margin (then its
+    // content scrolls, to the new text).
+    void validationTextKeepsTheTop_data()
+    {
+        QTest::addColumn<int>("grown"); // the growing block's height before the user acts
+        QTest::newRow("room below") << 20;
+        QTest::newRow("at the bottom margin") << 420;
+    }
+    void validationTextKeepsTheTop()
+    {
+        QFETCH(int, grown);
+        ProbeForm form(m_window.get());
+        form.open();
+        // What the form shows while its lists arrive, before the user acts.
+        form.growing->setFixedHeight(grown);
+        form.fitToContent();
+        QTest::mouseClick(form.field->lineEdit(), Qt::LeftButton);
+        const QRect before = form.box()->geometry();
+        form.validation->show();
+        form.fitToContent();
+        QTRY_VERIFY(form.validation->isVisible());
+        const QRect after = form.box()->geometry();
+        QCOMPARE(after.topLeft(), before.topLeft());
+        QVERIFY(after.height() >= before.height());
+        QVERIFY(after.bottom() <= m_window->height() - DialogFrame::windowMargin);
+        // The text is in view once the form has laid it out (at first it stands squeezed in the
+        // content's former height).
+        QScrollArea *area = form.scrollArea();
+        const auto textShown = [&] {
+            const QRect text(form.validation->mapTo(area->viewport(), QPoint(0, 0)), form.validation->size());
+            return form.contentWidget()->height() >= form.contentWidget()->sizeHint().height() &&
+                   area->viewport()->rect().contains(text);
+        };
+        QTRY_VERIFY(textShown());
+        QCOMPARE(form.box()->geometry().topLeft(), before.topLeft());
     }
 
     void enterInALineFieldPressesNoButton()

@@ -118,6 +118,11 @@ CommentStreamController::CommentStreamController(state::Container &container, Ti
     m_cursorTimer->setSingleShot(true);
     m_cursorTimer->setInterval(m_timing.secondMs);
     connect(m_cursorTimer, &QTimer::timeout, this, [this] { writeCursor(); });
+    m_burstTimer = new QTimer(this);
+    m_burstTimer->setSingleShot(true);
+    m_burstTimer->setTimerType(Qt::PreciseTimer); // a coarse timer may end the window 5 % early
+    m_burstTimer->setInterval(m_timing.secondMs);
+    connect(m_burstTimer, &QTimer::timeout, this, [this] { flushHeld(); });
 }
 
 // Disposing the entry stops the stream (writing the last cursor); a loop still waiting sees the
@@ -159,6 +164,10 @@ void CommentStreamController::stop()
 {
     m_running = false;
     ++m_session;
+    // Comments held for the next window were not notified: they are dropped with the cursor
+    // where it stands.
+    m_held.reset();
+    m_heldStore = nullptr;
     writeCursor();
     if (StreamConnection *reply = m_client.data()) {
         m_client = nullptr;
@@ -249,9 +258,13 @@ QCoro::Task<void> CommentStreamController::runLoop()
     }
 }
 
-void CommentStreamController::storeCursor(PreferenceStore &preferences, const QString &cursor)
+void CommentStreamController::storeCursor(PreferenceStore &preferences, const QString &cursor, quint64 position,
+                                          quint64 clears)
 {
-    m_pendingCursor = PendingCursor{cursor, &preferences, m_connectionClears};
+    if (position <= m_cursorPosition)
+        return;
+    m_cursorPosition = position;
+    m_pendingCursor = PendingCursor{cursor, &preferences, clears};
     if (!m_cursorTimer->isActive())
         m_cursorTimer->start();
 }
@@ -381,20 +394,22 @@ QCoro::Task<bool> CommentStreamController::connectOnce(QString token)
 
 QCoro::Task<bool> CommentStreamController::handle(QString event, QByteArray data, PreferenceStore &preferences)
 {
+    const quint64 position = ++m_position;
     if (event == u"ready" || event == u"cursor") {
         const Json value = commentStreamRead(data);
         if (value.is_object()) {
             const auto now = value.find("now");
             if (now != value.end() && now->is_string())
-                storeCursor(preferences, QString::fromStdString(now->get<std::string>()));
+                storeCursor(preferences, QString::fromStdString(now->get<std::string>()), position, m_connectionClears);
         }
         co_return event == u"ready";
     }
-    co_await handleComment(data, preferences);
+    co_await handleComment(data, preferences, position);
     co_return false;
 }
 
-QCoro::Task<bool> CommentStreamController::handleComment(QByteArray data, PreferenceStore &preferences)
+QCoro::Task<bool> CommentStreamController::handleComment(QByteArray data, PreferenceStore &preferences,
+                                                         quint64 position)
 {
     const Json value = commentStreamRead(data);
     if (!value.is_object())
@@ -427,20 +442,67 @@ QCoro::Task<bool> CommentStreamController::handleComment(QByteArray data, Prefer
     std::optional<QString> payload;
     if (ticketId)
         payload = QString::number(*ticketId);
+    commentburst::Notice notice{title, body, payload, *ticketTitle};
 
+    // Within the window of the last notification the comment waits for the window's end.
+    if (m_showing || m_burstTimer->isActive() || m_held) {
+        if (!m_held) {
+            m_held.emplace();
+            m_held->session = m_session;
+            m_held->clears = m_connectionClears;
+            m_heldStore = &preferences;
+        }
+        m_held->add(std::move(notice), createdAt, position);
+        co_return true;
+    }
+    m_burstTimer->start();
+    const QPointer<PreferenceStore> store(&preferences);
+    const bool shown = co_await deliver(std::move(notice), 1, createdAt, position, m_session, m_connectionClears, store);
+    co_return shown;
+}
+
+QCoro::Task<bool> CommentStreamController::deliver(commentburst::Notice notice, int count,
+                                                   std::optional<QString> cursor, quint64 position, quint64 session,
+                                                   quint64 clears, QPointer<PreferenceStore> store)
+{
     QPointer<CommentStreamController> self(this);
-    const quint64 session = m_session;
+    m_showing = true;
+    bool shown = true;
     try {
-        co_await NotificationService::instance().show(title, body, payload);
+        co_await NotificationService::instance().show(notice.title, notice.body, notice.payload);
     } catch (...) {
-        co_return false; // not shown: the comment is asked for again after the next reconnection
+        shown = false; // not shown: the comments are asked for again after the next reconnection
     }
     if (!self)
         co_return false;
-    setState(state() + 1);
-    // A stop while the notification was on its way may have been a sign-out that cleared the
-    // preferences: the cursor of that session must not land in the next one.
-    if (createdAt && current(session))
-        storeCursor(preferences, *createdAt);
-    co_return true;
+    m_showing = false;
+    if (shown) {
+        setState(state() + count);
+        // A stop while the notification was on its way may have been a sign-out that cleared the
+        // preferences: the cursor of that session must not land in the next one.
+        if (cursor && store && current(session))
+            storeCursor(*store, *cursor, position, clears);
+    }
+    // The window ended while the notification was being shown.
+    if (m_held && !m_burstTimer->isActive())
+        flushHeld();
+    co_return shown;
+}
+
+QCoro::Task<void> CommentStreamController::flushHeld()
+{
+    if (!m_held || m_showing)
+        co_return;
+    const commentburst::Held held = *std::exchange(m_held, std::nullopt);
+    const QPointer<PreferenceStore> store = std::exchange(m_heldStore, nullptr);
+    if (!current(held.session))
+        co_return;
+    m_burstTimer->start();
+    commentburst::Notice notice = commentburst::summary(held);
+    try {
+        co_await deliver(std::move(notice), held.count, held.cursor, held.cursorPosition, held.session, held.clears,
+                         store);
+    } catch (...) {
+        // Started from the window's timer: nothing may reach the event loop.
+    }
 }

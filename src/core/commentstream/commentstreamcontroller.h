@@ -1,7 +1,10 @@
 #pragma once
 // The live comment stream: while a user is signed in, one long-lived connection to the back end's
 // comment event stream, reconnecting with back-off; every new-comment event becomes a desktop
-// notification. The state is the number of comment notifications raised since the entry was made.
+// notification, those of a burst one a stream second at most (core/commentstream/commentburst.h).
+// The state is the number of comments notified since the entry was made (a notification that
+// stands for several counts each of them).
+#include "core/commentstream/commentburst.h"
 #include "core/commentstream/sseparser.h"
 #include "platform/state.h"
 
@@ -59,7 +62,14 @@ private:
     QCoro::Task<void> runLoop();
     QCoro::Task<bool> connectOnce(QString token);
     QCoro::Task<bool> handle(QString event, QByteArray data, PreferenceStore &preferences);
-    QCoro::Task<bool> handleComment(QByteArray data, PreferenceStore &preferences);
+    QCoro::Task<bool> handleComment(QByteArray data, PreferenceStore &preferences, quint64 position);
+    // Raises the notification that stands for `count` comments; once it is shown they count and
+    // the cursor moves to `cursor` (the last of them that carried one, at `position`). False when
+    // it could not be shown.
+    QCoro::Task<bool> deliver(commentburst::Notice notice, int count, std::optional<QString> cursor,
+                              quint64 position, quint64 session, quint64 clears, QPointer<PreferenceStore> store);
+    // At the end of a window: the comments held meanwhile go out as one notification.
+    QCoro::Task<void> flushHeld();
     // Started and not stopped since the stop count was `session`.
     bool current(quint64 session) const { return m_running && m_session == session; }
     // Waits ms, or less when kicked.
@@ -69,8 +79,10 @@ private:
     StreamConnection *openStream(const QString &token, PreferenceStore &preferences);
     // The cursor the stream moved to is kept here and written at most once a stream second, and
     // when the loop stops or the controller goes: a busy stream must not rewrite the preference
-    // file for every event. The latest value always wins.
-    void storeCursor(PreferenceStore &preferences, const QString &cursor);
+    // file for every event. The latest value in stream order wins: `position` is the stream
+    // position of the event that carried it (a held comment's cursor lands after a later "cursor"
+    // event's and must not move it back).
+    void storeCursor(PreferenceStore &preferences, const QString &cursor, quint64 position, quint64 clears);
     void writeCursor();
     std::optional<QString> cursorFor(PreferenceStore &preferences);
 
@@ -93,6 +105,14 @@ private:
     std::optional<PendingCursor> m_pendingCursor;
     quint64 m_connectionClears = 0;
     QTimer *m_cursorTimer = nullptr;
+    quint64 m_position = 0;             // counts the events handled, over every connection
+    quint64 m_cursorPosition = 0;       // the position of the event of the last cursor stored
+    // The notification window: runs for a stream second after every comment notification raised;
+    // comments that come while it runs, or while a notification is being shown, are held.
+    QTimer *m_burstTimer = nullptr;
+    bool m_showing = false;
+    std::optional<commentburst::Held> m_held;
+    QPointer<PreferenceStore> m_heldStore;
 };
 
 // The comment stream's entry; made at first use, lives as long as the container.

@@ -5,8 +5,6 @@
 #include "core/theme/curves.h"
 #include "core/theme/icons.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 #include <cmath>
@@ -26,11 +24,25 @@ QFont labelFont(const QFont &base)
 } // namespace
 
 AppPrimaryButton::AppPrimaryButton(QString label, Action onPressed, bool loading, QWidget *parent)
-    : QWidget(parent), m_label(std::move(label)), m_onPressed(std::move(onPressed)), m_loading(loading)
+    : Clickable(parent), m_label(std::move(label)), m_onPressed(std::move(onPressed)), m_loading(loading)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::TabFocus);
+    unsetCursor();
+    setAccessibleName(m_label);
+    // An inactive button (no action, or loading) neither shrinks nor acts.
+    connect(this, &QAbstractButton::pressed, this, [this] {
+        if (isActive())
+            runScale(true);
+    });
+    connect(this, &QAbstractButton::released, this, [this] { runScale(false); });
+    setOnClicked([this] {
+        if (!isActive())
+            return;
+        // The action may delete this button; copy it first.
+        Action action = m_onPressed;
+        action();
+    });
 
     m_ctrl = new QVariantAnimation(this);
     m_ctrl->setDuration(100);
@@ -77,6 +89,7 @@ void AppPrimaryButton::updateFill(bool animate)
 void AppPrimaryButton::setLabel(const QString &label)
 {
     m_label = label;
+    setAccessibleName(label);
     updateGeometry();
     update();
 }
@@ -139,7 +152,7 @@ void AppPrimaryButton::changeEvent(QEvent *e)
     // A new application look: the fill follows the accent of the moment.
     if (e->type() == QEvent::StyleChange || e->type() == QEvent::PaletteChange)
         updateFill(false);
-    QWidget::changeEvent(e);
+    Clickable::changeEvent(e);
 }
 
 void AppPrimaryButton::runScale(bool forward)
@@ -154,59 +167,6 @@ void AppPrimaryButton::runScale(bool forward)
     m_ctrl->setEndValue(target);
     m_ctrl->setDuration(std::max(1, int(std::round(100.0 * std::abs(target - m_press)))));
     m_ctrl->start();
-}
-
-void AppPrimaryButton::cancelTap()
-{
-    m_tracking = false;
-    runScale(false);
-}
-
-void AppPrimaryButton::mousePressEvent(QMouseEvent *e)
-{
-    if (e->button() != Qt::LeftButton) {
-        e->ignore();
-        return;
-    }
-    if (!isActive())
-        return; // a disabled button does nothing on pointer down
-    m_tracking = true;
-    runScale(true);
-}
-
-void AppPrimaryButton::mouseMoveEvent(QMouseEvent *e)
-{
-    if (m_tracking && !rect().contains(e->position().toPoint()))
-        cancelTap();
-}
-
-void AppPrimaryButton::keyPressEvent(QKeyEvent *e)
-{
-    const int key = e->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) {
-        QWidget::keyPressEvent(e);
-        return;
-    }
-    e->accept();
-    if (isActive()) {
-        Action action = m_onPressed;
-        action();
-    }
-}
-
-void AppPrimaryButton::mouseReleaseEvent(QMouseEvent *e)
-{
-    if (e->button() != Qt::LeftButton || !m_tracking)
-        return;
-    m_tracking = false;
-    runScale(false);
-    if (!rect().contains(e->position().toPoint()))
-        return;
-    if (isActive()) {
-        // The action may delete this button; copy it first.
-        Action action = m_onPressed;
-        action();
-    }
 }
 
 void AppPrimaryButton::paintEvent(QPaintEvent *)

@@ -1,14 +1,16 @@
 #pragma once
 // The accent button: 44 high, square, label in the on-accent colour; while loading a ring takes
-// the label's place. It shrinks to 0.96 while pressed and runs its action on release.
+// the label's place. It shrinks to 0.96 while pressed and runs its action on release (or on
+// Space or Return, as every Clickable). Its label is its name for screen readers.
+#include "core/controls/clickable.h"
+
 #include <QColor>
-#include <QWidget>
 #include <functional>
 
 class QVariantAnimation;
 class ProgressRingClock;
 
-class AppPrimaryButton : public QWidget {
+class AppPrimaryButton : public Clickable {
     Q_OBJECT
 public:
     using Action = std::function<void()>;
@@ -43,18 +45,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
-    void mouseMoveEvent(QMouseEvent *) override;
-    // Enter, Return or Space presses the button as a click does.
-    void keyPressEvent(QKeyEvent *) override;
     void changeEvent(QEvent *) override;
 
 private:
     void updateFill(bool animate);
     QColor targetFill() const;
     void runScale(bool forward);
-    void cancelTap();
 
     QString m_label;
     QString m_icon;
@@ -63,7 +59,6 @@ private:
     QColor m_ringColor;
     Action m_onPressed;
     bool m_loading;
-    bool m_tracking = false; // a tap is in progress
     qreal m_press = 0.0;     // the press controller's value, 0..1
     qreal m_scale = 1.0;
     QColor m_fill;

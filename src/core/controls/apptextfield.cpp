@@ -1,5 +1,6 @@
 #include "core/controls/apptextfield.h"
 #include "core/controls/longlineview.h"
+#include "core/controls/longtextedit.h"
 #include "core/controls/textlength.h"
 
 #include "core/theme/appcolors.h"
@@ -54,7 +55,7 @@ QWidget *AppTextField::makeEditor(const AppTextFieldOptions &options)
         longline::attach(line);
         return line;
     }
-    auto *edit = new QPlainTextEdit;
+    auto *edit = new LongTextEdit;
     edit->setFont(editorFont());
     edit->setStyleSheet(textColorSheet);
     edit->setTabChangesFocus(true);
@@ -94,9 +95,10 @@ QString AppTextField::text() const { return m_line ? m_line->text() : m_edit->to
 void AppTextField::setText(const QString &text)
 {
     if (m_line) {
+        longline::expect(m_line, text.size());
         m_line->setText(text);
     } else {
-        m_edit->setPlainText(text);
+        static_cast<LongTextEdit *>(m_edit)->setText(text);
         m_edit->moveCursor(QTextCursor::End);
     }
 }

@@ -89,6 +89,8 @@ void FocusRing::install(QApplication &app)
     app.installEventFilter(g_focusRing);
 }
 
+bool FocusRing::keyboardLast() { return g_focusRing && g_focusRing->m_keyboardLast; }
+
 QWidget *FocusRing::target() { return g_focusRing ? g_focusRing->m_target.data() : nullptr; }
 
 bool FocusRing::byTabKey(Qt::FocusReason reason)
@@ -99,12 +101,19 @@ bool FocusRing::byTabKey(Qt::FocusReason reason)
     return !g_focusRing || g_focusRing->m_tabKey;
 }
 
+bool FocusRing::byKeyboard(Qt::FocusReason reason)
+{
+    return byTabKey(reason) || (reason != Qt::MouseFocusReason && keyboardLast());
+}
+
 bool FocusRing::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride: {
         const int key = static_cast<QKeyEvent *>(event)->key();
+        if (event->type() == QEvent::KeyPress && event->spontaneous())
+            m_keyboardLast = true;
         if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !m_tabKey) {
             m_tabKey = true;
             QMetaObject::invokeMethod(this, [this] { m_tabKey = false; }, Qt::QueuedConnection);
@@ -131,6 +140,8 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
             hide();
         break;
     case QEvent::MouseButtonPress:
+        if (event->spontaneous())
+            m_keyboardLast = false;
         if (m_target)
             hide();
         break;
@@ -177,6 +188,13 @@ void FocusRing::hide()
 
 namespace {
 constexpr const char *focusRingParkedProperty = "focusKeeperParkedOn";
+constexpr const char *focusHolderProperty = "focusKeeperHolder";
+
+bool canHold(const QWidget *w)
+{
+    return (w->focusPolicy() != Qt::NoFocus || w->property(focusHolderProperty).toBool()) && w->isEnabled()
+           && w->isVisible();
+}
 }
 
 namespace focuskeep {
@@ -190,7 +208,7 @@ QWidget *park(QWidget *leaving)
     if (!focused || (focused != leaving && !leaving->isAncestorOf(focused)))
         return nullptr;
     QWidget *holder = leaving->parentWidget();
-    while (holder && !(holder->focusPolicy() != Qt::NoFocus && holder->isEnabled() && holder->isVisible())) {
+    while (holder && !canHold(holder)) {
         if (holder->isWindow())
             break;
         holder = holder->parentWidget();
@@ -219,6 +237,12 @@ void handBack(QWidget *parked, QWidget *control)
         return;
     if (control->isEnabled() && control->isVisible() && control->focusPolicy() != Qt::NoFocus)
         control->setFocus(Qt::OtherFocusReason);
+}
+
+void holdHere(QWidget *view)
+{
+    if (view)
+        view->setProperty(focusHolderProperty, true);
 }
 
 void setEnabled(QWidget *control, bool enabled)

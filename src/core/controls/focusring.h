@@ -23,12 +23,19 @@ public:
     // disabled or deleted (a row replaced by a reload, a page left, a dialog closed): those
     // show no outline.
     static bool byTabKey(Qt::FocusReason reason);
+    // Whether a focus that arrived for `reason` was brought by the keyboard: by the Tab key, or
+    // any other way but a click while the user's last press was a key (a page opened by Return
+    // focusing its first control, a dialog closed by Escape giving the focus back).
+    static bool byKeyboard(Qt::FocusReason reason);
     // Outlines `widget` again when it holds the focus: the control the keyboard had reached
     // before a dialog opened over it, given the focus back as the dialog closes.
     static void restore(QWidget *widget);
     // Gives the focus to `widget` as a key other than Tab moves it (an arrow in a list of
     // controls): outlined and scrolled into view as Tab would.
     static void focusByKeyboard(QWidget *widget);
+    // Whether the user's last press was a key rather than a pointer button (a page opened by
+    // Return gives its first control the outline, one opened by a click does not).
+    static bool keyboardLast();
     // A widget with this property set true draws its own keyboard outline (a list framing its
     // current row) and gets none from the ring.
     static constexpr const char *ownFocusProperty = "drawsOwnFocusFrame";
@@ -45,6 +52,7 @@ private:
     QPointer<QWidget> m_target;
     // A Tab or Backtab key press is being delivered (cleared once the event loop runs again).
     bool m_tabKey = false;
+    bool m_keyboardLast = false;
 };
 
 // Keeps the keyboard focus where it is when a control goes out of use. Qt hands the focus of a
@@ -71,5 +79,9 @@ void retire(QWidget *&leaving);
 
 // Gives the focus to `control` when it still waits on `parked` and `control` can take it.
 void handBack(QWidget *parked, QWidget *control);
+
+// Lets `view` hold the focus of a control that goes out of use inside it, though Tab never
+// stops on it (a page: the focus stays in the page rather than going to the window).
+void holdHere(QWidget *view);
 
 } // namespace focuskeep

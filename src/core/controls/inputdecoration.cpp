@@ -1,9 +1,11 @@
 #include "core/controls/inputdecoration.h"
 
+#include "core/controls/focusring.h"
 #include "core/theme/appcolors.h"
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,6 +138,14 @@ void InputFrame::placeHint()
 
 bool InputFrame::hasInputFocus() const { return m_input->hasFocus(); }
 
+bool InputFrame::showsFocus() const
+{
+    if (!hasInputFocus())
+        return false;
+    auto *choice = qobject_cast<const QComboBox *>(m_input);
+    return !choice || choice->isEditable() || m_keyboardFocus;
+}
+
 void InputFrame::setAlertBorder(const QColor &color)
 {
     m_alert = color;
@@ -146,12 +156,12 @@ QColor InputFrame::currentBorderColor() const
 {
     if (m_alert.isValid())
         return m_alert;
-    return hasInputFocus() ? m_decoration.focusBorder : m_decoration.border;
+    return showsFocus() ? m_decoration.focusBorder : m_decoration.border;
 }
 
 qreal InputFrame::currentBorderWidth() const
 {
-    return hasInputFocus() ? m_decoration.focusBorderWidth : m_decoration.borderWidth;
+    return showsFocus() ? m_decoration.focusBorderWidth : m_decoration.borderWidth;
 }
 
 void InputFrame::paintEvent(QPaintEvent *)
@@ -183,7 +193,22 @@ bool InputFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_input) {
         switch (event->type()) {
-        case QEvent::FocusIn:
+        case QEvent::FocusIn: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            m_keyboardFocus = FocusRing::byKeyboard(reason);
+            update();
+            break;
+        }
+        case QEvent::MouseButtonPress:
+            m_keyboardFocus = false;
+            update();
+            break;
+        case QEvent::KeyPress:
+            if (!m_keyboardFocus) {
+                m_keyboardFocus = true;
+                update();
+            }
+            break;
         case QEvent::FocusOut:
         case QEvent::EnabledChange:
             update();

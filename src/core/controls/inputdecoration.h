@@ -48,6 +48,10 @@ public:
     // The hint shows while the input holds no text.
     bool isHintVisible() const;
     bool hasInputFocus() const;
+    // Whether the outline shows the focus: a text input's always does (its caret is there); a
+    // choice's (a combo box that takes no typing) only once a key brought the focus or was
+    // pressed on it, never after a click or a choice made with the pointer.
+    bool showsFocus() const;
     // The outline of this frame: colour and width.
     QColor currentBorderColor() const;
     qreal currentBorderWidth() const;
@@ -72,4 +76,5 @@ private:
     QLabel *m_hint;
     // Which of fill, border and focus border were the tokens' colours when the frame was made.
     quint8 m_tokenColors = 0;
+    bool m_keyboardFocus = false;
 };

@@ -1,8 +1,13 @@
 #include "core/controls/longlineview.h"
+#include "core/controls/longtextedit.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QInputMethodQueryEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -41,6 +46,7 @@ public:
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textChanged, this, [this] {
             m_layout.reset();
+            review();
             refresh();
         });
         // Qt updates only the spots it believes changed, measured from where it would have
@@ -50,12 +56,51 @@ public:
     }
 
     bool active() const { return m_edit->displayText().size() > longline::longText; }
+    bool plain() const { return m_plain; }
+
+    // Readies the line edit for a text of `length` characters before Qt lays it out.
+    void expect(qsizetype length)
+    {
+        if (!m_plain && length > longtext::longParagraph)
+            setPlain(true);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched != m_edit)
             return false;
+        // What is about to come in, before the line edit takes it.
+        const qsizetype length = m_edit->text().size();
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste))
+                expect(length + QGuiApplication::clipboard()->text().size());
+            return false;
+        case QEvent::ContextMenu: // its menu may paste
+            expect(length + QGuiApplication::clipboard()->text().size());
+            return false;
+        case QEvent::Drop:
+            if (const QMimeData *data = static_cast<QDropEvent *>(event)->mimeData())
+                expect(length + data->text().size());
+            return false;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton)
+                expect(length + QGuiApplication::clipboard()->text(QClipboard::Selection).size());
+            return false;
+        case QEvent::FontChange:
+            if (m_plain && !m_applying) {
+                // A font of its own for the line edit: the view paints with it, the line edit
+                // lays out without its shaping.
+                m_lookFont = m_edit->font();
+                m_lookFont.setStyleStrategy(
+                    QFont::StyleStrategy(m_lookFont.styleStrategy() & ~QFont::PreferNoShaping));
+                m_hadFont = true;
+                setPlain(true);
+            }
+            return false;
+        default: break;
+        }
         switch (event->type()) {
         case QEvent::Paint:
             if (!active())
@@ -75,6 +120,34 @@ protected:
     }
 
 private:
+    // Qt's line edit lays its whole text out on every change (and keeps that layout): a long
+    // text is laid out without the font's shaping, which the view, laying out only what is in
+    // view, keeps for what it paints.
+    void setPlain(bool plain)
+    {
+        m_applying = true;
+        if (plain) {
+            if (!m_plain) {
+                m_lookFont = m_edit->font();
+                m_hadFont = m_edit->testAttribute(Qt::WA_SetFont);
+            }
+            QFont font = m_lookFont;
+            font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+            m_edit->setFont(font);
+        } else if (m_plain) {
+            m_edit->setFont(m_hadFont ? m_lookFont : QFont());
+        }
+        m_plain = plain;
+        m_applying = false;
+    }
+    void review()
+    {
+        const bool plain = m_edit->text().size() > longtext::longParagraph;
+        if (plain != m_plain)
+            setPlain(plain);
+    }
+    QFont lookFont() const { return m_plain ? m_lookFont : m_edit->font(); }
+
     struct Geometry {
         QRect contents; // what the text is clipped to
         QRect line;     // the line of text
@@ -120,8 +193,9 @@ private:
     // or the font changes.
     QTextLine window(const QString &text, int from, int count)
     {
-        if (!m_layout || m_layoutFrom != from || m_layoutCount != count || m_layoutFont != m_edit->font()) {
-            m_layout = std::make_unique<QTextLayout>(text.mid(from, count), m_edit->font());
+        const QFont font = lookFont();
+        if (!m_layout || m_layoutFrom != from || m_layoutCount != count || m_layoutFont != font) {
+            m_layout = std::make_unique<QTextLayout>(text.mid(from, count), font);
             m_layout->setTextOption(longLineOption(m_edit->layoutDirection()));
             m_layout->setCacheEnabled(true);
             m_layout->beginLayout();
@@ -129,7 +203,7 @@ private:
             m_layout->endLayout();
             m_layoutFrom = from;
             m_layoutCount = count;
-            m_layoutFont = m_edit->font();
+            m_layoutFont = font;
         }
         return m_layout->lineAt(0);
     }
@@ -140,7 +214,7 @@ private:
         int start = std::max(0, end - capacity);
         if (start > 0 && text.at(start).isLowSurrogate())
             --start;
-        QTextLayout layout(text.mid(start, end - start), m_edit->font());
+        QTextLayout layout(text.mid(start, end - start), lookFont());
         layout.setTextOption(longLineOption(m_edit->layoutDirection()));
         layout.beginLayout();
         QTextLine line = layout.createLine();
@@ -302,7 +376,7 @@ private:
         const int position = positionAt(event->position().x());
         const int from = std::max(0, position - 512);
         const int to = std::min(n, position + 512);
-        QTextLayout around(text.mid(from, to - from), m_edit->font());
+        QTextLayout around(text.mid(from, to - from), lookFont());
         const int next = std::min(position + 1, to) - from;
         const int start = around.previousCursorPosition(next, QTextLayout::SkipWords);
         int end = around.nextCursorPosition(start, QTextLayout::SkipWords);
@@ -348,6 +422,12 @@ private:
     int m_anchor = -1;
     QElapsedTimer m_tripleClick;
     QPoint m_tripleClickAt;
+    // Laid out without shaping: the font the view paints with, and whether it was the line
+    // edit's own (else it follows its parent's again when the text gets short).
+    bool m_plain = false;
+    bool m_applying = false;
+    QFont m_lookFont;
+    bool m_hadFont = false;
 };
 
 LongLineView *longLineViewOf(const QLineEdit *edit)
@@ -370,6 +450,18 @@ bool paintsLongText(const QLineEdit *edit)
 {
     const LongLineView *view = edit ? longLineViewOf(edit) : nullptr;
     return view && view->active();
+}
+
+bool shapesText(const QLineEdit *edit)
+{
+    const LongLineView *view = edit ? longLineViewOf(edit) : nullptr;
+    return !view || !view->plain();
+}
+
+void expect(QLineEdit *edit, qsizetype length)
+{
+    if (LongLineView *view = edit ? longLineViewOf(edit) : nullptr)
+        view->expect(length);
 }
 
 } // namespace longline

@@ -39,7 +39,7 @@ QCoro::Task<void> DBusNotificationBackend::init(AppIdentity identity)
 
 QCoro::Task<std::optional<bool>> DBusNotificationBackend::bodyMarkup()
 {
-    if (m_bodyMarkup)
+    if (m_bodyMarkup || !m_askCapabilities)
         co_return m_bodyMarkup;
     QPointer<DBusNotificationBackend> self(this);
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("GetCapabilities"));
@@ -47,8 +47,10 @@ QCoro::Task<std::optional<bool>> DBusNotificationBackend::bodyMarkup()
     const QDBusMessage reply = co_await pending;
     if (!self)
         co_return std::nullopt;
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        co_return std::nullopt; // asked again next time; the Notify call tells whether the service is there
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        m_askCapabilities = false; // until a notification goes through
+        co_return std::nullopt;
+    }
     if (!m_bodyMarkup)
         m_bodyMarkup = reply.arguments().value(0).toStringList().contains(QStringLiteral("body-markup"));
     co_return m_bodyMarkup;
@@ -87,6 +89,8 @@ QCoro::Task<void> DBusNotificationBackend::show(Notification n)
     const uint serverId = reply.arguments().value(0).toUInt(&ok);
     if (!ok)
         throw NotificationError(QStringLiteral("unexpected reply to Notify"));
+    // The service is there: the next notification asks what it could not tell before.
+    m_askCapabilities = true;
     if (n.payload)
         m_payloads.insert(serverId, *n.payload);
 }

@@ -30,12 +30,16 @@ private Q_SLOTS:
     void onNotificationClosed(uint id, uint reason);
 
 private:
-    // Whether the service reads markup in bodies; asked until it answers, nullopt while it has not.
+    // Whether the service reads markup in bodies; nullopt while it has not answered. Asked until it
+    // answers, but not before every notification: after an unanswered question it is asked again
+    // only once a notification went through (a service that is not there, or not answering,
+    // would otherwise cost two calls for every notification).
     QCoro::Task<std::optional<bool>> bodyMarkup();
 
     QDBusConnection m_bus;
     AppIdentity m_identity;
     bool m_subscribed = false;
     std::optional<bool> m_bodyMarkup;
+    bool m_askCapabilities = true;
     QHash<uint, QString> m_payloads; // the service's id -> payload
 };

@@ -2,6 +2,7 @@
 
 #include "platform/async.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 QCoro::Task<void> MemoryNotificationBackend::init(AppIdentity id)
@@ -16,6 +17,12 @@ QCoro::Task<void> MemoryNotificationBackend::init(AppIdentity id)
 QCoro::Task<void> MemoryNotificationBackend::show(Notification notification)
 {
     asked.append(notification);
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    askedAtMs.append(clock.elapsed());
     if (showDelayMs > 0) {
         QPointer<MemoryNotificationBackend> self(this);
         co_await async::delay(showDelayMs);

@@ -19,6 +19,7 @@ public:
 
     QList<Notification> shown;             // in the order shown
     QList<Notification> asked;             // in the order asked for, shown or not (yet)
+    QList<qint64> askedAtMs;               // when each of `asked` was asked for, on a steady clock
     int initCalls = 0;
     std::optional<AppIdentity> identity;   // of the last init
     int failNext = 0;                      // the next failNext shows throw

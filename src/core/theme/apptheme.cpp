@@ -1,5 +1,6 @@
 #include "core/theme/apptheme.h"
 
+#include "core/controls/clickable.h"
 #include "core/controls/focusring.h"
 #include "core/theme/appcolors.h"
 #include "core/theme/themesettings.h"
@@ -29,6 +30,16 @@ public:
         default:
             return QProxyStyle::styleHint(hint, option, widget, returnData);
         }
+    }
+
+    // The keyboard focus has one outline, FocusRing's, drawn only after a key brought the focus:
+    // no control draws a focus box of its own (Fusion's dotted one shows after a click too).
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element == PE_FrameFocusRect)
+            return;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
 
     int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
@@ -238,6 +249,7 @@ void AppTheme::applyTo(QApplication &app) const
     // widget is in the program's type however many times the theme was applied.
     QApplication::setFont(font);
     FocusRing::install(app);
+    Clickable::installReturnKey(app);
 }
 
 void AppTheme::apply(QApplication &app, const QString &fontKey) { build(fontKey).applyTo(app); }

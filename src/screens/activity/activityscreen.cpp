@@ -8,6 +8,7 @@
 #include "screens/activity/breakdownsection.h"
 #include "screens/activity/suggestions.h"
 #include "screens/activity/synccard.h"
+#include "widgets/liststateviews.h"
 #include "widgets/pulltorefresh.h"
 
 #include <QHBoxLayout>
@@ -123,6 +124,10 @@ void ActivityScreen::renderSummary(const state::AsyncValue<SummaryValue> &v)
     }
     if (reloading)
         return;
+    if (v.hasError() && errors::endsSession(v.error())) {
+        setSummaryView(new ListErrorView(v.error(), m_summarySlot->parentWidget()), QStringLiteral("error"));
+        return;
+    }
     if (v.hasError()) {
         QPointer<state::Container> container = &Services::instance().container();
         setSummaryView(errorBox(v.errorText(), [container] {

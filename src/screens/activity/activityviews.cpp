@@ -5,9 +5,7 @@
 #include "core/theme/blend.h"
 #include "widgets/barlistview.h"
 #include "widgets/daycolumnsview.h"
-#include "widgets/plaintooltip.h"
 #include "widgets/reflowrow.h"
-#include "widgets/rowlayout.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -113,14 +111,6 @@ void activityDressLabel(QLabel *label, const QString &text, const QColor &color,
 }
 } // namespace
 
-ElidedLabel::ElidedLabel(const QString &text, const QColor &color, int px, QFont::Weight weight, QWidget *parent)
-    : QLabel(parent), m_full(text)
-{
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    activityDressLabel(this, text, color, px, weight);
-    setToolTip(plaintooltip::plainToolTip(text));
-}
-
 WrapLabel::WrapLabel(const QString &text, const QColor &color, int px, QFont::Weight weight, QWidget *parent)
     : QLabel(parent)
 {
@@ -147,12 +137,6 @@ void WrapLabel::changeEvent(QEvent *event)
         || event->type() == QEvent::ContentsRectChange)
         m_heights.clear();
     QLabel::changeEvent(event);
-}
-
-void ElidedLabel::resizeEvent(QResizeEvent *event)
-{
-    QLabel::resizeEvent(event);
-    setText(rowlayout::elideLine(m_full, font(), width()));
 }
 
 QLabel *activityLabel(const QString &text, const QColor &color, int px, QFont::Weight weight, QWidget *parent)

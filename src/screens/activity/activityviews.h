@@ -39,21 +39,6 @@ private:
     QList<QPushButton *> m_chips;
 };
 
-// A one-line label cut with an ellipsis, its full text in a plain tooltip.
-class ElidedLabel : public QLabel {
-    Q_OBJECT
-public:
-    ElidedLabel(const QString &text, const QColor &color, int px, QFont::Weight weight, QWidget *parent = nullptr);
-    QString fullText() const { return m_full; }
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    QString m_full;
-};
-
 // A label of plain text broken into lines at the width it is given. Its height for a width is
 // worked out once per width: the page's layout asks for it many times while it settles.
 class WrapLabel : public QLabel {

@@ -13,6 +13,7 @@
 #include "platform/iso8601.h"
 #include "screens/activity/activityentries.h"
 #include "screens/activity/activityviews.h"
+#include "widgets/rowkeys.h"
 #include "widgets/rowlayout.h"
 
 #include <QHBoxLayout>
@@ -40,8 +41,27 @@ constexpr int suggestionsButtonMinWidth = 72;
 SuggestionRows::SuggestionRows(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("suggestionRows"));
+    setAccessibleName(QStringLiteral("Suggerimenti worklog · oggi"));
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The keyboard: one Tab stop with a current row; Return or Space accepts its suggestion.
+    RowKeys::Rows rows;
+    rows.count = [this] { return rowCount(); };
+    rows.id = [this](int row) { return m_list.note(m_shown.at(row)).projectId; };
+    rows.rect = [this](int row) { return row >= 0 && row < rowCount() ? rowRect(row) : QRect(); };
+    rows.rowAt = [this](const QPoint &pos) {
+        const int row = rowAt(pos.y());
+        return row >= 0 && rowRect(row).contains(pos) ? row : -1;
+    };
+    rows.actions = [this](int row) {
+        return QList<RowKeys::Action>{{busyRow(row) ? QString() : acceptText(row), 0}};
+    };
+    rows.run = [this](int row, int) {
+        if (!busyRow(row))
+            Q_EMIT acceptPressed(row);
+    };
+    rows.text = [this](int row) { return shownTexts(row).join(QStringLiteral(", ")); };
+    RowKeys::attachInPage(this, std::move(rows));
 }
 
 void SuggestionRows::setSuggestions(SuggestionList list, QList<qsizetype> shown, const QSet<qint64> &busy)
@@ -70,6 +90,8 @@ void SuggestionRows::setSuggestions(SuggestionList list, QList<qsizetype> shown,
     setFixedHeight(m_total);
     placeRings();
     update();
+    if (RowKeys *keys = RowKeys::of(this))
+        keys->rowsChanged();
 }
 
 QSize SuggestionRows::sizeHint() const { return {400, m_total}; }
@@ -199,6 +221,9 @@ void SuggestionRows::paintEvent(QPaintEvent *event)
 
 void SuggestionRows::mousePressEvent(QMouseEvent *event)
 {
+    // A press takes the keyboard's frame away.
+    if (RowKeys *keys = RowKeys::of(this))
+        keys->setCurrent(rowAt(event->position().toPoint().y()), false);
     const int row = rowAt(event->position().toPoint().y());
     m_pressed = event->button() == Qt::LeftButton && acceptRect(row).contains(event->position().toPoint()) ? row : -1;
     event->accept();

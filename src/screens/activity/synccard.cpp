@@ -11,7 +11,9 @@
 #include "platform/localzone.h"
 #include "screens/activity/activityentries.h"
 #include "screens/activity/activityviews.h"
+#include "widgets/plaintooltip.h"
 #include "widgets/reflowrow.h"
+#include "widgets/rowlayout.h"
 #include "core/theme/fonts.h"
 
 #include <QClipboard>
@@ -53,6 +55,12 @@ public:
         return false;
     }
 };
+
+constexpr qsizetype syncCardSubtitleLimit = 300;
+constexpr int syncCardIconSize = 26;
+constexpr int syncCardGap = 12;
+// The least width of the status line beside the buttons.
+constexpr int syncCardStatusWidth = 240;
 
 QString syncCardHostPort(const QString &url)
 {
@@ -149,16 +157,23 @@ void SyncCard::render(const ActivitySyncState &state)
     auto *lead = new QWidget();
     auto *line = new QHBoxLayout(lead);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(12);
-    auto *icon = new IconView(m_look.icon, m_look.iconColor, 26, lead);
+    line->setSpacing(syncCardGap);
+    auto *icon = new IconView(m_look.icon, m_look.iconColor, syncCardIconSize, lead);
     icon->setObjectName(QStringLiteral("syncIcon"));
     line->addWidget(icon, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout();
     texts->setSpacing(2);
-    auto *title = new ElidedLabel(m_look.title, Qt::white, 14, QFont::DemiBold, lead);
+    // Title and status line are never cut: on a very narrow page they wrap.
+    auto *title = new WrapLabel(m_look.title, Qt::white, 14, QFont::DemiBold, lead);
     title->setObjectName(QStringLiteral("syncTitle"));
     texts->addWidget(title);
-    auto *subtitle = new ElidedLabel(m_look.subtitle, AppColors::white(0.62), 12, QFont::Normal, lead);
+    // The subtitle carries the last sync or the error: it breaks onto more lines rather than
+    // losing its end on a narrow page. An error of a few lines' length is shown whole; a longer
+    // one is cut, whole (as far as a tooltip goes) under the pointer.
+    const QString shownSubtitle = rowlayout::cut(m_look.subtitle, syncCardSubtitleLimit);
+    auto *subtitle = new WrapLabel(shownSubtitle, AppColors::white(0.62), 12, QFont::Normal, lead);
+    if (shownSubtitle != m_look.subtitle)
+        subtitle->setToolTip(plaintooltip::plainToolTip(rowlayout::cut(m_look.subtitle)));
     subtitle->setObjectName(QStringLiteral("syncSubtitle"));
     texts->addWidget(subtitle);
     line->addLayout(texts, 1);
@@ -167,7 +182,10 @@ void SyncCard::render(const ActivitySyncState &state)
     buttonsRow->setContentsMargins(0, 0, 0, 0);
     buttonsRow->setSpacing(12);
     buttonsRow->addStretch(1);
-    auto *row = new ReflowRow({{lead, 1}, {buttonsBox, 0}}, 12, this);
+    // Beside the buttons the texts keep room for a few words a line; where that does not fit,
+    // the buttons go under the state.
+    auto *row = new ReflowRow({{lead, 1, syncCardIconSize + syncCardGap + syncCardStatusWidth}, {buttonsBox, 0}},
+                              syncCardGap, this);
     row->setObjectName(QStringLiteral("syncRow"));
     for (const SyncCardLook::Button &b : m_look.buttons) {
         const SyncCardLook::Action action = b.action;

@@ -5,11 +5,9 @@
 #include "core/theme/fonts.h"
 #include "widgets/rowlayout.h"
 
-#include <QEnterEvent>
 #include <QFontDatabase>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -93,10 +91,10 @@ void settingsOutline(QPainter &p, const QRect &r, const QColor &color)
 // ---------------------------------------------------------------------------------------------
 
 SettingsPressable::SettingsPressable(std::function<void()> onPressed, QWidget *parent)
-    : QWidget(parent), m_onPressed(std::move(onPressed)), m_anim(new QVariantAnimation(this))
+    : Clickable(parent), m_onPressed(std::move(onPressed)), m_anim(new QVariantAnimation(this))
 {
-    setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    setOnClicked([this] { press(); });
     m_anim->setDuration(130);
     connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_hoverT = v.toReal();
@@ -114,31 +112,11 @@ void SettingsPressable::animateHover()
 {
     m_anim->stop();
     m_anim->setStartValue(m_hoverT);
-    m_anim->setEndValue(m_hover ? 1.0 : 0.0);
+    m_anim->setEndValue(isHovered() ? 1.0 : 0.0);
     m_anim->start();
 }
 
-void SettingsPressable::enterEvent(QEnterEvent *)
-{
-    m_hover = true;
-    animateHover();
-}
-
-void SettingsPressable::leaveEvent(QEvent *)
-{
-    m_hover = false;
-    animateHover();
-}
-
-void SettingsPressable::mousePressEvent(QMouseEvent *e) { m_pressed = e->button() == Qt::LeftButton; }
-
-void SettingsPressable::mouseReleaseEvent(QMouseEvent *e)
-{
-    const bool tap = m_pressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
-    m_pressed = false;
-    if (tap)
-        press();
-}
+void SettingsPressable::hoverChanged(bool) { animateHover(); }
 
 // ---------------------------------------------------------------------------------------------
 
@@ -183,6 +161,7 @@ SettingsSwatch::SettingsSwatch(const QColor &color, std::function<void()> onPres
     : SettingsPressable(std::move(onPressed), parent), m_color(color)
 {
     setObjectName(QStringLiteral("settingsSwatch"));
+    setAccessibleName(admin::hexText(color));
     setFixedSize(36, 36);
     auto *glow = new QGraphicsDropShadowEffect(this);
     glow->setOffset(0, 0);
@@ -235,6 +214,7 @@ SettingsColorRow::SettingsColorRow(const QString &label, std::function<void()> o
     : SettingsPressable(std::move(onPressed), parent), m_label(label)
 {
     setObjectName(QStringLiteral("settingsColorRow"));
+    setAccessibleName(label);
     setFixedHeight(42);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -278,6 +258,7 @@ SettingsFontChip::SettingsFontChip(const QString &key, const QString &label, std
     : SettingsPressable(std::move(onPressed), parent), m_key(key), m_label(label)
 {
     setObjectName(QStringLiteral("settingsFontChip"));
+    setAccessibleName(label);
 }
 
 QFont SettingsFontChip::labelFont() const { return settingsFont(font(), 13, m_selected ? QFont::DemiBold : QFont::Normal); }

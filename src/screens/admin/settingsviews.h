@@ -1,6 +1,8 @@
 #pragma once
 // The small views of the appearance screen: a titled section, a colour swatch, the "Custom" colour
 // row, a font chip and the miniature of the signed-in window.
+#include "core/controls/clickable.h"
+
 #include <QColor>
 #include <QWidget>
 #include <functional>
@@ -24,28 +26,23 @@ std::optional<QString> previewFamily(const QString &fontKey);
 
 } // namespace admin
 
-// Pointer-over and press handling shared by the pressable views, with a 130 ms look change.
-class SettingsPressable : public QWidget {
+// Pointer-over and press handling shared by the pressable views, with a 130 ms look change; a
+// button to the keyboard and to screen readers (Clickable).
+class SettingsPressable : public Clickable {
     Q_OBJECT
 public:
     explicit SettingsPressable(std::function<void()> onPressed, QWidget *parent = nullptr);
-    bool isHovered() const { return m_hover; }
     // Runs the action as a press does.
     void press();
 
 protected:
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
-    void mousePressEvent(QMouseEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
+    void hoverChanged(bool hovered) override;
     // 0..1: how far the look has moved towards the pointer-over state.
     qreal hoverT() const { return m_hoverT; }
     void animateHover();
 
 private:
     std::function<void()> m_onPressed;
-    bool m_hover = false;
-    bool m_pressed = false;
     qreal m_hoverT = 0;
     QVariantAnimation *m_anim;
 };

@@ -2,7 +2,8 @@
 // The two ticket lists of the staff dashboard, painted: one framed box whose rows are drawn only
 // where they are in view, so a reply of thousands of tickets costs what its records cost. Each
 // row lays out its chevron (and status text) first and cuts the title with "…" to what is left;
-// only the chevron reacts to a press, and it opens the ticket.
+// only the chevron reacts to a press, and it opens the ticket. From the keyboard a list is one
+// Tab stop with a current row (RowKeys): Return or Space opens its ticket.
 #include "screens/dashboard/dashboarddata.h"
 
 #include <QWidget>

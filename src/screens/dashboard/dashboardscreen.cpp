@@ -11,7 +11,9 @@
 #include "platform/async.h"
 #include "platform/jsonlists.h"
 #include "screens/dashboard/dashboardlists.h"
+#include "widgets/liststateviews.h"
 #include "widgets/pulltorefresh.h"
+#include "widgets/rowkeys.h"
 #include "widgets/rowlayout.h"
 #include "widgets/styledlabel.h"
 #include "widgets/windowwidthwatch.h"
@@ -209,6 +211,10 @@ void DashboardScreen::render()
         auto *ring = new ProgressRing(36, 4.0, AppColors::primary, view);
         ring->setObjectName(QStringLiteral("dashboardLoading"));
         l->addWidget(ring, 0, Qt::AlignCenter);
+    } else if (m_value.hasError() && errors::endsSession(m_value.error())) {
+        // Asking again would be refused again: the way on is the sign-in.
+        m_stateName = QStringLiteral("error");
+        view = new ListErrorView(m_value.error());
     } else if (m_value.hasError()) {
         m_stateName = QStringLiteral("error");
         view = new QWidget();
@@ -377,10 +383,24 @@ DashboardRowList::DashboardRowList(Kind kind, json::KeptRecords<NeedsAttentionIt
     : QWidget(parent), m_kind(kind), m_attention(std::move(attention)), m_recent(std::move(recent))
 {
     setObjectName(kind == Attention ? QStringLiteral("attentionList") : QStringLiteral("recentList"));
+    setAccessibleName(kind == Attention ? QStringLiteral("Needs Attention") : QStringLiteral("Recent Tickets"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setFixedHeight(count() * rowHeight() + 2);
+    // The keyboard: one Tab stop with a current row; Return or Space opens its ticket.
+    RowKeys::Rows rows;
+    rows.count = [this] { return count(); };
+    rows.id = [this](int row) { return ticketId(row); };
+    rows.rect = [this](int row) { return layoutOf(row).row; };
+    rows.rowAt = [this](const QPoint &pos) { return rowAt(pos); };
+    rows.actions = [](int) { return QList<RowKeys::Action>{{QStringLiteral("Open"), 0}}; };
+    rows.run = [this](int row, int) {
+        if (const qint64 id = ticketId(row); id != 0)
+            Q_EMIT openRequested(id);
+    };
+    rows.text = [this](int row) { return fullTitle(row); };
+    RowKeys::attachInPage(this, std::move(rows));
 }
 
 int DashboardRowList::count() const { return int(m_kind == Attention ? m_attention.size() : m_recent.size()); }
@@ -543,6 +563,9 @@ void DashboardRowList::paintEvent(QPaintEvent *event)
 
 void DashboardRowList::mousePressEvent(QMouseEvent *event)
 {
+    // A press makes its row current and takes the keyboard's frame away.
+    if (RowKeys *keys = RowKeys::of(this))
+        keys->setCurrent(rowAt(event->position().toPoint()), false);
     int row = -1;
     m_pressRow = event->button() == Qt::LeftButton && onChevron(event->position().toPoint(), &row) ? row : -1;
     event->accept();

@@ -213,7 +213,10 @@ void FeatureRequestsScreen::render()
         view = new ListLoadingView();
     } else if (m_value.hasError()) {
         m_stateName = u"error"_s;
-        view = new ListErrorView(rowlayout::cut(m_value.errorText(), 2000));
+        if (errors::endsSession(m_value.error()))
+            view = new ListErrorView(m_value.error());
+        else
+            view = new ListErrorView(rowlayout::cut(m_value.errorText(), 2000));
     } else if (m_value.value().isEmpty()) {
         m_stateName = u"empty"_s;
         view = adminparts::emptyNote(u"No feature requests found"_s, u"noFeatureRequests"_s);

@@ -17,6 +17,7 @@
 #include "platform/async.h"
 #include "widgets/adminparts.h"
 #include "widgets/confirmdialog.h"
+#include "widgets/liststateviews.h"
 #include "widgets/plaintooltip.h"
 #include "widgets/rowlayout.h"
 #include "widgets/styledlabel.h"
@@ -295,6 +296,9 @@ GdprScreen::GdprScreen(QWidget *parent) : QWidget(parent)
     m_errorLabel->setObjectName(u"searchError"_s);
     m_errorLabel->setWordWrap(true);
     column->addWidget(m_errorLabel);
+    m_sessionEnded = ListErrorView::sessionEnded(panel);
+    m_sessionEnded->hide();
+    column->addWidget(m_sessionEnded);
     m_countLabel = styledlabel::styledLabel(QString(), AppColors::white(0.54), 11, std::nullopt, panel);
     m_countLabel->setObjectName(u"resultCount"_s);
     column->addWidget(m_countLabel);
@@ -398,6 +402,7 @@ void GdprScreen::search()
         return;
     m_searching = true;
     m_searchError.reset();
+    m_searchEndedSession = false;
     m_results = UserRows();
     ++m_resultsVersion;
     m_exportData.reset();
@@ -417,12 +422,14 @@ QCoro::Task<> GdprScreen::runSearch(QPointer<GdprScreen> self, QString text, qui
 {
     std::optional<UserRows> users;
     std::optional<QString> failure;
+    bool endsSession = false;
     try {
         const std::optional<QString> query = text;
         UserRows found = co_await userrows::fetchUserRows(query);
         users = std::move(found);
     } catch (...) {
         failure = errors::errorText(std::current_exception());
+        endsSession = errors::endsSession(std::current_exception());
     }
     if (!self || self->m_searchTicket != ticket)
         co_return;
@@ -430,8 +437,10 @@ QCoro::Task<> GdprScreen::runSearch(QPointer<GdprScreen> self, QString text, qui
     if (users) {
         self->m_results = std::move(*users);
         ++self->m_resultsVersion;
-    } else
+    } else {
         self->m_searchError = failure;
+        self->m_searchEndedSession = endsSession;
+    }
     self->renderPanel();
 }
 
@@ -536,7 +545,8 @@ void GdprScreen::renderPanel()
     focuskeep::setEnabled(m_searchButton, !m_searching);
     m_progress->setVisible(m_searching);
     m_errorLabel->setText(m_searchError.value_or(QString()));
-    m_errorLabel->setVisible(m_searchError.has_value());
+    m_errorLabel->setVisible(m_searchError.has_value() && !m_searchEndedSession);
+    m_sessionEnded->setVisible(m_searchEndedSession);
     m_countLabel->setText(gdpr::countText(m_results.size()));
     m_countLabel->setVisible(!m_results.isEmpty());
 

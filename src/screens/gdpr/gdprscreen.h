@@ -127,6 +127,8 @@ private:
     quint64 m_resultsListed = 0;
     bool m_searching = false;
     std::optional<QString> m_searchError;
+    // The last search was refused for the session: the panel leads to the sign-in instead.
+    bool m_searchEndedSession = false;
     std::optional<Json> m_exportData;
     QString m_exportText;
     bool m_exporting = false;
@@ -138,6 +140,7 @@ private:
     QPushButton *m_searchButton;
     QWidget *m_progress;
     QLabel *m_errorLabel;
+    QWidget *m_sessionEnded;
     QLabel *m_countLabel;
     GdprResultsList *m_resultsList;
     QVBoxLayout *m_panelColumn;

@@ -285,7 +285,7 @@ void LoginScreen::fail(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const ApiException &e) {
-        text = e.message;
+        text = errors::fitted(e.message);
     } catch (...) {
         text = u"Error: "_s + errors::errorText(std::current_exception());
     }

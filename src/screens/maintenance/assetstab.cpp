@@ -49,9 +49,9 @@ AssetsTab::AssetsTab(QWidget *parent) : QWidget(parent), m_list(this, decltype(m
     });
     // While the list reloads, what was shown stays.
     m_list.setViews({[this] { m_body->showLoading(); },
-                     [this](const QString &text) {
+                     [this](const std::exception_ptr &error) {
                          m_cards->setAssets({});
-                         m_body->showError(text);
+                         m_body->showError(error);
                      },
                      [this](const MaintenanceAssetRows &assets) {
                          m_cards->setAssets(assets);

@@ -180,9 +180,9 @@ JobsTab::JobsTab(QWidget *parent) : QWidget(parent), m_list(this, decltype(m_lis
                          m_cards->setJobs({});
                          m_body->showLoading();
                      },
-                     [this](const QString &text) {
+                     [this](const std::exception_ptr &error) {
                          m_cards->setJobs({});
-                         m_body->showError(text);
+                         m_body->showError(error);
                      },
                      [this](const MaintenanceJobRows &jobs) {
                          MaintenanceJobRows shown = maintenance::withPriority(jobs, m_priority);

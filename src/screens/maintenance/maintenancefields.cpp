@@ -103,10 +103,10 @@ void ListBody::showLoading()
     m_stateName = QStringLiteral("loading");
 }
 
-void ListBody::showError(const QString &text)
+void ListBody::showError(const std::exception_ptr &error)
 {
     delete m_error;
-    m_error = new ListErrorView(text, m_errorHolder);
+    m_error = new ListErrorView(error, m_errorHolder);
     m_errorHolder->layout()->addWidget(m_error);
     m_stack->setCurrentWidget(m_errorHolder);
     m_stateName = QStringLiteral("error");

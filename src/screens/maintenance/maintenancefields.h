@@ -42,7 +42,7 @@ public:
              std::function<void()> onRefresh, QWidget *parent);
 
     void showLoading();
-    void showError(const QString &text);
+    void showError(const std::exception_ptr &error);
     void showEmpty();
     void showCards();
 

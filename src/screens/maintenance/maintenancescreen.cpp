@@ -4,6 +4,7 @@
 #include "core/theme/appcolors.h"
 #include "screens/maintenance/assetstab.h"
 #include "screens/maintenance/jobstab.h"
+#include "widgets/tabkeys.h"
 
 #include <QStackedWidget>
 #include <QTabBar>
@@ -27,7 +28,7 @@ MaintenanceScreen::MaintenanceScreen(QWidget *parent) : QWidget(parent)
     m_tabs->setExpanding(true);
     m_tabs->setDrawBase(false);
     m_tabs->setDocumentMode(true);
-    m_tabs->setFocusPolicy(Qt::NoFocus);
+    tabkeys::install(m_tabs, this);
     m_tabs->setStyleSheet(QStringLiteral("QTabBar { background: transparent; border-bottom: 1px solid %4; }"
                                          " QTabBar::tab { background: transparent; color: %1; padding: 12px 16px;"
                                          " border: none; border-bottom: 2px solid transparent; font-size: 14px; }"

@@ -15,6 +15,7 @@
 #include "widgets/networkimage.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -261,6 +262,7 @@ ArticleBody::ArticleBody(const QString &html, const QUrl &site, QWidget *parent)
     document()->documentLayout()->registerHandler(QTextFormat::ImageObject, this);
     setHtml(html);
     styleLinks();
+    keepImageLinesUnstretched();
     requestImages();
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) {
         const QUrl target = allowedLink(m_site, link.toString());
@@ -301,6 +303,43 @@ void ArticleBody::styleLinks()
             format.setFontUnderline(false);
             cursor.mergeCharFormat(format);
         }
+    }
+}
+
+void ArticleBody::keepImageLinesUnstretched()
+{
+    // The body's line height is a share of each line's own height, and the line of an inline
+    // image is as tall as the image: 1.65 of a picture 240 pixels high leaves some 160 pixels
+    // empty below it. A block that holds only images takes single lines; one that mixes images
+    // and text keeps the text's spacing as a fixed gap after every line instead.
+    QTextCursor cursor(document());
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        if (format.lineHeightType() != QTextBlockFormat::ProportionalHeight || format.lineHeight() <= 100)
+            continue;
+        bool image = false;
+        bool text = false;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            if (fragment.charFormat().isImageFormat())
+                image = true;
+            else if (!fragment.text().trimmed().isEmpty())
+                text = true;
+        }
+        if (!image)
+            continue;
+        QTextBlockFormat single;
+        if (text) {
+            const QFont font = block.charFormat().font().resolve(document()->defaultFont());
+            const qreal gap = QFontMetricsF(font).height() * (format.lineHeight() - 100) / 100;
+            single.setLineHeight(gap, QTextBlockFormat::LineDistanceHeight);
+        } else {
+            single.setLineHeight(100, QTextBlockFormat::ProportionalHeight);
+        }
+        cursor.setPosition(block.position());
+        cursor.mergeBlockFormat(single);
     }
 }
 

@@ -53,6 +53,8 @@ protected:
 
 private:
     void styleLinks();
+    // Inline images take lines of their own height, not stretched by the body's line height.
+    void keepImageLinesUnstretched();
     void requestImages();
     void fetchImage(const QUrl &url);
     void fitHeight();

@@ -1,6 +1,8 @@
 // The services section, the contact section and the footer of the home page.
 #include "screens/marketing/homescreen.h"
 
+#include "core/controls/clickable.h"
+#include "core/controls/focusring.h"
 #include "core/controls/iconview.h"
 #include "core/providers/router_provider.h"
 #include "core/services.h"
@@ -14,7 +16,6 @@
 #include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -50,15 +51,17 @@ QWidget *miniService(const QString &icon, const QString &title, const QString &s
     return row;
 }
 
-// A filled accent button across the width with a black label.
-class AccentButton : public QWidget {
+// A filled accent button across the width with a black label; it draws its own rounded focus
+// outline.
+class AccentButton : public Clickable {
 public:
     AccentButton(QString label, std::function<void()> action, QWidget *parent)
-        : QWidget(parent), m_label(std::move(label)), m_action(std::move(action))
+        : Clickable(parent), m_label(std::move(label))
     {
         setFixedHeight(44);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
+        setAccessibleName(m_label);
+        setProperty(FocusRing::ownFocusProperty, true);
+        setOnClicked(std::move(action));
     }
 
 protected:
@@ -69,7 +72,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(AppColors::primary);
         p.drawRoundedRect(QRectF(rect()), 10, 10);
-        if (hasFocus()) {
+        if (showsKeyboardFocus()) {
             p.setPen(QPen(QColor(0, 0, 0, 140), 2));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 8, 8);
@@ -81,22 +84,8 @@ protected:
         p.setPen(Qt::black);
         p.drawText(rect(), Qt::AlignCenter, m_label);
     }
-    void mouseReleaseEvent(QMouseEvent *e) override
-    {
-        if (rect().contains(e->position().toPoint()) && m_action)
-            m_action();
-    }
-    void keyPressEvent(QKeyEvent *e) override
-    {
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && m_action)
-            m_action();
-        else
-            QWidget::keyPressEvent(e);
-    }
-
 private:
     QString m_label;
-    std::function<void()> m_action;
 };
 
 // A full-width band on a radial glow of the accent.

@@ -1,10 +1,9 @@
 #include "screens/marketing/marketingparts.h"
 
+#include "core/controls/focusring.h"
 #include "core/theme/appcolors.h"
 #include "platform/urlopener.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -72,10 +71,22 @@ void TagChip::paintEvent(QPaintEvent *)
 }
 
 MkCard::MkCard(qreal radius, BrushFn fill, ColorFn border, QWidget *parent)
-    : QWidget(parent), m_radius(radius), m_fill(std::move(fill)), m_border(std::move(border))
+    : Clickable(parent), m_radius(radius), m_fill(std::move(fill)), m_border(std::move(border))
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setProperty(FocusRing::ownFocusProperty, true);
+    setFocusPolicy(Qt::NoFocus);
+    unsetCursor();
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (!m_onTap)
+            return;
+        Q_EMIT tapped();
+        auto action = m_onTap; // the action may replace or delete the card
+        action();
+    });
 }
+
+bool MkCard::hitButton(const QPoint &pos) const { return m_onTap && Clickable::hitButton(pos); }
 
 void MkCard::setOnTap(std::function<void()> action)
 {
@@ -98,41 +109,10 @@ void MkCard::paintEvent(QPaintEvent *)
         p.setBrush(Qt::NoBrush);
         p.drawPath(path);
     }
-    if (hasFocus()) {
+    if (showsKeyboardFocus()) {
         p.setPen(QPen(AppColors::primary, 2));
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), m_radius, m_radius);
     }
-}
-
-void MkCard::mousePressEvent(QMouseEvent *e)
-{
-    m_pressed = m_onTap && e->button() == Qt::LeftButton;
-    QWidget::mousePressEvent(e);
-}
-
-void MkCard::mouseReleaseEvent(QMouseEvent *e)
-{
-    const bool tap = m_pressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
-    m_pressed = false;
-    if (tap) {
-        Q_EMIT tapped();
-        if (m_onTap) {
-            auto action = m_onTap; // the action may replace or delete the card
-            action();
-        }
-        return;
-    }
-    QWidget::mouseReleaseEvent(e);
-}
-
-void MkCard::keyPressEvent(QKeyEvent *e)
-{
-    if (m_onTap && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
-        auto action = m_onTap;
-        action();
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }
 
 MkCard::BrushFn solid(std::function<QColor()> color)

@@ -1,6 +1,8 @@
 #pragma once
 // The small pieces the public pages share: their text tones, plain-text labels, the tag chip, a
 // painted card and a card that reacts to a tap anywhere.
+#include "core/controls/clickable.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QFont>
@@ -39,7 +41,8 @@ private:
 };
 
 // A rounded card painted from the theme at every paint: fill (or a gradient from fillFn), outline.
-class MkCard : public QWidget {
+// A rounded card; with an action it is a button (Clickable) drawing its own rounded focus outline.
+class MkCard : public Clickable {
     Q_OBJECT
 public:
     using BrushFn = std::function<QBrush(const QRectF &)>;
@@ -54,16 +57,14 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
-    void keyPressEvent(QKeyEvent *) override;
+    // Without an action a press belongs to what lies under the card.
+    bool hitButton(const QPoint &pos) const override;
 
 private:
     qreal m_radius;
     BrushFn m_fill;
     ColorFn m_border;
     std::function<void()> m_onTap;
-    bool m_pressed = false;
 };
 
 // A solid brush of a colour read at paint time.

@@ -1,5 +1,7 @@
 #include "screens/marketing/marketingshell.h"
 
+#include "core/controls/clickable.h"
+#include "core/controls/focusring.h"
 #include "core/controls/iconview.h"
 #include "core/providers/auth_provider.h"
 #include "core/providers/router_provider.h"
@@ -11,8 +13,6 @@
 #include "screens/marketing/marketingparts.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -59,15 +59,17 @@ private:
     int m_height;
 };
 
-// The review button: accent fill, corner radius 11, a black star and the call in black.
-class ReviewButton : public QWidget {
+// The review button: accent fill, corner radius 11, a black star and the call in black; it draws
+// its own rounded focus outline.
+class ReviewButton : public Clickable {
 public:
-    ReviewButton(std::function<void()> action, QWidget *parent) : QWidget(parent), m_action(std::move(action))
+    ReviewButton(std::function<void()> action, QWidget *parent) : Clickable(parent)
     {
         setObjectName(QStringLiteral("reviewButton"));
         setFixedHeight(46);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
+        setAccessibleName(Mk::reviewCta());
+        setProperty(FocusRing::ownFocusProperty, true);
+        setOnClicked(std::move(action));
     }
 
 protected:
@@ -79,7 +81,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(AppColors::primary);
         p.drawRoundedRect(r, 11, 11);
-        if (hasFocus()) {
+        if (showsKeyboardFocus()) {
             p.setPen(QPen(QColor(0, 0, 0, 140), 2));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(r.adjusted(2, 2, -2, -2), 9, 9);
@@ -96,21 +98,6 @@ protected:
         p.setPen(Qt::black);
         p.drawText(QRectF(x + 26, 0, textWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, text);
     }
-    void mouseReleaseEvent(QMouseEvent *e) override
-    {
-        if (rect().contains(e->position().toPoint()) && m_action)
-            m_action();
-    }
-    void keyPressEvent(QKeyEvent *e) override
-    {
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && m_action)
-            m_action();
-        else
-            QWidget::keyPressEvent(e);
-    }
-
-private:
-    std::function<void()> m_action;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/theme/icons.h"
 #include "widgets/imageviewer.h"
 #include "widgets/rowlayout.h"
+#include "widgets/rowkeys.h"
 
 #include <QHash>
 #include <QMouseEvent>
@@ -301,6 +302,46 @@ MediaGrid::MediaGrid(QWidget *parent) : QAbstractScrollArea(parent), m_ring(new 
     // Every pixel of the view is painted opaque.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setMouseTracking(true);
+    setAccessibleName(QStringLiteral("Media"));
+    // The keyboard: one Tab stop, a current card moved by the arrows; Return or Space opens an
+    // image in the viewer (a file has nothing to open and copies its address), the Menu key
+    // offers both.
+    RowKeys::Rows rows;
+    rows.count = [this] { return int(m_items.size()); };
+    rows.id = [this](int row) {
+        const std::optional<MediaLibraryItem> item = m_items.tryRead(row);
+        return item ? item->id : qint64(-1 - row);
+    };
+    rows.rect = [this](int row) { return row >= 0 && row < m_items.size() ? viewRect(row) : QRect(); };
+    rows.rowAt = [this](const QPoint &pos) { return indexAt(pos); };
+    rows.columns = [this] { return columns(); };
+    rows.actions = [this](int row) {
+        const std::optional<MediaLibraryItem> item = m_items.tryRead(row);
+        QList<RowKeys::Action> actions;
+        if (item && item->isImage())
+            actions.append({QStringLiteral("Open image"), 0});
+        actions.append({QStringLiteral("Copy URL"), 0});
+        return actions;
+    };
+    rows.run = [this](int row, int action) {
+        const std::optional<MediaLibraryItem> item = m_items.tryRead(row);
+        if (item && item->isImage() && action == 0)
+            openImage(row);
+        else
+            copy(row);
+    };
+    rows.text = [this](int row) {
+        const std::optional<MediaLibraryItem> item = m_items.tryRead(row);
+        if (!item)
+            return QString();
+        QStringList parts{item->name};
+        if (item->category)
+            parts << *item->category;
+        if (!item->sizeLabel().isEmpty())
+            parts << item->sizeLabel();
+        return parts.join(QStringLiteral(", "));
+    };
+    m_keys = new RowKeys(this, this, std::move(rows));
 }
 
 int MediaGrid::columnsFor(int width)
@@ -378,6 +419,7 @@ void MediaGrid::setItems(MediaLibraryItems items)
     updateScrollRange();
     updateWindow();
     viewport()->update();
+    m_keys->rowsChanged();
 }
 
 void MediaGrid::updateScrollRange()

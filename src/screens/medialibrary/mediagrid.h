@@ -17,6 +17,7 @@
 
 class ProgressRingClock;
 class QNetworkReply;
+class RowKeys;
 
 // The preview of an image asset: fetched once it is near the view, decoded on a worker thread at
 // the preview's size in device pixels, and kept in the image views' shared cache.
@@ -120,6 +121,8 @@ public:
     // Opens the image viewer on an image item's address; hands an item's address to the copy action.
     void openImage(int index);
     void copy(int index);
+    // The keyboard's current card and its actions.
+    RowKeys *keys() const { return m_keys; }
 
 protected:
     void resizeEvent(QResizeEvent *) override;
@@ -147,4 +150,5 @@ private:
     bool m_hoverCopy = false;
     int m_pressIndex = -1;
     bool m_pressCopy = false;
+    RowKeys *m_keys = nullptr;
 };

@@ -242,7 +242,7 @@ void MediaLibraryScreen::render(const state::AsyncValue<MediaResult> &value)
             m_stack->removeWidget(m_error);
             m_error->deleteLater();
         }
-        auto *error = new ListErrorView(value.errorText(), m_stack->parentWidget());
+        auto *error = new ListErrorView(value.error(), m_stack->parentWidget());
         m_error = error;
         m_stack->addWidget(error);
         m_stack->setCurrentWidget(error);

@@ -445,7 +445,7 @@ void NotificationsScreen::render(const state::AsyncValue<NotificationOptions> &v
         view = new ListLoadingView();
     } else if (value.hasError()) {
         m_stateName = u"error"_s;
-        view = new ListErrorView(value.errorText());
+        view = new ListErrorView(value.error());
     } else {
         // The form is built once; the value never changes after it arrived.
         if (m_stateName == u"data")

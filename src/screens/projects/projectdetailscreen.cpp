@@ -15,6 +15,8 @@
 #include "screens/projects/worklogstab.h"
 #include "widgets/recordrows.h"
 #include "widgets/rowlayout.h"
+#include "widgets/pageback.h"
+#include "widgets/tabkeys.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,6 +65,7 @@ ProjectDetailScreen::ProjectDetailScreen(qint64 id, QWidget *parent) : QWidget(p
             r.pop();
     });
     row->addWidget(m_back);
+    pageback::install(this, m_back);
     m_title = new QLabel(u"Project"_s);
     m_fullTitle = m_title->text();
     m_title->setObjectName(u"detailTitle"_s);
@@ -90,6 +93,7 @@ ProjectDetailScreen::ProjectDetailScreen(qint64 id, QWidget *parent) : QWidget(p
     // The wheel scrolls the page; it never switches the tab.
     wheelpass::keepChoice(m_tabBar);
     m_tabBar->setObjectName(u"projectTabs"_s);
+    tabkeys::install(m_tabBar, this);
     m_tabBar->addTab(u"Overview"_s);
     m_tabBar->addTab(u"Work Logs"_s);
     m_tabBar->setExpanding(true);
@@ -158,7 +162,7 @@ void ProjectDetailScreen::render(const state::AsyncValue<Project> &value)
         if (value.isLoading())
             m_body->showLoading();
         else
-            m_body->showError(value.errorText());
+            m_body->showError(value.error());
         return;
     }
     m_project = value.value();

@@ -40,9 +40,9 @@ void RecordListBody::showLoading()
     put(v, State::Loading, QString());
 }
 
-void RecordListBody::showError(const QString &errorText)
+void RecordListBody::showError(const std::exception_ptr &error)
 {
-    auto *v = new ListErrorView(errorText);
+    auto *v = new ListErrorView(error);
     v->setObjectName(u"errorView"_s);
     put(v, State::Error, v->text());
 }

@@ -25,7 +25,7 @@ public:
     explicit RecordListBody(QWidget *parent = nullptr);
 
     void showLoading();
-    void showError(const QString &errorText);
+    void showError(const std::exception_ptr &error);
     void showEmpty(const QString &text);
     // Takes over `view`.
     void showData(QWidget *view);
@@ -41,7 +41,7 @@ public:
         if (value.isLoading())
             showLoading();
         else if (value.hasError())
-            showError(value.errorText());
+            showError(value.error());
         else if (value.value().isEmpty())
             showEmpty(emptyText);
         else

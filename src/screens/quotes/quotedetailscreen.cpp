@@ -11,6 +11,8 @@
 #include "platform/async.h"
 #include "screens/quotes/quotefields.h"
 #include "screens/quotes/quoteviews.h"
+#include "widgets/liststateviews.h"
+#include "widgets/pageback.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -186,6 +188,7 @@ QuoteDetailScreen::QuoteDetailScreen(qint64 id, QWidget *parent) : QWidget(paren
     m_back->setStyleSheet(toolSheet);
     m_back->setCursor(Qt::PointingHandCursor);
     row->addWidget(m_back);
+    pageback::install(this, m_back);
     row->addWidget(quoteDetailLabel(QStringLiteral("Quote"), 16, AppColors::white(), bar, QFont::DemiBold), 1);
     m_reload = new QToolButton(bar);
     m_reload->setObjectName(QStringLiteral("quoteReload"));
@@ -211,6 +214,8 @@ QuoteDetailScreen::QuoteDetailScreen(qint64 id, QWidget *parent) : QWidget(paren
     m_error->setContentsMargins(24, 24, 24, 24);
     m_stack->addWidget(m_error);
     m_stack->addWidget(buildForm());
+    m_sessionEnded = ListErrorView::sessionEnded(stackHost);
+    m_stack->addWidget(m_sessionEnded);
     column->addWidget(stackHost, 1);
 
     connect(m_back, &QToolButton::clicked, this, [] { router::appRouter().pop(); });
@@ -319,12 +324,15 @@ QuoteDropdown *QuoteDetailScreen::dropdown(const QString &caption) const
     return nullptr;
 }
 
-QString QuoteDetailScreen::errorText() const { return m_error->text(); }
+QString QuoteDetailScreen::errorText() const { return m_sessionEndShown ? SessionEnded().text() : m_error->text(); }
 
 void QuoteDetailScreen::showState(const QString &name)
 {
     m_stateName = name;
-    m_stack->setCurrentIndex(name == QLatin1String("loading") ? 0 : name == QLatin1String("error") ? 1 : 2);
+    if (name == QLatin1String("error"))
+        m_stack->setCurrentWidget(m_sessionEndShown ? m_sessionEnded : static_cast<QWidget *>(m_error));
+    else
+        m_stack->setCurrentIndex(name == QLatin1String("loading") ? 0 : 2);
 }
 
 void QuoteDetailScreen::setSaving(bool saving)
@@ -371,6 +379,7 @@ QCoro::Task<> QuoteDetailScreen::runLoad(int generation)
         co_return;
     if (failure) {
         m_error->setText(QStringLiteral("Error: ") + errors::errorText(failure));
+        m_sessionEndShown = errors::endsSession(failure);
         showState(QStringLiteral("error"));
         co_return;
     }

@@ -88,6 +88,9 @@ private:
     QStackedLayout *m_stack;
     ProgressRing *m_ring;
     QLabel *m_error;
+    // The error state of a load the back end refused for the session.
+    QWidget *m_sessionEnded;
+    bool m_sessionEndShown = false;
     QScrollArea *m_scroll;
     QWidget *m_metaHolder;
     QPointer<QuoteMetaCard> m_meta;

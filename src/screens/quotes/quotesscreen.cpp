@@ -165,7 +165,7 @@ void QuotesScreen::render()
             m_stateName = QStringLiteral("data");
         }
     } else if (m_value.hasError()) {
-        next = new ListErrorView(m_value.errorText(), this);
+        next = new ListErrorView(m_value.error(), this);
         m_stateName = QStringLiteral("error");
     } else {
         next = new ListLoadingView(this);

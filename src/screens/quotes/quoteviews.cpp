@@ -7,7 +7,6 @@
 #include "widgets/recordcardlist.h"
 #include "widgets/rowlayout.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -112,9 +111,13 @@ void QuoteTagsView::paintEvent(QPaintEvent *)
 
 QuoteStatusChip::QuoteStatusChip(const QString &status, int pixelSize, QFont::Weight weight, QMargins padding,
                                  QWidget *parent)
-    : QWidget(parent), m_text(quotes::statusLabel(status)), m_color(quotes::statusColor(status)), m_padding(padding)
+    : Clickable(parent), m_text(quotes::statusLabel(status)), m_color(quotes::statusColor(status)), m_padding(padding)
 {
     setObjectName(QStringLiteral("quoteStatusChip"));
+    setAccessibleName(m_text);
+    // Without an action it is a plain chip: no Tab stop, no hand.
+    setFocusPolicy(Qt::NoFocus);
+    unsetCursor();
     QFont f = font();
     f.setPixelSize(pixelSize);
     f.setWeight(weight);
@@ -124,8 +127,10 @@ QuoteStatusChip::QuoteStatusChip(const QString &status, int pixelSize, QFont::We
 
 void QuoteStatusChip::setOnPressed(std::function<void()> onPressed)
 {
-    m_onPressed = std::move(onPressed);
-    setCursor(m_onPressed ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const bool pressable = bool(onPressed);
+    setOnClicked(std::move(onPressed));
+    setFocusPolicy(pressable ? Qt::TabFocus : Qt::NoFocus);
+    setCursor(pressable ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 QSize QuoteStatusChip::sizeHint() const
@@ -141,15 +146,6 @@ void QuoteStatusChip::paintEvent(QPaintEvent *)
     p.fillRect(rect(), AppColors::withOpacity(m_color, 0.12));
     p.setPen(m_color);
     p.drawText(rect().marginsRemoved(m_padding), Qt::AlignCenter, m_text);
-}
-
-void QuoteStatusChip::mousePressEvent(QMouseEvent *event) { event->accept(); }
-
-void QuoteStatusChip::mouseReleaseEvent(QMouseEvent *event)
-{
-    event->accept();
-    if (m_onPressed && rect().contains(event->position().toPoint()))
-        m_onPressed();
 }
 
 namespace {

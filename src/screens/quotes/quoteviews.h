@@ -1,6 +1,7 @@
 #pragma once
 // Small painted views both quote screens show: the wrap of tags under a quote's title and the
 // status chip.
+#include "core/controls/clickable.h"
 #include "models/quote.h"
 
 #include <QWidget>
@@ -52,7 +53,8 @@ private:
 
 // The status label in bold text of the status colour on that colour at 12 %, square; pressable
 // when given an action.
-class QuoteStatusChip : public QWidget {
+// The status chip of a quote; with an action it is a button (Clickable) named by its label.
+class QuoteStatusChip : public Clickable {
     Q_OBJECT
 public:
     QuoteStatusChip(const QString &status, int pixelSize, QFont::Weight weight, QMargins padding,
@@ -65,12 +67,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
 
 private:
     QString m_text;
     QColor m_color;
     QMargins m_padding;
-    std::function<void()> m_onPressed;
 };

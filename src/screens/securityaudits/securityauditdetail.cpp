@@ -10,6 +10,7 @@
 #include "widgets/jsontreeview.h"
 #include "widgets/liststateviews.h"
 #include "widgets/rowlayout.h"
+#include "widgets/pageback.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -86,6 +87,7 @@ SecurityAuditDetailScreen::SecurityAuditDetailScreen(qint64 auditId, const QStri
     m_back = auditDetailToolButton(QStringLiteral("arrow_back"), 22, AppColors::white(), QStringLiteral("Back"), bar);
     m_back->setObjectName(QStringLiteral("auditBack"));
     row->addWidget(m_back);
+    pageback::install(this, m_back);
     m_title = new AuditDetailTitle(title, bar);
     m_title->setObjectName(QStringLiteral("auditDetailTitle"));
     row->addWidget(m_title, 1);
@@ -133,7 +135,7 @@ void SecurityAuditDetailScreen::render(const state::AsyncValue<SecurityAudit> &v
             m_stack->removeWidget(m_error);
             m_error->deleteLater();
         }
-        m_error = new ListErrorView(value.errorText(), m_stack->parentWidget());
+        m_error = new ListErrorView(value.error(), m_stack->parentWidget());
         m_stack->addWidget(m_error);
         m_stack->setCurrentWidget(m_error);
         return;

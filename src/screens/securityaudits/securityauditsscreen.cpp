@@ -20,6 +20,7 @@
 #include "widgets/plaintooltip.h"
 #include "widgets/pulltorefresh.h"
 #include "widgets/tenantfilter.h"
+#include "widgets/rowkeys.h"
 #include "widgets/rowlayout.h"
 
 #include <QHBoxLayout>
@@ -181,6 +182,7 @@ void AuditCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
 AuditCardList::AuditCardList(QWidget *parent) : QListView(parent), m_model(new AuditCardModel(this))
 {
     setObjectName(QStringLiteral("auditCardList"));
+    setAccessibleName(QStringLiteral("Security audits"));
     setModel(m_model);
     setItemDelegate(new AuditCardDelegate(this));
     recordcardlist::dressCardList(this);
@@ -188,6 +190,33 @@ AuditCardList::AuditCardList(QWidget *parent) : QListView(parent), m_model(new A
     // between the window's other work.
     setUniformItemSizes(false);
     setLayoutMode(QListView::Batched);
+    // The keyboard: one Tab stop, a current card; Return or Space opens it, Delete deletes it.
+    RowKeys::Rows rows;
+    rows.count = [this] { return count(); };
+    rows.id = [this](int row) { return m_model->shownAt(row).id; };
+    rows.rect = [this](int row) { return row >= 0 && row < count() ? cardRect(row) : QRect(); };
+    rows.rowAt = [this](const QPoint &pos) {
+        const QModelIndex index = indexAt(pos);
+        return index.isValid() && !m_model->isFooter(index.row()) && cardRect(index.row()).contains(pos) ? index.row()
+                                                                                                        : -1;
+    };
+    rows.reveal = [this](int row) { scrollTo(m_model->index(row)); };
+    rows.actions = [](int) {
+        return QList<RowKeys::Action>{{QStringLiteral("Open"), 0}, {QStringLiteral("Delete"), Qt::Key_Delete}};
+    };
+    rows.run = [this](int row, int action) {
+        if (action == 0)
+            Q_EMIT openRequested(row);
+        else
+            Q_EMIT deleteRequested(row);
+    };
+    rows.text = [this](int row) {
+        const SecurityAudit &audit = m_model->shownAt(row);
+        QStringList parts{audit.title};
+        parts += AuditCardModel::subtitleLines(audit);
+        return parts.join(QStringLiteral(", "));
+    };
+    new RowKeys(this, this, std::move(rows));
 }
 
 void AuditCardList::setAudits(SecurityAuditList audits) { m_model->setAudits(std::move(audits)); }
@@ -315,7 +344,7 @@ SecurityAuditsScreen::SecurityAuditsScreen(QWidget *parent) : QWidget(parent), m
     connect(m_search, &QLineEdit::textChanged, this, &SecurityAuditsScreen::setQuery);
     connect(m_cards, &AuditCardList::openRequested, this, &SecurityAuditsScreen::openDetail);
     connect(m_cards, &AuditCardList::deleteRequested, this, &SecurityAuditsScreen::confirmDelete);
-    m_list.setViews({[this] { showLoading(); }, [this](const QString &text) { showError(text); },
+    m_list.setViews({[this] { showLoading(); }, [this](const std::exception_ptr &error) { showError(error); },
                      [this](const SecurityAuditList &audits) { showAudits(audits); }});
     watchCurrent();
 }
@@ -352,7 +381,7 @@ void SecurityAuditsScreen::showLoading()
     m_stack->setCurrentWidget(m_loading);
 }
 
-void SecurityAuditsScreen::showError(const QString &text)
+void SecurityAuditsScreen::showError(const std::exception_ptr &error)
 {
     m_state = State::Error;
     m_cards->setAudits({});
@@ -360,7 +389,7 @@ void SecurityAuditsScreen::showError(const QString &text)
         m_stack->removeWidget(m_error);
         m_error->deleteLater();
     }
-    m_error = new ListErrorView(text, m_stack->parentWidget());
+    m_error = new ListErrorView(error, m_stack->parentWidget());
     m_stack->addWidget(m_error);
     m_stack->setCurrentWidget(m_error);
 }

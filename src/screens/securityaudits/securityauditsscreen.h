@@ -128,7 +128,7 @@ protected:
 private:
     void watchCurrent();
     void showLoading();
-    void showError(const QString &text);
+    void showError(const std::exception_ptr &error);
     void showAudits(const SecurityAuditList &audits);
 
     RecordListCycle<SecurityAudit, SecurityAuditList> m_list;

@@ -174,7 +174,7 @@ void MobileDrawer::paintEvent(QPaintEvent *)
 MobileShell::MobileShell(QWidget *parent)
     : QWidget(parent), m_titleBar(new QWidget(this)), m_menu(new IconButton(QStringLiteral("menu"), 24, 48, m_titleBar)),
       m_title(new ElidedLabel(shellFont(16, QFont::DemiBold), AppColors::white(), m_titleBar)),
-      m_avatar(new Avatar(32, m_titleBar)), m_bodySlot(new QVBoxLayout), m_bottomBar(new QWidget(this)),
+      m_avatar(new AvatarButton(32, QStringLiteral("Open menu"), m_titleBar)), m_bodySlot(new QVBoxLayout), m_bottomBar(new QWidget(this)),
       m_overlay(new Scrim([this] { closeDrawer(); }, this)), m_drawer(new MobileDrawer(m_overlay)),
       m_slide(new QVariantAnimation(this))
 {
@@ -188,9 +188,9 @@ MobileShell::MobileShell(QWidget *parent)
     m_menu->setObjectName(QStringLiteral("titleBarMenu"));
     m_menu->setIconOpacity(0.62, 0.62);
     m_menu->setHoverFill(true, 140);
+    m_menu->setAccessibleName(QStringLiteral("Menu"));
     m_title->setObjectName(QStringLiteral("titleBarTitle"));
     m_avatar->setObjectName(QStringLiteral("titleBarAvatar"));
-    m_avatar->setClickable(true);
     m_bottomBar->setObjectName(QStringLiteral("bottomBar"));
 
     m_titleBar->setFixedHeight(56);
@@ -224,8 +224,8 @@ MobileShell::MobileShell(QWidget *parent)
         if (!m_drawerOpen)
             m_overlay->hide();
     });
-    connect(m_menu, &IconButton::clicked, this, &MobileShell::openDrawer);
-    connect(m_avatar, &Avatar::clicked, this, &MobileShell::openDrawer);
+    connect(m_menu, &QAbstractButton::clicked, this, &MobileShell::openDrawer);
+    connect(m_avatar, &QAbstractButton::clicked, this, &MobileShell::openDrawer);
     connect(m_drawer, &MobileDrawer::navigate, this, [this](const QString &path) {
         closeDrawer();
         Q_EMIT navigate(path);

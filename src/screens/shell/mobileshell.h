@@ -89,7 +89,7 @@ public:
     QList<BottomNavItem *> bottomItems() const { return m_bottomItems; }
     MobileDrawer *drawer() const { return m_drawer; }
     IconButton *menuButton() const { return m_menu; }
-    Avatar *titleAvatar() const { return m_avatar; }
+    AvatarButton *titleAvatar() const { return m_avatar; }
     QWidget *titleBar() const { return m_titleBar; }
     QWidget *bottomBar() const { return m_bottomBar; }
 
@@ -113,7 +113,7 @@ private:
     QWidget *m_titleBar;
     IconButton *m_menu;
     ElidedLabel *m_title;
-    Avatar *m_avatar;
+    AvatarButton *m_avatar;
     QVBoxLayout *m_bodySlot;
     QWidget *m_bottomBar;
     QList<BottomNavItem *> m_bottomItems;

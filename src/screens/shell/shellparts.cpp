@@ -10,8 +10,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -118,44 +116,41 @@ void Avatar::setUser(const std::optional<User> &user)
     update();
 }
 
-void Avatar::paintEvent(QPaintEvent *)
+void Avatar::paint(QPainter &p, const QRectF &box, const QString &initial)
 {
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(AppColors::primary);
-    p.drawEllipse(QRectF(rect()));
+    p.drawEllipse(box);
     p.setPen(AppColors::onPrimary);
     p.setFont(shellFont(13, QFont::Bold));
-    p.drawText(rect(), Qt::AlignCenter, m_initial);
+    p.drawText(box, Qt::AlignCenter, initial);
 }
 
-void Avatar::setClickable(bool clickable)
+void Avatar::paintEvent(QPaintEvent *)
 {
-    m_clickable = clickable;
-    if (clickable)
-        setCursor(Qt::PointingHandCursor);
-    else
-        unsetCursor();
+    QPainter p(this);
+    paint(p, QRectF(rect()), m_initial);
 }
 
-void Avatar::mousePressEvent(QMouseEvent *event)
+AvatarButton::AvatarButton(int diameter, const QString &actionName, QWidget *parent)
+    : Clickable(parent), m_diameter(diameter)
 {
-    if (m_clickable)
-        event->accept();
-    else
-        event->ignore();
+    setFixedSize(diameter, diameter);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAccessibleName(actionName);
 }
 
-void Avatar::mouseReleaseEvent(QMouseEvent *event)
+void AvatarButton::setUser(const std::optional<User> &user)
 {
-    if (!m_clickable) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        Q_EMIT clicked();
+    m_initial = initialOf(user);
+    update();
+}
+
+void AvatarButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    Avatar::paint(p, QRectF(rect()), m_initial);
 }
 
 // ---- SectionTitle ---------------------------------------------------------------------------
@@ -243,10 +238,9 @@ void LogoView::paintEvent(QPaintEvent *)
 // ---- IconButton -----------------------------------------------------------------------------
 
 IconButton::IconButton(const QString &icon, int iconSize, int boxSize, QWidget *parent)
-    : QWidget(parent), m_icon(icon), m_iconSize(iconSize), m_fill(new ColorFade(140, curves::easeOut(), this))
+    : Clickable(parent), m_icon(icon), m_iconSize(iconSize), m_fill(new ColorFade(140, curves::easeOut(), this))
 {
     setFixedSize(boxSize, boxSize);
-    setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     m_fill->jumpTo(Qt::transparent);
 }
@@ -267,6 +261,12 @@ void IconButton::setHoverFill(bool on, int durationMs)
     restyle(false);
 }
 
+void IconButton::setTip(const QString &tip)
+{
+    setToolTip(tip);
+    setAccessibleName(tip);
+}
+
 void IconButton::setRotation(qreal degrees)
 {
     m_rotation = degrees;
@@ -275,7 +275,7 @@ void IconButton::setRotation(qreal degrees)
 
 void IconButton::restyle(bool animate)
 {
-    const QColor fill = m_hoverFill && m_hovered ? AppColors::surfaceHover : QColor(Qt::transparent);
+    const QColor fill = m_hoverFill && isHovered() ? AppColors::surfaceHover : QColor(Qt::transparent);
     if (animate)
         m_fill->setTarget(fill);
     else
@@ -298,78 +298,24 @@ void IconButton::paintEvent(QPaintEvent *)
         p.rotate(m_rotation);
         p.translate(-box.center());
     }
-    Icons::paint(p, box, m_icon, AppColors::white(m_hovered ? m_hoveredOpacity : m_normal));
+    Icons::paint(p, box, m_icon, AppColors::white(isHovered() ? m_hoveredOpacity : m_normal));
 }
 
-void IconButton::enterEvent(QEnterEvent *)
-{
-    m_hovered = true;
-    restyle(true);
-}
-
-void IconButton::leaveEvent(QEvent *)
-{
-    m_hovered = false;
-    restyle(true);
-}
-
-void IconButton::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_pressed = true;
-    event->accept();
-}
-
-void IconButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool fire = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    event->accept();
-    if (fire)
-        Q_EMIT clicked();
-}
+void IconButton::hoverChanged(bool) { restyle(true); }
 
 // ---- EntryButton ----------------------------------------------------------------------------
 
 EntryButton::EntryButton(const QString &icon, const QString &label, const QString &path, QWidget *parent)
-    : QWidget(parent), m_icon(icon), m_label(label), m_path(path)
+    : Clickable(parent), m_icon(icon), m_label(label), m_path(path)
 {
-    setFocusPolicy(Qt::TabFocus);
-}
-
-void EntryButton::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        event->accept();
-        Q_EMIT activated(m_path);
-        return;
-    default:
-        QWidget::keyPressEvent(event);
-    }
+    setAccessibleName(label);
+    connect(this, &QAbstractButton::clicked, this, [this] { Q_EMIT activated(m_path); });
 }
 
 void EntryButton::setActive(bool active)
 {
     m_active = active;
     update();
-}
-
-void EntryButton::mousePressEvent(QMouseEvent *event)
-{
-    m_pressed = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-void EntryButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool tap = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    event->accept();
-    if (tap)
-        Q_EMIT activated(m_path);
 }
 
 void paintEntryRow(QPainter &p, const QRect &box, const EntryRowLook &look, const QString &icon,
@@ -452,7 +398,7 @@ UserRow::UserRow(const UserRowLook &look, QWidget *parent)
     m_name->setObjectName(look.namePrefix + QStringLiteral("Name"));
     m_role->setObjectName(look.namePrefix + QStringLiteral("Role"));
     m_signOut->setObjectName(look.namePrefix + QStringLiteral("SignOut"));
-    m_signOut->setToolTip(QStringLiteral("Sign out"));
+    m_signOut->setTip(QStringLiteral("Sign out"));
     m_signOut->setIconOpacity(0.54, 0.54);
 
     auto *texts = new QVBoxLayout(m_texts);
@@ -467,7 +413,7 @@ UserRow::UserRow(const UserRowLook &look, QWidget *parent)
     m_row->addWidget(m_avatar, 0, Qt::AlignVCenter);
     m_row->addWidget(m_texts, 1);
     m_row->addWidget(m_signOut, 0, Qt::AlignVCenter);
-    connect(m_signOut, &IconButton::clicked, this, &UserRow::signOutRequested);
+    connect(m_signOut, &QAbstractButton::clicked, this, &UserRow::signOutRequested);
 }
 
 void UserRow::setUser(const std::optional<User> &user)

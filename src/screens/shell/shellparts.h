@@ -2,6 +2,7 @@
 // Small views shared by the two frames of the navigation shell: what the shell shows of the
 // session, fonts, colour fades, dividers, the avatar, section titles, icon buttons, entry rows,
 // the list of entries and the row of the signed-in user.
+#include "core/controls/clickable.h"
 #include "models/user.h"
 #include "screens/shell/navtables.h"
 
@@ -72,21 +73,32 @@ public:
     Avatar(int diameter, QWidget *parent = nullptr);
     void setUser(const std::optional<User> &user);
     QString initial() const { return m_initial; }
-    // A clickable avatar takes the press and reports the tap.
-    void setClickable(bool clickable);
     QSize sizeHint() const override { return {m_diameter, m_diameter}; }
-
-Q_SIGNALS:
-    void clicked();
+    // Paints the circle with `initial` into `box`.
+    static void paint(QPainter &p, const QRectF &box, const QString &initial);
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     int m_diameter;
-    bool m_clickable = false;
+    QString m_initial = QStringLiteral("?");
+};
+
+// The avatar as a button (the narrow frame's title bar): named by the action it runs.
+class AvatarButton : public Clickable {
+    Q_OBJECT
+public:
+    AvatarButton(int diameter, const QString &actionName, QWidget *parent = nullptr);
+    void setUser(const std::optional<User> &user);
+    QString initial() const { return m_initial; }
+    QSize sizeHint() const override { return {m_diameter, m_diameter}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    int m_diameter;
     QString m_initial = QStringLiteral("?");
 };
 
@@ -140,8 +152,9 @@ private:
     int m_size;
 };
 
-// A small icon button: the icon at 54 % white (62 % while hovered), an optional hover fill.
-class IconButton : public QWidget {
+// A small icon button: the icon at 54 % white (62 % while hovered), an optional hover fill. Its
+// tooltip is also its name for screen readers.
+class IconButton : public Clickable {
     Q_OBJECT
 public:
     IconButton(const QString &icon, int iconSize, int boxSize, QWidget *parent = nullptr);
@@ -151,17 +164,12 @@ public:
     // Turns the icon by `degrees` clockwise.
     void setRotation(qreal degrees);
     qreal rotation() const { return m_rotation; }
-    bool isHovered() const { return m_hovered; }
-
-Q_SIGNALS:
-    void clicked();
+    // The tooltip, also read out as the button's name.
+    void setTip(const QString &tip);
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void hoverChanged(bool hovered) override;
 
 private:
     void restyle(bool animate);
@@ -171,15 +179,14 @@ private:
     qreal m_normal = 0.54;
     qreal m_hoveredOpacity = 0.62;
     bool m_hoverFill = false;
-    bool m_hovered = false;
-    bool m_pressed = false;
     qreal m_rotation = 0.0;
     ColorFade *m_fill;
 };
 
-// An entry of a frame's navigation: its icon, label, the path it opens (empty when it opens none)
-// and whether it marks the current area. A left press released inside the entry is a tap.
-class EntryButton : public QWidget {
+// An entry of a frame's navigation: its icon, label (its name for screen readers), the path it
+// opens (empty when it opens none) and whether it marks the current area. A click, Return or
+// Space activates it.
+class EntryButton : public Clickable {
     Q_OBJECT
 public:
     EntryButton(const QString &icon, const QString &label, const QString &path, QWidget *parent = nullptr);
@@ -193,16 +200,10 @@ Q_SIGNALS:
     void activated(const QString &path);
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    // Enter, Return or Space activates the entry as a tap does.
-    void keyPressEvent(QKeyEvent *event) override;
-
     QString m_icon;
     QString m_label;
     QString m_path;
     bool m_active = false;
-    bool m_pressed = false;
 };
 
 // Paints an entry row into `box`: the icon `left` in from its left edge and centred in height,

@@ -9,7 +9,6 @@
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QHelpEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QToolTip>
@@ -46,13 +45,17 @@ NavItem::NavItem(const QString &icon, const QString &label, const QString &path,
       m_fore(new ColorFade(FadeMs, curves::easeOut(), this)), m_ctrl(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("navItem"));
-    setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setFixedHeight(ItemHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_ctrl->setStartValue(0.0);
     m_ctrl->setEndValue(0.0);
     connect(m_ctrl, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    // Pointer down (or Space) shrinks the entry; up, or the pointer leaving it, runs it back.
+    connect(this, &QAbstractButton::pressed, this,
+            [this] { runTo(m_ctrl, m_ctrl->currentValue().toReal(), 1.0, PressMs); });
+    connect(this, &QAbstractButton::released, this,
+            [this] { runTo(m_ctrl, m_ctrl->currentValue().toReal(), 0.0, PressMs); });
     restyle(false);
 }
 
@@ -91,7 +94,7 @@ void NavItem::restyle(bool animate)
     if (m_active) {
         fill = AppColors::withOpacity(AppColors::primary, 0.08);
         fore = AppColors::primaryLight;
-    } else if (m_hovered) {
+    } else if (isHovered()) {
         fill = AppColors::surfaceHover;
         fore = AppColors::argb(0x9EFFFFFFu);
     }
@@ -127,7 +130,7 @@ bool NavItem::event(QEvent *event)
         }
         return true;
     }
-    return QWidget::event(event);
+    return EntryButton::event(event);
 }
 
 void NavItem::paintEvent(QPaintEvent *)
@@ -157,42 +160,7 @@ void NavItem::paintEvent(QPaintEvent *)
                   shellFont(13, m_active ? QFont::DemiBold : QFont::Medium), fore);
 }
 
-void NavItem::enterEvent(QEnterEvent *)
-{
-    m_hovered = true;
-    restyle(true);
-}
-
-void NavItem::leaveEvent(QEvent *)
-{
-    m_hovered = false;
-    restyle(true);
-}
-
-void NavItem::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    m_pressed = true;
-    runTo(m_ctrl, m_ctrl->currentValue().toReal(), 1.0, PressMs);
-    event->accept();
-}
-
-void NavItem::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (!m_pressed || event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    m_pressed = false;
-    runTo(m_ctrl, m_ctrl->currentValue().toReal(), 0.0, PressMs);
-    event->accept();
-    // A release outside the entry cancels the tap.
-    if (rect().contains(event->position().toPoint()))
-        Q_EMIT activated(m_path);
-}
+void NavItem::hoverChanged(bool) { restyle(true); }
 
 // ---- CollapseToggle -------------------------------------------------------------------------
 
@@ -202,7 +170,7 @@ CollapseToggle::CollapseToggle(QWidget *parent)
     setObjectName(QStringLiteral("collapseToggle"));
     setIconOpacity(0.54, 0.62);
     setHoverFill(true, FadeMs);
-    setToolTip(QStringLiteral("Collapse sidebar"));
+    setTip(QStringLiteral("Collapse sidebar"));
     m_turn->setEasingCurve(curves::easeInOutCubic());
     connect(m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setRotation(v.toReal()); });
 }
@@ -212,7 +180,7 @@ void CollapseToggle::setCollapsed(bool collapsed)
     if (collapsed == m_collapsed)
         return;
     m_collapsed = collapsed;
-    setToolTip(collapsed ? QStringLiteral("Expand sidebar") : QStringLiteral("Collapse sidebar"));
+    setTip(collapsed ? QStringLiteral("Expand sidebar") : QStringLiteral("Collapse sidebar"));
     // Half a turn: the chevrons point right while collapsed.
     m_turn->stop();
     m_turn->setStartValue(rotation());
@@ -299,7 +267,7 @@ Sidebar::Sidebar(QWidget *parent)
     m_widthAnim->setEasingCurve(curves::easeInOutCubic());
     m_widthAnim->setDuration(CollapseMs);
     connect(m_widthAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setFixedWidth(v.toInt()); });
-    connect(m_toggle, &IconButton::clicked, this, &Sidebar::toggleRequested);
+    connect(m_toggle, &QAbstractButton::clicked, this, &Sidebar::toggleRequested);
     connect(m_footer, &UserFooter::signOutRequested, this, &Sidebar::signOutRequested);
     layoutHeader();
 }

@@ -21,7 +21,6 @@ public:
     void setActive(bool active, bool animate = true);
     bool isCollapsed() const { return m_collapsed; }
     void setCollapsed(bool collapsed);
-    bool isHovered() const { return m_hovered; }
     // The scale the entry is drawn at (1.0 at rest, 0.97 fully pressed).
     qreal pressScale() const;
     // The colours of the fill and of icon and text the entry is fading to.
@@ -33,16 +32,12 @@ public:
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void hoverChanged(bool hovered) override;
 
 private:
     void restyle(bool animate);
 
     bool m_collapsed = false;
-    bool m_hovered = false;
     ColorFade *m_fill;
     ColorFade *m_fore;
     QVariantAnimation *m_ctrl; // the press, 0 at rest to 1 pressed

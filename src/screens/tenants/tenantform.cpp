@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -45,11 +44,11 @@ void tenantFormSetHint(RecordTextField *field, const QString &hint)
 
 // ---- swatch ----
 
-TenantColorSwatch::TenantColorSwatch(QWidget *parent) : QWidget(parent)
+TenantColorSwatch::TenantColorSwatch(const QString &name, QWidget *parent) : Clickable(parent)
 {
     setObjectName(QStringLiteral("tenantColorSwatch"));
+    setAccessibleName(name);
     setFixedSize(side, side);
-    setCursor(Qt::PointingHandCursor);
 }
 
 void TenantColorSwatch::setColor(std::optional<QColor> color)
@@ -72,15 +71,6 @@ void TenantColorSwatch::paintEvent(QPaintEvent *)
     }
 }
 
-void TenantColorSwatch::mousePressEvent(QMouseEvent *event) { event->accept(); }
-
-void TenantColorSwatch::mouseReleaseEvent(QMouseEvent *event)
-{
-    event->accept();
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        Q_EMIT pressed();
-}
-
 // ---- colour field ----
 
 TenantColorField::TenantColorField(const QString &label, const QString &hint, QWidget *parent) : QWidget(parent)
@@ -89,7 +79,7 @@ TenantColorField::TenantColorField(const QString &label, const QString &hint, QW
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    m_swatch = new TenantColorSwatch(this);
+    m_swatch = new TenantColorSwatch(QStringLiteral("Pick ") + label, this);
     m_field = new RecordTextField(label, 1, RecordTextField::Kind::Text, this);
     m_field->lineEdit()->setFont(AppFonts::fixedWidth(14));
     tenantFormSetHint(m_field, hint);
@@ -98,7 +88,7 @@ TenantColorField::TenantColorField(const QString &label, const QString &hint, QW
     m_swatch->setColor(tenants::tryHexColor(QString()));
 
     connect(m_field, &RecordTextField::textChanged, this, [this] { m_swatch->setColor(tenants::tryHexColor(text())); });
-    connect(m_swatch, &TenantColorSwatch::pressed, this, &TenantColorField::pick);
+    connect(m_swatch, &QAbstractButton::clicked, this, &TenantColorField::pick);
 }
 
 QString TenantColorField::text() const { return m_field->text(); }

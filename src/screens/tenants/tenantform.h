@@ -2,6 +2,7 @@
 // The form in which staff create or change a tenant: name, URL slug, logo address and the seven
 // colours of its brand palette, each with a swatch that follows the typing and opens the colour
 // picker. It answers yes only after a successful save.
+#include "core/controls/clickable.h"
 #include "models/tenant.h"
 #include "widgets/recordformdialog.h"
 
@@ -14,22 +15,18 @@ class RecordTextField;
 
 // The 40-pixel swatch of a colour field: the colour the field names, or the input fill with a
 // pipette when it names none. A press on it reports pressed().
-class TenantColorSwatch : public QWidget {
+// The colour shown by a palette field; a click (or Space, Return) opens the colour picker.
+class TenantColorSwatch : public Clickable {
     Q_OBJECT
 public:
     static constexpr int side = 40;
-    explicit TenantColorSwatch(QWidget *parent = nullptr);
+    explicit TenantColorSwatch(const QString &name, QWidget *parent = nullptr);
 
     void setColor(std::optional<QColor> color);
     std::optional<QColor> color() const { return m_color; }
 
-Q_SIGNALS:
-    void pressed();
-
 protected:
     void paintEvent(QPaintEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
-    void mousePressEvent(QMouseEvent *) override;
 
 private:
     std::optional<QColor> m_color;

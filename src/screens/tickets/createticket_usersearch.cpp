@@ -1,5 +1,6 @@
 #include "screens/tickets/createticket_usersearch.h"
 
+#include "core/controls/clickable.h"
 #include "core/controls/focusring.h"
 #include "core/controls/iconview.h"
 #include "core/controls/inputdecoration.h"
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -20,16 +20,18 @@ using namespace Qt::StringLiterals;
 namespace tickets {
 
 // One user of the picker: the title, the e-mail below it and, for the chosen user, a check mark.
-class UserRow : public QWidget {
+// A button (Clickable): a click, Return or Space picks the user.
+class UserRow : public Clickable {
     Q_OBJECT
 public:
-    UserRow(const User &user, bool selected, QWidget *parent) : QWidget(parent), m_user(user)
+    UserRow(const User &user, bool selected, QWidget *parent) : Clickable(parent), m_user(user)
     {
         setObjectName(u"userRow"_s);
         setProperty("userId", QVariant::fromValue(user.id));
         setAttribute(Qt::WA_Hover);
-        setCursor(Qt::PointingHandCursor);
+        // One row at a time is the list's Tab stop (see makeTabStop); the arrows move it.
         setFocusPolicy(Qt::ClickFocus);
+        connect(this, &QAbstractButton::clicked, this, [this] { Q_EMIT tapped(m_user.id); });
         setAccessibleName(rowTitle(user) + u", "_s + user.email);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(12, 8, 12, 8);
@@ -75,35 +77,8 @@ protected:
             p.fillRect(rect(), AppColors::surfaceHover);
         }
     }
-    // Return, Enter or Space picks the row as a tap does.
-    void keyPressEvent(QKeyEvent *e) override
-    {
-        const int key = e->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && !e->isAutoRepeat()) {
-            e->accept();
-            Q_EMIT tapped(m_user.id);
-            return;
-        }
-        QWidget::keyPressEvent(e);
-    }
-    void mousePressEvent(QMouseEvent *e) override
-    {
-        if (e->button() == Qt::LeftButton) {
-            m_pressed = true;
-            e->accept();
-        }
-    }
-    void mouseReleaseEvent(QMouseEvent *e) override
-    {
-        const bool tap = m_pressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
-        m_pressed = false;
-        if (tap)
-            Q_EMIT tapped(m_user.id);
-    }
-
 private:
     User m_user;
-    bool m_pressed = false;
 };
 
 UserSearchDialog::UserSearchDialog(const QString &title, UserList users, std::optional<qint64> selectedId,

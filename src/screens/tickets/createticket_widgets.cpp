@@ -1,5 +1,6 @@
 #include "screens/tickets/createticket_widgets.h"
 
+#include "core/controls/focusring.h"
 #include "core/controls/inputdecoration.h"
 #include "core/providers/ticket_providers.h"
 #include "core/theme/appcolors.h"
@@ -41,12 +42,13 @@ QLabel *makeErrorLabel(const QString &text, QWidget *parent)
 // ---------------------------------------------------------------------------------------------
 // PickerBox
 
-PickerBox::PickerBox(QWidget *parent) : QWidget(parent)
+PickerBox::PickerBox(QWidget *parent) : Clickable(parent)
 {
     setFixedHeight(44);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
+    // The box draws its own focus outline.
+    setProperty(FocusRing::ownFocusProperty, true);
+    connect(this, &QAbstractButton::clicked, this, &PickerBox::tapped);
     QFont f;
     f.setPixelSize(14);
     setFont(f);
@@ -56,6 +58,7 @@ void PickerBox::set(const QString &label, bool hasValue, bool enabled)
 {
     m_label = label;
     m_hasValue = hasValue;
+    setAccessibleName(label);
     setEnabled(enabled);
     setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
     update();
@@ -67,7 +70,7 @@ void PickerBox::paintEvent(QPaintEvent *)
     if (!isEnabled())
         p.setOpacity(0.5);
     p.fillRect(rect(), AppColors::inputFill);
-    const bool focused = hasFocus();
+    const bool focused = showsKeyboardFocus();
     const qreal bw = focused ? 1.5 : 1.0;
     p.setRenderHint(QPainter::Antialiasing, focused);
     QPen pen(focused ? AppColors::borderFocus : AppColors::border, bw);
@@ -84,43 +87,16 @@ void PickerBox::paintEvent(QPaintEvent *)
     Icons::paint(p, iconRect, u"expand_more"_s, AppColors::white(0.6));
 }
 
-void PickerBox::mousePressEvent(QMouseEvent *e)
-{
-    if (e->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(e);
-        return;
-    }
-    m_pressed = true;
-    e->accept();
-}
-
-void PickerBox::mouseReleaseEvent(QMouseEvent *e)
-{
-    const bool tap = m_pressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
-    m_pressed = false;
-    if (tap)
-        Q_EMIT tapped();
-}
-
-void PickerBox::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        Q_EMIT tapped();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
-
 void PickerBox::focusInEvent(QFocusEvent *e)
 {
+    Clickable::focusInEvent(e);
     update();
-    QWidget::focusInEvent(e);
 }
 
 void PickerBox::focusOutEvent(QFocusEvent *e)
 {
     update();
-    QWidget::focusOutEvent(e);
+    Clickable::focusOutEvent(e);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -131,7 +107,8 @@ CheckSquare::CheckSquare(QWidget *parent) : QAbstractButton(parent)
     setCheckable(true);
     setFixedSize(22, 22);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    // A click does not take the focus: the box shows the focus only when the keyboard put it there.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void CheckSquare::paintEvent(QPaintEvent *)
@@ -159,6 +136,7 @@ AssignToMeCheckbox::AssignToMeCheckbox(QWidget *parent) : QWidget(parent)
     row->setSpacing(10);
     m_box = new CheckSquare(this);
     m_box->setObjectName(u"assignToMeBox"_s);
+    m_box->setAccessibleName(u"Assign directly to me"_s);
     auto *text = new QLabel(u"Assign directly to me"_s, this);
     QFont f;
     f.setPixelSize(14);

@@ -2,6 +2,7 @@
 // The small views of the ticket creation dialog and its user picker: the picker box and the
 // "Assign directly to me" row. The dialog frame, the thin progress bar and the
 // tenant drop-down are shared views (src/widgets/).
+#include "core/controls/clickable.h"
 #include "widgets/sizeddialog.h"
 #include "widgets/tenantdropdown.h"
 #include "widgets/thinprogressbar.h"
@@ -30,7 +31,9 @@ QLabel *makeErrorLabel(const QString &text, QWidget *parent = nullptr);
 // A box 44 high in the input fill with an outline, one line of label and an expand icon. The
 // label is white with a value and dimmed without; a disabled box is drawn at half opacity and
 // ignores taps.
-class PickerBox : public QWidget {
+// A chooser's face: a button (Clickable) whose click, Space or Return asks for a choice; its
+// outline shows the focus only once a key brought it.
+class PickerBox : public Clickable {
     Q_OBJECT
 public:
     explicit PickerBox(QWidget *parent = nullptr);
@@ -47,16 +50,12 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
-    void keyPressEvent(QKeyEvent *) override;
     void focusInEvent(QFocusEvent *) override;
     void focusOutEvent(QFocusEvent *) override;
 
 private:
     QString m_label;
     bool m_hasValue = false;
-    bool m_pressed = false;
 };
 
 // A square check box 22 × 22: accent fill and a check mark when ticked.

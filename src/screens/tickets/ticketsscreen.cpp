@@ -8,6 +8,7 @@
 #include "platform/async.h"
 #include "screens/tickets/createticketdialog.h"
 #include "screens/tickets/ticketsscreen_views.h"
+#include "widgets/liststateviews.h"
 #include "widgets/tenantfilter.h"
 #include "widgets/windowwidthwatch.h"
 
@@ -279,7 +280,9 @@ void TicketsScreen::updateFilters()
 void TicketsScreen::renderContent()
 {
     QString identity;
-    if (m_tickets.hasError()) {
+    if (m_tickets.hasError() && errors::endsSession(m_tickets.error())) {
+        identity = QStringLiteral("session-ended");
+    } else if (m_tickets.hasError()) {
         identity = QStringLiteral("error");
     } else if (const TicketList *list = m_tickets.valueOrNull(); list && m_tickets.hasData()) {
         if (list->isEmpty())
@@ -309,7 +312,9 @@ void TicketsScreen::renderContent()
     // worked out again for every one of its widgets.
     QWidget *view = nullptr;
     QWidget *place = m_content;
-    if (identity == u"error")
+    if (identity == u"session-ended")
+        view = new ListErrorView(m_tickets.error(), place);
+    else if (identity == u"error")
         view = new ErrorView(m_tickets.errorText(), place);
     else if (identity == u"empty")
         view = new EmptyView(place);

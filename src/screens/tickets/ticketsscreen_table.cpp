@@ -20,7 +20,6 @@
 #include "widgets/styledlabel.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -99,10 +98,11 @@ void placeInTableColumn(QWidget *column, QWidget *content)
 
 InlineSelect::InlineSelect(QString value, QStringList options, Badge badge, std::function<void(QString)> onSelected,
                            QWidget *parent)
-    : QWidget(parent), m_options(std::move(options)), m_badge(std::move(badge)), m_onSelected(std::move(onSelected))
+    : Clickable(parent), m_options(std::move(options)), m_badge(std::move(badge)), m_onSelected(std::move(onSelected))
 {
     setObjectName(QStringLiteral("inlineSelect"));
-    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setOnClicked([this] { open(); });
     setFixedHeight(28);
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(8, 0, 4, 0);
@@ -132,14 +132,6 @@ void InlineSelect::paintEvent(QPaintEvent *)
     p.setPen(QPen(AppColors::border, 1.0));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-}
-
-void InlineSelect::mousePressEvent(QMouseEvent *event) { event->accept(); }
-
-void InlineSelect::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        open();
 }
 
 void InlineSelect::open()
@@ -215,9 +207,13 @@ void ChangeCell::update(const QString &value)
 // ---- delete cell ---------------------------------------------------------------------------
 
 DeleteCell::DeleteCell(const Ticket &ticket, const TicketFilter &filter, QWidget *parent)
-    : QWidget(parent), m_ticketId(ticket.id), m_title(ticket.title), m_filter(filter)
+    : Clickable(parent), m_ticketId(ticket.id), m_title(ticket.title), m_filter(filter)
 {
     setObjectName(QStringLiteral("deleteCell"));
+    setAccessibleName(QStringLiteral("Elimina"));
+    setFocusPolicy(Qt::NoFocus);
+    unsetCursor();
+    setOnClicked([this] { confirm(); });
     setFixedSize(deleteWidth, 36);
     m_fade = new QVariantAnimation(this);
     m_fade->setDuration(120);
@@ -257,21 +253,10 @@ void DeleteCell::paintEvent(QPaintEvent *)
     Icons::paint(p, icon, QStringLiteral("delete"), AppColors::argb(0xFFEF4444u));
 }
 
-void DeleteCell::mousePressEvent(QMouseEvent *event)
+bool DeleteCell::hitButton(const QPoint &pos) const
 {
     // While hidden the press belongs to the row.
-    if (!m_shown)
-        event->ignore();
-}
-
-void DeleteCell::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (!m_shown) {
-        event->ignore();
-        return;
-    }
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        confirm();
+    return m_shown && Clickable::hitButton(pos);
 }
 
 void DeleteCell::confirm()

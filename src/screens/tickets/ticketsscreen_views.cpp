@@ -16,8 +16,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLayout>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
@@ -253,28 +251,16 @@ void ContentSwitcher::resizeEvent(QResizeEvent *)
 // ---- Chip ----------------------------------------------------------------------------------
 
 Chip::Chip(const QString &text, const QColor &color, std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent), m_text(text), m_color(color), m_onTap(std::move(onTap))
+    : Clickable(parent), m_text(text), m_color(color)
 {
     setObjectName(QStringLiteral("chip_") + text);
-    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(text);
+    setOnClicked(std::move(onTap));
     QFont f = font();
     f.setPixelSize(12);
     f.setWeight(QFont::Medium);
     setFont(f);
     setFixedSize(sizeHint());
-    setFocusPolicy(Qt::TabFocus);
-}
-
-void Chip::keyPressEvent(QKeyEvent *event)
-{
-    const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && m_onTap) {
-        event->accept();
-        auto onTap = m_onTap;
-        onTap();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 QSize Chip::sizeHint() const { return {fontMetrics().horizontalAdvance(m_text) + 26, 30}; }
@@ -299,16 +285,6 @@ void Chip::paintEvent(QPaintEvent *)
     p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     p.setPen(text);
     p.drawText(rect(), Qt::AlignCenter, m_text);
-}
-
-void Chip::mousePressEvent(QMouseEvent *event) { event->accept(); }
-
-void Chip::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap) {
-        auto onTap = m_onTap;
-        onTap();
-    }
 }
 
 // ---- FilterBar and FiltersCard -------------------------------------------------------------

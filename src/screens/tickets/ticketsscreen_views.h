@@ -1,6 +1,7 @@
 #pragma once
 // The views the ticket list is made of. They belong to TicketsScreen alone and are shared only
 // between its source files.
+#include "core/controls/clickable.h"
 #include "widgets/rowkeys.h"
 #include "core/providers/ticket_providers.h"
 #include "models/tenantoption.h"
@@ -106,7 +107,8 @@ private:
 };
 
 // One chip of the filter bar.
-class Chip : public QWidget {
+// A filter chip: a button (Clickable) named by its text.
+class Chip : public Clickable {
 public:
     Chip(const QString &text, const QColor &color, std::function<void()> onTap, QWidget *parent = nullptr);
     void setSelected(bool selected);
@@ -117,15 +119,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
-    // Enter, Return or Space taps the chip.
-    void keyPressEvent(QKeyEvent *) override;
 
 private:
     QString m_text;
     QColor m_color;
-    std::function<void()> m_onTap;
     bool m_selected = false;
 };
 
@@ -177,7 +174,9 @@ private:
 
 // The compact chooser of the status and priority cells: the current value's badge and a small
 // arrow in a bordered box; a press opens the options below it.
-class InlineSelect : public QWidget {
+// The in-place chooser of a row's cell: a button to the pointer; the keyboard reaches it through
+// the table's row actions, so it is no Tab stop of its own.
+class InlineSelect : public Clickable {
 public:
     // Makes the badge of a value in the given parent.
     using Badge = std::function<QWidget *(const QString &, QWidget *)>;
@@ -191,8 +190,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
 
 private:
     QString m_value;
@@ -241,7 +238,10 @@ public:
 };
 
 // The row's delete action: shown and pressable only while the row is hovered.
-class DeleteCell : public QWidget {
+// The bin of a row, shown while the pointer is over the row: a button to the pointer while shown
+// (the press belongs to the row while it is hidden); the keyboard deletes through the table's
+// row actions, so it is no Tab stop of its own.
+class DeleteCell : public Clickable {
 public:
     DeleteCell(const Ticket &ticket, const TicketFilter &filter, QWidget *parent = nullptr);
     void setTicket(const Ticket &ticket, const TicketFilter &filter);
@@ -253,8 +253,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
+    bool hitButton(const QPoint &pos) const override;
 
 private:
     qint64 m_ticketId;

@@ -259,6 +259,9 @@ void UsersScreen::render()
     if (m_value.isLoading()) {
         m_stateName = u"loading"_s;
         view = new ListLoadingView();
+    } else if (m_value.hasError() && errors::endsSession(m_value.error())) {
+        m_stateName = u"error"_s;
+        view = new ListErrorView(m_value.error());
     } else if (m_value.hasError()) {
         m_stateName = u"error"_s;
         view = new QWidget();

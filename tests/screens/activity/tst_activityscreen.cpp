@@ -1,5 +1,6 @@
 // The activity screen against the local back-end peer: periods, entries, the summary's states,
-// the sync card, the breakdown with its keyword flow, and the work-log suggestions.
+// the breakdown with its keyword flow, and the work-log suggestions (the sync card and the totals
+// as they are seen: tst_activitycard).
 #include "core/controls/messagebar.h"
 #include "core/theme/appcolors.h"
 #include "core/theme/apptheme.h"
@@ -14,27 +15,23 @@
 #include "screens/activity/breakdownview.h"
 #include "screens/activity/suggestions.h"
 #include "screens/activity/synccard.h"
-#include "support/screenfixture.h"
+#include "support/activityscreenfixture.h"
 
 #include "platform/async.h"
 #include "platform/preferences.h"
 #include "widgets/pulltorefresh.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QSignalSpy>
 #include <QComboBox>
-#include <QEnterEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace activity;
-
-Q_DECLARE_METATYPE(ActivitySyncState)
+using testing::always;
 
 namespace {
 
@@ -49,13 +46,6 @@ const QByteArray twoSuggestions = R"({"suggestions": [
     {"projectId": 2, "projectName": "Sito", "seconds": 900, "hours": 0.25, "alreadyLoggedHours": 0, "sampleTitles": []},
     {"projectId": 1, "projectName": "Portale bis", "seconds": 60, "hours": 0.25}]})";
 
-ScriptedReply always(const QString &method, const QString &path, const QByteArray &body, int status = 200)
-{
-    ScriptedReply r = testing::scripted(method, path, body, status);
-    r.times = 0;
-    return r;
-}
-
 QStringList paths(const QList<RecordedRequest> &requests)
 {
     QStringList out;
@@ -66,32 +56,9 @@ QStringList paths(const QList<RecordedRequest> &requests)
 
 } // namespace
 
-class TestActivityScreen : public QObject, private testing::ScreenFixture {
+class TestActivityScreen : public QObject, private testing::ActivityScreenFixture {
     Q_OBJECT
 
-    std::unique_ptr<ActivityScreen> screen;
-
-    ActivityScreen *open(int width = 1280)
-    {
-        screen = std::make_unique<ActivityScreen>();
-        screen->resize(width, 800);
-        screen->show();
-        return screen.get();
-    }
-    bool summarySettled()
-    {
-        return QTest::qWaitFor([this] { return screen->summaryState() != u"loading"; });
-    }
-    QString message() const
-    {
-        MessageBar *bar = MessageBar::current(screen.get());
-        return bar ? bar->text() : QString();
-    }
-    QColor messageColor() const
-    {
-        MessageBar *bar = MessageBar::current(screen.get());
-        return bar ? bar->background() : QColor();
-    }
     int count(const QString &method, const QString &path) const { return int(peer.requests(method, path).size()); }
     // A press on the button of a project's suggestion, once the rows are laid out.
     bool pressAccept(qint64 projectId)
@@ -106,29 +73,20 @@ class TestActivityScreen : public QObject, private testing::ScreenFixture {
 private Q_SLOTS:
     void initTestCase()
     {
-        AppFonts::registerAll();
-        AppTheme::apply(*qApp, u"space_grotesk"_s);
+        applyLook();
         QVERIFY(peer.isRunning());
     }
 
     void init()
     {
         setClock({});
-        fresh();
-        std::vector<Route> routes;
-        routes.push_back(Route{u"/activity"_s, [](const RouteMatch &) -> QWidget * { return new QWidget(); }, {}, {}});
-        route(std::move(routes), u"/activity"_s);
-        signIn(u"admin@velgrun.test"_s);
-        // A pull or a card action must not reach out to a real ActivityWatch here.
-        services->preferences().setBool(u"activity_paused"_s, true);
-        peer.clearRequests();
+        startActivity();
     }
 
     void cleanup()
     {
-        screen.reset();
+        endActivity();
         setClock({});
-        clear();
     }
 
     void periodsAcrossTheChangeOfClocks()
@@ -270,6 +228,24 @@ private Q_SLOTS:
         QTest::qWait(300);
         QCOMPARE(screen->summaryState(), u"loading"_s);
         QVERIFY(screen->syncCard()->isVisible()); // the rest stands on its own
+        peer.reset();
+    }
+
+    // The screen's three requests go out together: each reaches the back end while none of them
+    // has been answered.
+    void threeRequestsGoOutTogether()
+    {
+        for (const QString &path : {u"/api/activity/summary"_s, u"/api/activity/breakdown"_s,
+                                    u"/api/activity/worklog-suggestions"_s}) {
+            ScriptedReply hang = testing::scripted(u"GET"_s, path, "{}");
+            hang.hang = true;
+            peer.script(hang);
+        }
+        open();
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/activity/summary"_s));
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/activity/breakdown"_s));
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/activity/worklog-suggestions"_s));
+        QCOMPARE(screen->summaryState(), u"loading"_s);
         peer.reset();
     }
 
@@ -437,179 +413,6 @@ private Q_SLOTS:
             d->cancelButton()->click();
             QTRY_VERIFY(!AssignDialog::current(screen.get()));
         }
-    }
-
-    void cardStates_data()
-    {
-        QTest::addColumn<ActivitySyncState>("state");
-        QTest::addColumn<QString>("icon");
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("subtitle");
-        QTest::addColumn<QStringList>("buttons");
-        QTest::addColumn<bool>("hint");
-        const QDateTime at = localzone::at(QDate(2025, 3, 5), QTime(9, 5));
-        auto st = [](bool available, bool syncing, bool paused, bool launching) {
-            ActivitySyncState s;
-            s.available = available;
-            s.syncing = syncing;
-            s.paused = paused;
-            s.launching = launching;
-            return s;
-        };
-        ActivitySyncState synced = st(true, false, false, false);
-        synced.lastSyncAt = at;
-        synced.lastSynced = 12;
-        ActivitySyncState erred = st(true, false, false, false);
-        erred.lastError = u"ApiException(500): x"_s;
-        ActivitySyncState pausedErr = st(true, false, true, false);
-        pausedErr.lastError = u"boom"_s;
-        ActivitySyncState downErr = st(false, false, false, false);
-        downErr.lastError = u"ActivityWatch non raggiungibile su http://127.0.0.1:5600"_s;
-        const QString unavailable = u"Installa/avvia ActivityWatch (127.0.0.1:5600) per tracciare l'attività"_s;
-        QTest::newRow("paused") << st(false, false, true, false) << u"pause"_s << u"Tracciamento in pausa"_s
-                                << u"Riprendi per registrare di nuovo l'attività"_s << QStringList{u"Riprendi"_s} << false;
-        QTest::newRow("paused with error") << pausedErr << u"pause"_s << u"Tracciamento in pausa"_s
-                                           << u"Riprendi per registrare di nuovo l'attività"_s << QStringList{u"Riprendi"_s}
-                                           << false;
-        QTest::newRow("available, first sync") << st(true, false, false, false) << u"check_circle"_s
-                                               << u"Tracciamento attivo"_s << u"In attesa del primo sync"_s
-                                               << QStringList{u"Pausa"_s, u"Sync ora"_s} << false;
-        QTest::newRow("available, synced") << synced << u"check_circle"_s << u"Tracciamento attivo"_s
-                                           << u"Ultimo sync: 09:05 · 12 eventi"_s << QStringList{u"Pausa"_s, u"Sync ora"_s}
-                                           << false;
-        QTest::newRow("available with error") << erred << u"check_circle"_s << u"Tracciamento attivo"_s
-                                              << u"ApiException(500): x"_s << QStringList{u"Pausa"_s, u"Sync ora"_s} << false;
-        QTest::newRow("available, syncing") << st(true, true, false, false) << u"sync"_s
-                                            << u"Sincronizzazione in corso..."_s << u"Lettura eventi da ActivityWatch"_s
-                                            << QStringList{u"Pausa"_s, u"Sync...!"_s} << false;
-        QTest::newRow("unavailable") << st(false, false, false, false) << u"warning_amber"_s
-                                     << u"ActivityWatch non attivo"_s << unavailable
-                                     << QStringList{u"Avvia ActivityWatch"_s, u"Sync ora"_s} << true;
-        QTest::newRow("unavailable with error") << downErr << u"warning_amber"_s << u"ActivityWatch non attivo"_s
-                                                << *downErr.lastError
-                                                << QStringList{u"Avvia ActivityWatch"_s, u"Sync ora"_s} << true;
-        QTest::newRow("unavailable, syncing") << st(false, true, false, false) << u"sync"_s
-                                              << u"Sincronizzazione in corso..."_s << u"Lettura eventi da ActivityWatch"_s
-                                              << QStringList{u"Avvia ActivityWatch"_s, u"Sync...!"_s} << false;
-        QTest::newRow("unavailable, launching") << st(false, false, false, true) << u"warning_amber"_s
-                                                << u"ActivityWatch non attivo"_s << unavailable
-                                                << QStringList{u"Avvio...!"_s, u"Sync ora"_s} << true;
-    }
-    void cardStates()
-    {
-        // A "!" after a label marks a disabled button.
-        QFETCH(ActivitySyncState, state);
-        QFETCH(QString, icon);
-        QFETCH(QString, title);
-        QFETCH(QString, subtitle);
-        QFETCH(QStringList, buttons);
-        QFETCH(bool, hint);
-        const SyncCardLook look = syncCardLook(state, u"http://127.0.0.1:5600"_s);
-        QCOMPARE(look.icon, icon);
-        QCOMPARE(look.title, title);
-        QCOMPARE(look.subtitle, subtitle);
-        QStringList got;
-        for (const auto &b : look.buttons)
-            got << b.label + (b.enabled ? QString() : u"!"_s);
-        QCOMPARE(got, buttons);
-        QCOMPARE(look.installHint, hint);
-
-        SyncCard card;
-        card.render(state);
-        QCOMPARE(card.findChild<QLabel *>(u"syncTitle"_s)->text(), title);
-        QCOMPARE(bool(card.findChild<QWidget *>(u"installHint"_s)), hint);
-        QCOMPARE(card.findChildren<QPushButton *>(u"syncButton"_s).size(), buttons.size());
-    }
-
-    // A pressed card button that turns into a disabled one ("Sync..." or "Avvio...") and back keeps
-    // the focus where it was and the page where it stood; the focus goes back to the button.
-    void pressedCardButtonKeepsFocusAndScroll_data()
-    {
-        QTest::addColumn<bool>("available");
-        QTest::addColumn<int>("slot");
-        QTest::newRow("Sync ora fails") << true << 1;
-        QTest::newRow("Avvia ActivityWatch") << false << 0;
-    }
-    void pressedCardButtonKeepsFocusAndScroll()
-    {
-        QFETCH(bool, available);
-        QFETCH(int, slot);
-        open(1280);
-        screen->resize(1280, 420);
-        screen->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
-        QVERIFY(summarySettled());
-        ActivitySyncState rest;
-        rest.available = available;
-        SyncCard *card = screen->syncCard();
-        card->render(rest);
-        QScrollBar *bar = screen->scrollArea()->verticalScrollBar();
-        QTRY_VERIFY(bar->maximum() > 0);
-        screen->scrollArea()->ensureWidgetVisible(card);
-        const int at = bar->value();
-        QList<QPushButton *> buttons = card->findChildren<QPushButton *>(u"syncButton"_s);
-        QTRY_VERIFY(buttons.value(slot) && buttons[slot]->isVisible());
-        buttons[slot]->setFocus(Qt::MouseFocusReason);
-        QCOMPARE(QApplication::focusWidget(), buttons[slot]);
-        ActivitySyncState busy = rest;
-        if (available)
-            busy.syncing = true;
-        else
-            busy.launching = true;
-        card->render(busy);
-        QApplication::processEvents();
-        QCOMPARE(bar->value(), at);
-        QVERIFY(!qobject_cast<QPushButton *>(QApplication::focusWidget()));
-        ActivitySyncState after = rest;
-        after.lastError = u"ApiException(500): x"_s;
-        card->render(after);
-        QApplication::processEvents();
-        QCOMPARE(bar->value(), at);
-        buttons = card->findChildren<QPushButton *>(u"syncButton"_s);
-        QTRY_COMPARE(QApplication::focusWidget(), buttons.value(slot));
-        QTest::qWait(50);
-        QCOMPARE(bar->value(), at);
-    }
-
-    void copyInstallCommand()
-    {
-        open();
-        ActivitySyncState down;
-        screen->syncCard()->render(down);
-        QPushButton *copy = screen->syncCard()->findChild<QPushButton *>(u"copyCommand"_s);
-        QVERIFY(copy);
-        copy->click();
-        QCOMPARE(QGuiApplication::clipboard()->text(), u"winget install ActivityWatch.ActivityWatch"_s);
-        QCOMPARE(message(), u"Comando copiato"_s);
-    }
-
-    void hintTextsBecomeSelectableUnderThePointer_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("command") << u"installCommand"_s;
-        QTest::newRow("download line") << u"downloadLine"_s;
-    }
-    void hintTextsBecomeSelectableUnderThePointer()
-    {
-        // The install hint's command and download line can be selected with the mouse as soon as
-        // the pointer is over them, and look the same before and after.
-        QFETCH(QString, name);
-        open();
-        ActivitySyncState down;
-        screen->syncCard()->render(down);
-        auto *label = screen->syncCard()->findChild<QLabel *>(name);
-        QVERIFY(label);
-        QTRY_VERIFY(label->isVisible() && label->width() > 0);
-        const QImage before = label->grab().toImage();
-        QEnterEvent enter(QPointF(5, 5), label->mapTo(label->window(), QPointF(5, 5)), label->mapToGlobal(QPointF(5, 5)));
-        QCoreApplication::sendEvent(label, &enter);
-        QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
-        QCOMPARE(label->grab().toImage(), before);
-        // A drag across it selects.
-        QTest::mousePress(label, Qt::LeftButton, {}, QPoint(2, label->height() / 2));
-        QTest::mouseMove(label, QPoint(label->width() - 2, label->height() / 2));
-        QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(label->width() - 2, label->height() / 2));
-        QVERIFY(label->hasSelectedText());
     }
 
     void dialogOpensOnTheFirstKindWithChoices_data()

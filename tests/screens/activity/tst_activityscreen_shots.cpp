@@ -1,12 +1,10 @@
 // Pictures of the activity screen for a look by eye, written only when VELGRUN_SHOTS_DIR names a
 // folder (otherwise every case is skipped): the periods with the peer's sample data, wide
 // (1280x800) and narrow (500x800), the sync card's states, the error box, an open tile, the
-// suggestions, the keyword dialog and the red bar.
+// suggestions, the keyword dialog and the red bar. The card's states must paint pictures that
+// differ from one another.
 #include "core/controls/messagebar.h"
-#include "core/theme/apptheme.h"
-#include "core/theme/fonts.h"
 #include "platform/async.h"
-#include "platform/preferences.h"
 #include "screens/activity/activityscreen.h"
 #include "screens/activity/activityviews.h"
 #include "screens/activity/assigndialog.h"
@@ -14,10 +12,11 @@
 #include "screens/activity/breakdownview.h"
 #include "screens/activity/suggestions.h"
 #include "screens/activity/synccard.h"
-#include "support/screenfixture.h"
+#include "support/activityscreenfixture.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QMap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -25,17 +24,15 @@
 using namespace Qt::StringLiterals;
 using namespace activity;
 
-class ActivityShots : public QObject, private testing::ScreenFixture {
+class ActivityShots : public QObject, private testing::ActivityScreenFixture {
     Q_OBJECT
     QString m_dir;
-    std::unique_ptr<ActivityScreen> screen;
+    QMap<QString, QImage> m_cards; // the card's picture in each state painted so far
 
     void openAt(int width)
     {
-        screen = std::make_unique<ActivityScreen>();
-        screen->resize(width, 800);
-        screen->show();
-        (void)QTest::qWaitFor([this] { return screen->summaryState() != u"loading"; });
+        open(width);
+        (void)summarySettled();
         QTest::qWait(500);
     }
     void savePage(const QString &name)
@@ -56,23 +53,10 @@ private Q_SLOTS:
         if (m_dir.isEmpty())
             QSKIP("set VELGRUN_SHOTS_DIR to write the pictures");
         QVERIFY(QDir().mkpath(m_dir));
-        AppFonts::registerAll();
-        AppTheme::apply(*qApp, u"space_grotesk"_s);
+        applyLook();
     }
-    void init()
-    {
-        fresh();
-        std::vector<Route> routes;
-        routes.push_back(Route{u"/activity"_s, [](const RouteMatch &) -> QWidget * { return new QWidget(); }, {}, {}});
-        route(std::move(routes), u"/activity"_s);
-        signIn(u"admin@velgrun.test"_s);
-        services->preferences().setBool(u"activity_paused"_s, true);
-    }
-    void cleanup()
-    {
-        screen.reset();
-        clear();
-    }
+    void init() { startActivity(); }
+    void cleanup() { endActivity(); }
 
     void periods_data()
     {
@@ -114,6 +98,13 @@ private Q_SLOTS:
         s.lastSynced = 12;
         screen->syncCard()->render(s);
         saveWindow(u"card-"_s + QString::fromLatin1(QTest::currentDataTag()));
+        // Each state paints a card of its own: a picture equal to another state's shows nothing
+        // of what tells them apart.
+        const QImage painted = screen->syncCard()->grab().toImage();
+        for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it)
+            QVERIFY2(it.value() != painted, qPrintable(u"the card paints the same for %1 and %2"_s.arg(
+                                                 it.key(), QString::fromLatin1(QTest::currentDataTag()))));
+        m_cards.insert(QString::fromLatin1(QTest::currentDataTag()), painted);
         if (kind == 3) {
             screen->resize(500, 800);
             saveWindow(u"card-unavailable-500"_s);

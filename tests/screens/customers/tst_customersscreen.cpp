@@ -6,6 +6,7 @@
 #include "core/theme/apptheme.h"
 #include "screens/customers/customerform.h"
 #include "screens/customers/customersscreen.h"
+#include "support/contactreveal.h"
 #include "support/messagetext.h"
 #include "support/screenfixture.h"
 #include "widgets/confirmdialog.h"
@@ -547,35 +548,45 @@ private Q_SLOTS:
         QCOMPARE(gets().size(), 0);
     }
 
-    // "Add contact" in a form taller than the window: each new row scrolls into view.
+    // "Add contact" in a form taller than the window: each new row's fields scroll into view, the
+    // first one's included (the form of a new customer grows to its full height on that add).
     void addedContactScrollsIntoView_data()
     {
+        QTest::addColumn<QString>("which");
         QTest::addColumn<int>("height");
-        QTest::newRow("low window") << 500;
-        QTest::newRow("common window") << 800;
+        QTest::newRow("new, low window") << u"new"_s << 500;
+        QTest::newRow("new, common window") << u"new"_s << 800;
+        QTest::newRow("new, tall window") << u"new"_s << 1080;
+        QTest::newRow("edit, low window") << u"edit"_s << 500;
+        QTest::newRow("edit, common window") << u"edit"_s << 800;
+        QTest::newRow("edit, tall window") << u"edit"_s << 1080;
     }
     void addedContactScrollsIntoView()
     {
+        QFETCH(QString, which);
         QFETCH(int, height);
         openScreen();
         window->resize(1000, height);
         screen->resize(1000, height);
         QVERIFY(settled());
-        CustomerFormDialog *f = openEdit(rowOf(u"Acme S.r.l."_s));
+        CustomerFormDialog *f = nullptr;
+        if (which == u"new") {
+            screen->addCustomer();
+            QTRY_VERIFY((f = form()) && f->isVisible());
+        } else {
+            f = openEdit(rowOf(u"Acme S.r.l."_s));
+        }
         ContactsEditor *contacts = f->contactsEditor();
         QScrollArea *area = f->scrollArea();
         for (int i = 0; i < 4; ++i) {
             QTest::mouseClick(contacts->addButton(), Qt::LeftButton);
             ContactRowView *row = contacts->rows().last();
-            const auto shown = [area, row] {
-                const QRect r(row->mapTo(area->viewport(), QPoint(0, 0)), row->size());
-                return area->viewport()->rect().contains(r) || (r.height() > area->viewport()->height() && r.top() <= 0);
-            };
-            QTRY_VERIFY2(shown(), qPrintable(u"row %1"_s.arg(contacts->rowCount())));
+            QTRY_VERIFY(testing::contactLaidOut(contacts, row));
+            QTRY_VERIFY2(testing::contactInView(area, row), qPrintable(u"contact %1"_s.arg(contacts->rowCount())));
         }
         QDir dir(QDir::temp().filePath(u"velgrun-list-rows"_s));
         QDir().mkpath(dir.path());
-        window->grab().save(dir.filePath(u"customer-form-contacts-%1.png"_s.arg(height)));
+        window->grab().save(dir.filePath(u"customer-form-contacts-%1-%2.png"_s.arg(which).arg(height)));
     }
 };
 

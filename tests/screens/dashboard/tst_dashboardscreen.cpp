@@ -83,6 +83,7 @@ private Q_SLOTS:
         fresh();
         std::vector<Route> routes;
         routes.push_back(Route{u"/dashboard"_s, [](const RouteMatch &) -> QWidget * { return new QWidget(); }, {}, {}});
+        routes.push_back(Route{u"/login"_s, [](const RouteMatch &) -> QWidget * { return new QWidget(); }, {}, {}});
         routes.push_back(
             Route{u"/tickets/:id"_s, [](const RouteMatch &m) -> QWidget * { return new QLabel(m.param(u"id"_s)); }, {}, {}});
         route(std::move(routes), u"/dashboard"_s);
@@ -270,7 +271,8 @@ private Q_SLOTS:
     }
 
     // The back end refuses the session: the sign-out that follows drops the dashboard's entry
-    // while the page still shows it. The page shows its error, never a ring with no request.
+    // while the page still shows it. The page shows the session's end with the way to the sign-in
+    // (no "Retry" that would be refused again), never a ring with no request.
     void refusedSessionShowsTheError()
     {
         peer.script(reply(R"({"error":"unauthorized"})", 401));
@@ -281,7 +283,14 @@ private Q_SLOTS:
         QTest::qWait(200);
         ApiClient::onUnauthorized = nullptr;
         QCOMPARE(screen->stateName(), u"error"_s);
-        QCOMPARE(texts(screen->body(), u"dashboardError"_s), QStringList{u"Failed to load dashboard"_s});
+        QCOMPARE(texts(screen->body(), u"listErrorText"_s), QStringList{u"Session ended: sign in again"_s});
+        QVERIFY(!screen->body()->findChild<QPushButton *>(u"retryButton"_s));
+        auto *signIn = screen->body()->findChild<QPushButton *>(u"signInButton"_s);
+        QVERIFY(signIn);
+        QCOMPARE(signIn->text(), u"Sign in"_s);
+        QCOMPARE(peer.requests(u"GET"_s, u"/api/dashboard"_s).size(), 1);
+        QTest::mouseClick(signIn, Qt::LeftButton);
+        QTRY_COMPARE(router->currentLocation().path(), u"/login"_s);
         QCOMPARE(peer.requests(u"GET"_s, u"/api/dashboard"_s).size(), 1);
     }
 

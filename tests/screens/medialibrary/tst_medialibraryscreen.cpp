@@ -196,8 +196,11 @@ private Q_SLOTS:
         const int logo = indexOf(u"logo-velgrun.png"_s);
         const int file = indexOf(u"listino-2025.pdf"_s);
         QTRY_COMPARE(grid->card(logo)->image()->status(), NetworkImage::Status::Ready);
-        // No widget per card: the view paints every card itself.
-        QVERIFY(grid->viewport()->findChildren<QWidget *>().isEmpty());
+        // No widget per card: the view paints every card itself (the one child is the frame of
+        // the keyboard's current card).
+        const QList<QWidget *> children = grid->viewport()->findChildren<QWidget *>();
+        QCOMPARE(children.size(), 1);
+        QCOMPARE(children.first()->objectName(), u"rowFocusFrame"_s);
         const QImage shot = grid->viewport()->grab().toImage();
         const auto pixel = [&](int index, QPoint local) {
             return QColor(shot.pixel(grid->viewRect(index).topLeft() + local)).rgb();

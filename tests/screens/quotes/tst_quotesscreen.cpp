@@ -5,6 +5,7 @@
 #include "core/theme/appcolors.h"
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
+#include "platform/errors.h"
 #include "screens/quotes/quotecards.h"
 #include "screens/quotes/quotedetailscreen.h"
 #include "screens/quotes/quotedialogs.h"
@@ -12,6 +13,7 @@
 #include "screens/quotes/quotesscreen.h"
 #include "screens/quotes/quoteviews.h"
 #include "support/messagetext.h"
+#include "support/responsiveness.h"
 #include "support/screenfixture.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/statuschoicedialog.h"
@@ -230,6 +232,34 @@ private Q_SLOTS:
             QCOMPARE(c.chipText, u"ARCHIVED"_s);
             QCOMPARE(c.chipColor.rgba(), 0x8AFFFFFFu);
         }
+    }
+
+    // A value that does not read, a hundred thousand characters long: the error view quotes it
+    // cut to the error text's room, and shows at once.
+    void longBadValueIsCutInTheErrorText()
+    {
+        const int length = 100000;
+        const QByteArray bad(length, 'x');
+        peer.script(testing::scripted(
+            u"GET"_s, u"/api/quotes"_s,
+            listOf(R"([{"id": 1, "title": "T", "status": "DRAFT", "quoteType": "MIXED", "language": "IT",
+                "createdAt": "2025-01-01", "globalDiscountPct": ")" + bad + R"("}])"),
+            200));
+        testing::StallWatch watch;
+        open();
+        QVERIFY(settled());
+        QCOMPARE(screen->stateName(), u"error"_s);
+        QTest::qWait(100); // its layout and paint
+        const QString prefix = u"FormatException: Invalid double "_s;
+        const int kept = int(errors::textRoom - prefix.size());
+        const QString expected = u"Error: "_s + prefix + QString(kept, u'x')
+            + u"\u2026 (%1 more characters)"_s.arg(length - kept);
+        QStringList shown;
+        for (QLabel *l : screen->body()->findChildren<QLabel *>())
+            shown << l->text();
+        QVERIFY2(shown.contains(expected), qPrintable(shown.join(u" / "_s).left(1000)));
+        if (testing::boundsApply)
+            QVERIFY2(watch.longestStallMs() <= 250, qPrintable(u"%1 ms"_s.arg(watch.longestStallMs())));
     }
 
     void statusChange_data()

@@ -1,26 +1,17 @@
 // Pictures of the security audits inside the whole window (navigation shell, router, pushed
 // detail) for a look by eye, written only when VELGRUN_SHOTS_DIR names a folder (otherwise every
 // case is skipped), wide (1280x800) and narrow (500x800), against the local back-end peer.
-#include "app/app.h"
 #include "app/mainwindow.h"
-#include "core/appconfig.h"
 #include "core/notifications/memorynotificationbackend.h"
 #include "core/notifications/notificationservice.h"
 #include "core/providers/router_provider.h"
-#include "core/services.h"
 #include "core/theme/fonts.h"
-#include "core/tray/recordingtrayhost.h"
-#include "platform/preferences.h"
-#include "platform/secretstore.h"
 #include "screens/securityaudits/securityauditdetail.h"
 #include "screens/securityaudits/securityauditsscreen.h"
-#include "support/await.h"
+#include "support/apprun.h"
 #include "support/backendpeer.h"
 
 #include <QDir>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -29,11 +20,9 @@ class SecurityAuditsFrameShots : public QObject {
     Q_OBJECT
 
     std::unique_ptr<BackendPeer> m_backend;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Services> m_services;
     std::unique_ptr<NotificationService> m_notifications;
+    std::unique_ptr<testing::AppRun> m_run;
     QPointer<MainWindow> m_window;
-    std::unique_ptr<App> m_app;
     QString m_out;
 
     void save(const QString &name)
@@ -56,11 +45,8 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        m_app.reset();
-        delete m_window.data();
+        m_run.reset();
         m_notifications.reset();
-        m_services.reset();
-        m_dir.reset();
     }
 
     void inTheWindow_data()
@@ -73,23 +59,10 @@ private Q_SLOTS:
     {
         QFETCH(int, width);
         m_backend->reset();
-        AppConfig cfg = AppConfig::fromBuild();
-        cfg.apiBaseUrl = m_backend->baseUrl();
-        cfg.activityWatchUrl = u"http://127.0.0.1:9"_s;
-        m_dir = std::make_unique<QTemporaryDir>();
-        auto prefs = std::make_unique<PreferenceStore>(m_dir->filePath(u"p.json"_s));
-        auto secrets = std::make_unique<MemorySecretStore>();
-        const QJsonObject issued = m_backend->hook("POST", u"token"_s, {{u"email"_s, u"admin@velgrun.test"_s}}).object();
-        prefs->setString(u"current_user"_s, QString::fromUtf8(QJsonDocument(issued.value(u"user"_s).toObject()).toJson()));
-        testing::await(secrets->write(u"jwt_token"_s, issued.value(u"token"_s).toString()));
-        m_services = std::make_unique<Services>(cfg, std::move(prefs), std::move(secrets));
         m_notifications = std::make_unique<NotificationService>(std::make_unique<MemoryNotificationBackend>());
-        m_window = new MainWindow;
-        m_window->resize(width, 800);
-        m_window->show();
-        m_app = std::make_unique<App>(*m_services, *m_window, std::make_unique<RecordingTrayHost>());
-        m_app->start();
-        QVERIFY(QTest::qWaitFor([this] { return m_app->isShowingRouter(); }, 5000));
+        m_run = std::make_unique<testing::AppRun>(*m_backend, u"admin@velgrun.test"_s, QSize(width, 800));
+        m_window = m_run->window();
+        QVERIFY(m_run->waitForRouter());
         router::appRouter().go(Location(u"/security-audits"_s));
         SecurityAuditsScreen *list = nullptr;
         QTRY_VERIFY((list = m_window->findChild<SecurityAuditsScreen *>()));

@@ -5,6 +5,7 @@
 #include "core/theme/apptheme.h"
 #include "screens/suppliers/supplierform.h"
 #include "screens/suppliers/suppliersscreen.h"
+#include "support/contactreveal.h"
 #include "support/screenfixture.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/contactseditor.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -222,6 +224,33 @@ private Q_SLOTS:
         QCOMPARE(peer.requests(u"POST"_s, ssPath)[0].body,
                  uR"({"name":"Carta","category":"Cancelleria","email":null,"phone":null,"website":null,"vat":null,"tenantId":null,"contacts":[{"label":null,"name":null,"role":null,"phone":null,"email":null,"notes":"solo nota"}]})"_s);
         QTRY_VERIFY(!form());
+    }
+
+    // "Add contact" on a new supplier's form: the first new contact's fields scroll into view as
+    // soon as the form has grown around it, and so does each one after it.
+    void addedContactScrollsIntoView_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::newRow("low window") << 500;
+        QTest::newRow("tall window") << 1080;
+    }
+    void addedContactScrollsIntoView()
+    {
+        QFETCH(int, height);
+        openScreen();
+        window->resize(1000, height);
+        screen->resize(1000, height);
+        QVERIFY(settled());
+        screen->addSupplier();
+        SupplierFormDialog *f = nullptr;
+        QTRY_VERIFY((f = form()) && f->isVisible());
+        ContactsEditor *contacts = f->contactsEditor();
+        for (int i = 0; i < 2; ++i) {
+            QTest::mouseClick(contacts->addButton(), Qt::LeftButton);
+            ContactRowView *row = contacts->rows().last();
+            QTRY_VERIFY(testing::contactLaidOut(contacts, row));
+            QTRY_VERIFY2(testing::contactInView(f->scrollArea(), row), qPrintable(u"contact %1"_s.arg(i + 1)));
+        }
     }
 };
 

@@ -13,6 +13,8 @@
 #include "screens/tickets/ticketdetail/detaillayouts.h"
 #include "screens/tickets/ticketdetail/detailwidgets.h"
 #include "screens/tickets/ticketdetail/infopanel.h"
+#include "widgets/liststateviews.h"
+#include "widgets/pageback.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -217,6 +219,7 @@ void TicketDetailScreen::build()
             [this] { detach(deleteTicket()); }, this);
         m_header = header;
         m_root->addWidget(m_header);
+        pageback::install(this, [this] { back(); });
     }
     m_header->setTitle(headerTitle(t));
     m_header->setOffers(t && mayRename(s), t && mayDeleteTicket(*t, s));
@@ -230,6 +233,9 @@ void TicketDetailScreen::build()
         m_input->setSending(m_sending);
         m_input->show();
         body = layout;
+    } else if (m_detail.hasError() && errors::endsSession(m_detail.error())) {
+        body = new ListErrorView(m_detail.error(), this);
+        m_input->hide();
     } else if (m_detail.hasError()) {
         // The text takes the page's width and wraps only when it has to, centred on the page.
         body = new QWidget(this);
