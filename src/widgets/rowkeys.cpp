@@ -81,6 +81,13 @@ RowKeys::RowKeys(QWidget *host, QAbstractScrollArea *area, Rows rows)
     }
 }
 
+RowKeys::~RowKeys()
+{
+    // In a page the frame lies in the page's viewport, not in the list: left behind, it would
+    // paint for keys that are gone.
+    delete m_frame.data();
+}
+
 namespace {
 
 // Waits for a list to show inside its page, then gives it its keys there.

@@ -53,6 +53,8 @@ public:
     // `host` takes the focus and the keys; `area` holds the rows in its viewport (the host
     // itself for a list view).
     RowKeys(QWidget *host, QAbstractScrollArea *area, Rows rows);
+    // The frame goes with the keys, also where it lies in a page that outlives the list.
+    ~RowKeys() override;
 
     QWidget *host() const { return m_host; }
     const Rows &rows() const { return m_rows; }
@@ -103,7 +105,7 @@ private:
     QPointer<QWidget> m_host;
     QAbstractScrollArea *m_area;
     Rows m_rows;
-    Frame *m_frame = nullptr;
+    QPointer<QWidget> m_frame; // in the area's viewport, which may go first
     std::optional<qint64> m_currentId;
     mutable int m_hint = -1; // where the current record was last seen
     bool m_keyboard = false;
