@@ -22,12 +22,16 @@ QString joined(const QList<QByteArray> &names)
 // How large an SVG icon comes out when asked for `pixels`, and whether anything was drawn.
 QString svgIconDrawing(int pixels)
 {
-    const QImage image = QIcon(assets::icon(QStringLiteral("check"))).pixmap(QSize(pixels, pixels), 1.0).toImage();
-    int inked = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            inked += qAlpha(image.pixel(x, y)) > 0;
-    return QStringLiteral("%1x%2 %3").arg(image.width()).arg(image.height()).arg(inked > 0 ? QLatin1String("inked") : QLatin1String("blank"));
+    const QIcon icon(assets::icon(QStringLiteral("check")));
+    const QImage image = icon.pixmap(QSize(pixels, pixels), 1.0).toImage();
+    bool inked = false;
+    for (int y = 0; y < image.height() && !inked; ++y)
+        for (int x = 0; x < image.width() && !inked; ++x)
+            inked = qAlpha(image.pixel(x, y)) > 0;
+    return QStringLiteral("%1x%2 %3")
+        .arg(image.width())
+        .arg(image.height())
+        .arg(inked ? QLatin1String("inked") : QLatin1String("blank"));
 }
 
 } // namespace
@@ -37,7 +41,8 @@ QStringList lines()
     QStringList out;
     out << QStringLiteral("tls-active ") + QSslSocket::activeBackend();
     out << QStringLiteral("tls-available ") + QSslSocket::availableBackends().join(QLatin1Char(','));
-    out << QStringLiteral("tls-supported ") + (QSslSocket::supportsSsl() ? QStringLiteral("yes") : QStringLiteral("no"));
+    out << QStringLiteral("tls-supported ")
+            + (QSslSocket::supportsSsl() ? QStringLiteral("yes") : QStringLiteral("no"));
     out << QStringLiteral("image-formats ") + joined(QImageReader::supportedImageFormats());
     out << QStringLiteral("svg-icon ") + svgIconDrawing(128);
     QStringList sizes;
