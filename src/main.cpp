@@ -49,6 +49,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Velgrun"));
     QApplication::setOrganizationName(QStringLiteral("Velgrun"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velgrun"));
+    // Every window of the program, and the notifications that show the program's icon, have it.
+    QApplication::setWindowIcon(MainWindow::programIcon());
     // Closing the window hides it; only the tray's quit entry ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     startupprobe::installFromEnvironment();

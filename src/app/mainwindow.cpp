@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 
+#include "core/theme/assets.h"
+
 #include <QCloseEvent>
 #include <QVBoxLayout>
 
@@ -11,6 +13,15 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
     layout->setSpacing(0);
     resize(1280, 800);
     setMinimumSize(360, 480);
+    setWindowIcon(programIcon());
+}
+
+QIcon MainWindow::programIcon()
+{
+    QIcon icon;
+    icon.addFile(assets::trayIcon32(), QSize(32, 32));
+    icon.addFile(assets::trayIcon(), QSize(64, 64));
+    return icon;
 }
 
 void MainWindow::addCloseListener(QObject *context, std::function<void()> listener)
@@ -47,10 +58,19 @@ void MainWindow::showWindow()
         m_shownOnce = true;
         showMaximized();
     } else if (isMinimized()) {
-        showNormal();
+        // showNormal() would give a maximised window its normal size back.
+        setWindowState(m_unminimisedState);
+        show();
     } else {
         show();
     }
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMinimized))
+        m_unminimisedState = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    QWidget::changeEvent(event);
 }
 
 void MainWindow::focusWindow()

@@ -3,6 +3,7 @@
 // on; other parts (the tray) listen to close requests too, and reach the window as a WindowControl.
 #include "core/tray/windowcontrol.h"
 
+#include <QIcon>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -18,7 +19,11 @@ public:
     // Called on every close request, before the window decides; several may be registered.
     void addCloseListener(QObject *context, std::function<void()> listener) override;
 
-    // Shown maximised the first time; restored when minimised.
+    // The program's icon: the tray's mark, at the sizes it is drawn for.
+    static QIcon programIcon();
+
+    // Shown maximised the first time; a minimised window comes back as it was before (maximised
+    // stays maximised).
     void showWindow() override;
     void focusWindow() override;
     void hideWindow() override { hide(); }
@@ -38,9 +43,13 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     bool m_preventClose = false;
     bool m_shownOnce = false;
+    // The window's state while it was last on screen unminimised (maximised, full screen or
+    // neither): what it comes back to from the task bar's button.
+    Qt::WindowStates m_unminimisedState = Qt::WindowNoState;
     QWidget *m_content = nullptr;
 };

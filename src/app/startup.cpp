@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/mainwindow.h"
+#include "app/startupreport.h"
 #include "core/appconfig.h"
 #include "core/controls/textlength.h"
 #include "core/services.h"
@@ -14,6 +15,7 @@
 #include "platform/profilelock.h"
 #include "platform/secretstore.h"
 #include "platform/singleinstance.h"
+#include "platform/startupprobe.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -57,6 +59,7 @@ QObject *velgrunBegin(MainWindow *window, ProfileLock *heldLock)
     std::unique_ptr<ProfileLock> lock(heldLock);
     try {
         textlength::installGuard(QCoreApplication::instance());
+        startupprobe::provideReport(&startupreport::lines);
         auto running = std::make_unique<RunningCopy>();
         running->instance = std::make_unique<SingleInstance>(PreferenceStore::defaultFilePath());
         running->instance->claim(std::move(lock));

@@ -30,6 +30,18 @@ KeychainSecretStore::KeychainSecretStore(QString service, int timeoutMs)
 {
 }
 
+QString KeychainSecretStore::credentialName(const QString &key) const
+{
+#ifdef Q_OS_WIN
+    // Credential Manager knows a credential by its name alone, and the library names it after the
+    // key, whatever the service: a bare key would be any program's credential of that name.
+    return m_service + QLatin1Char('/') + key;
+#else
+    // The Secret Service keeps the service and the key apart, in attributes of their own.
+    return key;
+#endif
+}
+
 // What coroutine frames hold has a name outside the file's anonymous namespace.
 namespace secretstore_detail {
 // What a job answered, taken when it finished.
@@ -98,7 +110,7 @@ QCoro::Task<std::optional<QString>> KeychainSecretStore::readFromStore(QString k
     }
     auto *job = new QKeychain::ReadPasswordJob(m_service);
     job->setInsecureFallback(false);
-    job->setKey(key);
+    job->setKey(credentialName(key));
     const secretstore_detail::KeychainAnswer answer = co_await secretstore_detail::runJob(job, m_timeoutMs);
     m_reached = answer.answered;
     if (!answer.answered || answer.error != QKeychain::NoError)
@@ -116,7 +128,7 @@ QCoro::Task<void> KeychainSecretStore::write(QString key, QString value)
     co_await firstpaint::passed();
     auto *job = new QKeychain::WritePasswordJob(m_service);
     job->setInsecureFallback(false);
-    job->setKey(key);
+    job->setKey(credentialName(key));
     job->setTextData(value);
     const secretstore_detail::KeychainAnswer answer = co_await secretstore_detail::runJob(job, m_timeoutMs);
     m_reached = answer.answered;
@@ -128,7 +140,7 @@ QCoro::Task<void> KeychainSecretStore::remove(QString key)
     co_await firstpaint::passed();
     auto *job = new QKeychain::DeletePasswordJob(m_service);
     job->setInsecureFallback(false);
-    job->setKey(key);
+    job->setKey(credentialName(key));
     const secretstore_detail::KeychainAnswer answer = co_await secretstore_detail::runJob(job, m_timeoutMs);
     m_reached = answer.answered;
 }

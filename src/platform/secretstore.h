@@ -28,9 +28,12 @@ private:
 };
 
 // The OS credential store through QtKeychain (Credential Manager on Windows, Secret Service on
-// Linux). When the store does not answer within the time-out, a secret is kept in memory for this
-// run only; it never falls back to a file in clear. An answer that comes after the time-out (a
-// prompt answered or cancelled late) is dropped.
+// Linux). A secret is kept under the service's name and its key: on Windows the credential is
+// named "<service>/<key>" (Credential Manager has no service apart from the name), so that a
+// credential of another program is never read, overwritten or deleted. When the store does not
+// answer within the time-out, a secret is kept in memory for this run only; it never falls back
+// to a file in clear. An answer that comes after the time-out (a prompt answered or cancelled
+// late) is dropped.
 class KeychainSecretStore : public SecretStore {
 public:
     explicit KeychainSecretStore(QString service, int timeoutMs = 5000);
@@ -43,6 +46,8 @@ public:
     bool lastCallReachedStore() const { return m_reached; }
 
 private:
+    // The name the store knows the key's secret by: on Windows the credential's name.
+    QString credentialName(const QString &key) const;
     QCoro::Task<std::optional<QString>> readFromStore(QString key, bool afterFirstPaint);
 
     QString m_service;

@@ -62,7 +62,9 @@ bool SingleInstance::claim()
         return true;
     case ProfileLock::Result::HeldElsewhere:
         m_lock.reset();
-        if (!askRunningCopy())
+        if (askRunningCopy())
+            qInfo("Velgrun already runs on this profile: its window was brought to the front");
+        else
             qWarning("Single instance: the running copy holding %s did not answer", qPrintable(m_lockPath));
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
@@ -25,6 +26,34 @@ void printAndQuit()
     std::_Exit(0);
 }
 
+// A "report:" probe: where it writes, whether the window was exposed, what is reported.
+struct Report {
+    QString path;
+    bool exposed = false;
+    std::function<QStringList()> lines;
+};
+Report &report()
+{
+    static Report r;
+    return r;
+}
+
+void writeReportWhenReady()
+{
+    Report &r = report();
+    if (r.path.isEmpty() || !r.exposed || !r.lines)
+        return;
+    QStringList lines = r.lines();
+    lines.prepend(QStringLiteral("platform ") + QGuiApplication::platformName());
+    lines.prepend(QStringLiteral("window-exposed"));
+    QFile out(r.path);
+    const QByteArray text = lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+    const bool written = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(text) == text.size()
+        && out.flush();
+    out.close();
+    std::_Exit(written ? 0 : 3);
+}
+
 class FirstExposeFilter : public QObject {
 public:
     using QObject::QObject;
@@ -36,7 +65,13 @@ protected:
             auto *window = qobject_cast<QWindow *>(watched);
             if (window && window->isExposed()) {
                 m_done = true;
-                printAndQuit();
+                if (report().path.isEmpty()) {
+                    printAndQuit();
+                } else {
+                    report().exposed = true;
+                    // After the expose has been handled: the report may read the window.
+                    QTimer::singleShot(0, qApp, [] { writeReportWhenReady(); });
+                }
             }
         }
         return QObject::eventFilter(watched, event);
@@ -82,10 +117,21 @@ void installFromEnvironment()
     if (qEnvironmentVariableIsEmpty("VELGRUN_STARTUP_PROBE") || !qApp)
         return;
     const QString probe = qEnvironmentVariable("VELGRUN_STARTUP_PROBE");
-    if (probe.startsWith(QLatin1String("paint:")))
+    if (probe.startsWith(QLatin1String("paint:"))) {
         qApp->installEventFilter(new NamedPaintFilter(probe.mid(6), qApp));
-    else
-        qApp->installEventFilter(new FirstExposeFilter(qApp));
+        return;
+    }
+    if (probe.startsWith(QLatin1String("report:")))
+        report().path = probe.mid(7);
+    qApp->installEventFilter(new FirstExposeFilter(qApp));
+}
+
+void provideReport(std::function<QStringList()> lines)
+{
+    report().lines = std::move(lines);
+    // The window may have been exposed before the part that reports was loaded.
+    if (report().exposed)
+        QTimer::singleShot(0, qApp, [] { writeReportWhenReady(); });
 }
 
 } // namespace startupprobe

@@ -87,6 +87,13 @@ RowKeys::RowKeys(QWidget *host, QAbstractScrollArea *area, Rows rows)
     rowaccessible::adopt(host);
 }
 
+RowKeys::~RowKeys()
+{
+    // In a page the frame lies in the page's viewport, not in the list: left behind, it would
+    // paint for keys that are gone.
+    delete m_frame.data();
+}
+
 namespace {
 
 // Waits for a list to show inside its page, then gives it its keys there.
@@ -170,8 +177,6 @@ int RowKeys::current() const
     m_hint = -1;
     return -1;
 }
-
-RowKeys::~RowKeys() { delete m_frame.data(); }
 
 bool RowKeys::frameShown() const { return m_keyboard && m_host && m_host->hasFocus() && current() >= 0; }
 

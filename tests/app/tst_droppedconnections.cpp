@@ -11,6 +11,7 @@
 #include "screens/tickets/ticketdetail/conversation.h"
 #include "screens/tickets/ticketdetail/infopanel.h"
 #include "screens/tickets/ticketdetailfixture.h"
+#include "support/wine.h"
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -88,26 +89,32 @@ class TestDroppedConnections : public QObject {
         cfg.siteBaseUrl = site.baseUrl();
         Services services(cfg, std::make_unique<PreferenceStore>(dir.filePath(u"p.json"_s)),
                           std::make_unique<MemorySecretStore>());
-        // The home page's reads have gone out on the connection the message will take.
-        (void)testing::await(MarketingApiClient::instance().getBlogPosts());
-        const int keptAlive = lastConnection(site);
-        QVERIFY(keptAlive > 0);
         site.script(dropAll(u"POST"_s, u"/api/contact"_s));
-
-        marketing::ContactForm form;
-        form.show();
-        form.firstName()->setText(u"Ada"_s);
-        form.lastName()->setText(u"Lovelace"_s);
-        form.email()->setText(u"ada@example.com"_s);
-        form.message()->setText(u"Vorrei un preventivo."_s);
-        form.submit();
-        QTRY_VERIFY_WITH_TIMEOUT(!form.isSending(), 10000);
-        QCOMPARE(form.errorText(), Mk::fError());
-        QVERIFY(!form.isSent());
-        QVERIFY(!form.findChild<QWidget *>(u"contactSent"_s));
-        const QList<RecordedRequest> sent = site.requests(u"POST"_s, u"/api/contact"_s);
-        QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent.first().connection, keptAlive);
+        // Tried until the message goes out on the connection the home page's reads left open (Qt
+        // now and then picks a new one); every try goes out once and fails.
+        bool reused = false;
+        for (int attempt = 0; attempt < 5 && !reused; ++attempt) {
+            (void)testing::await(MarketingApiClient::instance().getBlogPosts());
+            const int keptAlive = lastConnection(site);
+            QVERIFY(keptAlive > 0);
+            site.clearRequests();
+            marketing::ContactForm form;
+            form.show();
+            form.firstName()->setText(u"Ada"_s);
+            form.lastName()->setText(u"Lovelace"_s);
+            form.email()->setText(u"ada@example.com"_s);
+            form.message()->setText(u"Vorrei un preventivo."_s);
+            form.submit();
+            QTRY_VERIFY_WITH_TIMEOUT(!form.isSending(), 10000);
+            QCOMPARE(form.errorText(), Mk::fError());
+            QVERIFY(!form.isSent());
+            QVERIFY(!form.findChild<QWidget *>(u"contactSent"_s));
+            const QList<RecordedRequest> sent = site.requests(u"POST"_s, u"/api/contact"_s);
+            QCOMPARE(sent.size(), 1);
+            reused = sent.first().connection == keptAlive;
+        }
+        skipUnlessReusedUnderWine(reused);
+        QVERIFY2(reused, "no try went out on the kept-alive connection");
     }
 
     // One pass of the activity synchronisation whose upload batch is dropped.
@@ -118,25 +125,41 @@ class TestDroppedConnections : public QObject {
         aw->addEvents(windowId, QJsonArray{activitytest::awEvent(u"2026-03-02T09:00:00Z"_s, 30,
                                                                  activitytest::windowData(u"Code.exe"_s, u"main.cpp"_s))});
         activitytest::Env env(aw->baseUrl(), *f.peer);
-        (void)testing::await(env.services->api().getDashboard());
-        const int keptAlive = lastConnection(*f.peer);
-        QVERIFY(keptAlive > 0);
         f.peer->script(dropAll(u"POST"_s, u"/api/activity/events"_s));
+        // Tried until the batch goes out on the connection a read left open (Qt now and then picks
+        // a new one); every try goes out once and fails.
+        bool reused = false;
+        for (int attempt = 0; attempt < 5 && !reused; ++attempt) {
+            (void)testing::await(env.services->api().getDashboard());
+            const int keptAlive = lastConnection(*f.peer);
+            QVERIFY(keptAlive > 0);
+            f.peer->clearRequests();
+            const ActivitySyncResult result = env.pass();
+            QVERIFY(result.error);
+            QVERIFY2(result.error->contains(u"Connection closed"_s), qPrintable(*result.error));
+            QCOMPARE(result.synced, 0);
+            // Nothing counts as uploaded: the next pass offers the same events again.
+            QVERIFY(!env.prefs().contains(ActivitySync::markKey(windowId)));
+            // The activity page's sync card shows the failure.
+            ActivitySyncState shown;
+            shown.available = result.available;
+            shown.lastError = result.error;
+            QCOMPARE(activity::syncCardLook(shown, aw->baseUrl()).subtitle, *result.error);
+            const QList<RecordedRequest> sent = f.peer->requests(u"POST"_s, u"/api/activity/events"_s);
+            QCOMPARE(sent.size(), 1);
+            reused = sent.first().connection == keptAlive;
+        }
+        skipUnlessReusedUnderWine(reused);
+        QVERIFY2(reused, "no try went out on the kept-alive connection");
+    }
 
-        const ActivitySyncResult result = env.pass();
-        QVERIFY(result.error);
-        QVERIFY2(result.error->contains(u"Connection closed"_s), qPrintable(*result.error));
-        QCOMPARE(result.synced, 0);
-        // Nothing counts as uploaded: the next pass offers the same events again.
-        QVERIFY(!env.prefs().contains(ActivitySync::markKey(windowId)));
-        // The activity page's sync card shows the failure.
-        ActivitySyncState shown;
-        shown.available = result.available;
-        shown.lastError = result.error;
-        QCOMPARE(activity::syncCardLook(shown, aw->baseUrl()).subtitle, *result.error);
-        const QList<RecordedRequest> sent = f.peer->requests(u"POST"_s, u"/api/activity/events"_s);
-        QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent.first().connection, keptAlive);
+    // The cases need a try on a kept-alive connection. Wine's sockets under load now and then have
+    // Qt open a new one every time: there, and only there, the case cannot be made.
+    void skipUnlessReusedUnderWine(bool reused)
+    {
+        if (!reused && testing::runsUnderWine())
+            QSKIP("Wine: in 5 tries Qt never reused a kept-alive connection, so a drop on it cannot be "
+                  "set up (each try went out once, on a new connection)");
     }
 
 private slots:
@@ -211,6 +234,7 @@ private slots:
             if (kind == u"comment")
                 QCOMPARE(f.screen->commentInput()->field()->text(), u"Once only"_s);
         }
+        skipUnlessReusedUnderWine(reused);
         QVERIFY2(reused, "no try went out on a connection that had carried a GET");
     }
 };

@@ -222,6 +222,23 @@ private slots:
         QTRY_COMPARE(router::appRouter().currentLocation().path(), u"/activity"_s);
     }
 
+    // The tray's "Mostra attività" brings a minimised window back as it was: maximised.
+    void trayShowBringsBackAMinimisedWindowMaximised()
+    {
+        startApp(true);
+        QTRY_COMPARE(m_host->iconSets, 1);
+        m_window->showWindow();
+        QTRY_VERIFY(m_window->isMaximized());
+        const QSize maximised = m_window->size();
+        m_window->showMinimized();
+        QTRY_VERIFY(m_window->isMinimized());
+        QVERIFY(testing::await(m_host->click(u"show"_s)));
+        QTRY_VERIFY(!m_window->isMinimized());
+        QVERIFY(m_window->isMaximized());
+        QTRY_COMPARE(m_window->size(), maximised);
+        QTRY_COMPARE(router::appRouter().currentLocation().path(), u"/activity"_s);
+    }
+
     // At start the services wait until the first screen has painted what it asked for; then each
     // starts once.
     void restoredSessionServicesWaitForTheFirstScreen()

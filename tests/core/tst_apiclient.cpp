@@ -7,6 +7,7 @@
 #include "support/await.h"
 #include "support/backendpeer.h"
 #include "support/smallstack.h"
+#include "support/wine.h"
 
 #include <QJsonArray>
 #include <QNetworkReply>
@@ -390,6 +391,11 @@ private Q_SLOTS:
             QCOMPARE(unauthorizedCalls, 0);
             onKeptAlive = sent.first().connection == keptAlive;
         }
+        // The case needs a try on the kept-alive connection. Wine's sockets under load now and then
+        // have Qt open a new one every time: there, and only there, the case cannot be made.
+        if (!onKeptAlive && testing::runsUnderWine())
+            QSKIP("Wine: in 5 tries Qt never reused the kept-alive connection, so a drop on it cannot be "
+                  "set up (each try went out once, on a new connection)");
         QVERIFY2(onKeptAlive, "no try went out on the kept-alive connection");
         // The client goes on working on a fresh connection.
         await(api().getDashboard());

@@ -10,8 +10,15 @@
 #include "support/backendpeer.h"
 
 #include <QtTest>
+#include <qt6keychain/keychain.h>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#include <wincred.h>
+#endif
 
 using testing::await;
+using namespace Qt::StringLiterals;
 
 namespace {
 QString str(const char *s) { return QString::fromUtf8(s); }
@@ -34,6 +41,56 @@ public:
     QStringList reads;
     QStringList readsAtOnce;
 };
+
+// Another program's secret, kept through the same library as the client's, with the bare key: on
+// Windows its credential is then named after the key alone.
+bool runForeignJob(QKeychain::Job *job, QString *found = nullptr)
+{
+    bool done = false;
+    bool ok = false;
+    QObject::connect(job, &QKeychain::Job::finished, job, [&](QKeychain::Job *j) {
+        done = true;
+        ok = j->error() == QKeychain::NoError;
+        if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(j); read && found)
+            *found = read->textData();
+    });
+    job->start();
+    return QTest::qWaitFor([&] { return done; }, 10000) && ok;
+}
+bool writeForeign(const QString &key, const QString &value)
+{
+    auto *job = new QKeychain::WritePasswordJob(str("Another program"));
+    job->setInsecureFallback(false);
+    job->setKey(key);
+    job->setTextData(value);
+    return runForeignJob(job);
+}
+std::optional<QString> readForeign(const QString &key)
+{
+    auto *job = new QKeychain::ReadPasswordJob(str("Another program"));
+    job->setInsecureFallback(false);
+    job->setKey(key);
+    QString found;
+    if (!runForeignJob(job, &found))
+        return std::nullopt;
+    return found;
+}
+
+#ifdef Q_OS_WIN
+// The names of the credentials Credential Manager holds.
+QStringList credentialNames()
+{
+    QStringList names;
+    DWORD count = 0;
+    PCREDENTIALW *list = nullptr;
+    if (CredEnumerateW(nullptr, 0, &count, &list)) {
+        for (DWORD i = 0; i < count; ++i)
+            names << QString::fromWCharArray(list[i]->TargetName);
+        CredFree(list);
+    }
+    return names;
+}
+#endif
 } // namespace
 
 class TestSession : public QObject {
@@ -227,6 +284,70 @@ private Q_SLOTS:
         peer->clearRequests();
         QVERIFY_THROWS_EXCEPTION(ApiException, await(services->api().getTickets(str("mine"))));
         QVERIFY(!peer->requests().last().hasHeader(str("Authorization")));
+    }
+
+    // Another program keeps a credential with the key the client uses for its token: the client
+    // never reads it as its own session's, never overwrites it at a sign-in, and never deletes it
+    // at a sign-out (or a refused token). On Windows the client's credential has a name of its own.
+    void foreignCredentialOfTheSameKeyIsLeftAlone()
+    {
+        if (qEnvironmentVariableIsEmpty("VELGRUN_SECRET_SERVICE"))
+            QSKIP("no credential store session (run through scripts/test or scripts/windows)");
+        const QString key = str("jwt_token");
+        const QString service = str("Velgrun tests");
+        QVERIFY(writeForeign(key, str("foreign-secret")));
+        // What an earlier run may have left of the client's own.
+        await(KeychainSecretStore(service).remove(key));
+#ifdef Q_OS_WIN
+        QVERIFY2(credentialNames().contains(key),
+                 qPrintable(u"the client's removal of its own token deleted the other program's credential; left: "_s
+                            + credentialNames().join(u", ")));
+#endif
+
+        const Json reply = tokenAndUser(str("admin@velgrun.test"));
+        auto start = [&] {
+            services.reset();
+            AppConfig cfg = AppConfig::fromBuild();
+            cfg.apiBaseUrl = peer->baseUrl();
+            services = std::make_unique<Services>(cfg, std::make_unique<PreferenceStore>(dir->filePath(str("p.json"))),
+                                                  std::make_unique<KeychainSecretStore>(service));
+        };
+        // A returning user (the record is stored) with no token of the client's own: signed out,
+        // and nothing goes out with the other program's secret.
+        prefs().setString(str("current_user"), json::dump(reply["user"]));
+        start();
+        QVERIFY(!restored().isSignedIn());
+        QCOMPARE(await(services->storage().getToken()), std::nullopt);
+        peer->clearRequests();
+        QVERIFY_THROWS_EXCEPTION(ApiException, await(services->api().getTickets(str("mine"))));
+        QVERIFY(!peer->requests().last().hasHeader(str("Authorization")));
+
+        // A sign-in keeps the client's token beside the other program's.
+        await(c().notifier(authProvider).login(json::toString(reply["token"]), reply["user"]));
+        QCOMPARE(readForeign(key), std::optional<QString>(str("foreign-secret")));
+        start();
+        QVERIFY(restored().isSignedIn());
+        QCOMPARE(await(services->storage().getToken()), std::optional<QString>(json::toString(reply["token"])));
+#ifdef Q_OS_WIN
+        const QStringList signedIn = credentialNames();
+        QVERIFY2(signedIn.contains(str("Velgrun tests/jwt_token")), qPrintable(signedIn.join(u", ")));
+        QVERIFY(signedIn.contains(key));
+#endif
+
+        // A sign-out deletes the client's token only.
+        await(c().notifier(authProvider).logout());
+        QCOMPARE(readForeign(key), std::optional<QString>(str("foreign-secret")));
+        start();
+        QCOMPARE(await(services->storage().getToken()), std::nullopt);
+#ifdef Q_OS_WIN
+        const QStringList signedOut = credentialNames();
+        QVERIFY2(!signedOut.contains(str("Velgrun tests/jwt_token")), qPrintable(signedOut.join(u", ")));
+        QVERIFY(signedOut.contains(key));
+#endif
+        services.reset();
+        auto *cleanup = new QKeychain::DeletePasswordJob(str("Another program"));
+        cleanup->setKey(key);
+        QVERIFY(runForeignJob(cleanup));
     }
 
     void usersProviderKeysAndSharing()

@@ -2,25 +2,11 @@
 #include "platform/preferences.h"
 #include "platform/secretstore.h"
 #include "support/await.h"
+#include "support/wine.h"
 
 #include <QtTest>
 
-#ifdef Q_OS_WIN
-#include <qt_windows.h>
-#endif
-
-namespace {
-// Wine's own export in its ntdll: what runs here is Wine, not Windows.
-bool runsUnderWine()
-{
-#ifdef Q_OS_WIN
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
-#else
-    return false;
-#endif
-}
-} // namespace
+using testing::runsUnderWine;
 
 class TestPreferences : public QObject {
     Q_OBJECT

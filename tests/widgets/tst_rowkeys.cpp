@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStringListModel>
@@ -331,6 +332,48 @@ private Q_SLOTS:
                  QStringList({QAccessibleActionInterface::pressAction(), u"Delete"_s}));
         row->actionInterface()->doAction(u"Delete"_s);
         QCOMPARE(ran, QList<int>{11});
+    }
+
+    // A list lying in a scrolling page gets its keys there, and its frame lies in the page's
+    // viewport: when the list goes (a section reloaded) the frame goes with it, and the page paints
+    // on with nothing of the list left.
+    void frameOfAListInAPageGoesWithTheList()
+    {
+        QScrollArea page;
+        auto *content = new QWidget;
+        auto *col = new QVBoxLayout(content);
+        auto *list = new QWidget(content);
+        list->setMinimumHeight(10 * 30);
+        col->addWidget(list);
+        RowKeys::Rows rows;
+        rows.count = [] { return 10; };
+        rows.id = [](int row) { return qint64(row + 1); };
+        rows.rect = [list](int row) { return QRect(0, row * 30, list->width(), 30); };
+        rows.rowAt = [](const QPoint &pos) { return pos.y() >= 0 && pos.y() < 300 ? pos.y() / 30 : -1; };
+        rows.actions = [](int) { return QList<RowKeys::Action>{{u"Open"_s, 0}}; };
+        rows.run = [](int, int) {};
+        rows.text = [](int row) { return u"Row %1"_s.arg(row); };
+        RowKeys::attachInPage(list, std::move(rows));
+        page.setWidget(content);
+        page.setWidgetResizable(true);
+        page.resize(300, 200);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(RowKeys::of(list));
+        const auto frames = [&page] {
+            return page.viewport()->findChildren<QWidget *>(u"rowFocusFrame"_s, Qt::FindDirectChildrenOnly).size();
+        };
+        QCOMPARE(frames(), 1);
+        // Framed from the keyboard, so that the frame paints.
+        list->setFocus(Qt::TabFocusReason);
+        RowKeys::of(list)->setCurrent(0, true);
+        QVERIFY(RowKeys::of(list)->frameShown());
+        page.viewport()->repaint();
+
+        delete list;
+        QCOMPARE(frames(), 0);
+        page.viewport()->repaint();
+        QApplication::processEvents();
     }
 };
 

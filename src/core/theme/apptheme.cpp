@@ -241,9 +241,13 @@ void AppTheme::applyTo(QApplication &app) const
         QApplication::setStyle(new AppStyle);
         app.setProperty("velgrunStyle", true);
     }
-    QApplication::setFont(font);
     QApplication::setPalette(palette);
     app.setStyleSheet(styleSheet);
+    // The font goes last: the first style sheet installs a style of its own, and a new style
+    // gives menus, tooltips, message boxes and item views the platform's fonts for their kind
+    // again (Windows names its own). Setting the application's font drops those, so that every
+    // widget is in the program's type however many times the theme was applied.
+    QApplication::setFont(font);
     FocusRing::install(app);
     Clickable::installReturnKey(app);
 }

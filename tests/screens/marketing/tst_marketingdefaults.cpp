@@ -4,6 +4,7 @@
 #include "core/appconfig.h"
 #include "core/services.h"
 #include "core/theme/apptheme.h"
+#include "core/theme/fonts.h"
 #include "models/marketingcopy.h"
 #include "platform/preferences.h"
 #include "platform/secretstore.h"
@@ -56,6 +57,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(site.isRunning());
+        // The program's type, as the program has it registered before any page: without it a
+        // font folder with no such family (Wine's) measures the text in a stand-in of its own.
+        AppFonts::registerAll();
         AppTheme::apply(*qApp, u"space_grotesk"_s);
         urlopener::setUrlOpener([this](const QUrl &url) {
             opened.append(url);
