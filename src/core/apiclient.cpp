@@ -12,6 +12,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
@@ -134,7 +136,13 @@ QCoro::Task<ApiClient::Reply> ApiClient::sendEncoded(QByteArray method, QString 
     // moment took long after they are freed: four slices ahead held about 2 MB more for any
     // reply beyond a megabyte or so.
     reply->setReadBufferSize(apiSliceBytes);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
+    // The network deletes its replies when it goes (the session's services made anew, the program
+    // ending): the reply is let go of here only while it is still there, and read only while it is.
+    const QPointer<QNetworkReply> alive(reply);
+    const auto letGo = qScopeGuard([alive] {
+        if (alive)
+            alive->deleteLater();
+    });
     // A body above the limit is cut off as soon as its announced or received size shows it.
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
@@ -182,6 +190,8 @@ QCoro::Task<ApiClient::Reply> ApiClient::sendEncoded(QByteArray method, QString 
     while (apiTakeArrived(reply, arrival->body)) {
         QCoro::Task<> turn = QCoro::sleepFor(std::chrono::milliseconds(0));
         co_await std::move(turn);
+        if (!alive)
+            throw NetworkError(int(QNetworkReply::OperationCanceledError), QStringLiteral("Request cancelled"));
     }
     out.body = std::move(arrival->body);
     out.contentType = QString::fromLatin1(reply->rawHeader("Content-Type"));

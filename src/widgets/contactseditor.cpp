@@ -52,6 +52,8 @@ ContactRowView::ContactRowView(const ContactsEditorLook &look, const RecordConta
                                 .arg(AppColors::css(AppColors::withOpacity(AppColors::redAccent(), 0.1))));
     if (!look.removeToolTip.isEmpty())
         m_remove->setToolTip(look.removeToolTip);
+    // Named for screen readers with a tooltip or without (the contact's heading stands beside it).
+    m_remove->setAccessibleName(look.removeToolTip.isEmpty() ? QStringLiteral("Remove contact") : look.removeToolTip);
     top->addWidget(m_remove, 0, Qt::AlignVCenter);
     column->addLayout(top);
 

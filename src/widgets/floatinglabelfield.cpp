@@ -32,6 +32,9 @@ FloatingLabelField::FloatingLabelField(const QString &label, QWidget *input, QWi
     m_label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::css(AppColors::white(0.54))));
     column->addWidget(m_label);
     m_input->setParent(this);
+    // The label names the input for assistive technology.
+    if (m_input->accessibleName().isEmpty())
+        m_input->setAccessibleName(label);
     QFont f = m_input->font();
     f.setPixelSize(14);
     m_input->setFont(f);

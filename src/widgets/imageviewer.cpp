@@ -8,6 +8,7 @@
 #include "platform/async.h"
 #include "platform/state.h"
 #include "widgets/networkimage.h"
+#include "widgets/pageback.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -70,7 +71,10 @@ ImageLightbox::ImageLightbox(QStringList urls, int initialIndex, QWidget *parent
     m_close->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; }"
                                           "QToolButton:hover { background: rgba(255, 255, 255, 0.12); }"));
     connect(m_close, &QToolButton::clicked, this, &ImageLightbox::dismiss);
+    m_close->installEventFilter(this);
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, &ImageLightbox::focusChanged);
+    // The back keys of a page close the viewer, not the page it is shown over.
+    pageback::install(this, [this] { dismiss(); });
 
     m_counter = new QLabel(this);
     m_counter->setObjectName(QStringLiteral("lightboxCounter"));
@@ -81,6 +85,7 @@ ImageLightbox::ImageLightbox(QStringList urls, int initialIndex, QWidget *parent
     m_counter->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_counter->setVisible(m_urls.size() > 1);
     m_counter->setText(counterText());
+    nameForAssistiveTechnology();
 
     m_slide = new QVariantAnimation(this);
     m_slide->setDuration(slideMs);
@@ -104,6 +109,12 @@ QString ImageLightbox::counterText() const
     return QStringLiteral("%1/%2").arg(m_index + 1).arg(m_urls.size());
 }
 
+void ImageLightbox::nameForAssistiveTechnology()
+{
+    setAccessibleName(m_urls.size() > 1 ? QStringLiteral("Image %1 of %2").arg(m_index + 1).arg(m_urls.size())
+                                        : QStringLiteral("Image"));
+}
+
 void ImageLightbox::setIndex(int i)
 {
     if (i == m_index)
@@ -115,6 +126,7 @@ void ImageLightbox::setIndex(int i)
         page->setZoom(1.0, {});
     m_counter->setText(counterText());
     m_counter->adjustSize();
+    nameForAssistiveTechnology();
     Q_EMIT indexChanged(i);
 }
 
@@ -368,13 +380,30 @@ void ImageLightbox::wheelEvent(QWheelEvent *e)
     e->accept();
 }
 
+bool ImageLightbox::pageKey(const QKeyEvent *e)
+{
+    if (e->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    switch (e->key()) {
+    case Qt::Key_Left:
+        goTo(m_index - 1);
+        return true;
+    case Qt::Key_Right:
+        goTo(m_index + 1);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void ImageLightbox::keyPressEvent(QKeyEvent *e)
 {
-    // Escape is the back step of the page; paging has no keys of its own, only drags.
+    // Escape is the back step of the page; Left and Right turn the pages as a drag does.
     if (e->key() == Qt::Key_Escape) {
         dismiss();
         return;
     }
+    (void)pageKey(e);
     // Every other key stops here: none goes on to the page behind.
     e->accept();
 }
@@ -399,6 +428,10 @@ bool ImageLightbox::event(QEvent *e)
 
 bool ImageLightbox::eventFilter(QObject *watched, QEvent *event)
 {
+    // The close button would take the arrows to move the focus (which stays on it): they turn
+    // the pages there too.
+    if (watched == m_close && event->type() == QEvent::KeyPress && pageKey(static_cast<QKeyEvent *>(event)))
+        return true;
     // As an overlay the viewer follows the size of its window and stays above views added to
     // the window after it opened.
     if (watched == parentWidget() && event->type() == QEvent::Resize)

@@ -1,8 +1,8 @@
 #pragma once
 // The full-screen image viewer: a black page over the current one that pages through a list of
-// image addresses (drag them sideways with the mouse, trackpad or touch; there are no paging
-// buttons or keys), zooms (wheel, pinch) and pans the shown image, counts "i/n" when there is
-// more than one, and closes on its close button, a tap, or Escape.
+// image addresses (drag them sideways with the mouse, trackpad or touch, or press Left and
+// Right; there are no paging buttons), zooms (wheel, pinch) and pans the shown image, counts
+// "i/n" when there is more than one, and closes on its close button, a tap, or Escape.
 //
 // While it is shown it holds the keyboard as the dialogs do: Tab and Shift+Tab stay on its close
 // button, Escape closes it wherever its focus is, no key or shortcut reaches the page behind, a
@@ -15,6 +15,7 @@
 #include <QWidget>
 
 class NetworkImage;
+class QKeyEvent;
 class QLabel;
 class QToolButton;
 class QVariantAnimation;
@@ -48,7 +49,7 @@ public:
     void setHost(Host host) { m_host = host; }
 
     // Shows page i (out of range: nothing), sliding to it when animate is true. What a finished
-    // drag does; there is no control of its own for it.
+    // drag and the Left and Right keys do; there is no control of its own for it.
     void goTo(int i, bool animate = true);
     // Zooms the shown image by factor about the point `at` (widget coordinates).
     void zoomBy(qreal factor, QPointF at);
@@ -77,6 +78,9 @@ private:
 
     void layoutPages();
     void setIndex(int i);
+    // Left and Right turn the page; true when `e` was one of them.
+    bool pageKey(const QKeyEvent *e);
+    void nameForAssistiveTechnology();
     void settle(qreal fromOffset);
     void applyZoom();
     QPointF clampPan(QPointF pan, qreal scale) const;

@@ -1,9 +1,12 @@
 #include "widgets/pageback.h"
 
+#include "widgets/dialogframe.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -75,6 +78,9 @@ protected:
         // Only the press as it reaches the focused control, once.
         if (!focus || watched != focus || (pageback::isTextInput(focus) && editsText(key)))
             return false;
+        // A dialog laid over the page inside its window keeps its keys: Escape closes the dialog
+        // (or what is open inside it), never the page behind.
+        const QWidget *overlay = dialogkeyboard::topmost(focus->window());
         for (QWidget *w = focus; w; w = w->parentWidget()) {
             auto *keys = w->findChild<PageBackKeys *>(QString::fromLatin1(pageBackName), Qt::FindDirectChildrenOnly);
             if (keys) {
@@ -83,7 +89,7 @@ protected:
                 keys->run();
                 return true;
             }
-            if (w->isWindow())
+            if (w->isWindow() || w == overlay || qobject_cast<QDialog *>(w))
                 break;
         }
         return false;

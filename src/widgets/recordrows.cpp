@@ -163,6 +163,7 @@ QToolButton *barButton(const QString &icon, const QString &tip, const QString &o
     b->setIcon(Icons::icon(icon, AppColors::white(0.8), 20));
     b->setIconSize(QSize(20, 20));
     b->setToolTip(tip);
+    b->setAccessibleName(tip);
     b->setCursor(Qt::PointingHandCursor);
     b->setAutoRaise(true);
     return b;

@@ -200,6 +200,19 @@ void install()
     QAccessible::installFactory(rowListFactory);
 }
 
+void adopt(QWidget *host)
+{
+    if (!host)
+        return;
+    QAccessibleInterface *known = QAccessible::queryAccessibleInterface(host);
+    if (known && !dynamic_cast<RowListAccessible *>(known)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
+        // Assistive technology reads the list again.
+        QAccessibleEvent changed(host, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
 void forgetRows(QWidget *host)
 {
     if (!host || !QAccessible::isActive())

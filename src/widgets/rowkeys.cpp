@@ -53,7 +53,8 @@ private:
 };
 
 RowKeys::RowKeys(QWidget *host, QAbstractScrollArea *area, Rows rows)
-    : QObject(host), m_host(host), m_area(area), m_rows(std::move(rows))
+    : QObject(host), m_host(host), m_area(area), m_areaWidget(area), m_viewport(area->viewport()),
+      m_hostClass(host->metaObject()), m_areaClass(area->metaObject()), m_rows(std::move(rows))
 {
     setObjectName(QStringLiteral("rowKeys"));
     rowaccessible::install();
@@ -67,9 +68,13 @@ RowKeys::RowKeys(QWidget *host, QAbstractScrollArea *area, Rows rows)
     m_frame = new Frame(this, viewport);
     for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, this, [this] {
+            if (!watching())
+                return;
             // A list view scrolls its viewport's children with its rows: the frame stays put.
-            m_frame->setGeometry(m_area->viewport()->rect());
-            m_frame->update();
+            if (m_frame) {
+                m_frame->setGeometry(m_viewport->rect());
+                m_frame->update();
+            }
             refreshHover();
         });
     if (auto *view = qobject_cast<QAbstractItemView *>(area); view && view->model()) {
@@ -79,6 +84,7 @@ RowKeys::RowKeys(QWidget *host, QAbstractScrollArea *area, Rows rows)
         connect(model, &QAbstractItemModel::rowsRemoved, this, &RowKeys::rowsChanged);
         connect(model, &QAbstractItemModel::layoutChanged, this, &RowKeys::rowsChanged);
     }
+    rowaccessible::adopt(host);
 }
 
 RowKeys::~RowKeys()
@@ -184,7 +190,8 @@ void RowKeys::setCurrent(int row, bool byKeyboard)
         m_hint = row;
     }
     m_keyboard = byKeyboard;
-    m_frame->update();
+    if (m_frame)
+        m_frame->update();
     Q_EMIT currentChanged(current());
     if (byKeyboard && row >= 0 && QAccessible::isActive() && m_host) {
         QAccessibleEvent focus(m_host, QAccessible::Focus);
@@ -198,17 +205,24 @@ void RowKeys::setCurrentId(std::optional<qint64> id)
     m_currentId = id;
     m_hint = -1;
     m_keyboard = false;
-    m_frame->update();
+    if (m_frame)
+        m_frame->update();
 }
 
 void RowKeys::rowsChanged()
 {
+    if (!watching())
+        return;
     rowaccessible::forgetRows(m_host);
-    m_frame->update();
+    if (m_frame)
+        m_frame->update();
     refreshHover();
     // A list view lays its rows out once the event loop runs: read them again then.
     QTimer::singleShot(0, this, [this] {
-        m_frame->update();
+        if (!watching())
+            return;
+        if (m_frame)
+            m_frame->update();
         refreshHover();
     });
 }
@@ -223,7 +237,9 @@ void RowKeys::setHover(int row)
 
 void RowKeys::refreshHover()
 {
-    QWidget *viewport = m_area->viewport();
+    if (!watching())
+        return;
+    QWidget *viewport = m_viewport;
     if (!viewport->isVisible()) {
         setHover(-1);
         return;
@@ -385,9 +401,28 @@ bool RowKeys::key(int key, Qt::KeyboardModifiers modifiers)
     return false;
 }
 
+bool RowKeys::watching()
+{
+    if (m_detached)
+        return false;
+    // metaObject() is read through QWidget, whose part lives longest: while a class derived from
+    // it is being destroyed it answers for the class left.
+    const auto still = [](QWidget *w, const QMetaObject *made) { return w && w->metaObject()->inherits(made); };
+    if (still(m_host, m_hostClass) && still(m_areaWidget, m_areaClass) && m_viewport)
+        return true;
+    m_detached = true;
+    if (m_host)
+        m_host->removeEventFilter(this);
+    if (m_viewport)
+        m_viewport->removeEventFilter(this);
+    return false;
+}
+
 bool RowKeys::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget *viewport = m_area->viewport();
+    if (!watching())
+        return QObject::eventFilter(watched, event);
+    QWidget *viewport = m_viewport;
     if (watched == m_host) {
         switch (event->type()) {
         case QEvent::FocusIn: {
@@ -397,11 +432,13 @@ bool RowKeys::eventFilter(QObject *watched, QEvent *event)
                 if (current() < 0)
                     setCurrent(firstInView(), true);
             }
-            m_frame->update();
+            if (m_frame)
+                m_frame->update();
             break;
         }
         case QEvent::FocusOut:
-            m_frame->update();
+            if (m_frame)
+                m_frame->update();
             break;
         case QEvent::KeyPress: {
             auto *key = static_cast<QKeyEvent *>(event);
@@ -437,7 +474,8 @@ bool RowKeys::eventFilter(QObject *watched, QEvent *event)
                 setCurrent(row, false);
             else if (m_keyboard) {
                 m_keyboard = false;
-                m_frame->update();
+                if (m_frame)
+                    m_frame->update();
             }
             break;
         }

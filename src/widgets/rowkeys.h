@@ -51,9 +51,11 @@ public:
     };
 
     // `host` takes the focus and the keys; `area` holds the rows in its viewport (the host
-    // itself for a list view).
+    // itself for a list view). Once the host or the area is being destroyed past the class it had
+    // here, the keys take no more events and call no more of `rows`: a host whose rows live in
+    // its own members is of a class with Q_OBJECT of its own, so that its class is known here.
     RowKeys(QWidget *host, QAbstractScrollArea *area, Rows rows);
-    // The frame goes with the keys, also where it lies in a page that outlives the list.
+    // Takes the focus frame along: a host inside a scroll area goes before the area's viewport.
     ~RowKeys() override;
 
     QWidget *host() const { return m_host; }
@@ -102,10 +104,22 @@ private:
     void offerMenu(int row);
     void setHover(int row);
 
+    // Whether the host and the area are still what they were made as. A widget being destroyed
+    // still sends events (the focus leaving it, the pointer leaving its viewport) once its own
+    // class and the record its rows read are gone: the keys then look at nothing more.
+    bool watching();
+
     QPointer<QWidget> m_host;
     QAbstractScrollArea *m_area;
+    // The area and its viewport as the widgets they were made as, and the classes of host and
+    // area then: read without calling into a class that may be gone.
+    QPointer<QWidget> m_areaWidget;
+    QPointer<QWidget> m_viewport;
+    const QMetaObject *m_hostClass = nullptr;
+    const QMetaObject *m_areaClass = nullptr;
+    bool m_detached = false;
     Rows m_rows;
-    QPointer<QWidget> m_frame; // in the area's viewport, which may go first
+    QPointer<Frame> m_frame; // a child of the viewport, which may outlive the keys
     std::optional<qint64> m_currentId;
     mutable int m_hint = -1; // where the current record was last seen
     bool m_keyboard = false;

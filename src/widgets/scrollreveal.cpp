@@ -54,6 +54,8 @@ void ScrollReveal::apply()
         stop();
         return;
     }
+    // The hold lasts while the layout keeps changing: a busy machine spreads its steps out.
+    m_clock.restart();
     // Its end, or its start when it is taller than the view.
     const int top = m_view->mapTo(m_area->widget(), QPoint(0, 0)).y();
     m_scrolling = true;

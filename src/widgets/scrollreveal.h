@@ -3,7 +3,8 @@
 // new or newly shown view finds its place over several turns of the event loop (its layout, the
 // area's scroll range, a dialog growing around it), so the reveal holds while that settles: each
 // change of the scroll range or of the view's geometry brings it back into view, until the user
-// scrolls or a second has passed. A view taller than the area shows its start.
+// scrolls or a second has passed without such a change. A view taller than the area shows its
+// start.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>

@@ -15,7 +15,8 @@ TenantFilter::TenantFilter(TenantFilterLook look, QWidget *parent) : Clickable(p
 {
     setObjectName(QStringLiteral("tenantFilter"));
     setToolTip(m_look.toolTip);
-    setAccessibleName(m_look.toolTip);
+    // Named by its tooltip, or by its placeholder where it has none.
+    setAccessibleName(m_look.toolTip.isEmpty() ? m_look.placeholder : m_look.toolTip);
     setFixedHeight(m_look.height);
     setMaximumWidth(m_look.maxWidth);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);

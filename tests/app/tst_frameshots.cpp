@@ -14,6 +14,7 @@
 #include "screens/shell/sidebar.h"
 #include "support/apprun.h"
 #include "support/backendpeer.h"
+#include "support/stillness.h"
 #include "widgets/tenantfilter.h"
 
 #include <QApplication>
@@ -23,6 +24,8 @@
 #include <QPainter>
 #include <QTest>
 #include <QToolTip>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -44,16 +47,23 @@ class FrameShots : public QObject {
         QVERIFY(m_run->waitForRouter());
     }
 
-    void go(const QString &path, int width)
+    // Shows `path` at `width` and waits until the page has loaded and is still.
+    bool go(const QString &path, int width)
     {
         m_window->resize(width, 800);
         router::appRouter().go(Location(path));
-        settle();
+        return QTest::qWaitFor([&] { return shellOf() && shellOf()->location() == path; }, 5000)
+            && testing::waitUntilStill(m_window);
     }
 
-    void settle(int ms = 700) { QTest::qWait(ms); }
-
     AppShell *shellOf() const { return m_window->findChild<AppShell *>(); }
+
+    // Waits until a pop-up is open and still.
+    static bool popupStill()
+    {
+        return QTest::qWaitFor([] { return QApplication::activePopupWidget() && QApplication::activePopupWidget()->isVisible(); }, 5000)
+            && testing::waitUntilStill(QApplication::activePopupWidget());
+    }
 
     // The window with every visible pop-up and tooltip drawn where it stands.
     void save(const QString &name)
@@ -101,9 +111,9 @@ private slots:
         startApp(email);
         const bool staff = who == u"staff";
         for (int width : {600, 620, 700, 760, 800, 900, 1000, 1280}) {
-            go(staff ? u"/tickets?scope=all"_s : u"/tickets"_s, width);
+            QVERIFY(go(staff ? u"/tickets?scope=all"_s : u"/tickets"_s, width));
             save(u"list-%1-%2"_s.arg(who).arg(width));
-            go(u"/tickets/1"_s, width);
+            QVERIFY(go(u"/tickets/1"_s, width));
             save(u"detail-%1-%2"_s.arg(who).arg(width));
         }
     }
@@ -111,21 +121,22 @@ private slots:
     void collapsedSidebarTooltip()
     {
         startApp(u"admin@velgrun.test"_s);
-        go(u"/dashboard"_s, 1280);
+        QVERIFY(go(u"/dashboard"_s, 1280));
         shellOf()->setCollapsed(true);
-        settle(500);
+        QVERIFY(testing::waitUntilStill(m_window));
         shell::NavItem *item = shellOf()->sidebar()->items().value(3);
         QVERIFY(item);
         QHelpEvent help(QEvent::ToolTip, QPoint(20, 20), item->mapToGlobal(QPoint(20, 20)));
         QApplication::sendEvent(item, &help);
-        settle(400);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY(testing::waitUntilStill(m_window));
         save(u"sidebar-collapsed-tooltip-1280"_s);
     }
 
     void dashboard()
     {
         startApp(u"admin@velgrun.test"_s);
-        go(u"/dashboard"_s, 1280);
+        QVERIFY(go(u"/dashboard"_s, 1280));
         save(u"dashboard-1280"_s);
     }
 
@@ -136,7 +147,7 @@ private slots:
                                 u"/admin/settings"_s};
         for (int width : {500, 1280}) {
             for (const QString &path : paths) {
-                go(path, width);
+                QVERIFY(go(path, width));
                 save(u"screen%1-%2"_s.arg(QString(path).replace(u'/', u'-')).arg(width));
             }
         }
@@ -146,14 +157,14 @@ private slots:
     void appearanceSaved()
     {
         startApp(u"admin@velgrun.test"_s);
-        go(u"/admin/settings"_s, 1280);
+        QVERIFY(go(u"/admin/settings"_s, 1280));
         auto *settings = m_window->findChild<SettingsScreen *>();
         QVERIFY(settings);
         settings->accentSwatches()[2]->press();
         settings->backgroundSwatches()[3]->press();
         settings->save();
         QTRY_VERIFY(!settings->isSaving());
-        settle(400);
+        QVERIFY(testing::waitUntilStill(m_window));
         save(u"appearance-saved-1280"_s);
     }
 
@@ -161,7 +172,7 @@ private slots:
     {
         startApp(u"admin@velgrun.test"_s);
         for (int width : {500, 1280}) {
-            go(u"/tickets/99999"_s, width);
+            QVERIFY(go(u"/tickets/99999"_s, width));
             save(u"detail-error-%1"_s.arg(width));
         }
     }
@@ -169,33 +180,39 @@ private slots:
     void refusedSession()
     {
         startApp(u"admin@velgrun.test"_s, false);
-        settle(1500);
+        // The page stays with what the refused calls left, until the next navigation.
+        const auto answered = [this] {
+            const QList<RecordedRequest> seen = m_backend->requests();
+            return !seen.isEmpty() && std::all_of(seen.cbegin(), seen.cend(), [](const RecordedRequest &r) { return r.replied; });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(answered(), 10000);
+        QVERIFY(testing::waitUntilStill(m_window));
         save(u"refused-session-1280"_s);
     }
 
     void menus()
     {
         startApp(u"admin@velgrun.test"_s);
-        go(u"/tickets?scope=all"_s, 1280);
+        QVERIFY(go(u"/tickets?scope=all"_s, 1280));
         auto *filter = m_window->findChild<TenantFilter *>();
         QVERIFY(filter);
         filter->openMenu();
-        settle(300);
+        QVERIFY(popupStill());
         save(u"menu-tenant-filter-1280"_s);
         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
-        settle(200);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
 
-        go(u"/tickets/1"_s, 1280);
+        QVERIFY(go(u"/tickets/1"_s, 1280));
         const QList<QComboBox *> combos = m_window->findChildren<QComboBox *>();
         const QStringList names{u"status"_s, u"priority"_s, u"assignee"_s};
         for (int i = 0; i < combos.size() && i < names.size(); ++i) {
             combos[i]->showPopup();
-            settle(300);
+            QVERIFY(popupStill());
             save(u"menu-detail-%1-1280"_s.arg(names[i]));
             combos[i]->hidePopup();
             if (QWidget *popup = QApplication::activePopupWidget())
                 popup->close();
-            settle(200);
+            QTRY_VERIFY(!QApplication::activePopupWidget());
         }
     }
 };

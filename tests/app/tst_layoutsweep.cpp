@@ -2,10 +2,12 @@
 // and 1440 pixels: each visible control lies inside the window, or inside a scroll area that can
 // reach it; no two controls overlap; a text that does not fit wraps or ends with "…". Painted
 // rows are left to their own geometry tests. A picture of each screen at each width is written
-// under the build's shots folder (shots/sweep) for a look by eye.
+// for a look by eye into sweep under VELGRUN_SHOTS_DIR, else into shots/sweep of the build folder.
 #include "app/mainwindow.h"
 #include "core/theme/fonts.h"
+#include "screens/shell/appshell.h"
 #include "support/appwindow.h"
+#include "support/stillness.h"
 #include "widgets/contactseditor.h"
 #include "widgets/dialogframe.h"
 
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionFrame>
@@ -267,6 +270,23 @@ private:
 
 } // namespace
 
+class ResizeSeen : public QObject {
+public:
+    ResizeSeen(QWidget *widget, QSize size) : m_size(size) { widget->installEventFilter(this); }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && static_cast<QResizeEvent *>(event)->size() == m_size)
+            seen = true;
+        return false;
+    }
+
+private:
+    QSize m_size;
+};
+
 class LayoutSweep : public QObject {
     Q_OBJECT
 
@@ -310,18 +330,33 @@ class LayoutSweep : public QObject {
         }
     }
 
-    // Waits until nothing in the window shows that it is loading (at most a while).
-    void settle()
+    // Waits until the page at `path` is shown, has loaded what it shows and is still: false (with
+    // the reason) when it does not come to that.
+    bool settle(const QString &path, QString *why)
     {
-        QTest::qWait(120);
-        (void)m_app.waitLoaded(3000);
-        QTest::qWait(60);
+        auto *shell = m_window->findChild<AppShell *>();
+        if (!shell || !QTest::qWaitFor([&] { return shell->location() == path && m_app.page(); }, 5000)) {
+            *why = u"the shell did not show %1 (it shows %2)"_s.arg(path, shell ? shell->location() : u"no shell"_s);
+            return false;
+        }
+        if (!testing::waitUntilStill(m_window)) {
+            *why = u"%1 did not come to rest"_s.arg(path);
+            return false;
+        }
+        return true;
     }
 
-    void resizeTo(int width)
+    // Resizes the window and waits until it has taken the new size in.
+    bool resizeTo(int width)
     {
+        const QSize size(width, m_window->height());
+        if (m_window->size() == size)
+            return true;
+        ResizeSeen seen(m_window, size);
         m_app.resizeTo(width);
-        QTest::qWait(40);
+        const bool took = QTest::qWaitFor([&] { return seen.seen; }, 5000);
+        testing::layOut();
+        return took;
     }
 
     void save(const QString &name)
@@ -338,9 +373,16 @@ class LayoutSweep : public QObject {
     {
         QStringList all;
         for (int width : sweepWidths) {
-            resizeTo(width);
+            if (!resizeTo(width)) {
+                all << u"%1 @%2: the window did not take the width"_s.arg(name).arg(width);
+                continue;
+            }
             // A page that changes its layout at this width cross-fades into it.
-            QTest::qWait(160);
+            if (!QTest::qWaitFor([this] { return !testing::isMoving(m_window); }, 5000)) {
+                all << u"%1 @%2: still moving after 5 s"_s.arg(name).arg(width);
+                continue;
+            }
+            testing::layOut();
             const QStringList problems = LayoutCheck(root).run();
 
             for (const QString &p : problems)
@@ -353,7 +395,11 @@ class LayoutSweep : public QObject {
 private slots:
     void initTestCase()
     {
-        m_out = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(u"shots/sweep"_s);
+        // The pictures go beside the other programs' when a folder is named, else into the
+        // folder the program runs in (the build folder, under ctest).
+        const QString shots = qEnvironmentVariable("VELGRUN_SHOTS_DIR");
+        m_out = shots.isEmpty() ? QDir::current().filePath(u"shots/sweep"_s)
+                                : QDir(shots).filePath(u"sweep"_s);
         QVERIFY(QDir().mkpath(m_out));
         AppFonts::registerAll();
         QVERIFY(m_app.backend().isRunning());
@@ -398,9 +444,10 @@ private slots:
         QFETCH(int, tab);
         QFETCH(QString, opener);
         const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
-        resizeTo(1440);
+        QString why;
+        QVERIFY(resizeTo(1440));
         m_app.go(path);
-        settle();
+        QVERIFY2(settle(path, &why), qPrintable(why));
         if (tab >= 0) {
             QTabBar *tabs = nullptr;
             for (QTabBar *t : m_window->findChildren<QTabBar *>())
@@ -408,21 +455,21 @@ private slots:
                     tabs = t;
             QVERIFY(tabs);
             tabs->setCurrentIndex(tab);
-            settle();
+            QVERIFY2(settle(path, &why), qPrintable(why));
         }
         QStringList problems = sweep(name, m_window);
         if (!opener.isEmpty()) {
-            resizeTo(1440);
+            QVERIFY(resizeTo(1440));
             QAbstractButton *button = buttonNamed(opener);
             QVERIFY2(button, qPrintable(opener));
             button->click();
             QVERIFY(QTest::qWaitFor([this] { return openDialog() != nullptr; }, 3000));
-            settle();
+            QVERIFY2(settle(path, &why), qPrintable(why));
             QPointer<DialogFrame> dialog = openDialog();
             problems += sweep(name + u"-form"_s, dialog->box());
             if (auto *contacts = dialog->findChild<ContactsEditor *>()) {
                 // "Add contact" brings each new contact into view, at the narrowest width too.
-                resizeTo(sweepWidths.first());
+                QVERIFY(resizeTo(sweepWidths.first()));
                 for (int i = 0; i < 3; ++i) {
                     QTest::mouseClick(contacts->addButton(), Qt::LeftButton);
                     ContactRowView *row = contacts->rows().last();

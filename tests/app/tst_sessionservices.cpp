@@ -25,6 +25,7 @@
 #include "support/await.h"
 #include "support/awpeer.h"
 #include "support/backendpeer.h"
+#include "support/quiet.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -100,7 +101,7 @@ private slots:
         QVERIFY(ApiClient::onUnauthorized);
         QTRY_VERIFY(m_app->isShowingRouter());
         // Nothing starts while signed out.
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(m_memory->initCalls, 0);
         QVERIFY(!m_host->menuSets);
         QCOMPARE(m_backend->streamConnections()[u"total"_s].toInt(), 0);
@@ -123,7 +124,7 @@ private slots:
         QCOMPARE(m_host->iconSets, 1);
         QCOMPARE(m_host->menu.size(), 9);
         QVERIFY(m_window->isPreventClose());
-        QTest::qWait(300);
+        testing::nothingMoreFor(300);
         QCOMPARE(m_backend->streamConnections()[u"total"_s].toInt(), 1);
         QCOMPARE(bucketListRequests(), 1);
         QCOMPARE(m_memory->initCalls, 1);
@@ -141,7 +142,7 @@ private slots:
         QTRY_COMPARE(m_memory->initCalls, 1);
 
         signIn();
-        QTest::qWait(300);
+        testing::nothingMoreFor(300);
         QCOMPARE(m_backend->streamConnections()[u"total"_s].toInt(), 1);
         QCOMPARE(m_backend->streamConnections()[u"open"_s].toInt(), 1);
         QCOMPARE(bucketListRequests(), 1);
@@ -158,7 +159,7 @@ private slots:
         QTRY_COMPARE(bucketListRequests(), 2);
         QVERIFY(sync().timerActive());
         QVERIFY(stream().isRunning());
-        QTest::qWait(200);
+        testing::nothingMoreFor(200);
         QCOMPARE(m_backend->streamConnections()[u"open"_s].toInt(), 1);
         QCOMPARE(m_memory->initCalls, 1);
         QCOMPARE(m_host->iconSets, 1);
@@ -174,7 +175,7 @@ private slots:
         QVERIFY(!sync().timerActive());
         QVERIFY(!stream().isRunning());
         QTRY_COMPARE(m_backend->streamConnections()[u"open"_s].toInt(), 0);
-        QTest::qWait(200);
+        testing::nothingMoreFor(200);
         QCOMPARE(m_backend->streamConnections()[u"total"_s].toInt(), 1);
 
         // The icon stays and its menu still works.

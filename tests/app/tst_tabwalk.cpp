@@ -442,9 +442,10 @@ private Q_SLOTS:
         press(Qt::Key_Return);
         QTRY_VERIFY(currentPage() != listPage);
         m_app->settle();
-        QVERIFY2(inCurrentPage(focused()), qPrintable(u"the focus is on \"%1\" (%2)"_s.arg(
-                                                     nameOf(focused()), focused() ? focused()->objectName() : QString())));
-        QCOMPARE(FocusRing::target() != nullptr || focused() != currentPage(), true);
+        // The page hands the focus to its first control once that control is there.
+        QTRY_VERIFY2(inCurrentPage(focused()) && focused() != currentPage(),
+                     qPrintable(u"the focus is on \"%1\" (%2)"_s.arg(
+                         nameOf(focused()), focused() ? focused()->objectName() : QString())));
         press(backKey, backKey == Qt::Key_Left ? Qt::AltModifier : Qt::NoModifier);
         QTRY_COMPARE(currentPage(), listPage);
         QTRY_COMPARE(focused(), rows);

@@ -1,6 +1,7 @@
 // Quick checks that the local back-end peer starts, answers scripted replies, records
 // requests as they arrived, signs in by code and serves the comment event stream.
 #include "support/backendpeer.h"
+#include "support/quiet.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -215,7 +216,7 @@ private slots:
         QNetworkRequest request(m_peer->url(u"/api/dashboard"_s));
         std::unique_ptr<QNetworkReply> reply(nam.get(request));
         QVERIFY(m_peer->waitForRequests(u"GET"_s, u"/api/dashboard"_s, 3));
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QVERIFY(!reply->isFinished());
         m_peer->reset();  // releases the hanging reply: the connection closes unanswered
         QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 5000);

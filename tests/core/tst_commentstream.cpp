@@ -4,6 +4,7 @@
 #include "commentstreamfixture.h"
 #include "core/commentstream/commentfeedcontroller.h"
 #include "core/commentstream/sseparser.h"
+#include "support/quiet.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -262,7 +263,7 @@ private slots:
         QTRY_VERIFY(!ctl().loopAlive());
         QCOMPARE(m_waits, QList<int>{20});
         QCOMPARE(m_connects.size(), 1);
-        QTest::qWait(60);
+        testing::nothingMoreFor(60);
         QCOMPARE(m_connects.size(), 1);
     }
 
@@ -412,7 +413,7 @@ private slots:
         const int count = 60;
         for (int i = 1; i <= count; ++i) {
             m_peer->streamSend(u"cursor"_s, u"{\"now\":\"C%1\"}"_s.arg(i));
-            QTest::qWait(20);
+            QTest::qWait(20); // the burst is spread over more than a second
         }
         QTRY_COMPARE(since(), std::optional<QString>(u"C%1"_s.arg(count)));
         sampler.stop();
@@ -535,7 +536,7 @@ private slots:
         QVERIFY(m_peer->waitForStreamOpen());
         QTRY_VERIFY(since() != cursor); // the new connection's "ready"
         QCOMPARE(m_peer->streamConnections()[u"lastSince"_s].toString(), cursor);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(memory().shown.size(), 1); // nothing announced twice
     }
 
@@ -570,7 +571,7 @@ private slots:
         // Other states do not kick.
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationHidden);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(m_connects.size(), before);
 
         QElapsedTimer t;
@@ -584,7 +585,7 @@ private slots:
         // With a connection open a kick does nothing.
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(m_connects.size(), before + 1);
         QCOMPARE(m_waits.size(), 1);
         const QJsonObject c = m_peer->streamConnections();
@@ -602,7 +603,7 @@ private slots:
         QTRY_COMPARE(m_waits, QList<int>{500});
         ctl().stop();
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(m_connects.size(), 1);
         QVERIFY(ctl().loopAlive()); // still waiting: it ends at its next check
         QTRY_VERIFY(!ctl().loopAlive());
@@ -621,7 +622,7 @@ private slots:
         QVERIFY(!ctl().isConnected());
         QTRY_COMPARE(m_peer->streamConnections()[u"open"_s].toInt(), 0);
         QTRY_VERIFY(!ctl().loopAlive());
-        QTest::qWait(60);
+        testing::nothingMoreFor(60);
         QCOMPARE(m_connects.size(), 1);
         ctl().stop(); // safe when stopped
         QCOMPARE(m_peer->streamConnections()[u"total"_s].toInt(), 1);
@@ -638,7 +639,7 @@ private slots:
         QVERIFY(ctl().loopAlive());
         ctl().start();
         QVERIFY(m_peer->waitForStreamOpen(1, 1000)); // woken at once
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(m_connects.size(), 2);
         QCOMPARE(m_peer->streamConnections()[u"total"_s].toInt(), 1);
         QCOMPARE(m_peer->streamConnections()[u"open"_s].toInt(), 1);
@@ -656,7 +657,7 @@ private slots:
         ctl().stop();
         ctl().start();
         QTRY_COMPARE(m_waits, QList<int>{2000});
-        QTest::qWait(300);
+        testing::nothingMoreFor(300);
         QCOMPARE(m_connects.size(), 1);
         QCOMPARE(m_peer->streamConnections()[u"attempts"_s].toInt(), 1);
     }
@@ -677,7 +678,7 @@ private slots:
         prefs().clear();
         QTRY_COMPARE(memory().shown.size(), 1);
         QTRY_COMPARE(ctl().state(), 1);
-        QTest::qWait(50);
+        testing::nothingMoreFor(50);
         QCOMPARE(since(), std::nullopt);
     }
 
@@ -700,7 +701,7 @@ private slots:
         QTRY_COMPARE(m_peer->streamConnections()[u"total"_s].toInt(), 2);
         QTRY_VERIFY(since().has_value()); // the new connection's "ready"
         QTRY_COMPARE(memory().shown.size(), 1);
-        QTest::qWait(300);
+        testing::nothingMoreFor(300);
         QCOMPARE(memory().shown.size(), 1);
         QCOMPARE(memory().asked.size(), 1);
         QCOMPARE(memory().shown[0].payload, std::optional<QString>(u"1"_s));
@@ -718,7 +719,7 @@ private slots:
         ctl().start();
         QTRY_COMPARE(m_connects.size(), 2);
         QVERIFY(m_peer->waitForStreamOpen());
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(m_connects.size(), 2);
         QTRY_COMPARE(m_peer->streamConnections()[u"open"_s].toInt(), 1);
     }
@@ -734,7 +735,7 @@ private slots:
         QTRY_COMPARE(memory().asked.size(), 1); // the notification is being shown
         m_env.reset();
         QTRY_COMPARE(m_peer->streamConnections()[u"open"_s].toInt(), 0);
-        QTest::qWait(150); // the show ends after its controller: nothing may break
+        testing::nothingMoreFor(400); // the show (100 ms) ends after its controller: nothing may break
     }
 
     void commentFeedStopHasNothingToRelease()

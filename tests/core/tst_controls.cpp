@@ -15,6 +15,7 @@
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
 #include "core/theme/icons.h"
+#include "support/quiet.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -282,7 +283,7 @@ private Q_SLOTS:
         if (enabled) {
             QTRY_COMPARE_WITH_TIMEOUT(b->scale(), 0.96, 1000);
         } else {
-            QTest::qWait(150);
+            testing::nothingMoreFor(150);
             QCOMPARE(b->scale(), 1.0);
         }
         QTest::mouseRelease(b, Qt::LeftButton, {}, b->rect().center());

@@ -5,6 +5,7 @@
 #include "core/notifications/memorynotificationbackend.h"
 #include "core/notifications/notificationservice.h"
 #include "core/notifications/traynotificationbackend.h"
+#include "support/quiet.h"
 
 #include <QCoroTask>
 #include <QDBusConnection>
@@ -245,7 +246,7 @@ private slots:
         emitSignal(buses->server, u"ActionInvoked"_s, {QVariant::fromValue(first.id), u"default"_s});
         QTRY_COMPARE(opened, QList<qint64>{42});
         QCOMPARE(backend->pendingClicks(), 0);
-        QTest::qWait(50);
+        testing::nothingMoreFor(50);
         QCOMPARE(opened, QList<qint64>{42});
 
         buses->server.unregisterService(DBusNotificationBackend::service);
@@ -305,8 +306,11 @@ private slots:
         emitSignal(buses->server, u"NotificationClosed"_s, {QVariant::fromValue(fake.calls[0].id), QVariant::fromValue(2u)});
         QTRY_COMPARE(backend->pendingClicks(), 0);
         emitSignal(buses->server, u"ActionInvoked"_s, {QVariant::fromValue(fake.calls[0].id), u"default"_s});
-        QTest::qWait(50);
-        QCOMPARE(opened, QList<qint64>{});
+        // A click on a notification still open, after it: the bus hands signals over in order,
+        // so once this one opens its ticket the click on the closed one has been read.
+        QCoro::waitFor(service.show(u"T"_s, u"B"_s, u"10"_s));
+        emitSignal(buses->server, u"ActionInvoked"_s, {QVariant::fromValue(fake.calls[1].id), u"default"_s});
+        QTRY_COMPARE(opened, QList<qint64>{10});
 
         // A service that refuses, then none at all: the show fails.
         fake.refuse = true;

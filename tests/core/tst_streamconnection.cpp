@@ -3,6 +3,7 @@
 // connection closed or reset before that is a failure, however the bytes and the close arrive.
 #include "core/commentstream/streamconnection.h"
 #include "support/backendpeer.h"
+#include "support/quiet.h"
 #include "support/wine.h"
 
 #include <QAbstractSocket>
@@ -230,7 +231,7 @@ private slots:
         StreamConnection conn(QUrl(m_peer->baseUrl() + u"/raw"_s), {{"Authorization", value}}, 1024);
         QVERIFY(conn.isFinished());
         QVERIFY(conn.failed());
-        QTest::qWait(100); // nothing reaches the peer afterwards either
+        testing::nothingMoreFor(100); // nothing reaches the peer afterwards either
         for (const auto &r : m_peer->requests())
             QVERIFY(r.path != u"/raw"_s);
     }

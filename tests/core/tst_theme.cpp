@@ -53,12 +53,8 @@ struct Fixture {
     }
     state::AsyncValue<ThemeSettings> load()
     {
-        auto v = container().read(themeSettingsProvider);
-        for (int i = 0; i < 50 && v.isLoading(); ++i) {
-            QTest::qWait(10);
-            v = container().read(themeSettingsProvider);
-        }
-        return v;
+        (void)QTest::qWaitFor([this] { return !container().read(themeSettingsProvider).isLoading(); }, 500);
+        return container().read(themeSettingsProvider);
     }
     QStringList fileKeys() const
     {

@@ -4,6 +4,7 @@
 // client's credential store reaches it through QtKeychain and libsecret, as the program does.
 #include "platform/secretstore.h"
 #include "support/await.h"
+#include "support/quiet.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -206,7 +207,7 @@ class TestSecretStore : public QObject {
         int seen = -1;
         while (seen != service().calls.size()) {
             seen = service().calls.size();
-            QTest::qWait(lateMs / 2);
+            testing::nothingMoreFor(lateMs / 2);
             QTRY_VERIFY_WITH_TIMEOUT(service().answered == service().calls.size(), 10000);
         }
     }

@@ -6,6 +6,7 @@
 #include "core/services.h"
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
+#include "support/stillness.h"
 #include "widgets/elidingcombobox.h"
 #include "screens/activity/activityscreen.h"
 #include "screens/activity/breakdownsection.h"
@@ -841,7 +842,7 @@ private Q_SLOTS:
                     QVERIFY2(inside(cards->zoneRect(row, a), view), qPrintable(u"zone %1 of %2"_s.arg(int(a)).arg(row)));
             }
         }
-        QTest::qWait(800); // the table's rows fade in
+        QVERIFY(testing::waitUntilStill(window.get())); // the table's rows fade in
         savePicture(u"%1-%2"_s.arg(screen).arg(width));
     }
 };

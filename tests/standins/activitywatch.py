@@ -374,24 +374,32 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Content-Type", content_type)
             self.send_header("Content-Length", str(len(data)))
             self.end_headers()
+            whole = True
             if data and self.command != "HEAD":
                 if slow:
-                    self._trickle(data, slow)
+                    whole = self._trickle(data, slow)
                 else:
                     self.wfile.write(data)
             self.wfile.flush()
+            # A test waiting for a late reply learns here that it went out whole.
+            record = getattr(self, "_record", None)
+            if whole and record is not None:
+                with self.server.state.lock:
+                    record["replied"] = True
         except (BrokenPipeError, ConnectionResetError, ConnectionAbortedError):
             self.close_connection = True
 
     def _trickle(self, data, slow):
-        """Writes the body a few bytes at a time, so that the answer never stalls but takes long."""
+        """Writes the body a few bytes at a time, so that the answer never stalls but takes long;
+        False when it was cut short."""
         step = max(1, slow["chunkBytes"])
         for i in range(0, len(data), step):
             self.wfile.write(data[i:i + step])
             self.wfile.flush()
             if self.server.release.wait(slow["intervalMs"] / 1000.0):
                 self.close_connection = True
-                return
+                return i + step >= len(data)
+        return True
 
     def _read_body(self):
         try:
@@ -428,13 +436,16 @@ class Handler(BaseHTTPRequestHandler):
         segs = [unquote(s) for s in raw_path.split("/")]
         query = parse_qsl(raw_query, keep_blank_values=True)
         st = self.server.state
+        self._record = None
         try:
             if path.startswith("/__test/"):
                 self._send(200, self._test_hook(method, path))
                 return
             with st.lock:
-                st.requests.append({"method": method, "path": path, "rawPath": raw_path,
-                                    "rawQuery": raw_query, "query": [[k, v] for k, v in query]})
+                self._record = {"method": method, "path": path, "rawPath": raw_path,
+                                "rawQuery": raw_query, "query": [[k, v] for k, v in query],
+                                "replied": False}
+                st.requests.append(self._record)
                 delay = st.take_hook("delay", path, raw_path, method)
                 hang = st.take_hook("hang", path, raw_path, method)
                 fail = None if hang else st.take_hook("fail", path, raw_path, method)

@@ -18,7 +18,9 @@ and out):
                                  times 0 answers until reset)
   GET  /__test/scripts          the replies still queued
   GET  /__test/requests         every /api/ request so far, oldest first, each with the serial
-                                number of the connection it came on ("connection")
+                                number of the connection it came on ("connection") and, once its
+                                whole reply went out, when that was ("repliedAt"; null before, and
+                                for a reply held, dropped or cut short)
   GET  /__test/other-requests   the same for every other path (media files and anything else)
   DELETE /__test/requests       forget both
   GET  /__test/login-code?email=...   {"code"}
@@ -403,11 +405,24 @@ class Handler(BaseHTTPRequestHandler):
                 "body": body.decode("utf-8", errors="replace"),
                 "bodyBase64": base64.b64encode(body).decode("ascii"),
                 "connection": self.connection_serial,
-                "receivedAt": iso(datetime.datetime.now(datetime.timezone.utc))}
+                "receivedAt": iso(datetime.datetime.now(datetime.timezone.utc)),
+                "repliedAt": None}
             recorded = st.requests if path.startswith("/api/") else st.other_requests
             recorded.append(record)
             del recorded[:-MAX_RECORDED]
             script = st.take_script(self.command, path, raw_path)
+        self._responded = False
+        self._dispatch(script, path, pairs, body)
+        # A test waiting for a late reply to reach the client learns here that it went out whole.
+        if self._responded:
+            with st.lock:
+                record["repliedAt"] = iso(datetime.datetime.now(datetime.timezone.utc))
+
+    def send_response(self, code, message=None) -> None:
+        self._responded = True
+        super().send_response(code, message)
+
+    def _dispatch(self, script: dict | None, path: str, pairs: list, body: bytes) -> None:
         if script is not None:
             return self._scripted(script)
         if path.startswith("/media/") and self.command == "GET":
@@ -447,6 +462,7 @@ class Handler(BaseHTTPRequestHandler):
         for i in range(len(script["body"])):
             if self._wait(release, script["trickleMs"] / 1000):
                 self.close_connection = True
+                self._responded = False  # cut short
                 return
             self.wfile.write(script["body"][i:i + 1])
             self.wfile.flush()

@@ -198,3 +198,21 @@ QJsonArray AwPeer::requests() const
 {
     return call("GET", u"/__test/requests"_s).array();
 }
+
+bool AwPeer::waitForReplies(const QString& pathPrefix, int count, int timeoutMs) const
+{
+    return QTest::qWaitFor(
+        [&] {
+            int seen = 0;
+            for (const QJsonValue& r : requests()) {
+                if (!r[u"path"_s].toString().startsWith(pathPrefix))
+                    continue;
+                if (!r[u"replied"_s].toBool())
+                    return false;
+                if (++seen == count)
+                    return true;
+            }
+            return false;
+        },
+        timeoutMs);
+}

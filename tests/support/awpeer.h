@@ -54,8 +54,12 @@ public:
     void heartbeat(const QString& bucket, const QJsonObject& event, double pulseSec);
     // Every event of the bucket, whole, newest first.
     QJsonArray events(const QString& bucket) const;
-    // {method, path, rawPath, rawQuery, query: [[key, value], ...]}, oldest first.
+    // {method, path, rawPath, rawQuery, query: [[key, value], ...], replied}, oldest first;
+    // replied once the whole reply went out.
     QJsonArray requests() const;
+    // Spins the event loop until the first `count` requests whose path starts with `pathPrefix`
+    // have had their whole replies sent (a delayed reply included).
+    bool waitForReplies(const QString& pathPrefix, int count = 1, int timeoutMs = 10000) const;
 
 private:
     QJsonDocument call(const QByteArray& method, const QString& path,

@@ -45,6 +45,7 @@ RecordedRequest recorded(const QJsonObject& o)
     r.body = o.value(u"body"_s).toString();
     r.bodyBytes = QByteArray::fromBase64(o.value(u"bodyBase64"_s).toString().toLatin1());
     r.connection = o.value(u"connection"_s).toInt();
+    r.replied = !o.value(u"repliedAt"_s).isNull();
     return r;
 }
 
@@ -222,30 +223,52 @@ void BackendPeer::clearRequests()
 bool BackendPeer::waitForRequests(const QString& method, const QString& path, int count,
                                   int timeoutMs) const
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (requests(method, path).size() < count) {
-        if (deadline.hasExpired() || !isRunning())
+    return QTest::qWaitFor(
+               [&] { return !isRunning() || requests(method, path).size() >= count; }, timeoutMs)
+           && isRunning();
+}
+
+bool BackendPeer::waitForReplies(const QString& method, const QString& path, int count,
+                                 int timeoutMs) const
+{
+    QList<RecordedRequest> seen;
+    const auto replied = [&] {
+        seen = requests(method, path);
+        if (seen.size() < count)
             return false;
-        QTest::qWait(10);
-    }
-    return true;
+        for (int i = 0; i < count; ++i)
+            if (!seen.at(i).replied)
+                return false;
+        return true;
+    };
+    if (QTest::qWaitFor([&] { return !isRunning() || replied(); }, timeoutMs) && isRunning())
+        return true;
+    int sent = 0;
+    for (const RecordedRequest& r : seen)
+        sent += r.replied ? 1 : 0;
+    qWarning().noquote() << "BackendPeer: of" << count << "replies to" << method << path << "in"
+                         << timeoutMs << "ms," << seen.size() << "request(s) came and" << sent
+                         << "reply(ies) went out";
+    return false;
 }
 
 std::optional<RecordedRequest> BackendPeer::waitForRequest(
     const std::function<bool(const RecordedRequest&)>& match, const QString& what,
     int timeoutMs) const
 {
-    const QDeadlineTimer deadline(timeoutMs);
     QList<RecordedRequest> seen;
-    for (;;) {
+    std::optional<RecordedRequest> found;
+    const auto arrived = [&] {
         seen = requests();
         for (const RecordedRequest& r : seen)
-            if (match(r))
-                return r;
-        if (deadline.hasExpired() || !isRunning())
-            break;
-        QTest::qWait(10);
-    }
+            if (match(r)) {
+                found = r;
+                return true;
+            }
+        return !isRunning();
+    };
+    if (QTest::qWaitFor(arrived, timeoutMs) && found)
+        return found;
     qWarning().noquote() << "BackendPeer: no request" << what << "arrived in" << timeoutMs
                          << "ms; the peer saw" << seen.size() << "request(s):";
     for (const RecordedRequest& r : seen)
@@ -322,11 +345,8 @@ QJsonObject BackendPeer::streamConnections() const
 
 bool BackendPeer::waitForStreamOpen(int count, int timeoutMs) const
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (streamConnections().value(u"open"_s).toInt() < count) {
-        if (deadline.hasExpired() || !isRunning())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
+    return QTest::qWaitFor(
+               [&] { return !isRunning() || streamConnections().value(u"open"_s).toInt() >= count; },
+               timeoutMs)
+           && isRunning();
 }

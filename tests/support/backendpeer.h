@@ -26,6 +26,7 @@ struct RecordedRequest {
     QString body;         // the body as UTF-8 text
     QByteArray bodyBytes;  // the body's bytes
     int connection = 0;    // serial number of the connection it came on (1, 2, ... per peer run)
+    bool replied = false;  // its whole reply went out (never for a reply held, dropped or cut)
 
     QString header(const QString& name) const;  // case-insensitive; empty when absent
     bool hasHeader(const QString& name) const;
@@ -81,6 +82,10 @@ public:
     // Spins the event loop until `count` requests of method and path arrived.
     bool waitForRequests(const QString& method, const QString& path, int count = 1,
                          int timeoutMs = 5000) const;
+    // Spins the event loop until the first `count` requests of method and path have had their
+    // whole replies sent (a delayed reply included): what a test of a late reply waits for.
+    bool waitForReplies(const QString& method, const QString& path, int count = 1,
+                        int timeoutMs = 10000) const;
     // Spins the event loop until a request of method and path arrives whose query holds every
     // pair of `query` (other pairs may stand beside them; the order is not compared) and hands
     // it back. `exactQuery` instead asks for exactly these pairs in this order. On time-out it

@@ -31,8 +31,13 @@ namespace testing {
 // Under the address sanitizer freed memory is held in quarantine and every step runs several
 // times slower: the bounds on memory and on the window's answers hold for the normal build only
 // (the figures are still printed).
+// A test program compiled without the sanitizer but linked with its runtime (the application
+// alone instrumented) learns it from the runtime's entry point.
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr bool boundsApply = false;
+#elif defined(__ELF__) && defined(__GNUC__)
+extern "C" void __asan_init() __attribute__((weak));
+inline const bool boundsApply = __asan_init == nullptr;
 #else
 inline constexpr bool boundsApply = true;
 #endif

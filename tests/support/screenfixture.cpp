@@ -14,6 +14,7 @@ namespace testing {
 
 using namespace Qt::StringLiterals;
 
+
 std::unique_ptr<Services> makeServices(const QString &apiBaseUrl, const QTemporaryDir &dir,
                                        std::unique_ptr<SecretStore> secrets, const QString &activityWatchUrl)
 {
@@ -59,6 +60,16 @@ void ScreenFixture::fresh()
     peer.reset();
     dir = std::make_unique<QTemporaryDir>();
     services = makeServices(peer.baseUrl(), *dir);
+    m_finished = std::make_unique<FinishedReplies>(services->network());
+}
+
+bool ScreenFixture::waitForReplies(const QString &method, const QString &path, int count, int timeoutMs)
+{
+    if (!m_finished) {
+        qWarning("ScreenFixture: waitForReplies before fresh()");
+        return false;
+    }
+    return m_finished->waitFor(peer, method, path, count, timeoutMs);
 }
 
 void ScreenFixture::route(std::vector<Route> routes, const QString &start)

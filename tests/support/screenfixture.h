@@ -7,6 +7,7 @@
 #include "platform/secretstore.h"
 #include "platform/state.h"
 #include "support/backendpeer.h"
+#include "support/finishedreplies.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,6 +36,8 @@ std::shared_ptr<Router> startRouter(Services &services, std::vector<Route> route
 // What a screen test holds: the back-end peer for the whole run and, per test, fresh services
 // against it.
 class ScreenFixture {
+    std::unique_ptr<FinishedReplies> m_finished; // on the services' network, from fresh()
+
 public:
     BackendPeer peer;
     std::unique_ptr<QTemporaryDir> dir;
@@ -46,6 +49,12 @@ public:
     // Sets up a test router over `routes` at `start`.
     void route(std::vector<Route> routes, const QString &start);
     void signIn(const QString &email) { testing::signIn(peer, *services, email); }
+    // Waits until the first `count` requests of method and path have had their whole replies
+    // sent by the peer and taken in by the client (its network finished them): a late reply has
+    // then done all it was going to do.
+    bool waitForReplies(const QString &method, const QString &path, int count, int timeoutMs = 10000);
+    // Waits until nothing the client asked the peer for is on its way (see FinishedReplies).
+    bool waitForQuiet(int timeoutMs = 10000) { return m_finished && m_finished->waitForQuiet(peer, timeoutMs); }
     // Drops the router, the services and their preference folder.
     void clear();
 

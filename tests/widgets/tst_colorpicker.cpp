@@ -2,6 +2,7 @@
 // Escape and a press outside hand back nothing, a drag in the area or along the hue slider
 // changes the pending colour, and the hex bar takes six valid digits only.
 #include "core/theme/appcolors.h"
+#include "support/quiet.h"
 #include "widgets/colorpicker.h"
 
 #include <QLabel>
@@ -141,7 +142,7 @@ private Q_SLOTS:
         } else {
             d->hexField()->setFocus();
             QTest::keyClick(d->hexField(), Qt::Key_Return);
-            QTest::qWait(20);
+            testing::nothingMoreFor(20);
             QVERIFY(ColorPickerDialog::current(m_window.get()));
             QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
         }
@@ -193,7 +194,7 @@ private Q_SLOTS:
         // Typing right after a drag is not overwritten.
         d->hexField()->selectAll();
         QTest::keyClicks(d->hexField(), u"abc"_s);
-        QTest::qWait(40);
+        testing::nothingMoreFor(40);
         QCOMPARE(d->hexField()->text(), u"abc"_s);
         QTest::keyClick(d, Qt::Key_Escape);
         QCOMPARE(m_calls, 0);

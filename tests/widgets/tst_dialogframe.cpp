@@ -5,6 +5,7 @@
 #include "core/controls/messagebar.h"
 #include "core/controls/progressring.h"
 #include "core/theme/appcolors.h"
+#include "support/quiet.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/floatinglabelfield.h"
 #include "widgets/liststateviews.h"
@@ -183,7 +184,7 @@ private Q_SLOTS:
         else {
             dialog->confirmButton()->setFocus();
             QTest::keyClick(dialog->confirmButton(), Qt::Key_Return);
-            QTest::qWait(20);
+            testing::nothingMoreFor(20);
             QVERIFY(!finished);
             QTest::keyClick(dialog, Qt::Key_Escape);
         }
@@ -287,7 +288,7 @@ private Q_SLOTS:
         QTest::keyClicks(form->field->lineEdit(), u"Acme"_s);
         QTest::keyClick(form->field->lineEdit(), Qt::Key_Return);
         QTest::keyClick(form->field->lineEdit(), Qt::Key_Enter);
-        QTest::qWait(20);
+        testing::nothingMoreFor(20);
         QVERIFY(!finished);
         QCOMPARE(form->submits, 0);
         QCOMPARE(form->field->text(), u"Acme"_s);

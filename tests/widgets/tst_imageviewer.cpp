@@ -8,6 +8,7 @@
 #include "platform/preferences.h"
 #include "platform/secretstore.h"
 #include "support/backendpeer.h"
+#include "support/stillness.h"
 #include "widgets/imageviewer.h"
 #include "widgets/networkimage.h"
 
@@ -50,14 +51,14 @@ class TestImageViewer : public QObject {
         return out;
     }
     // A sideways drag across the viewer, then the wait for its slide to end.
-    static void drag(ImageLightbox *box, int dx)
+    [[nodiscard]] static bool drag(ImageLightbox *box, int dx)
     {
         const QPoint from(400, 300);
         QTest::mousePress(box, Qt::LeftButton, {}, from);
         for (int step = 1; step <= 4; ++step)
             QTest::mouseMove(box, from + QPoint(dx * step / 4, 0));
         QTest::mouseRelease(box, Qt::LeftButton, {}, from + QPoint(dx, 0));
-        QTest::qWait(350);
+        return QTest::qWaitFor([box] { return !testing::isMoving(box); }, 5000);
     }
     QList<ImageLightbox *> open() const { return m_window->findChildren<ImageLightbox *>(); }
     ImageLightbox *only() const
@@ -135,23 +136,52 @@ private slots:
         QCOMPARE(box->index(), 2);
         QVERIFY(box->counter()->isVisible());
         QCOMPARE(box->counter()->text(), u"3/5"_s);
-        drag(box, -300);
+        QVERIFY(drag(box, -300));
         QCOMPARE(box->index(), 3);
         QCOMPARE(box->counter()->text(), u"4/5"_s);
-        drag(box, -300);
-        drag(box, -300); // already at the last page
+        QVERIFY(drag(box, -300));
+        QVERIFY(drag(box, -300)); // already at the last page
         QCOMPARE(box->counter()->text(), u"5/5"_s);
-        drag(box, 300);
-        QCOMPARE(box->counter()->text(), u"4/5"_s);
-        // The viewer has no paging keys.
-        QTest::keyClick(box, Qt::Key_Left);
-        QTest::keyClick(box, Qt::Key_Right);
-        QTest::keyClick(box, Qt::Key_Right);
+        QVERIFY(drag(box, 300));
         QCOMPARE(box->counter()->text(), u"4/5"_s);
         // The shown page is the image at that index, loaded from the network.
         QCOMPARE(box->page(3)->url(), urls(5)[3]);
         QTRY_COMPARE(box->page(3)->status(), NetworkImage::Status::Ready);
         QTRY_COMPARE(box->page(3)->geometry(), box->rect()); // once the slide has ended
+    }
+
+    // Left and Right turn the pages wherever the viewer's focus is, as far as the first and the
+    // last image.
+    void leftAndRightTurnThePages_data()
+    {
+        QTest::addColumn<bool>("onClose");
+        QTest::newRow("focus on the viewer") << false;
+        QTest::newRow("focus on the close button") << true;
+    }
+    void leftAndRightTurnThePages()
+    {
+        QFETCH(bool, onClose);
+        imageviewer::showImageLightbox(m_window.get(), urls(3), 1);
+        ImageLightbox *box = only();
+        QVERIFY(box);
+        QWidget *focus = box;
+        if (onClose) {
+            box->closeButton()->setFocus(Qt::TabFocusReason);
+            focus = box->closeButton();
+        }
+        QTRY_VERIFY(focus->hasFocus());
+        QTest::keyClick(focus, Qt::Key_Right);
+        QCOMPARE(box->counter()->text(), u"3/3"_s);
+        QTest::keyClick(focus, Qt::Key_Right); // already at the last image
+        QCOMPARE(box->index(), 2);
+        QTest::keyClick(focus, Qt::Key_Left);
+        QTest::keyClick(focus, Qt::Key_Left);
+        QCOMPARE(box->counter()->text(), u"1/3"_s);
+        QTest::keyClick(focus, Qt::Key_Left); // already at the first
+        QCOMPARE(box->index(), 0);
+        QVERIFY(focus->hasFocus());
+        QCOMPARE(box->accessibleName(), u"Image 1 of 3"_s);
+        QTRY_COMPARE(box->page(0)->geometry(), box->rect()); // the slide ends on the shown page
     }
 
     void withoutAnIndexTheFirstImageIsShown()
@@ -168,13 +198,13 @@ private slots:
         imageviewer::showImageLightbox(m_window.get(), urls(3), 0);
         ImageLightbox *box = only();
         QVERIFY(box);
-        drag(box, -300); // to the left: the next image
+        QVERIFY(drag(box, -300)); // to the left: the next image
         QCOMPARE(box->index(), 1);
-        drag(box, -40); // too short to turn the page
+        QVERIFY(drag(box, -40)); // too short to turn the page
         QCOMPARE(box->index(), 1);
-        drag(box, 300);
+        QVERIFY(drag(box, 300));
         QCOMPARE(box->index(), 0);
-        drag(box, 300); // nothing before the first page
+        QVERIFY(drag(box, 300)); // nothing before the first page
         QCOMPARE(box->index(), 0);
         QVERIFY(only()); // drags never close
     }

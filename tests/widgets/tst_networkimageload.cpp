@@ -189,7 +189,7 @@ private slots:
         for (int i = 0; i < 6; ++i) {
             auto image = std::make_unique<NetworkImage>(url, m_window.get());
             image->show();
-            QTest::qWait(i * 40); // gone at a different step each time
+            QTest::qWait(i * 40); // gone at a different step each time (a deliberate stagger)
         }
         NetworkImage again(scriptImage(u"after.png"_s, testing::blackPng(64, 64)), m_window.get());
         again.show();

@@ -10,11 +10,13 @@
 #include <QApplication>
 #include <QCursor>
 #include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStringListModel>
 #include <QStyleHints>
 #include <QTest>
 #include <QVBoxLayout>
@@ -31,6 +33,12 @@ public:
         QString name;
     };
     using PaintedRowList::PaintedRowList;
+    ~SampleRows() override
+    {
+        if (dying)
+            *dying = true;
+    }
+    bool *dying = nullptr; // set once the list's destruction begins
     void setRecords(QList<Record> records)
     {
         m_records = std::move(records);
@@ -212,6 +220,35 @@ private Q_SLOTS:
         QTRY_COMPARE(w.list->hoveredRow(), 1);
     }
 
+    // A list destroyed with the focus and under the pointer still gets events (the focus and
+    // the pointer leave it) once its rows are gone: its keys tell nobody about them.
+    void aListBeingDestroyedIsLeftAlone()
+    {
+        Window w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.box));
+        w.list->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.list, Qt::Key_Down);
+        const QPoint at = w.inRow(1);
+        QCursor::setPos(w.list->viewport()->mapToGlobal(at));
+        QTest::mouseMove(w.list->viewport(), at);
+        QTRY_COMPARE(w.list->hoveredRow(), 1);
+        bool dying = false;
+        w.list->dying = &dying;
+        QStringList late;
+        QObject watcher;
+        connect(w.keys(), &RowKeys::hoverChanged, &watcher, [&](int, int row) {
+            if (dying)
+                late << u"hover %1"_s.arg(row);
+        });
+        connect(w.keys(), &RowKeys::currentChanged, &watcher, [&](int row) {
+            if (dying)
+                late << u"current %1"_s.arg(row);
+        });
+        delete w.list;
+        QVERIFY(dying);
+        QCOMPARE(late, QStringList());
+    }
+
     void aDragIsNoTap_data()
     {
         QTest::addColumn<int>("moved");
@@ -261,6 +298,40 @@ private Q_SLOTS:
         QCOMPARE(pressed.at(1).at(1).toInt(), 0);
         w.list->setFocus(Qt::TabFocusReason);
         QCOMPARE(list->focusChild(), row);
+    }
+
+    // Assistive technology that read the list while it was being built, before its keys existed
+    // (a screen reader reads it as its model is set), finds the rows and their actions all the
+    // same, and no item for the space under the last row.
+    void rowsOfAListReadBeforeItsKeys()
+    {
+        QStringListModel model({u"One"_s, u"Two"_s, u"(the space below)"_s});
+        QListView view;
+        view.setModel(&model);
+        QAccessibleInterface *early = QAccessible::queryAccessibleInterface(&view);
+        QVERIFY(early);
+        QCOMPARE(early->childCount(), 3);
+        QList<int> ran;
+        RowKeys::Rows rows;
+        rows.count = [] { return 2; };
+        rows.id = [](int row) { return qint64(row); };
+        rows.rect = [&view, &model](int row) { return view.visualRect(model.index(row)); };
+        rows.rowAt = [&view](const QPoint &pos) { return view.indexAt(pos).row(); };
+        rows.actions = [](int) { return QList<RowKeys::Action>{{u"Open"_s, 0}, {u"Delete"_s, Qt::Key_Delete}}; };
+        rows.run = [&ran](int row, int action) { ran.append(row * 10 + action); };
+        rows.text = [&model](int row) { return model.index(row).data().toString(); };
+        new RowKeys(&view, &view, std::move(rows));
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&view);
+        QVERIFY(list);
+        QCOMPARE(list->childCount(), 2);
+        QAccessibleInterface *row = list->child(1);
+        QVERIFY(row);
+        QCOMPARE(row->text(QAccessible::Name), u"Two"_s);
+        QVERIFY(row->actionInterface());
+        QCOMPARE(row->actionInterface()->actionNames(),
+                 QStringList({QAccessibleActionInterface::pressAction(), u"Delete"_s}));
+        row->actionInterface()->doAction(u"Delete"_s);
+        QCOMPARE(ran, QList<int>{11});
     }
 
     // A list lying in a scrolling page gets its keys there, and its frame lies in the page's

@@ -6,6 +6,7 @@
 #include "core/theme/appcolors.h"
 
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -125,7 +126,11 @@ bool AppTextField::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_edit && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !entersNewLines()) {
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        // Where Enter starts a new line, Ctrl+Enter submits, as in the platform's own editors.
+        const bool control = (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+        static const QMetaMethod submit = QMetaMethod::fromSignal(&AppTextField::submitted);
+        if (enter && (!entersNewLines() || (control && isSignalConnected(submit)))) {
             Q_EMIT submitted(m_edit->toPlainText());
             return true;
         }

@@ -1,7 +1,7 @@
 #pragma once
 // The text field of the forms: white 14-pixel text in an InputFrame dressed by
 // appInputDecoration with the hint. Enter submits a single-line field; a multi-line field of the
-// multi-line kind takes Enter as a new line.
+// multi-line kind takes Enter as a new line and Ctrl+Enter as its submit action.
 #include "core/controls/inputdecoration.h"
 
 #include <optional>
@@ -43,7 +43,8 @@ public:
     QPlainTextEdit *textEdit() const { return m_edit; }
 
 Q_SIGNALS:
-    // The user submitted the field (Enter) with this text.
+    // The user submitted the field (Enter, or Ctrl+Enter where Enter starts a new line) with
+    // this text.
     void submitted(const QString &text);
     // Qt's change signal of the editor, passed on.
     void textChanged(const QString &text);

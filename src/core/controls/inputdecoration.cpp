@@ -71,6 +71,18 @@ InputFrame::InputFrame(QWidget *input, InputDecoration decoration, QWidget *pare
     m_hint->setFont(f);
     m_hint->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::css(m_decoration.hintColor)));
     refreshHint();
+    nameInput();
+}
+
+void InputFrame::nameInput()
+{
+    // The hint names the input for assistive technology while nothing else names it (a caption
+    // above the field gives a name of its own, which the hint never replaces).
+    static constexpr const char *namedByHint = "accessibleNameIsHint";
+    if (!m_input->accessibleName().isEmpty() && !m_input->property(namedByHint).toBool())
+        return;
+    m_input->setAccessibleName(m_decoration.hint);
+    m_input->setProperty(namedByHint, !m_decoration.hint.isEmpty());
 }
 
 void InputFrame::changeEvent(QEvent *event)
@@ -91,6 +103,7 @@ void InputFrame::setHint(const QString &hint)
 {
     m_decoration.hint = hint;
     refreshHint();
+    nameInput();
 }
 
 bool InputFrame::inputIsEmpty() const

@@ -69,6 +69,7 @@ protected:
 private:
     void placeHint();
     bool inputIsEmpty() const;
+    void nameInput();
 
     QWidget *m_input;
     InputDecoration m_decoration;

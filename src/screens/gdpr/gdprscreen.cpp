@@ -270,6 +270,7 @@ GdprScreen::GdprScreen(QWidget *parent) : QWidget(parent)
     connect(m_search, &QLineEdit::returnPressed, this, &GdprScreen::search);
     m_searchButton = new QPushButton(panel);
     m_searchButton->setObjectName(u"gdprSearchButton"_s);
+    m_searchButton->setAccessibleName(u"Search"_s);
     m_searchButton->setIcon(Icons::icon(u"search"_s, AppColors::background, 20));
     m_searchButton->setIconSize(QSize(20, 20));
     m_searchButton->setFixedSize(42, 42);

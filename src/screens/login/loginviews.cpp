@@ -304,13 +304,15 @@ EmailStep::EmailStep(const QString &hint, QWidget *parent) : QWidget(parent)
     column->addSpacing(6);
     column->addWidget(stepExplanation(u"Enter your work email to receive a login code"_s, this));
     column->addSpacing(22);
-    column->addWidget(new AppLabel(u"Work email"_s, this));
+    auto *caption = new AppLabel(u"Work email"_s, this);
+    column->addWidget(caption);
     column->addSpacing(8);
     AppTextFieldOptions options;
     options.hint = hint;
     options.keyboardType = InputKind::Email;
     m_field = new AppTextField(options, this);
     m_field->setObjectName(u"emailField"_s);
+    caption->names(m_field);
     column->addWidget(m_field);
 }
 
@@ -329,7 +331,8 @@ CodeStep::CodeStep(QWidget *parent) : QWidget(parent)
     m_sentTo->setTextFormat(Qt::RichText);
     column->addWidget(m_sentTo);
     column->addSpacing(22);
-    column->addWidget(new AppLabel(u"6-digit code"_s, this));
+    auto *caption = new AppLabel(u"6-digit code"_s, this);
+    column->addWidget(caption);
     column->addSpacing(8);
     AppTextFieldOptions options;
     options.hint = u"000000"_s;
@@ -337,6 +340,7 @@ CodeStep::CodeStep(QWidget *parent) : QWidget(parent)
     options.maxLength = 6;
     m_field = new AppTextField(options, this);
     m_field->setObjectName(u"codeField"_s);
+    caption->names(m_field);
     column->addWidget(m_field);
     column->addSpacing(8);
 

@@ -15,6 +15,7 @@
 #include "screens/maintenance/maintenancefields.h"
 #include "widgets/calendardialog.h"
 #include "widgets/contactseditor.h"
+#include "widgets/datefieldkeys.h"
 #include "widgets/floatinglabelfield.h"
 
 #include <QHBoxLayout>
@@ -60,6 +61,9 @@ JobScheduleField::JobScheduleField(QWidget *parent) : QWidget(parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto *inner = new QWidget();
+    m_input = inner;
+    inner->setObjectName(QStringLiteral("scheduleInput"));
+    inner->setAccessibleName(QStringLiteral("Scheduled for"));
     auto *row = new QHBoxLayout(inner);
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(10);
@@ -83,6 +87,20 @@ JobScheduleField::JobScheduleField(QWidget *parent) : QWidget(parent)
                        static_cast<QWidget *>(m_calendar), static_cast<QWidget *>(m_clear)})
         w->installEventFilter(this);
     column->addWidget(m_box);
+    datefieldkeys::Keys keys = datefieldkeys::optionalDayKeys(
+        [this] { openPicker(); },
+        [] {
+            const QDate today = localzone::today();
+            return std::pair(firstDay(today), lastDay(today));
+        },
+        [this] { return m_value.isSet() ? std::optional(m_value.day()) : std::nullopt; },
+        [this](std::optional<QDate> day) {
+            JobSchedule typed;
+            typed.picked = day;
+            setValue(typed);
+        },
+        [this] { refresh(); });
+    datefieldkeys::install(m_input, std::move(keys));
     refresh();
 }
 
@@ -97,9 +115,11 @@ QString JobScheduleField::shownText() const { return m_text->text(); }
 void JobScheduleField::refresh()
 {
     const bool set = m_value.isSet();
-    m_text->setText(set ? iso8601::dayText(m_value.day()) : QStringLiteral("Scheduled for (optional)"));
-    m_text->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                              .arg(AppColors::css(set ? AppColors::white() : AppColors::white(0.54))));
+    // A day being typed shows in the day's place.
+    const datefieldkeys::ShownDay shown = datefieldkeys::shownDay(
+        m_input, set ? std::optional(m_value.day()) : std::nullopt, QStringLiteral("Scheduled for (optional)"));
+    m_text->setText(shown.text);
+    m_text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::css(shown.color)));
     m_clear->setVisible(set);
 }
 

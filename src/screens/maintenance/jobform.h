@@ -29,7 +29,8 @@ struct JobSchedule {
 
 // The bordered box of the scheduled day: a calendar icon, the day (or "Scheduled for (optional)")
 // and, while a day is set, a clear icon. A press anywhere else opens the calendar, from 1 January
-// of last year to 1 January five years ahead.
+// of last year to 1 January five years ahead. It has the keys of a date field (datefieldkeys):
+// Space, Return, Alt+Down or F4 open the calendar, a day of it may be typed, Delete clears.
 class JobScheduleField : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +39,8 @@ public:
     void setValue(JobSchedule value);
     QString shownText() const;
     QWidget *box() const { return m_box; }
+    // The control inside the box that holds the keyboard focus.
+    QWidget *input() const { return m_input; }
     IconView *clearIcon() const { return m_clear; }
     // Opens the calendar as a press on the box does.
     void openPicker();
@@ -52,6 +55,7 @@ private:
     void refresh();
     JobSchedule m_value;
     QWidget *m_box;
+    QWidget *m_input;
     QLabel *m_text;
     IconView *m_clear;
     IconView *m_calendar;

@@ -140,6 +140,7 @@ JobsTab::JobsTab(QWidget *parent) : QWidget(parent), m_list(this, decltype(m_lis
     m_assetSlot->addWidget(blank);
     m_assetCombo = jobsTabCombo(nullptr);
     m_assetCombo->setObjectName(QStringLiteral("assetFilter"));
+    m_assetCombo->setAccessibleName(QStringLiteral("Asset"));
     m_assetCombo->setPlaceholderText(QStringLiteral("All assets"));
     m_assetChoices = new AssetChoices(m_assetCombo);
     m_assetCombo->setModel(m_assetChoices);
@@ -147,6 +148,7 @@ JobsTab::JobsTab(QWidget *parent) : QWidget(parent), m_list(this, decltype(m_lis
     second->addWidget(m_assetSlot, 1);
     m_priorityCombo = jobsTabCombo(nullptr);
     m_priorityCombo->setObjectName(QStringLiteral("priorityFilter"));
+    m_priorityCombo->setAccessibleName(QStringLiteral("Priority"));
     m_priorityCombo->addItem(QStringLiteral("All priorities"), QString());
     for (const MaChoice &c : maintenance::jobPriorities())
         m_priorityCombo->addItem(c.label, c.value);

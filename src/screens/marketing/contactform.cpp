@@ -24,7 +24,9 @@ QWidget *contactField(const QString &label, AppTextField *field, QWidget *parent
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(new AppLabel(label, box));
+    auto *caption = new AppLabel(label, box);
+    caption->names(field);
+    column->addWidget(caption);
     column->addWidget(field);
     return box;
 }

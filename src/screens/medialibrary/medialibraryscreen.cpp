@@ -66,6 +66,7 @@ MediaCategoryFilter::MediaCategoryFilter(QWidget *parent) : QWidget(parent)
     row->setContentsMargins(0, 0, 0, 0);
     m_combo = new MediaCategoryCombo(this);
     m_combo->setObjectName(QStringLiteral("mediaCategoryCombo"));
+    m_combo->setAccessibleName(QStringLiteral("Category"));
     m_combo->setCursor(Qt::PointingHandCursor);
     m_combo->setFixedHeight(42);
     m_combo->setMinimumWidth(150);
@@ -132,6 +133,7 @@ MediaLibraryScreen::MediaLibraryScreen(QWidget *parent) : QWidget(parent), m_con
     m_refresh = new QToolButton;
     m_refresh->setObjectName(QStringLiteral("mediaRefresh"));
     m_refresh->setToolTip(QStringLiteral("Refresh"));
+    m_refresh->setAccessibleName(QStringLiteral("Refresh"));
     m_refresh->setAutoRaise(true);
     m_refresh->setCursor(Qt::PointingHandCursor);
     m_refresh->setIcon(Icons::icon(QStringLiteral("refresh"), AppColors::white(0.54), 17));

@@ -205,13 +205,23 @@ SendOutcome sendOutcome(qint64 sent, qint64 failed)
     return {u"Sent "_s + QString::number(sent) + u", "_s + QString::number(failed) + u" failed"_s, sent == 0, false};
 }
 
+bool isAddressed(const RecipientRows &options, qsizetype i) { return !options.email(i).trimmed().isEmpty(); }
+
+bool anyAddressed(const RecipientRows &options)
+{
+    for (qsizetype i = 0; i < options.size(); ++i)
+        if (isAddressed(options, i))
+            return true;
+    return false;
+}
+
 QList<qsizetype> matching(const RecipientRows &options, const QString &search)
 {
     // Compared ignoring case, from the names and e-mails kept for it: no record is read.
     QList<qsizetype> out;
     out.reserve(options.size());
     for (qsizetype i = 0; i < options.size(); ++i)
-        if (options.matches(i, search))
+        if (isAddressed(options, i) && options.matches(i, search))
             out.append(i);
     out.squeeze();
     return out;
@@ -507,7 +517,7 @@ QWidget *NotificationsScreen::buildForm()
     addRow->addWidget(add);
     rcol->addLayout(addRow);
     rcol->addSpacing(12);
-    const bool anySaved = !m_options->recipients.isEmpty();
+    const bool anySaved = notifications::anyAddressed(m_options->recipients);
     m_pickerButton =
         new QPushButton(anySaved ? u"Pick from users && customers"_s : u"No saved recipients"_s, recipients);
     m_pickerButton->setObjectName(u"pickerButton"_s);
@@ -529,7 +539,8 @@ QWidget *NotificationsScreen::buildForm()
     mcol->setContentsMargins(0, 0, 0, 0);
     mcol->setSpacing(0);
     if (!m_options->templates.isEmpty()) {
-        mcol->addWidget(new AppLabel(u"EMAIL TEMPLATE"_s, message));
+        auto *templateCaption = new AppLabel(u"EMAIL TEMPLATE"_s, message);
+        mcol->addWidget(templateCaption);
         mcol->addSpacing(6);
         m_templateBox = new ElidingComboBox();
         m_templateBox->setObjectName(u"templateBox"_s);
@@ -545,24 +556,29 @@ QWidget *NotificationsScreen::buildForm()
             const QVariant id = m_templateBox->itemData(index);
             setTemplate(id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt);
         });
+        templateCaption->names(m_templateBox);
         mcol->addWidget(new InputFrame(m_templateBox, inputdecoration::appInputDecoration(), message));
         mcol->addSpacing(16);
     }
-    mcol->addWidget(new AppLabel(u"SUBJECT"_s, message));
+    auto *subjectCaption = new AppLabel(u"SUBJECT"_s, message);
+    mcol->addWidget(subjectCaption);
     mcol->addSpacing(6);
     AppTextFieldOptions subjectOptions;
     subjectOptions.hint = u"Email subject"_s;
     m_subject = new AppTextField(subjectOptions, message);
     m_subject->setObjectName(u"subjectField"_s);
+    subjectCaption->names(m_subject);
     mcol->addWidget(m_subject);
     mcol->addSpacing(16);
-    mcol->addWidget(new AppLabel(u"MESSAGE"_s, message));
+    auto *messageCaption = new AppLabel(u"MESSAGE"_s, message);
+    mcol->addWidget(messageCaption);
     mcol->addSpacing(6);
     AppTextFieldOptions messageOptions;
     messageOptions.hint = u"Write your message… (basic HTML supported)"_s;
     messageOptions.maxLines = 14;
     m_message = new AppTextField(messageOptions, message);
     m_message->setObjectName(u"messageField"_s);
+    messageCaption->names(m_message);
     if (QPlainTextEdit *edit = m_message->textEdit()) {
         const int line = edit->fontMetrics().lineSpacing();
         edit->setMinimumHeight(line * 6 + 8);
@@ -674,7 +690,7 @@ void NotificationsScreen::setTemplate(std::optional<qint64> id)
 
 void NotificationsScreen::openPicker()
 {
-    if (!m_options || m_options->recipients.isEmpty() || m_picker)
+    if (!m_options || !notifications::anyAddressed(m_options->recipients) || m_picker)
         return;
     auto *dialog = new RecipientPickerDialog(m_options->recipients, m_recipients, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

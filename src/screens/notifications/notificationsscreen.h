@@ -32,7 +32,14 @@ struct SendOutcome {
     bool clears = false;
 };
 SendOutcome sendOutcome(qint64 sent, qint64 failed);
-// The places in `options` of the recipients that match a search text (as typed), in order.
+// Whether the saved recipient at `i` has an address to send to. One without (the back end may
+// list a record with neither name nor address) identifies no one: the picker leaves it out, so
+// it never shows as a blank row or becomes an empty chip.
+bool isAddressed(const RecipientRows &options, qsizetype i);
+// Whether any saved recipient has an address (the picker opens only then).
+bool anyAddressed(const RecipientRows &options);
+// The places in `options` of the addressed recipients that match a search text (as typed), in
+// order.
 QList<qsizetype> matching(const RecipientRows &options, const QString &search);
 } // namespace notifications
 

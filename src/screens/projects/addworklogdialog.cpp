@@ -15,6 +15,13 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The days the work-date calendar offers (and so the days that may be typed).
+std::pair<QDate, QDate> worklogDayRange() { return {QDate(2000, 1, 1), QDate(2100, 1, 1)}; }
+
+} // namespace
+
 WorklogDraft WorklogDraft::openedNow()
 {
     const QDateTime now = localzone::now();
@@ -41,6 +48,7 @@ AddWorklogDialog::AddWorklogDialog(state::Container &container, WorklogDraft dra
     m_dateField->setObjectName(u"workDateField"_s);
     m_dateField->setText(iso8601::dayText(m_draft.date));
     connect(m_dateField, &DateFieldButton::pressed, this, [this] { pickDate(); });
+    m_dateField->setDays(worklogDayRange, [this](const QDate &day) { setPickedDay(day); });
     column->addWidget(m_dateField);
 
     if (auth::currentAuth(container).isAdmin()) {
@@ -130,8 +138,7 @@ void AddWorklogDialog::pickDate()
     QPointer<AddWorklogDialog> self(this);
     const QDate initial = m_draft.date;
     async::spawn([self, initial]() -> QCoro::Task<> {
-        const QDate first(2000, 1, 1);
-        const QDate last(2100, 1, 1);
+        const auto [first, last] = worklogDayRange();
         QWidget *anchor = self.data();
         const std::optional<QDate> picked = co_await projects::pickDay(anchor, initial, first, last);
         if (self && picked)

@@ -10,6 +10,7 @@
 #include "core/theme/icons.h"
 #include "platform/errors.h"
 #include "widgets/calendardialog.h"
+#include "widgets/datefieldkeys.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -285,6 +286,7 @@ QWidget *labeled(const QString &text, QWidget *control)
     col->setSpacing(6);
     col->addWidget(caption(text));
     col->addWidget(control);
+    applabel::nameField(control, text);
     return w;
 }
 
@@ -308,6 +310,21 @@ DateFieldButton::DateFieldButton(QString caption, bool clearable, QWidget *paren
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(m_caption);
+}
+
+void DateFieldButton::setDays(std::function<std::pair<QDate, QDate>()> range, std::function<void(const QDate &)> take)
+{
+    datefieldkeys::Keys keys;
+    keys.open = [this] { Q_EMIT pressed(); };
+    keys.range = std::move(range);
+    keys.take = std::move(take);
+    if (m_clearable)
+        keys.clear = [this] {
+            if (!m_text.isEmpty())
+                Q_EMIT cleared();
+        };
+    keys.shown = [this] { return m_text; };
+    datefieldkeys::install(this, std::move(keys));
 }
 
 void DateFieldButton::setText(const QString &text)
@@ -336,7 +353,10 @@ void DateFieldButton::paintEvent(QPaintEvent *)
     vf.setPixelSize(14);
     const int left = m_iconLeading ? 14 + 20 + 10 : 14;
     const int right = !clearRect().isNull() ? clearRect().left() - 4 : m_iconLeading ? width() - 14 : width() - 40;
-    if (m_text.isEmpty()) {
+    // A day being typed shows in the value's place, red while refused.
+    const std::optional<QString> typed = datefieldkeys::typed(this);
+    const QString text = typed.value_or(m_text);
+    if (text.isEmpty()) {
         p.setFont(QFont(vf));
         p.setPen(AppColors::white(0.54));
         p.drawText(QRect(left, 0, right - left, height()), Qt::AlignLeft | Qt::AlignVCenter, m_caption);
@@ -345,8 +365,8 @@ void DateFieldButton::paintEvent(QPaintEvent *)
         p.setPen(AppColors::white(0.54));
         p.drawText(QRect(left, 6, right - left, 16), Qt::AlignLeft | Qt::AlignVCenter, m_caption);
         p.setFont(vf);
-        p.setPen(Qt::white);
-        p.drawText(QRect(left, 22, right - left, 22), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+        p.setPen(datefieldkeys::typedIsRefused(this) ? AppColors::redAccent() : QColor(Qt::white));
+        p.drawText(QRect(left, 22, right - left, 22), Qt::AlignLeft | Qt::AlignVCenter, text);
     }
     if (!clearRect().isNull())
         Icons::paint(p, QRectF(clearRect()).adjusted(3, 3, -3, -3), u"close"_s, AppColors::white(0.6));

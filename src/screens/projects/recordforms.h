@@ -78,11 +78,15 @@ private:
 };
 
 // A pressable field with a floating caption, a value text (dimmed placeholder when none), a
-// calendar icon and optionally a clear mark.
+// calendar icon and optionally a clear mark. Given its days (setDays), it takes the keys of a date
+// field: Space, Return, Alt+Down or F4 press it, a typed day is taken as a picked one, Delete
+// clears a clearable one.
 class DateFieldButton : public QWidget {
     Q_OBJECT
 public:
     DateFieldButton(QString caption, bool clearable, QWidget *parent = nullptr);
+    // `range` gives the first and last day the calendar offers, `take` takes a typed day.
+    void setDays(std::function<std::pair<QDate, QDate>()> range, std::function<void(const QDate &)> take);
     void setText(const QString &text);
     QString text() const { return m_text; }
     QString caption() const { return m_caption; }

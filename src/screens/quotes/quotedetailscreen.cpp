@@ -185,6 +185,7 @@ QuoteDetailScreen::QuoteDetailScreen(qint64 id, QWidget *parent) : QWidget(paren
     m_back->setIcon(Icons::icon(QStringLiteral("arrow_back"), AppColors::white(), 22));
     m_back->setIconSize(QSize(22, 22));
     m_back->setToolTip(QStringLiteral("Back"));
+    m_back->setAccessibleName(QStringLiteral("Back"));
     m_back->setStyleSheet(toolSheet);
     m_back->setCursor(Qt::PointingHandCursor);
     row->addWidget(m_back);
@@ -195,6 +196,7 @@ QuoteDetailScreen::QuoteDetailScreen(qint64 id, QWidget *parent) : QWidget(paren
     m_reload->setIcon(Icons::icon(QStringLiteral("refresh"), AppColors::white(), 20));
     m_reload->setIconSize(QSize(20, 20));
     m_reload->setToolTip(QStringLiteral("Reload"));
+    m_reload->setAccessibleName(QStringLiteral("Reload"));
     m_reload->setStyleSheet(toolSheet);
     m_reload->setCursor(Qt::PointingHandCursor);
     row->addWidget(m_reload);

@@ -5,6 +5,7 @@
 #include "core/theme/appcolors.h"
 #include "platform/async.h"
 #include "widgets/calendardialog.h"
+#include "widgets/datefieldkeys.h"
 #include "widgets/elidingcombobox.h"
 #include "widgets/floatinglabelfield.h"
 
@@ -16,6 +17,10 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The days the validity calendar offers (and so the days that may be typed).
+const QDate validUntilFirst(2000, 1, 1);
+const QDate validUntilLast(2100, 1, 1);
 
 QLabel *quoteFieldCaption(const QString &text, QWidget *parent)
 {
@@ -72,6 +77,7 @@ QuoteDropdown::QuoteDropdown(const QString &caption, QList<QuoteChoice> choices,
     m_caption = quoteFieldCaption(caption, this);
     m_combo = new ElidingComboBox();
     m_combo->setObjectName(QStringLiteral("quoteDropdown"));
+    m_combo->setAccessibleName(caption.endsWith(u':') ? caption.chopped(1) : caption);
     QFont f = m_combo->font();
     f.setPixelSize(13);
     m_combo->setFont(f);
@@ -139,6 +145,9 @@ QuoteValidUntilField::QuoteValidUntilField(QWidget *parent) : QWidget(parent)
     column->setSpacing(6);
     column->addWidget(quoteFieldCaption(QStringLiteral("Valid Until"), this));
     auto *inner = new QWidget();
+    m_input = inner;
+    inner->setObjectName(QStringLiteral("validUntilInput"));
+    inner->setAccessibleName(QStringLiteral("Valid Until"));
     auto *row = new QHBoxLayout(inner);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
@@ -163,6 +172,16 @@ QuoteValidUntilField::QuoteValidUntilField(QWidget *parent) : QWidget(parent)
     m_text->installEventFilter(this);
     m_calendar->installEventFilter(this);
     column->addWidget(m_box);
+    datefieldkeys::Keys keys = datefieldkeys::optionalDayKeys(
+        [this] { openPicker(); }, [] { return std::pair(validUntilFirst, validUntilLast); },
+        [this] { return m_value.isSet() ? std::optional(m_value.day()) : std::nullopt; },
+        [this](std::optional<QDate> day) {
+            QuoteValidUntil typed;
+            typed.picked = day;
+            setValue(typed);
+        },
+        [this] { refresh(); });
+    datefieldkeys::install(m_input, std::move(keys));
     refresh();
 }
 
@@ -177,9 +196,11 @@ QString QuoteValidUntilField::shownText() const { return m_text->text(); }
 void QuoteValidUntilField::refresh()
 {
     const bool set = m_value.isSet();
-    m_text->setText(set ? iso8601::dayText(m_value.day()) : QStringLiteral("Not set"));
-    m_text->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                              .arg(AppColors::css(set ? AppColors::white() : AppColors::white(0.54))));
+    // A day being typed shows in the day's place.
+    const datefieldkeys::ShownDay shown =
+        datefieldkeys::shownDay(m_input, set ? std::optional(m_value.day()) : std::nullopt, QStringLiteral("Not set"));
+    m_text->setText(shown.text);
+    m_text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::css(shown.color)));
     m_clear->setVisible(set);
 }
 
@@ -207,9 +228,8 @@ void QuoteValidUntilField::openPicker()
     if (m_value.isSet())
         initial = m_value.day();
     async::spawn([self, initial]() -> QCoro::Task<> {
-        const QDate first(2000, 1, 1);
-        const QDate last(2100, 1, 1);
-        QCoro::Task<std::optional<QDate>> picking = CalendarDialog::pick(self.data(), initial, first, last);
+        QCoro::Task<std::optional<QDate>> picking =
+            CalendarDialog::pick(self.data(), initial, validUntilFirst, validUntilLast);
         const std::optional<QDate> day = co_await std::move(picking);
         if (!self || !day)
             co_return;

@@ -77,7 +77,9 @@ struct QuoteValidUntil {
 };
 
 // "Valid Until" over a box with the date text (or "Not set"), and while a date is set a clear
-// icon; a press anywhere else opens the calendar from 1 January 2000 to 1 January 2100.
+// icon; a press anywhere else opens the calendar from 1 January 2000 to 1 January 2100. It has the
+// keys of a date field (datefieldkeys): Space, Return, Alt+Down or F4 open the calendar, a day of
+// it may be typed, Delete clears.
 class QuoteValidUntilField : public QWidget {
     Q_OBJECT
 public:
@@ -86,6 +88,8 @@ public:
     void setValue(QuoteValidUntil value);
     QString shownText() const;
     QWidget *box() const { return m_box; }
+    // The control inside the box that holds the keyboard focus.
+    QWidget *input() const { return m_input; }
     IconView *clearIcon() const { return m_clear; }
     // Opens the calendar as a press on the box does.
     void openPicker();
@@ -97,6 +101,7 @@ private:
     void refresh();
     QuoteValidUntil m_value;
     QWidget *m_box;
+    QWidget *m_input;
     QLabel *m_text;
     IconView *m_clear;
     IconView *m_calendar;

@@ -50,6 +50,7 @@ SuppliersScreen::SuppliersScreen(QWidget *parent) : QWidget(parent), m_list(this
     filterRow->setContentsMargins(0, 10, 0, 0);
     m_filter = new ElidingComboBox(m_filterLine);
     m_filter->setObjectName(QStringLiteral("suppliersTenantFilter"));
+    m_filter->setAccessibleName(QStringLiteral("Tenant"));
     QFont ff;
     ff.setPixelSize(13);
     m_filter->setFont(ff);

@@ -145,6 +145,8 @@ AssignToMeCheckbox::AssignToMeCheckbox(QWidget *parent) : QWidget(parent)
     row->addWidget(m_box);
     row->addWidget(text);
     row->addStretch(1);
+    // The row is the box's label: the box is the control the keyboard and screen readers reach.
+    setFocusProxy(m_box);
     connect(m_box, &QAbstractButton::clicked, this, [this](bool checked) { Q_EMIT changed(checked); });
 }
 

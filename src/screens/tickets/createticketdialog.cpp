@@ -27,7 +27,9 @@ const QString assigneePlaceholder = u"Select an assignee"_s;
 // A caption, the field under it and the gap to the next field.
 void addField(QVBoxLayout *column, const QString &caption, QWidget *field, int gapAfter = 16)
 {
-    column->addWidget(new AppLabel(caption));
+    auto *label = new AppLabel(caption);
+    label->names(field);
+    column->addWidget(label);
     column->addSpacing(6);
     column->addWidget(field);
     column->addSpacing(gapAfter);

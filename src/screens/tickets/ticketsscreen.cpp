@@ -67,6 +67,7 @@ TicketsScreen::TicketsScreen(QString scope, QWidget *parent) : QWidget(parent), 
     refreshButton->setIcon(Icons::icon(QStringLiteral("refresh"), AppColors::white(0.8), 20));
     refreshButton->setIconSize(QSize(20, 20));
     refreshButton->setToolTip(QStringLiteral("Aggiorna"));
+    refreshButton->setAccessibleName(QStringLiteral("Aggiorna"));
     refreshButton->setCursor(Qt::PointingHandCursor);
     connect(refreshButton, &QToolButton::clicked, this, &TicketsScreen::refresh);
 

@@ -331,6 +331,7 @@ protected:
 
 // The table of a wide window; rows fade in one after the other when it is first shown.
 class TicketTable : public QWidget {
+    Q_OBJECT
 public:
     TicketTable(const ::TicketList &tickets, const TicketFilter &filter, bool showTenant, const TenantLabels &labels,
                 QWidget *parent = nullptr);

@@ -68,6 +68,8 @@ QLabel *userFormLabel(const QString &text, QWidget *parent)
 
 void userFormAdd(QVBoxLayout *column, QLabel *label, QWidget *field)
 {
+    if (auto *caption = qobject_cast<AppLabel *>(label))
+        caption->names(field);
     column->addWidget(label);
     column->addSpacing(6);
     column->addWidget(field);
@@ -200,6 +202,7 @@ void UserFormDialog::showTenants(const state::AsyncValue<TenantOptionList> &valu
     if (value.hasData() && !value.isRefreshing()) {
         auto *combo = new ElidingComboBox();
         combo->setObjectName(u"tenantBox"_s);
+        combo->setAccessibleName(u"Tenant"_s);
         combo->dress(AppColors::white(0.62), AppColors::inputFill, u" QComboBox { font-size: 13px; }"_s);
         combo->addItem(u"No tenant"_s);
         combo->setItemData(0, AppColors::white(0.54), Qt::ForegroundRole);

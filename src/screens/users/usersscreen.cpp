@@ -43,6 +43,7 @@ QToolButton *usersIconButton(const QString &icon, const QColor &color, const QSt
     b->setIcon(Icons::icon(icon, color, 18));
     b->setIconSize(QSize(18, 18));
     b->setToolTip(tip.toHtmlEscaped());
+    b->setAccessibleName(tip);
     b->setCursor(Qt::PointingHandCursor);
     b->setAutoRaise(true);
     return b;

@@ -13,6 +13,28 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The days the report-date calendar offers (and so the days that may be typed): ten years either
+// side of this one.
+std::pair<QDate, QDate> reportDayRange()
+{
+    const int year = localzone::today().year();
+    return {QDate(year - 10, 1, 1), QDate(year + 10, 1, 1)};
+}
+
+// A picked or typed day is local midnight, kept without a zone.
+iso8601::Instant reportDayAt(const QDate &day)
+{
+    const QDateTime midnight(day, QTime(0, 0));
+    iso8601::Instant instant;
+    instant.isUtc = false;
+    instant.usecSinceEpoch = midnight.toMSecsSinceEpoch() * 1000;
+    return instant;
+}
+
+} // namespace
+
 WorkReportFormDialog::WorkReportFormDialog(state::Container &container, std::optional<WorkReport> report, QWidget *parent)
     : SavingFormDialog(420 + 48, 0.9, parent), m_report(std::move(report))
 {
@@ -40,6 +62,7 @@ WorkReportFormDialog::WorkReportFormDialog(state::Container &container, std::opt
     m_dateField->setObjectName(u"reportDateField"_s);
     connect(m_dateField, &DateFieldButton::pressed, this, [this] { pickDate(); });
     connect(m_dateField, &DateFieldButton::cleared, this, [this] { setReportDate(std::nullopt); });
+    m_dateField->setDays(reportDayRange, [this](const QDate &day) { setReportDate(reportDayAt(day)); });
     column->addWidget(m_dateField);
 
     const RecordChoiceDropdown::Look look{u"No tenant"_s, QString(), QString(), true};
@@ -102,19 +125,11 @@ void WorkReportFormDialog::pickDate()
     QPointer<WorkReportFormDialog> self(this);
     const QDate initial = m_reportDate ? workreport::ownDate(*m_reportDate) : localzone::today();
     async::spawn([self, initial]() -> QCoro::Task<> {
-        const int year = localzone::today().year();
-        const QDate first(year - 10, 1, 1);
-        const QDate last(year + 10, 1, 1);
+        const auto [first, last] = reportDayRange();
         QWidget *anchor = self.data();
         const std::optional<QDate> picked = co_await projects::pickDay(anchor, initial, first, last);
-        if (!self || !picked)
-            co_return;
-        // A picked day is local midnight, kept without a zone.
-        const QDateTime midnight(*picked, QTime(0, 0));
-        iso8601::Instant instant;
-        instant.isUtc = false;
-        instant.usecSinceEpoch = midnight.toMSecsSinceEpoch() * 1000;
-        self->setReportDate(instant);
+        if (self && picked)
+            self->setReportDate(reportDayAt(*picked));
     });
 }
 

@@ -12,6 +12,7 @@
 #include "screens/users/usersscreen.h"
 #include "support/responsiveness.h"
 #include "support/screenfixture.h"
+#include "support/stillness.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -156,11 +157,11 @@ class TestAdminRows : public QObject, private testing::ScreenFixture {
         for (int step = 0; step <= 4; ++step) {
             bar->setValue(bar->maximum() * step / 4);
             list->viewport()->repaint();
-            QTest::qWait(30);
+            QTest::qWait(30); // a deliberate pace: the wheel turns come apart
         }
         bar->setValue(0);
         list->viewport()->repaint();
-        QTest::qWait(30);
+        QTest::qWait(30); // a deliberate pace
     }
 
     // The rows in view and their action rectangles.
@@ -277,7 +278,7 @@ private Q_SLOTS:
         const QByteArray empty = rowsReply(name, 0, false);
         peer.script(testing::scripted(u"GET"_s, rowsPath(name), empty));
         openList(name, 1000);
-        QTest::qWait(200);
+        QVERIFY(testing::waitUntilStill(screen.get()));
         screen.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         clear();
@@ -306,7 +307,7 @@ private Q_SLOTS:
                 QHelpEvent tip(QEvent::ToolTip, list->rowRect(row).center(),
                                list->viewport()->mapToGlobal(list->rowRect(row).center()));
                 QCoreApplication::sendEvent(list->viewport(), &tip);
-                QTest::qWait(30);
+                QTest::qWait(30); // a deliberate pace: one tooltip after another
             }
             if (auto *notes = qobject_cast<NotificationsScreen *>(screen.get())) {
                 // The search runs over every recipient on each key.
@@ -320,7 +321,7 @@ private Q_SLOTS:
                 features->copyTitle(first.id);
                 QCOMPARE(QApplication::clipboard()->text(), first.title);
             }
-            QTest::qWait(100);
+            QVERIFY(testing::waitUntilStill(screen.get()));
             stall = watch.longestStallMs();
             peak = testing::peakMemory();
             qInfo("%s: reply %.1f MB, peak %.1f MB above the empty screen (%.2f x the reply), longest stall %lld ms",
@@ -362,7 +363,7 @@ private Q_SLOTS:
         peer.script(testing::scripted(u"GET"_s, rowsPath(name), rowsReply(name, 6, true)));
         PaintedRowList *list = openList(name, width);
         QVERIFY(list);
-        QTest::qWait(100);
+        QVERIFY(testing::waitUntilStill(screen.get()));
         QCOMPARE(list->horizontalScrollBar()->isVisible(), false);
         const QRect view = list->viewport()->rect();
         const QList<int> rows = rowsInView(list);
@@ -385,7 +386,7 @@ private Q_SLOTS:
             peer.script(testing::scripted(u"GET"_s, u"/api/gdpr"_s, R"({"exportedAt":"2026-03-07T10:00:00Z"})"));
             gdpr->exportUser(gdpr->results().read(0));
             QVERIFY(QTest::qWaitFor([gdpr] { return gdpr->paneName() == u"export"; }));
-            QTest::qWait(50);
+            QVERIFY(testing::waitUntilStill(gdpr));
             QPushButton *copy = gdpr->copyButton();
             QVERIFY(copy);
             QCOMPARE(copy->text(), u"Copy JSON"_s);
@@ -419,7 +420,7 @@ private Q_SLOTS:
         QVERIFY(caption());
         // At start, on error and with no hits, the pieces stand at the top in order.
         const auto check = [gdpr](const char *when) {
-            QTest::qWait(30);
+            QVERIFY2(testing::waitUntilStill(gdpr), when);
             QWidget *field = gdpr->searchField();
             const int fieldTop = field->mapTo(gdpr, QPoint(0, 0)).y();
             const int panelTop = gdpr->findChild<QWidget *>(u"searchPanel"_s)->mapTo(gdpr, QPoint(0, 0)).y();
@@ -449,7 +450,7 @@ private Q_SLOTS:
         screen->resize(1000, 700);
         screen->show();
         QVERIFY(QTest::qWaitFor([users] { return users->stateName() == u"error"; }));
-        QTest::qWait(50);
+        QVERIFY(testing::waitUntilStill(users));
         auto *label = users->body()->findChild<QLabel *>(u"usersError"_s);
         QVERIFY(label);
         // One line of the text form fits the view's width: it is not broken into short lines.

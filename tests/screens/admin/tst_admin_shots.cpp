@@ -12,6 +12,7 @@
 #include "screens/users/usersscreen.h"
 #include "adminsample.h"
 #include "support/screenfixture.h"
+#include "support/stillness.h"
 #include "widgets/choicepopup.h"
 #include "widgets/confirmdialog.h"
 
@@ -22,6 +23,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -38,13 +41,22 @@ class AdminShots : public QObject, private testing::ScreenFixture {
         m_window->resize(width, 800);
         screen->setGeometry(0, 0, width, 800);
         m_window->show();
-        QTest::qWait(700);
         return screen;
+    }
+    // Nothing asked for is on its way, and the window and every dialog over it are still.
+    bool settle()
+    {
+        if (!waitForQuiet() || !testing::waitUntilStill(m_window.get()))
+            return false;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != m_window.get() && w->isVisible() && !testing::waitUntilStill(w))
+                return false;
+        return true;
     }
     // The window with every visible top-level dialog of the process drawn over it, centred.
     void save(const QString &name)
     {
-        QTest::qWait(250);
+        QVERIFY(settle());
         QImage image = m_window->grab().toImage();
         QPainter p(&image);
         for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -72,7 +84,11 @@ class AdminShots : public QObject, private testing::ScreenFixture {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
                 d->close();
-        QTest::qWait(100);
+        const auto dialogShown = [] {
+            const QWidgetList tops = QApplication::topLevelWidgets();
+            return std::any_of(tops.cbegin(), tops.cend(), [](QWidget *w) { return qobject_cast<QDialog *>(w) && w->isVisible(); });
+        };
+        QTRY_VERIFY(!dialogShown());
     }
 
 private slots:
@@ -113,12 +129,10 @@ private slots:
         auto *screen = show<UsersScreen>(width);
         save(u"users-list-"_s + w);
         screen->openCreate();
-        QTest::qWait(400);
         save(u"users-create-"_s + w);
         // The tenant list, open: as tall as its entries.
         if (auto *form = m_window->findChild<UserFormDialog *>(); form && form->tenantBox()) {
             form->tenantBox()->showPopup();
-            QTest::qWait(200);
             save(u"users-create-tenants-"_s + w);
             form->tenantBox()->hidePopup();
         }
@@ -126,14 +140,12 @@ private slots:
         peer.script(testing::scripted(u"PATCH"_s, u"/api/users"_s, R"({"error":"Email already in use"})", 409));
         screen->openEdit(User::fromJson(json::parse(QByteArray(
             R"({"id":21,"email":"auditor@velgrun.test","name":"Otto Auditor","role":"AUDITOR"})"))));
-        QTest::qWait(400);
+        QVERIFY(settle());
         if (auto *form = screen->findChild<UserFormDialog *>())
             form->submit();
-        QTest::qWait(500);
         save(u"users-edit-error-"_s + w);
         closeDialogs();
         screen->confirmDelete(User::fromJson(json::parse(QByteArray(R"({"id":5,"email":"bob@acme.test"})"))));
-        QTest::qWait(300);
         save(u"users-delete-"_s + w);
     }
 
@@ -157,7 +169,6 @@ private slots:
         (void)QTest::qWaitFor([screen] { return screen->paneName() == u"export"; });
         save(u"gdpr-export-"_s + w);
         screen->erase(screen->results().read(0));
-        QTest::qWait(300);
         save(u"gdpr-erase-"_s + w);
     }
 
@@ -169,7 +180,6 @@ private slots:
         auto *screen = show<FeatureRequestsScreen>(width);
         save(u"features-"_s + w);
         screen->openStatusMenu(20);
-        QTest::qWait(200);
         save(u"features-menu-"_s + w);
     }
 
@@ -179,6 +189,7 @@ private slots:
         QFETCH(int, width);
         const QString w = QString::number(width);
         auto *screen = show<NotificationsScreen>(width);
+        QVERIFY(settle());
         for (const QString &a : {u"Mario.Rossi@example.com"_s, u"laura.neri@partner.test"_s, u"team@velgrun.test"_s}) {
             screen->addressField()->setText(a);
             screen->addCustomEmail();
@@ -186,10 +197,8 @@ private slots:
         screen->setTemplate(1);
         screen->subjectField()->setText(u"Manutenzione programmata"_s);
         screen->messageField()->setText(u"<p>Buongiorno,</p>\n<p>sabato il portale sarà offline dalle 8 alle 10.</p>"_s);
-        QTest::qWait(200);
         save(u"notifications-form-"_s + w);
         screen->openPicker();
-        QTest::qWait(300);
         save(u"notifications-picker-"_s + w);
         closeDialogs();
         screen->send();

@@ -6,6 +6,7 @@
 #include "core/theme/fonts.h"
 #include "screens/featurerequests/featurerequestsscreen.h"
 #include "support/messagetext.h"
+#include "support/quiet.h"
 #include "support/screenfixture.h"
 #include "widgets/choicepopup.h"
 #include "widgets/liststateviews.h"
@@ -175,7 +176,7 @@ private Q_SLOTS:
         // A pull reloads the current pair only.
         screen->pullToRefresh()->refresh();
         QVERIFY(QTest::qWaitFor([&] { return loadsWith(QString(), u"DONE"_s) == 2; }));
-        QTest::qWait(50);
+        testing::nothingMoreFor(50);
         QCOMPARE(loadsWith(QString(), QString()), 1);
         QCOMPARE(loadsWith(u"  "_s, QString()), 1);
 
@@ -183,7 +184,7 @@ private Q_SLOTS:
         screen->openFilterMenu()->choose(0);
         QVERIFY(!screen->status());
         QCOMPARE(screen->stateName(), u"data"_s);
-        QTest::qWait(50);
+        testing::nothingMoreFor(50);
         QCOMPARE(loadsWith(QString(), QString()), 1);
     }
 
@@ -193,7 +194,7 @@ private Q_SLOTS:
         QVERIFY(settled());
         // The current status sends nothing.
         screen->openStatusMenu(2)->choose(1);
-        QTest::qWait(80);
+        testing::nothingMoreFor(80);
         QCOMPARE(peer.requests(u"PATCH"_s, u"/api/feature-requests"_s).size(), 0);
 
         // An unknown status moved to "Backlog" sends BACKLOG, and the list reloads.
@@ -215,7 +216,7 @@ private Q_SLOTS:
         screen->openStatusMenu(1)->choose(3);
         QTRY_VERIFY(MessageBar::current(screen.get()));
         QTRY_COMPARE(testing::messageText(screen.get()), u"Error: ApiException(400): Invalid status"_s);
-        QTest::qWait(80);
+        testing::nothingMoreFor(80);
         QCOMPARE(featureLists(peer).size(), 1);
     }
 

@@ -7,6 +7,7 @@
 #include "screens/gdpr/gdprscreen.h"
 #include "adminsample.h"
 #include "support/messagetext.h"
+#include "support/quiet.h"
 #include "support/screenfixture.h"
 #include "widgets/confirmdialog.h"
 
@@ -119,7 +120,7 @@ private Q_SLOTS:
     {
         open();
         screen->searchField()->setText(u"acme"_s);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(peer.requests(u"GET"_s, u"/api/users"_s).size(), 0);
         QTest::mouseClick(screen->searchButton(), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([this] { return !screen->isSearching(); }));
@@ -352,7 +353,7 @@ private Q_SLOTS:
         screen->exportUser(screen->results().read(1));
         QTRY_COMPARE(screen->paneName(), u"export"_s);
         QCOMPARE(paneLabel(u"exportTitle"_s), u"Export — Bob Bauer"_s);
-        QTest::qWait(900);
+        QVERIFY(waitForReplies(u"GET"_s, u"/api/gdpr"_s, 2)); // user 4's reply came last
         QCOMPARE(paneLabel(u"exportTitle"_s), u"Export — Bob Bauer"_s);
         QVERIFY(shownText().contains(u"\"B\""_s));
         QVERIFY(!shownText().contains(u"\"A\""_s));
@@ -370,7 +371,7 @@ private Q_SLOTS:
         QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/users"_s));
         QVERIFY(search(u"acme"_s));
         QCOMPARE(screen->results().size(), 3);
-        QTest::qWait(900);
+        QVERIFY(waitForReplies(u"GET"_s, u"/api/users"_s, 2)); // the first search's reply came last
         QCOMPARE(screen->results().size(), 3);
         QVERIFY(!screen->isSearching());
     }
@@ -437,7 +438,7 @@ private Q_SLOTS:
         else
             QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(4, 4));
         QTRY_VERIFY(!ConfirmDialog::current(screen.get()));
-        QTest::qWait(80);
+        testing::nothingMoreFor(80);
         QCOMPARE(peer.requests(u"DELETE"_s, u"/api/gdpr"_s).size(), 0);
         QCOMPARE(screen->results().size(), 1);
     }

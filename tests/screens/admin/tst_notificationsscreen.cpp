@@ -7,6 +7,7 @@
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
 #include "screens/notifications/notificationsscreen.h"
+#include "support/quiet.h"
 #include "support/screenfixture.h"
 #include "widgets/liststateviews.h"
 
@@ -166,14 +167,18 @@ private Q_SLOTS:
         QVERIFY(picker->findChild<QLabel *>(u"noMatches"_s)->isVisible());
         QVERIFY(!picker->list()->isVisible());
 
-        // A saved recipient without name shows its address; one with neither key, empty texts.
+        // A saved recipient without name shows its address; the sample's one with neither key
+        // identifies no one and is not listed: no row is blank.
         picker->searchField()->setText(u"noname"_s);
         QCOMPARE(picker->list()->count(), 1);
         QCOMPARE(picker->list()->title(0), u"noname@partner.test"_s);
         QCOMPARE(picker->list()->subtitle(0), u"noname@partner.test  ·  partner"_s);
         picker->searchField()->setText(QString());
-        QCOMPARE(picker->list()->title(picker->list()->count() - 1), QString());
-        QCOMPARE(picker->list()->subtitle(picker->list()->count() - 1), u"  ·  custom"_s);
+        QVERIFY(picker->list()->count() > 1);
+        for (int i = 0; i < picker->list()->count(); ++i) {
+            QVERIFY2(!picker->list()->title(i).isEmpty(), qPrintable(QString::number(i)));
+            QVERIFY(!picker->list()->subtitle(i).startsWith(u"  ·  "_s));
+        }
 
         picker->searchField()->setText(u"anna"_s);
         picker->toggle(0);
@@ -293,7 +298,7 @@ private Q_SLOTS:
         screen->send();
         QCOMPARE(message(), u"Message is required"_s);
         QCOMPARE(MessageBar::current(screen.get())->background(), MessageBar::errorDarkColor());
-        QTest::qWait(50);
+        testing::nothingMoreFor(50);
         QCOMPARE(peer.requests(u"POST"_s, u"/api/notifications"_s).size(), 0);
     }
 
@@ -387,7 +392,7 @@ private Q_SLOTS:
         screen->send();
         QTest::mouseClick(screen->sendButton(), Qt::LeftButton);
         QTRY_VERIFY(!screen->isSending());
-        QTest::qWait(50);
+        testing::nothingMoreFor(50);
         QCOMPARE(peer.requests(u"POST"_s, u"/api/notifications"_s).size(), 1);
     }
 
@@ -424,6 +429,9 @@ private Q_SLOTS:
         QTest::newRow("empty lists") << QByteArray(R"({"recipients":[],"templates":[]})") << u"data"_s << false << false;
         QTest::newRow("one of each") << QByteArray(R"({"recipients":[{"email":"a@b.it"}],"templates":[{"id":1}]})")
                                      << u"data"_s << true << true;
+        // Recipients with no address to send to are none to pick.
+        QTest::newRow("none addressed") << QByteArray(R"({"recipients":[{},{"name":"Solo nome"},{"email":" "}]})")
+                                        << u"data"_s << false << false;
     }
     void optionsStates()
     {
@@ -455,7 +463,7 @@ private Q_SLOTS:
         QCOMPARE(screen->stateName(), u"data"_s);
         // The screen starts empty again.
         QVERIFY(screen->recipients().isEmpty());
-        QTest::qWait(50);
+        testing::nothingMoreFor(50);
         QCOMPARE(peer.requests(u"GET"_s, u"/api/notifications"_s).size(), 1);
     }
 };

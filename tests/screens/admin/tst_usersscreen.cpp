@@ -11,6 +11,7 @@
 #include "screens/users/usersscreen.h"
 #include "adminsample.h"
 #include "support/messagetext.h"
+#include "support/quiet.h"
 #include "support/screenfixture.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/segmentedcontrol.h"
@@ -229,7 +230,7 @@ private Q_SLOTS:
         QVERIFY(dialog->findChild<QLabel *>(u"formError"_s)->isVisible());
         QVERIFY(!dialog->isSaving());
         QVERIFY(dialog->isVisible());
-        QTest::qWait(50);
+        testing::nothingMoreFor(50);
         QCOMPARE(peer.requests(u"POST"_s, u"/api/users"_s).size() + peer.requests(u"PATCH"_s, u"/api/users"_s).size(),
                  0);
     }
@@ -313,7 +314,7 @@ private Q_SLOTS:
         screen->searchField()->setText(u"   "_s);
         QCOMPARE(screen->query(), QString());
         QCOMPARE(screen->stateName(), u"data"_s);
-        QTest::qWait(50);
+        testing::nothingMoreFor(50);
         QCOMPARE(plainListLoads(peer), 1);
 
         screen->searchField()->setText(u"ada"_s);
@@ -326,7 +327,7 @@ private Q_SLOTS:
         dialog->submit();
         QVERIFY(QTest::qWaitFor([&] { return searchLoads(peer, u"ada"_s) == 3; }));
         QTRY_VERIFY(!form());
-        QTest::qWait(50);
+        testing::nothingMoreFor(50);
         QCOMPARE(plainListLoads(peer), 1);
         const auto full = container().read(userRowsProvider(QString()));
         QVERIFY(full.hasData() && !full.isRefreshing());
@@ -433,7 +434,7 @@ private Q_SLOTS:
             QCOMPARE(peer.requests(u"DELETE"_s, u"/api/users"_s).first().queryValue(u"id"_s), u"5"_s);
             QTRY_COMPARE(screen->rowOf(5), -1);
         } else {
-            QTest::qWait(80);
+            testing::nothingMoreFor(80);
         }
         QCOMPARE(peer.requests(u"DELETE"_s, u"/api/users"_s).size(), deletes);
     }
@@ -449,7 +450,7 @@ private Q_SLOTS:
         QTRY_VERIFY(MessageBar::current(screen.get()));
         QTRY_COMPARE(testing::messageText(screen.get()), u"ApiException(403): Forbidden"_s);
         QCOMPARE(MessageBar::current(screen.get())->background(), MessageBar::errorColor());
-        QTest::qWait(50);
+        testing::nothingMoreFor(50);
         QCOMPARE(plainListLoads(peer), 1);
         QVERIFY(screen->rowOf(5) >= 0);
     }

@@ -1,5 +1,5 @@
 // Renders the address-book screens offscreen, wide and narrow: lists, the tenant filter's menu,
-// the forms and the deletion question. Set VELGRUN_SCREENSHOT_DIR to keep the pictures.
+// the forms and the deletion question. Set VELGRUN_SHOTS_DIR to keep the pictures.
 #include "core/services.h"
 #include "core/theme/apptheme.h"
 #include "core/theme/fonts.h"
@@ -8,6 +8,7 @@
 #include "screens/suppliers/supplierform.h"
 #include "screens/suppliers/suppliersscreen.h"
 #include "support/screenfixture.h"
+#include "support/stillness.h"
 #include "widgets/choicepopup.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/recordlistarea.h"
@@ -20,11 +21,11 @@ using namespace Qt::StringLiterals;
 class TestAddressBookShots : public QObject, private testing::ScreenFixture {
     Q_OBJECT
 
-    QString dir = qEnvironmentVariable("VELGRUN_SCREENSHOT_DIR");
+    QString dir = qEnvironmentVariable("VELGRUN_SHOTS_DIR");
 
     void keep(QWidget *w, const QString &name)
     {
-        QTest::qWait(80);
+        QVERIFY(testing::waitUntilStill(w));
         const QImage shot = w->grab().toImage();
         QVERIFY(!shot.isNull());
         if (!dir.isEmpty())
@@ -69,7 +70,8 @@ private Q_SLOTS:
             keep(&window, u"customers_"_s + w);
             QTRY_VERIFY(screen->tenantFilter()->options().size() == 3);
             ChoicePopup *menu = screen->tenantFilter()->openMenu();
-            QTest::qWait(80);
+            QTRY_VERIFY(menu->isVisible());
+            QVERIFY(testing::waitUntilStill(menu));
             if (!dir.isEmpty())
                 menu->grab().save(dir + u"/customers_filtermenu_"_s + w + u".png"_s);
             menu->close();

@@ -8,6 +8,7 @@
 #include "screens/customers/customersscreen.h"
 #include "support/contactreveal.h"
 #include "support/messagetext.h"
+#include "support/quiet.h"
 #include "support/screenfixture.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/contactseditor.h"
@@ -154,7 +155,7 @@ private Q_SLOTS:
         // The first letter's list comes from the cache, at once and without a request.
         QCOMPARE(screen->listArea()->state(), RecordListArea::State::Cards);
         QVERIFY(screen->customers().size() >= forAc);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(gets().size(), 2);
     }
 
@@ -170,7 +171,7 @@ private Q_SLOTS:
         QVERIFY(peer.waitForRequests(u"GET"_s, csPath, 2));
         screen->searchField()->setText(u"st"_s);
         QTRY_VERIFY(screen->listArea()->state() != RecordListArea::State::Loading);
-        QTest::qWait(800);
+        QVERIFY(waitForReplies(u"GET"_s, csPath, 3)); // the first letter's reply came last
         for (const Customer &c : screen->customers().readAll())
             QVERIFY(c.name != u"Slow");
     }
@@ -235,7 +236,8 @@ private Q_SLOTS:
         hang.hang = true;
         peer.script(hang);
         openScreen();
-        QTest::qWait(200);
+        QVERIFY(peer.waitForRequests(u"GET"_s, csPath));
+        testing::nothingMoreFor(200);
         QCOMPARE(screen->listArea()->state(), RecordListArea::State::Loading);
         QVERIFY(screen->searchField()->isEnabled());
         screen->searchField()->setText(u"Acme"_s);
@@ -324,7 +326,7 @@ private Q_SLOTS:
             QVERIFY(peer.waitForRequests(u"GET"_s, csPath));
             QTRY_COMPARE(rowOf(u"Nordic Foods"_s), -1);
         } else {
-            QTest::qWait(100);
+            testing::nothingMoreFor(100);
             QCOMPARE(peer.requests().size(), 0);
             QVERIFY(rowOf(u"Nordic Foods"_s) >= 0);
         }
@@ -363,7 +365,7 @@ private Q_SLOTS:
         // The empty search's list is still the cached one, with the deleted customer in it.
         screen->searchField()->clear();
         QVERIFY(rowOf(u"Nordic Foods"_s) >= 0);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(gets().size(), 1);
     }
 
@@ -456,7 +458,7 @@ private Q_SLOTS:
         QTRY_VERIFY((f = form()) && f->isVisible());
         f->nameField()->setText(u"   "_s);
         QTest::mouseClick(f->confirmButton(), Qt::LeftButton);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(peer.requests(u"POST"_s, csPath).size(), 0);
         QVERIFY(f->isVisible());
         QVERIFY(!MessageBar::current(screen));
@@ -543,8 +545,7 @@ private Q_SLOTS:
         QVERIFY(f->cancelButton()->isEnabled());
         QTest::mouseClick(f->cancelButton(), Qt::LeftButton);
         QTRY_VERIFY(!form());
-        QVERIFY(peer.waitForRequests(u"PATCH"_s, u"/api/customers/1"_s));
-        QTest::qWait(500);
+        QVERIFY(waitForReplies(u"PATCH"_s, u"/api/customers/1"_s, 1)); // the save's reply lands after the cancel
         QCOMPARE(gets().size(), 0);
     }
 

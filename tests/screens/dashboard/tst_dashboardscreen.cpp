@@ -12,6 +12,7 @@
 #include "platform/async.h"
 #include "support/await.h"
 #include "support/plaintext.h"
+#include "support/quiet.h"
 #include "support/screenfixture.h"
 #include "widgets/pulltorefresh.h"
 
@@ -280,7 +281,8 @@ private Q_SLOTS:
         ApiClient::onUnauthorized = [c] { async::spawn([c]() -> QCoro::Task<> { co_await c->notifier(authProvider).logout(); }); };
         open();
         QTRY_VERIFY(!c->read(authProvider).hasData() || !auth::currentAuth(c->read(authProvider)).user);
-        QTest::qWait(200);
+        QTRY_COMPARE(screen->stateName(), u"error"_s);
+        testing::nothingMoreFor(100);
         ApiClient::onUnauthorized = nullptr;
         QCOMPARE(screen->stateName(), u"error"_s);
         QCOMPARE(texts(screen->body(), u"listErrorText"_s), QStringList{u"Session ended: sign in again"_s});
@@ -302,7 +304,7 @@ private Q_SLOTS:
         QCOMPARE(screen->stateName(), u"data"_s);
         testing::await(container().notifier(authProvider).logout());
         QTRY_COMPARE(screen->stateName(), u"error"_s);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(screen->stateName(), u"error"_s);
     }
 
@@ -314,7 +316,7 @@ private Q_SLOTS:
         const DashboardRowList::RowLayout row = rows->layoutOf(0);
         QTest::mouseClick(rows, Qt::LeftButton, {}, row.title.center());
         QTest::mouseClick(rows, Qt::LeftButton, {}, row.row.topLeft() + QPoint(4, 4));
-        QTest::qWait(20);
+        testing::nothingMoreFor(20);
         QCOMPARE(router->currentLocation().path(), u"/dashboard"_s);
         const QString id = QString::number(rows->ticketId(0));
         QTest::mouseClick(rows, Qt::LeftButton, {}, row.chevron.center());

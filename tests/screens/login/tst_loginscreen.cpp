@@ -12,10 +12,11 @@
 #include "screens/login/loginscreen.h"
 #include "screens/login/loginviews.h"
 #include "support/backendpeer.h"
+#include "support/finishedreplies.h"
+#include "support/quiet.h"
 #include "support/screenfixture.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -57,19 +58,6 @@ ScriptedReply dropped()
 
 QJsonObject bodyOf(const RecordedRequest &r) { return QJsonDocument::fromJson(r.bodyBytes).object(); }
 
-// Spins the event loop in small steps until `done` holds (or the time is up).
-template<class F>
-bool spinUntil(F done, int timeoutMs = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -200,7 +188,7 @@ private Q_SLOTS:
         QVERIFY(s->isLoading());
         QVERIFY(button()->isLoading());
         // The code step slides in: caught while its entrance is still running.
-        QVERIFY(spinUntil([s] { return s->isCodeSent(); }));
+        QVERIFY(QTest::qWaitFor([s] { return s->isCodeSent(); }));
         QVERIFY(s->stepProgress() < 1.0);
         QVERIFY(!s->isLoading());
         QCOMPARE(child<login::StepIndicator>(u"stepIndicator"_s)->step(), 1);
@@ -471,7 +459,7 @@ private Q_SLOTS:
         QTest::keyClicks(codeEdit(), m_peer->loginCode(u"customer@acme.test"_s));
         twice(codeEdit());
         QTRY_COMPARE(router::appRouter().currentLocation().path(), u"/tickets"_s);
-        QTest::qWait(50);
+        testing::nothingMoreFor(50);
         QCOMPARE(loginRequests(), 2);
         QVERIFY(!s->error());
     }
@@ -482,12 +470,12 @@ private Q_SLOTS:
         ScriptedReply slow = loginReply(200, R"({"ok": true})");
         slow.delayMs = 150;
         m_peer->script(slow);
+        const testing::FinishedReplies finished(m_services->network());
         showScreen();
         submitEmail(u"customer@acme.test"_s);
         QVERIFY(m_screen->isLoading());
         m_screen.reset();
-        QVERIFY(m_peer->waitForRequests(u"POST"_s, loginPath, 1));
-        QTest::qWait(300);
+        QVERIFY(finished.waitFor(*m_peer, u"POST"_s, loginPath, 1));
         QCOMPARE(router::appRouter().currentLocation().path(), u"/login"_s);
     }
 };

@@ -10,12 +10,15 @@
 #include "screens/maintenance/maintenancecards.h"
 #include "screens/maintenance/maintenancescreen.h"
 #include "support/screenfixture.h"
+#include "support/stillness.h"
 #include "widgets/dialogframe.h"
 #include "widgets/pulltorefresh.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 
@@ -27,7 +30,7 @@ class MaintenanceShots : public QObject, private testing::ScreenFixture {
 
     void save(QWidget *w, const QString &name)
     {
-        QTest::qWait(500);
+        QVERIFY(testing::waitUntilStill(w->window()));
         const QString path = QDir(m_dir).filePath(u"maintenance-%1.png"_s.arg(name));
         QVERIFY2(w->window()->grab().save(path), qPrintable(path));
     }
@@ -35,9 +38,11 @@ class MaintenanceShots : public QObject, private testing::ScreenFixture {
     void escape(QWidget *screen)
     {
         QList<DialogFrame *> shown = DialogFrame::shown(screen);
-        if (!shown.isEmpty())
-            shown.last()->reject();
-        QTest::qWait(250);
+        if (shown.isEmpty())
+            return;
+        QPointer<DialogFrame> top = shown.last();
+        top->reject();
+        QTRY_VERIFY(!top); // gone, not only hidden: the next form is found by its class
     }
     static bool settled(const QString &state) { return !state.isEmpty() && state != u"loading"_s; }
 
@@ -95,8 +100,9 @@ private Q_SLOTS:
         screen.setStatusFilter(u"PLANNED"_s);
         QTRY_VERIFY(settled(jobs->stateName()));
         screen.setStatusFilter(QString());
+        QSignalSpy refreshed(jobs->pull(), &PullToRefresh::refreshFinished);
         jobs->pull()->refresh();
-        QTest::qWait(400);
+        QTRY_VERIFY(!refreshed.isEmpty());
         QTRY_VERIFY(settled(jobs->stateName()));
         save(&screen, u"jobs-"_s + size);
         jobs->changeStatus(0);

@@ -8,6 +8,7 @@
 #include "screens/maintenance/jobstab.h"
 #include "screens/maintenance/maintenancecards.h"
 #include "maintenancetesting.h"
+#include "support/quiet.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/floatinglabelfield.h"
 #include "widgets/pulltorefresh.h"
@@ -165,7 +166,8 @@ private Q_SLOTS:
         hang.hang = true;
         peer.script(hang);
         openScreen();
-        QTest::qWait(200);
+        QVERIFY(peer.waitForRequests(u"GET"_s, maAssetsPath));
+        testing::nothingMoreFor(200);
         QCOMPARE(tab()->stateName(), u"loading"_s);
         screen->tabBar()->setCurrentIndex(1);
         QTRY_VERIFY(screen->jobsTab()->isVisible());
@@ -224,7 +226,7 @@ private Q_SLOTS:
             // No job list is touched.
             QCOMPARE(peer.requests(u"GET"_s, u"/api/maintenance/jobs"_s).size(), 0);
         } else {
-            QTest::qWait(150);
+            testing::nothingMoreFor(150);
             QCOMPARE(peer.requests().size(), 0);
             QVERIFY(rowOf(u"acme.test"_s) >= 0);
         }
@@ -243,7 +245,7 @@ private Q_SLOTS:
         QTest::mouseClick(q->confirmButton(), Qt::LeftButton);
         QTRY_VERIFY(MessageBar::current(screen));
         QTRY_COMPARE(testing::messageText(screen), u"Error: ApiException(409): in use"_s);
-        QTest::qWait(150);
+        testing::nothingMoreFor(150);
         QCOMPARE(int(tab()->assets().size()), before);
         QCOMPARE(gets().size(), 0);
         QVERIFY(screen->isVisible());
@@ -351,7 +353,7 @@ private Q_SLOTS:
         f->confirmButton()->click();
         QTRY_VERIFY(MessageBar::current(f));
         QTRY_COMPARE(testing::messageText(f), u"Name and tenant are required"_s);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(peer.requests(u"POST"_s, maAssetsPath).size(), 0);
         QVERIFY(f->isVisible());
         QVERIFY(!f->isSaving());
@@ -387,7 +389,7 @@ private Q_SLOTS:
         QVERIFY(f->isVisible());
         QCOMPARE(f->nameField()->text(), u"cambiato"_s);
         QVERIFY(f->confirmButton()->isEnabled());
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(gets().size(), 0);
     }
 
@@ -410,8 +412,7 @@ private Q_SLOTS:
         QVERIFY(f->cancelButton()->isEnabled());
         f->cancelButton()->click();
         QTRY_VERIFY(!form());
-        QVERIFY(peer.waitForRequests(u"POST"_s, maAssetsPath));
-        QTest::qWait(600);
+        QVERIFY(waitForReplies(u"POST"_s, maAssetsPath, 1)); // the save's reply lands after the cancel
         QCOMPARE(peer.requests(u"POST"_s, maAssetsPath).size(), 1);
         QCOMPARE(gets().size(), 0);
     }

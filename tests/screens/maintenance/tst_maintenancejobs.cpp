@@ -10,13 +10,16 @@
 #include "screens/maintenance/jobform.h"
 #include "screens/maintenance/jobstab.h"
 #include "screens/maintenance/maintenancecards.h"
+#include "support/quiet.h"
 #include "widgets/calendardialog.h"
 #include "widgets/confirmdialog.h"
+#include "widgets/datefieldkeys.h"
 #include "widgets/floatinglabelfield.h"
 #include "widgets/pulltorefresh.h"
 #include "widgets/statuschoicedialog.h"
 #include "support/messagetext.h"
 
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QPushButton>
@@ -160,7 +163,7 @@ private Q_SLOTS:
             // Pressing the chosen chip leaves it chosen and asks for nothing new.
             chip(u"All"_s)->click();
             QVERIFY(chip(u"All"_s)->property("selected").toBool());
-            QTest::qWait(100);
+            testing::nothingMoreFor(100);
             QCOMPARE(gets().size(), 0);
             return;
         }
@@ -191,7 +194,7 @@ private Q_SLOTS:
         QCOMPARE(tab()->emptyLabel()->text(), u"No jobs"_s);
         QVERIFY(mtesting::pick(tab()->priorityFilter(), u"All priorities"_s));
         QCOMPARE(tab()->jobs().size(), 30);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(peer.requests().size(), 0);
         // The priority survives switching tabs.
         QVERIFY(mtesting::pick(tab()->priorityFilter(), u"Low"_s));
@@ -213,7 +216,7 @@ private Q_SLOTS:
         QCOMPARE(tab()->stateName(), u"data"_s);
         chip(u"Planned"_s)->click();
         QCOMPARE(tab()->jobs().size(), 30);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(gets().size(), 0);
         // A new key shows the loading view until its reply comes.
         ScriptedReply hang = testing::scripted(u"GET"_s, mjPath, {});
@@ -222,7 +225,7 @@ private Q_SLOTS:
         chip(u"Completed"_s)->click();
         QCOMPARE(tab()->stateName(), u"loading"_s);
         QVERIFY(peer.waitForRequests(u"GET"_s, mjPath));
-        QTest::qWait(150);
+        testing::nothingMoreFor(150);
         QCOMPARE(tab()->stateName(), u"loading"_s);
         chip(u"All"_s)->click();
         QCOMPARE(tab()->stateName(), u"data"_s);
@@ -251,7 +254,7 @@ private Q_SLOTS:
         // The "All" list is still the cached one, with the deleted job in it.
         chip(u"All"_s)->click();
         QVERIFY(rowOf(u"Aggiornamento core WordPress"_s) >= 0);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(gets().size(), 1);
         // A pull reloads the current key only, and the list stays while it reloads.
         tab()->pull()->refresh();
@@ -323,7 +326,7 @@ private Q_SLOTS:
         peer.script(testing::scripted(u"GET"_s, u"/api/maintenance/assets"_s, "{\"error\": \"x\"}", 500));
         openJobs();
         QVERIFY(settled());
-        QTest::qWait(200);
+        QVERIFY(waitForReplies(u"GET"_s, u"/api/maintenance/assets"_s, 1));
         QVERIFY(!tab()->assetFilter());
         QCOMPARE(tab()->assetFilterSlot()->height(), 36);
         QCOMPARE(tab()->stateName(), u"data"_s);
@@ -374,7 +377,7 @@ private Q_SLOTS:
         if (sent)
             QTRY_COMPARE(peer.requests(u"PATCH"_s, path).size(), 1);
         else
-            QTest::qWait(300);
+            testing::nothingMoreFor(300);
         const auto patches = peer.requests(u"PATCH"_s, path);
         QCOMPARE(patches.size(), sent ? 1 : 0);
         if (sent)
@@ -415,7 +418,7 @@ private Q_SLOTS:
             QCOMPARE(shown, ids);
             QCOMPARE(tab()->stateName(), ids.isEmpty() ? u"empty"_s : u"data"_s);
         }
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(gets().size(), 0);
 
         tab()->deleteJob(0);
@@ -463,10 +466,10 @@ private Q_SLOTS:
             QTRY_COMPARE(testing::messageText(screen), u"Error: ApiException(404): gone"_s);
             QCOMPARE(peer.requests(u"DELETE"_s, u"/api/maintenance/jobs/2"_s).size(), 1);
         } else {
-            QTest::qWait(150);
+            testing::nothingMoreFor(150);
             QCOMPARE(peer.requests().size(), 0);
         }
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(gets().size(), 0);
         QCOMPARE(int(tab()->jobs().size()), before);
         QVERIFY(rowOf(u"Rinnovo certificato"_s) >= 0);
@@ -547,7 +550,7 @@ private Q_SLOTS:
         f->confirmButton()->click();
         QTRY_VERIFY(MessageBar::current(f));
         QTRY_COMPARE(testing::messageText(f), message);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(peer.requests(u"POST"_s, mjPath).size(), 0);
         QVERIFY(!f->isSaving());
     }
@@ -614,6 +617,44 @@ private Q_SLOTS:
             QCOMPARE(sent, Json(nullptr));
         else
             QCOMPARE(sent, json::str(day.toString(u"yyyy-MM-dd"_s) + u"T00:00:00.000"_s));
+    }
+
+    // The scheduled day by keyboard: F4 opens the calendar, a typed day of its range is taken,
+    // one outside it refused, and Delete clears the day.
+    void scheduleByKeyboard()
+    {
+        openJobs();
+        QVERIFY(settled());
+        JobFormDialog *f = openForm(rowOf(u"Verifica backup app"_s));
+        JobScheduleField *field = f->scheduleField();
+        QWidget *input = field->input();
+        QVERIFY(input->focusPolicy() & Qt::TabFocus);
+        QCOMPARE(QAccessible::queryAccessibleInterface(input)->role(), QAccessible::ComboBox);
+        QCOMPARE(QAccessible::queryAccessibleInterface(input)->text(QAccessible::Name), u"Scheduled for"_s);
+        QTest::keyClick(input, Qt::Key_F4);
+        CalendarDialog *calendar = nullptr;
+        QTRY_VERIFY((calendar = OverlayDialog::currentOf<CalendarDialog>(screen)));
+        calendar->cancelButton()->click();
+        QTRY_VERIFY(!OverlayDialog::currentOf<CalendarDialog>(screen));
+        const QDate today = localzone::today();
+        const QDate day(today.year(), 2, 14);
+        QTest::keyClicks(input, u"%1/2/%2"_s.arg(40).arg(today.year()));
+        QTest::keyClick(input, Qt::Key_Return);
+        QVERIFY(datefieldkeys::typedIsRefused(input));
+        QCOMPARE(field->shownText(), u"%1/2/%2"_s.arg(40).arg(today.year())); // shown as typed, refused
+        QTest::keyClick(input, Qt::Key_Escape);
+        QCOMPARE(field->shownText(), u"1/3/2025"_s);
+        QTest::keyClick(input, Qt::Key_Delete);
+        QCOMPARE(field->shownText(), u"Scheduled for (optional)"_s);
+        QTest::keyClicks(input, iso8601::dayText(day));
+        QTest::keyClick(input, Qt::Key_Return);
+        QCOMPARE(field->shownText(), iso8601::dayText(day));
+        QVERIFY(f->isVisible()); // Return took the day, it did not save
+        f->confirmButton()->click();
+        const QString path = u"/api/maintenance/jobs/7"_s;
+        QVERIFY(peer.waitForRequests(u"PATCH"_s, path));
+        const QString midnight = day.toString(u"yyyy-MM-dd"_s) + u"T00:00:00.000"_s;
+        QCOMPARE(lastBody(u"PATCH"_s, path)["scheduledFor"], json::str(midnight));
     }
 
     void calendarOpensAtTheNearestBound()

@@ -19,6 +19,7 @@
 #include "support/backendpeer.h"
 #include "support/plaintext.h"
 #include "support/screenfixture.h"
+#include "support/stillness.h"
 #include "widgets/pulltorefresh.h"
 
 #include <QApplication>
@@ -283,10 +284,13 @@ private Q_SLOTS:
         QPointer<QWidget> articlePage = router->currentPage();
         router->pop();
         QVERIFY(QTest::qWaitFor([&] { return articlePage.isNull(); }));
-        QTest::qWait(20);
         QVERIFY(QTest::qWaitFor([&] { return home()->clients()->marquee()->isRunning(); }));
         QCOMPARE(requestsOf(u"/api/blog"_s), 1);
-        QTest::mouseClick(home()->findChildren<QWidget *>(u"feedCard"_s).first(), Qt::LeftButton, {}, QPoint(20, 20));
+        // The home page is back in view once its page has come back in.
+        QWidget *again = home()->findChildren<QWidget *>(u"feedCard"_s).first();
+        QVERIFY(QTest::qWaitFor([again] { return again->isVisible(); }));
+        QVERIFY(testing::waitUntilStill(view.get()));
+        QTest::mouseClick(again, Qt::LeftButton, {}, QPoint(20, 20));
         QVERIFY(QTest::qWaitFor([&] { return requestsOf(u"/api/blog/api-veloci"_s) == 2; }));
         // Leaving the home page and coming back loads both lists again.
         router->go(Location(u"/login"_s));
@@ -489,7 +493,7 @@ private Q_SLOTS:
         auto *halves = home()->findChild<QWidget *>(u"footerColumns"_s);
         QVERIFY(halves);
         QTRY_VERIFY(halves->width() > 0);
-        QTest::qWait(50);
+        testing::layOut();
         QHash<QString, int> left;
         for (QWidget *link : home()->findChildren<QWidget *>(u"footerLink"_s))
             left.insert(link->property("text").toString(), link->mapTo(halves, QPoint(0, 0)).x());
@@ -555,7 +559,7 @@ private Q_SLOTS:
         open(u"/marketing"_s);
         view->resize(500, 800);
         QVERIFY(feedIs(u"posts"_s));
-        QTest::qWait(100);
+        QVERIFY(testing::waitUntilStill(view.get()));
         home()->scrollToContact();
         QScrollBar *bar = home()->scrollArea()->verticalScrollBar();
         const int target = std::min(bar->maximum(), home()->contactSection()->mapTo(home()->scrollArea()->widget(), QPoint()).y());
@@ -583,7 +587,7 @@ private Q_SLOTS:
         AppFonts::registerAll();
         AppTheme::apply(*qApp, u"space_grotesk"_s);
         auto save = [&](const QString &name) {
-            QTest::qWait(700);
+            QVERIFY(testing::waitUntilStill(view.get()));
             QVERIFY(view->grab().save(QDir(dirName).filePath(u"marketing-%1-%2-%3.png"_s.arg(name, locale).arg(width))));
         };
         open(u"/marketing"_s);

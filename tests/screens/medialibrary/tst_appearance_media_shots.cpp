@@ -10,6 +10,7 @@
 #include "screens/medialibrary/mediagrid.h"
 #include "screens/medialibrary/medialibraryscreen.h"
 #include "support/screenfixture.h"
+#include "support/stillness.h"
 #include "widgets/colorpicker.h"
 #include "widgets/elidingcombobox.h"
 #include "widgets/networkimage.h"
@@ -36,12 +37,13 @@ class AppearanceMediaShots : public QObject, private testing::ScreenFixture {
         m_window->resize(width, 800);
         screen->setGeometry(0, 0, width, 800);
         m_window->show();
-        QTest::qWait(900);
         return screen;
     }
     void save(const QString &name, QWidget *popup = nullptr)
     {
-        QTest::qWait(300);
+        QVERIFY(testing::waitUntilStill(m_window.get()));
+        if (popup)
+            QVERIFY(testing::waitUntilStill(popup));
         QImage image = m_window->grab().toImage();
         if (popup && popup->isVisible()) {
             QPainter p(&image);
@@ -90,17 +92,16 @@ private Q_SLOTS:
         s->fontChips()[0]->press();
         save(u"appearance-changed-"_s + tag);
         s->accentRow()->press();
-        QTest::qWait(400);
+        QTRY_VERIFY(s->window()->findChild<QDialog *>());
         save(u"appearance-picker-"_s + tag);
         if (auto *picker = s->window()->findChild<QDialog *>()) {
             picker->reject();
-            QTest::qWait(300);
+            QVERIFY(testing::waitUntilStill(m_window.get()));
         }
         // Saved: the whole screen in the new look at once, as the application root applies it.
         s->save();
         QTRY_VERIFY(!s->isSaving());
         AppTheme::apply(*qApp, u"system"_s);
-        QTest::qWait(300);
         save(u"appearance-saved-"_s + tag);
         AppColors::apply({QColor(Qt::white), QColor(Qt::black)});
         AppTheme::apply(*qApp, u"space_grotesk"_s);
@@ -117,18 +118,18 @@ private Q_SLOTS:
         QFETCH(int, width);
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         auto *s = show<MediaLibraryScreen>(width);
-        QTest::qWait(800);
+        QTRY_VERIFY_WITH_TIMEOUT(!s->stateName().isEmpty() && s->stateName() != u"loading"_s, 10000);
         save(u"media-grid-"_s + tag);
         s->categoryFilter()->combo()->showPopup();
-        QTest::qWait(300);
+        QTRY_VERIFY(s->categoryFilter()->combo()->view()->window()->isVisible());
         save(u"media-filter-"_s + tag, s->categoryFilter()->combo()->view()->window());
         s->categoryFilter()->combo()->hidePopup();
         s->searchField()->setText(u"nothing matches this"_s);
-        QTest::qWait(600);
+        QTRY_COMPARE_WITH_TIMEOUT(s->stateName(), u"empty"_s, 10000);
         save(u"media-empty-"_s + tag);
         peer.script(testing::scripted(u"GET"_s, u"/api/media-library"_s, R"({"error": "Boom"})", 500));
         s->searchField()->setText(u"x"_s);
-        QTest::qWait(600);
+        QTRY_COMPARE_WITH_TIMEOUT(s->stateName(), u"error"_s, 10000);
         save(u"media-error-"_s + tag);
     }
 };

@@ -9,6 +9,7 @@
 #include "core/theme/fonts.h"
 #include "screens/medialibrary/mediagrid.h"
 #include "screens/medialibrary/medialibraryscreen.h"
+#include "support/quiet.h"
 #include "support/screenfixture.h"
 #include "widgets/elidingcombobox.h"
 #include "widgets/imageviewer.h"
@@ -134,7 +135,7 @@ private Q_SLOTS:
             expected = 1;
         }
         QVERIFY(peer.waitForRequests(u"GET"_s, mlPath, expected));
-        QTest::qWait(50);
+        testing::nothingMoreFor(50);
         const QList<RecordedRequest> all = gets();
         QCOMPARE(all.size(), expected);
         // Two keys in a row send two requests, which may reach the peer in either order.
@@ -154,7 +155,7 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->stateName(), u"data"_s);
         screen->searchField()->setText(QString());
         QCOMPARE(screen->stateName(), u"data"_s);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(gets().size(), 2);
         QVERIFY(indexOf(u"note.txt"_s) >= 0);
         // The refresh of the header reloads the current key only.
@@ -176,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(!cardOf(u"listino-2025.pdf"_s)->image());
         QVERIFY(!cardOf(u"archivio-senza-tipo"_s)->image());
         QCOMPARE(cardOf(u"archivio-senza-tipo"_s)->item().mimeType, u"application/octet-stream"_s);
-        QTest::qWait(200);
+        testing::nothingMoreFor(200);
         for (const QString &url : std::as_const(fetched))
             QVERIFY2(url.startsWith(peer.baseUrl()), qPrintable(url));
         QVERIFY(!fetched.join(u' ').contains(u"file:"_s));

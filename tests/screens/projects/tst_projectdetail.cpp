@@ -13,11 +13,16 @@
 #include "screens/projects/projectformdialog.h"
 #include "screens/projects/projectoverview.h"
 #include "screens/projects/worklogstab.h"
+#include "support/quiet.h"
+#include "support/stillness.h"
 #include "widgets/calendardialog.h"
 #include "widgets/confirmdialog.h"
+#include "widgets/datefieldkeys.h"
 #include "widgets/fractionbar.h"
 #include "support/messagetext.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QPushButton>
@@ -196,7 +201,7 @@ private Q_SLOTS:
         const int loads = detailLoads();
         d->submit();
         if (body.isEmpty()) {
-            QTest::qWait(200);
+            testing::nothingMoreFor(200);
             QVERIFY(peer.requests(u"PATCH"_s, detailPath()).isEmpty());
             QVERIFY(d->budgetField()->hasAlertBorder());
             QVERIFY(ProjectFormDialog::current(screen.get()));
@@ -301,14 +306,14 @@ private Q_SLOTS:
         else
             QTest::keyClick(c, Qt::Key_Escape);
         if (answer != 1) {
-            QTest::qWait(200);
+            testing::nothingMoreFor(200);
             QVERIFY(peer.requests(u"DELETE"_s, detailPath()).isEmpty());
             QCOMPARE(router->canPop(), pushed);
             return;
         }
         QVERIFY(peer.waitForRequests(u"DELETE"_s, detailPath()));
         QTRY_COMPARE(router->canPop(), false);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(screen->title(), u"Manutenzione Nordic Foods"_s); // nothing is reloaded
         QCOMPARE(detailLoads(), 1);
     }
@@ -337,7 +342,7 @@ private Q_SLOTS:
     {
         open(9);
         screen->setTab(1);
-        QTest::qWait(50);
+        QVERIFY(testing::waitUntilStill(screen.get()));
         ScriptedReply slow = testing::scripted(u"PATCH"_s, u"/api/projects/9/worklogs"_s, R"({"ok": true})");
         slow.delayMs = 600;
         peer.script(slow);
@@ -360,14 +365,14 @@ private Q_SLOTS:
     {
         open(9);
         screen->setTab(1);
-        QTest::qWait(50);
+        QVERIFY(testing::waitUntilStill(screen.get()));
         const qint64 id = screen->workLogs()->model()->logs()[2].id;
         pressRow(2, false);
         ConfirmDialog *c = question();
         QVERIFY(c);
         QCOMPARE(c->text(), u"Delete this 1.3h entry? This action cannot be undone."_s);
         c->cancelButton()->click();
-        QTest::qWait(150);
+        testing::nothingMoreFor(150);
         QVERIFY(peer.requests(u"DELETE"_s, u"/api/projects/9/worklogs"_s).isEmpty());
         pressRow(2, false);
         c = question();
@@ -417,7 +422,7 @@ private Q_SLOTS:
         d->userDropdown()->choose(userIndex);
         d->addButton()->click();
         if (pattern.isEmpty()) {
-            QTest::qWait(150);
+            testing::nothingMoreFor(150);
             QVERIFY(AddWorklogDialog::current(screen.get()));
             QVERIFY(peer.requests(u"POST"_s, u"/api/projects/9/worklogs"_s).isEmpty());
             d->cancelButton()->click();
@@ -474,6 +479,81 @@ private Q_SLOTS:
         calendar->okButton()->click();
         QTRY_COMPARE(d->dateField()->text(), u"5/3/2025"_s);
         d->cancelButton()->click();
+    }
+
+    // The work date by keyboard alone: Space, Return, Alt+Down and F4 open the calendar (Escape
+    // closes it and keeps the day); a day the calendar offers may be typed, and Return takes it
+    // without adding the entry.
+    void workDateByKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers();
+        QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+        QTest::newRow("Alt+Down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::AltModifier);
+        QTest::newRow("F4") << int(Qt::Key_F4) << Qt::KeyboardModifiers();
+    }
+    void workDateByKeyboard()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        open(9);
+        screen->setTab(1);
+        screen->workLogs()->logHoursButton()->click();
+        AddWorklogDialog *d = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (d = AddWorklogDialog::current(screen.get())) != nullptr; }));
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        DateFieldButton *date = d->dateField();
+        const QString today = date->text();
+        QTest::keyClick(d->hoursField()->lineEdit(), Qt::Key_Tab);
+        QTRY_VERIFY(date->hasFocus());
+        QCOMPARE(QAccessible::queryAccessibleInterface(date)->role(), QAccessible::ComboBox);
+
+        QTest::keyClick(date, Qt::Key(key), modifiers);
+        CalendarDialog *calendar = nullptr;
+        const auto calendarShown = [&] {
+            return (calendar = OverlayDialog::currentOf<CalendarDialog>(screen.get())) != nullptr;
+        };
+        QVERIFY(QTest::qWaitFor(calendarShown));
+        QCOMPARE(calendar->calendar()->minimumDate(), QDate(2000, 1, 1));
+        QCOMPARE(calendar->calendar()->maximumDate(), QDate(2100, 1, 1));
+        QTRY_VERIFY(QApplication::focusWidget() && calendar->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!OverlayDialog::currentOf<CalendarDialog>(screen.get()));
+        QCOMPARE(date->text(), today);
+        QTRY_VERIFY(date->hasFocus());
+        // In the calendar the arrows move the day and Return picks it.
+        QTest::keyClick(date, Qt::Key(key), modifiers);
+        QVERIFY(QTest::qWaitFor(calendarShown));
+        QTRY_VERIFY(QApplication::focusWidget() && calendar->isAncestorOf(QApplication::focusWidget()));
+        const QDate next = calendar->calendar()->selectedDate().addDays(1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(date->text(), iso8601::dayText(next));
+        QTRY_VERIFY(date->hasFocus());
+
+        // Typed: a day outside the calendar is refused and Escape brings the shown one back.
+        QTest::keyClicks(date, u"1/1/1999"_s);
+        QTest::keyClick(date, Qt::Key_Return);
+        QVERIFY(datefieldkeys::typedIsRefused(date));
+        QCOMPARE(date->text(), iso8601::dayText(next));
+        QTest::keyClick(date, Qt::Key_Escape);
+        QVERIFY(!datefieldkeys::typed(date));
+        QCOMPARE(date->text(), iso8601::dayText(next));
+        QVERIFY(AddWorklogDialog::current(screen.get())); // Escape ended the typing, not the dialog
+        QTest::keyClicks(date, u"12/3/2025"_s);
+        QTest::keyClick(date, Qt::Key_Return);
+        QCOMPARE(date->text(), u"12/3/2025"_s);
+        QTest::qWait(50);
+        QVERIFY(peer.requests(u"POST"_s, u"/api/projects/9/worklogs"_s).isEmpty());
+        QVERIFY(AddWorklogDialog::current(screen.get()));
+        projecttest::setText(d->hoursField(), u"2"_s);
+        d->addButton()->click();
+        QVERIFY(peer.waitForRequests(u"POST"_s, u"/api/projects/9/worklogs"_s));
+        const QString body = projecttest::lastBody(peer, u"POST"_s, u"/api/projects/9/worklogs"_s);
+        // A typed day is taken as a picked one: local midnight.
+        QVERIFY2(body.contains(u"\"workDate\":\"2025-03-12T00:00:00.000\""_s), qPrintable(body));
     }
 
     void customerSeesNoUserPicker()

@@ -9,6 +9,7 @@
 #include "screens/projects/worklogstab.h"
 #include "screens/workreports/workreportformdialog.h"
 #include "screens/workreports/workreportsscreen.h"
+#include "support/stillness.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/tenantfilter.h"
 
@@ -32,12 +33,17 @@ class ProjectsShots : public QObject, private testing::ScreenFixture {
         m_page.reset(w);
         w->resize(width, 800);
         w->show();
-        QTest::qWait(700);
         return w;
     }
+    // Waits until nothing asked for is on its way and the window is still, then keeps its picture.
     void save(QWidget *w, const QString &name)
     {
-        QTest::qWait(300);
+        QVERIFY(waitForQuiet());
+        QVERIFY(testing::waitUntilStill(w->window()));
+        saveAsIs(w, name);
+    }
+    void saveAsIs(QWidget *w, const QString &name)
+    {
         const QString path = QDir(m_dir).filePath(name + u".png"_s);
         QVERIFY2(w->grab().save(path), qPrintable(path));
     }
@@ -46,7 +52,6 @@ class ProjectsShots : public QObject, private testing::ScreenFixture {
     {
         D *d = nullptr;
         (void)QTest::qWaitFor([&] { return (d = D::current(m_page.get())) != nullptr; });
-        QTest::qWait(500);
         return d;
     }
 
@@ -91,11 +96,9 @@ private Q_SLOTS:
         projecttest::setText(form->nameField(), u"Sito"_s);
         projecttest::setText(form->budgetField(), u"45,5"_s);
         form->submit();
-        QTest::qWait(300);
         save(form, u"projects-new-budget-refused-"_s + w);
         form->cancelButton()->click();
         projecttest::setText(list->searchField(), u"zzz"_s);
-        QTest::qWait(500);
         save(list, u"projects-empty-"_s + w);
 
         for (int id : {5, 6, 8, 9}) {
@@ -114,7 +117,7 @@ private Q_SLOTS:
         save(edit, u"project-edit-"_s + w);
         edit->cancelButton()->click();
         detail->deleteButton()->click();
-        QTest::qWait(500);
+        QTRY_VERIFY(ConfirmDialog::current(detail));
         if (auto *c = ConfirmDialog::current(detail)) {
             save(c->window(), u"project-delete-"_s + w);
             c->cancelButton()->click();
@@ -126,9 +129,10 @@ private Q_SLOTS:
         auto *reports = show(new WorkReportsScreen, width);
         save(reports, u"workreports-data-"_s + w);
         reports->tenantFilter()->openMenu();
-        QTest::qWait(400);
+        QTRY_VERIFY(reports->tenantFilter()->menu() && reports->tenantFilter()->menu()->isVisible());
         save(reports->window(), u"workreports-tenantmenu-"_s + w);
         if (auto *m = reports->tenantFilter()->menu()) {
+            QTRY_VERIFY(m->isVisible() && !m->size().isEmpty());
             QVERIFY(m->grab().save(QDir(m_dir).filePath(u"workreports-tenantmenu-popup-"_s + w + u".png"_s)));
             m->close();
         }
@@ -147,10 +151,9 @@ private Q_SLOTS:
         peer.script(slowSave);
         const QPointer<WorkReportFormDialog> saving(nf);
         nf->submit();
-        QTest::qWait(150);
+        QVERIFY(peer.waitForRequests(u"POST"_s, u"/api/workreports"_s, 1, 10000));
         QVERIFY(saving);
-        save(nf, u"workreports-new-saving-"_s + w);
-        QTRY_VERIFY_WITH_TIMEOUT(!peer.requests(u"POST"_s, u"/api/workreports"_s).isEmpty(), 10000);
+        saveAsIs(nf, u"workreports-new-saving-"_s + w);
         if (saving)
             nf->cancelButton()->click();
         reports->showForm(reports->model()->reports().read(0));
@@ -158,11 +161,9 @@ private Q_SLOTS:
         save(ef, u"workreports-edit-"_s + w);
         ef->cancelButton()->click();
         projecttest::setText(reports->searchField(), u"zzz"_s);
-        QTest::qWait(500);
         save(reports, u"workreports-empty-"_s + w);
         peer.script(testing::scripted(u"GET"_s, u"/api/workreports"_s, R"({"error": "Server down"})", 500));
         projecttest::setText(reports->searchField(), u"err"_s);
-        QTest::qWait(500);
         save(reports, u"workreports-error-"_s + w);
         peer.script(testing::scripted(u"GET"_s, u"/api/projects"_s, R"({"error": "Server down"})", 500));
         auto *perr = show(new ProjectsScreen, width);

@@ -8,6 +8,7 @@
 #include "core/theme/appcolors.h"
 #include "screens/projects/projectformdialog.h"
 #include "screens/projects/projectsscreen.h"
+#include "support/quiet.h"
 #include "widgets/pulltorefresh.h"
 #include "support/messagetext.h"
 
@@ -136,7 +137,7 @@ private Q_SLOTS:
         projecttest::setText(screen->searchField(), u" "_s);
         QTRY_COMPARE(peer.requests(u"GET"_s, u"/api/projects"_s).size(), 4);
         projecttest::setText(screen->searchField(), QString());
-        QTest::qWait(150);
+        testing::nothingMoreFor(150);
         // The two keystrokes' requests are in flight together and may reach the peer in either order.
         QStringList asked = queries(peer, u"GET"_s, u"/api/projects"_s);
         if (asked.size() > 2)
@@ -160,7 +161,7 @@ private Q_SLOTS:
         QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/projects"_s, 2));
         projecttest::setText(screen->searchField(), u"Usage"_s);
         QTRY_COMPARE(screen->projects().size(), 4);
-        QTest::qWait(1000);
+        QVERIFY(waitForReplies(u"GET"_s, u"/api/projects"_s, 3)); // the old text's reply came last
         QCOMPARE(screen->projects().size(), 4);
         QCOMPARE(screen->projects().read(0).name.left(5), u"Usage"_s);
         projecttest::setText(screen->searchField(), u"x"_s);
@@ -208,7 +209,8 @@ private Q_SLOTS:
         r.hang = true;
         peer.script(r);
         open();
-        QTest::qWait(400);
+        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/projects"_s));
+        testing::nothingMoreFor(300);
         QCOMPARE(screen->body()->state(), RecordListBody::State::Loading);
     }
 
@@ -252,7 +254,7 @@ private Q_SLOTS:
         QCOMPARE(d->managerDropdown()->choices().size(), 3);
         d->submit();
         if (body.isEmpty()) {
-            QTest::qWait(200);
+            testing::nothingMoreFor(200);
             QCOMPARE(peer.requests(u"POST"_s, u"/api/projects"_s).size(), 0);
             QVERIFY(ProjectFormDialog::current(screen.get()));
             QCOMPARE(d->budgetField()->hasAlertBorder(), !budget.isEmpty());
@@ -311,7 +313,7 @@ private Q_SLOTS:
         QVERIFY(d);
         d->cancelButton()->click();
         QTRY_COMPARE(ProjectFormDialog::current(screen.get()), nullptr);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(peer.requests(u"GET"_s, u"/api/projects"_s).size(), 1);
         QVERIFY(peer.requests(u"POST"_s, u"/api/projects"_s).isEmpty());
         const auto before = screen->projects();

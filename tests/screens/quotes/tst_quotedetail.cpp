@@ -1,6 +1,7 @@
 // The quote editor against the local back-end peer: the body it sends, the number fields, the
 // valid-until field and its calendar, the summary card, reloads and failures.
 #include "core/controls/appprimarybutton.h"
+#include "support/quiet.h"
 #include "widgets/floatinglabelfield.h"
 #include "core/controls/iconview.h"
 #include "core/controls/messagebar.h"
@@ -13,6 +14,7 @@
 #include "widgets/calendardialog.h"
 
 #include <QApplication>
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
@@ -162,7 +164,7 @@ private Q_SLOTS:
         setField(u"Deposit Amount"_s, typed);
         screen->save();
         QTRY_COMPARE(barText(), message);
-        QTest::qWait(200);
+        testing::nothingMoreFor(200);
         QCOMPARE(patches(1).size(), 0);
         QVERIFY(!screen->isSaving());
         QVERIFY(screen->reloadButton()->isEnabled());
@@ -202,7 +204,7 @@ private Q_SLOTS:
         setField(u"Title *"_s, u"   "_s);
         screen->save();
         QTRY_COMPARE(barText(), u"Title is required"_s);
-        QTest::qWait(200);
+        testing::nothingMoreFor(200);
         QCOMPARE(patches(1).size(), 0);
         QVERIFY(!screen->isSaving());
     }
@@ -276,7 +278,9 @@ private Q_SLOTS:
         screen->reload();
         QTRY_COMPARE(screen->stateName(), u"form"_s);
         QCOMPARE(screen->field(u"Client Name"_s)->text(), u"New"_s);
-        QTest::qWait(900);
+        // The first, slow reply comes after the second one.
+        QVERIFY(waitForReplies(u"GET"_s, u"/api/quotes/9"_s, 2));
+        QCOMPARE(screen->stateName(), u"form"_s);
         QCOMPARE(screen->field(u"Client Name"_s)->text(), u"New"_s);
         QCOMPARE(screen->metaCard()->rowValue(u"Customer"_s), u"New"_s);
     }
@@ -378,6 +382,33 @@ private Q_SLOTS:
         screen->save();
         QTRY_COMPARE(patches(5).size(), 2);
         QCOMPARE(lastBody(5)["validUntil"], Json("2026-03-01T00:00:00.000"));
+    }
+
+    // The validity by keyboard: Alt+Down opens the calendar, a typed day is taken on Return and
+    // goes as a picked one, Delete clears it.
+    void validUntilByKeyboard()
+    {
+        open(5);
+        QVERIFY(loaded());
+        QuoteValidUntilField *valid = screen->validUntilField();
+        QWidget *input = valid->input();
+        QCOMPARE(QAccessible::queryAccessibleInterface(input)->role(), QAccessible::ComboBox);
+        QCOMPARE(QAccessible::queryAccessibleInterface(input)->text(QAccessible::Value), u"1/3/2025"_s);
+        QTest::keyClick(input, Qt::Key_Down, Qt::AltModifier);
+        CalendarDialog *calendar = nullptr;
+        QTRY_VERIFY((calendar = OverlayDialog::currentOf<CalendarDialog>(screen.get())));
+        QCOMPARE(calendar->calendar()->selectedDate(), QDate(2025, 3, 1));
+        calendar->cancelButton()->click();
+        QTRY_VERIFY(!OverlayDialog::currentOf<CalendarDialog>(screen.get()));
+        QTest::keyClick(input, Qt::Key_Delete);
+        QCOMPARE(valid->shownText(), u"Not set"_s);
+        QTest::keyClicks(input, u"2026-04-30"_s);
+        QCOMPARE(valid->shownText(), u"2026-04-30"_s);
+        QTest::keyClick(input, Qt::Key_Return);
+        QCOMPARE(valid->shownText(), u"30/4/2026"_s);
+        screen->save();
+        QTRY_COMPARE(patches(5).size(), 1);
+        QCOMPARE(lastBody(5)["validUntil"], Json("2026-04-30T00:00:00.000"));
     }
 
     void calendarBounds_data()

@@ -9,6 +9,7 @@
 #include "screens/quotes/quotesscreen.h"
 #include "screens/quotes/quoteviews.h"
 #include "support/screenfixture.h"
+#include "support/stillness.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,7 +24,7 @@ class QuotesShots : public QObject, private testing::ScreenFixture {
 
     void save(QWidget *w, const QString &name)
     {
-        QTest::qWait(500);
+        QVERIFY(testing::waitUntilStill(w->window()));
         const QString path = QDir(m_dir).filePath(u"quotes-%1.png"_s.arg(name));
         QVERIFY2(w->window()->grab().save(path), qPrintable(path));
     }
@@ -67,15 +68,15 @@ private Q_SLOTS:
             list.changeStatus(list.cardList()->quotes().read(0));
             save(&list, u"status-"_s + size);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-            QTest::qWait(200);
+            QVERIFY(testing::waitUntilStill(list.window()));
             list.confirmDelete(list.cardList()->quotes().read(0));
             save(&list, u"delete-"_s + size);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-            QTest::qWait(200);
+            QVERIFY(testing::waitUntilStill(list.window()));
             list.showCreate();
             save(&list, u"new-"_s + size);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-            QTest::qWait(200);
+            QVERIFY(testing::waitUntilStill(list.window()));
             list.searchField()->setText(u"nothing matches this"_s);
             QTRY_COMPARE(list.stateName(), u"empty"_s);
             save(&list, u"empty-"_s + size);
@@ -89,7 +90,7 @@ private Q_SLOTS:
             editor.validUntilField()->openPicker();
             save(&editor, u"calendar-"_s + size);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-            QTest::qWait(200);
+            QVERIFY(testing::waitUntilStill(editor.window()));
             ScriptedReply slow = testing::scripted(u"PATCH"_s, u"/api/quotes/5"_s, "{}");
             slow.hang = true;
             peer.script(slow);
@@ -120,7 +121,7 @@ private Q_SLOTS:
             list.resize(width, 800);
             list.show();
             list.searchField()->setText(u"failing search"_s);
-            QTest::qWait(1500);
+            QTRY_COMPARE_WITH_TIMEOUT(list.stateName(), u"error"_s, 10000);
             save(&list, u"error-"_s + size);
         }
     }

@@ -13,6 +13,7 @@
 #include "screens/quotes/quotesscreen.h"
 #include "screens/quotes/quoteviews.h"
 #include "support/messagetext.h"
+#include "support/quiet.h"
 #include "support/responsiveness.h"
 #include "support/screenfixture.h"
 #include "widgets/confirmdialog.h"
@@ -154,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(screen->cardList()->count(), 7);
         // Pressing the chosen chip stores it again: same key, no request.
         pressChip(u"All"_s);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(lists().size(), 2);
     }
 
@@ -302,7 +303,7 @@ private Q_SLOTS:
         if (sent)
             QTRY_COMPARE(peer.requests(u"PATCH"_s, u"/api/quotes/5"_s).size(), 1);
         else
-            QTest::qWait(300);
+            testing::nothingMoreFor(300);
         const auto patches = peer.requests(u"PATCH"_s, u"/api/quotes/5"_s);
         QCOMPARE(patches.size(), sent ? 1 : 0);
         if (sent)
@@ -345,8 +346,12 @@ private Q_SLOTS:
             QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(2, 2));
         else
             dialog->confirmButton()->click();
-        QTest::qWait(300);
         const bool sent = answer == u"yes" || answer == u"failure";
+        // A deletion is waited for (a slow machine takes its time); none needs a moment to show.
+        if (sent)
+            QVERIFY(peer.waitForRequests(u"DELETE"_s, u"/api/quotes/7"_s));
+        else
+            testing::nothingMoreFor(300);
         QCOMPARE(peer.requests(u"DELETE"_s, u"/api/quotes/7"_s).size(), sent ? 1 : 0);
         if (answer == u"yes") {
             QTRY_COMPARE(lists().size(), before + 1);
@@ -408,7 +413,7 @@ private Q_SLOTS:
         // The one request is waited for (a slow machine takes its time); a second would follow it.
         if (status)
             QVERIFY(peer.waitForRequests(u"POST"_s, u"/api/quotes"_s, 1, 15000));
-        QTest::qWait(400);
+        testing::nothingMoreFor(400);
         const auto posts = peer.requests(u"POST"_s, u"/api/quotes"_s);
         QCOMPARE(posts.size(), status ? 1 : 0);
         if (status)
@@ -436,7 +441,7 @@ private Q_SLOTS:
         const qsizetype before = lists().size();
         QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(2, 2));
         QTRY_VERIFY(!OverlayDialog::currentOf<QuoteFormDialog>(screen.get()));
-        QTest::qWait(200);
+        testing::nothingMoreFor(200);
         QCOMPARE(lists().size(), before);
         QCOMPARE(peer.requests(u"POST"_s, u"/api/quotes"_s).size(), 0);
     }
@@ -469,7 +474,7 @@ private Q_SLOTS:
         screen.reset();
         peer.clearRequests();
         detail->backButton()->click();
-        QTest::qWait(200);
+        testing::nothingMoreFor(200);
         QCOMPARE(lists().size(), 0);
     }
 };

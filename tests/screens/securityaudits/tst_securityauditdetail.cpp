@@ -7,6 +7,7 @@
 #include "models/security_audit.h"
 #include "screens/securityaudits/securityauditdetail.h"
 #include "screens/securityaudits/securityauditsscreen.h"
+#include "support/quiet.h"
 #include "support/screenfixture.h"
 #include "widgets/jsontreeview.h"
 
@@ -189,7 +190,7 @@ private Q_SLOTS:
         QVERIFY(screen->copyButton()->isVisible());
         QGuiApplication::clipboard()->setText(u"before"_s);
         QTest::mouseClick(screen->copyButton(), Qt::LeftButton);
-        QTest::qWait(50);
+        testing::nothingMoreFor(50);
         QCOMPARE(QGuiApplication::clipboard()->text(), u"before"_s);
         QVERIFY(barText().isEmpty());
     }
@@ -282,7 +283,7 @@ private Q_SLOTS:
         screen.reset();
         open(1);
         QCOMPARE(screen->state(), SdState::Loaded);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(peer.requests(u"GET"_s, sdPath(1)).size(), 1);
         QCOMPARE(screen->detailRows().first(), (std::pair<QString, QString>{u"Title"_s, u"Audit annuale Acme"_s}));
     }

@@ -10,6 +10,7 @@
 #include "screens/securityaudits/securityauditsscreen.h"
 #include "support/apprun.h"
 #include "support/backendpeer.h"
+#include "support/stillness.h"
 
 #include <QDir>
 #include <QTest>
@@ -27,7 +28,7 @@ class SecurityAuditsFrameShots : public QObject {
 
     void save(const QString &name)
     {
-        QTest::qWait(600);
+        QVERIFY(testing::waitUntilStill(m_window));
         const QString path = QDir(m_out).filePath(u"audits-frame-%1.png"_s.arg(name));
         QVERIFY2(m_window->grab().save(path), qPrintable(path));
     }

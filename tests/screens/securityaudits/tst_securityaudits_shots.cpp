@@ -6,6 +6,7 @@
 #include "screens/securityaudits/securityauditdetail.h"
 #include "screens/securityaudits/securityauditsscreen.h"
 #include "support/screenfixture.h"
+#include "support/stillness.h"
 #include "widgets/confirmdialog.h"
 
 #include <QApplication>
@@ -21,7 +22,7 @@ class SecurityAuditsShots : public QObject, private testing::ScreenFixture {
 
     void save(QWidget *w, const QString &name)
     {
-        QTest::qWait(500);
+        QVERIFY(testing::waitUntilStill(w->window()));
         const QString path = QDir(m_dir).filePath(u"audits-%1.png"_s.arg(name));
         QVERIFY2(w->window()->grab().save(path), qPrintable(path));
     }
@@ -63,7 +64,7 @@ private Q_SLOTS:
             QTRY_VERIFY(ConfirmDialog::current(&list));
             save(&list, u"delete-"_s + size);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-            QTest::qWait(200);
+            QTRY_VERIFY(!ConfirmDialog::current(&list));
             list.searchField()->setText(u"nothing matches this"_s);
             QTRY_COMPARE(list.state(), SecurityAuditsScreen::State::Empty);
             save(&list, u"empty-"_s + size);

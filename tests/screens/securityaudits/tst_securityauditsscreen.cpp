@@ -9,6 +9,7 @@
 #include "screens/securityaudits/securityauditsdata.h"
 #include "screens/securityaudits/securityauditdetail.h"
 #include "screens/securityaudits/securityauditsscreen.h"
+#include "support/quiet.h"
 #include "support/screenfixture.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/pulltorefresh.h"
@@ -174,7 +175,7 @@ private Q_SLOTS:
         QTRY_VERIFY(container().read(securityAuditsProvider(SecurityAuditsKey{u"d"_s, std::nullopt})).hasData());
         QTest::keyClick(search, Qt::Key_Backspace);
         QCOMPARE(screen->state(), SaState::Cards);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(gets().size(), 2);
     }
 
@@ -189,7 +190,7 @@ private Q_SLOTS:
         QVERIFY(peer.waitForRequests(u"GET"_s, saPath, 2));
         screen->searchField()->setText(u"su"_s);
         QTRY_VERIFY(screen->state() != SaState::Loading);
-        QTest::qWait(800);
+        QVERIFY(waitForReplies(u"GET"_s, saPath, 3)); // the older text's reply came last
         QCOMPARE(rowOf(u"Slow"_s), -1);
         // The older text's entry holds its own reply.
         screen->searchField()->setText(u"s"_s);
@@ -314,7 +315,7 @@ private Q_SLOTS:
             QTRY_COMPARE(rowOf(u"Verifica rete hotel"_s), -1);
             QVERIFY(barText().isEmpty());
         } else {
-            QTest::qWait(100);
+            testing::nothingMoreFor(100);
             QCOMPARE(peer.requests().size(), 0);
             QVERIFY(rowOf(u"Verifica rete hotel"_s) >= 0);
         }
@@ -386,7 +387,7 @@ private Q_SLOTS:
         QVERIFY(barText().startsWith(u"Error: "_s));
         if (!message.isEmpty())
             QCOMPARE(barText(), message);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(gets().size(), 0);
         QCOMPARE(screen->audits().size(), before);
     }
@@ -409,7 +410,7 @@ private Q_SLOTS:
         // The empty search's cached list still holds the deleted audit until it is pulled.
         screen->searchField()->clear();
         QVERIFY(rowOf(u"Verifica rete hotel"_s) >= 0);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(gets().size(), 1);
         screen->pull()->refresh();
         QTRY_COMPARE(rowOf(u"Verifica rete hotel"_s), -1);

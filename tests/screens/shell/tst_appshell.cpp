@@ -19,7 +19,9 @@
 #include "screens/shell/sidebar.h"
 #include "support/await.h"
 #include "support/plaintext.h"
+#include "support/quiet.h"
 #include "support/screenfixture.h"
+#include "support/stillness.h"
 #include "widgets/updatestrip.h"
 
 #include <QApplication>
@@ -583,7 +585,7 @@ private Q_SLOTS:
         for (const QRect &place : std::as_const(watch.places))
             QVERIFY2(!place.contains(pointer), qPrintable(u"%1,%2 %3x%4"_s.arg(place.x()).arg(place.y())
                                                              .arg(place.width()).arg(place.height())));
-        QTest::qWait(300);
+        testing::nothingMoreFor(300);
         QVERIFY(QToolTip::isVisible());
         QToolTip::hideText();
     }
@@ -615,7 +617,7 @@ private Q_SLOTS:
         // Released outside the entry: it springs back and goes nowhere.
         QTest::mouseRelease(item, Qt::LeftButton, {}, QPoint(item->width() + 40, item->height() + 40));
         QTRY_VERIFY(qAbs(item->pressScale() - 1.0) < 1e-6);
-        QTest::qWait(50);
+        testing::nothingMoreFor(50);
         QCOMPARE(r.router->currentLocation().toString(), u"/dashboard"_s);
     }
 
@@ -756,7 +758,7 @@ private Q_SLOTS:
         QTRY_VERIFY(r.shell());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"Sign-out failed.*credential store unavailable"_s));
         click(r.shell()->sidebar()->footer()->signOutButton());
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(r.router->currentLocation().toString(), u"/projects"_s);
         QVERIFY(r.shell());
         QVERIFY(r.shell()->isVisible());
@@ -871,7 +873,7 @@ private Q_SLOTS:
         QVERIFY(ring && ring->isVisible());
         QCOMPARE(ring->diameter(), 16);
         QCOMPARE(ring->stroke(), 2.0);
-        if (const QByteArray dir = qgetenv("VELGRUN_SHOT_DIR"); !dir.isEmpty())
+        if (const QByteArray dir = qgetenv("VELGRUN_SHOTS_DIR"); !dir.isEmpty())
             banner.grab().save(QString::fromLocal8Bit(dir) + u"/shell-updatestrip.png"_s);
         banner.setUpdate(std::nullopt);
         QVERIFY(!banner.isVisible());
@@ -881,9 +883,9 @@ private Q_SLOTS:
 
     void renderFrames()
     {
-        const QByteArray dir = qgetenv("VELGRUN_SHOT_DIR");
+        const QByteArray dir = qgetenv("VELGRUN_SHOTS_DIR");
         if (dir.isEmpty())
-            QSKIP("set VELGRUN_SHOT_DIR to save pictures of the frames");
+            QSKIP("set VELGRUN_SHOTS_DIR to save pictures of the frames");
         const QString out = QString::fromLocal8Bit(dir);
         ThemeSettings look;
         look.primary = QColor::fromRgba(0xFF3B82F6u);
@@ -892,26 +894,26 @@ private Q_SLOTS:
         testing::await(container().notifier(themeSettingsProvider).save(look));
         signIn(true);
         auto shell = shellAt(u"/admin/users"_s, 1280);
-        QTest::qWait(300);
+        QVERIFY(testing::waitUntilStill(shell->window()));
         shell->grab().save(out + u"/shell-wide-staff.png"_s);
         shell->toggleCollapsed();
-        QTest::qWait(400);
+        QVERIFY(testing::waitUntilStill(shell->window()));
         shell->grab().save(out + u"/shell-wide-collapsed.png"_s);
         shell->toggleCollapsed();
         shell->resize(500, 800);
-        QTest::qWait(100);
+        QVERIFY(testing::waitUntilStill(shell->window()));
         shell->grab().save(out + u"/shell-narrow-staff.png"_s);
         shell->mobileShell()->openDrawer();
-        QTest::qWait(400);
+        QVERIFY(testing::waitUntilStill(shell->window()));
         shell->grab().save(out + u"/shell-narrow-drawer.png"_s);
         testing::await(container().notifier(authProvider).logout());
         signIn(false);
         shell->mobileShell()->closeDrawer();
         shell->setPage(new PlaceholderScreen(u"Assigned"_s), Location(u"/tickets?scope=assigned"_s));
-        QTest::qWait(400);
+        QVERIFY(testing::waitUntilStill(shell->window()));
         shell->grab().save(out + u"/shell-narrow-customer.png"_s);
         shell->resize(1280, 800);
-        QTest::qWait(300);
+        QVERIFY(testing::waitUntilStill(shell->window()));
         shell->grab().save(out + u"/shell-wide-customer.png"_s);
     }
 };

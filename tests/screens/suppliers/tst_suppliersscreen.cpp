@@ -105,7 +105,7 @@ private Q_SLOTS:
         peer.script(testing::scripted(u"GET"_s, u"/api/tenants"_s, R"({"error": "down"})", 500));
         openScreen();
         QVERIFY(settled());
-        QTest::qWait(150);
+        QVERIFY(waitForReplies(u"GET"_s, u"/api/tenants"_s, 1));
         QVERIFY(!screen->tenantFilterLine()->isVisible());
         QCOMPARE(screen->listArea()->state(), RecordListArea::State::Cards);
     }

@@ -7,6 +7,7 @@
 #include "screens/tenants/tenantform.h"
 #include "screens/tenants/tenantsscreen.h"
 #include "support/screenfixture.h"
+#include "support/stillness.h"
 #include "widgets/colorpicker.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/floatinglabelfield.h"
@@ -40,7 +41,7 @@ class TestTenantsShots : public QObject, private testing::ScreenFixture {
 
     void keep(QWidget *w, const QString &name)
     {
-        QTest::qWait(80);
+        QVERIFY(testing::waitUntilStill(w));
         const QImage shot = w->grab().toImage();
         QVERIFY(!shot.isNull());
         if (!dir.isEmpty())

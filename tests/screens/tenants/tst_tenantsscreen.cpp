@@ -13,6 +13,7 @@
 #include "screens/tenants/tenantsscreen.h"
 #include "support/await.h"
 #include "support/messagetext.h"
+#include "support/quiet.h"
 #include "support/screenfixture.h"
 #include "widgets/colorpicker.h"
 #include "widgets/confirmdialog.h"
@@ -287,7 +288,7 @@ private Q_SLOTS:
         }
         // Neither state offers pull to refresh, and nothing reloads by itself.
         QVERIFY(!screen->listArea()->pull()->isVisible());
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(gets().size(), 1);
         // The header stays usable: a yes from "New Tenant" loads the list again.
         TenantFormDialog *f = openNew();
@@ -307,7 +308,8 @@ private Q_SLOTS:
         hang.hang = true;
         peer.script(hang);
         openScreen();
-        QTest::qWait(200);
+        QVERIFY(peer.waitForRequests(u"GET"_s, tsPath));
+        testing::nothingMoreFor(200);
         QCOMPARE(screen->listArea()->state(), RecordListArea::State::Loading);
         QVERIFY(screen->newButton()->isEnabled());
         TenantFormDialog *f = openNew();
@@ -365,7 +367,7 @@ private Q_SLOTS:
             else
                 QTRY_VERIFY(rowOf(u"Nuova Srl"_s) >= 0);
         } else {
-            QTest::qWait(150);
+            testing::nothingMoreFor(150);
             QCOMPARE(gets().size(), 0);
             QCOMPARE(screen->tenants().size(), before);
         }
@@ -373,7 +375,7 @@ private Q_SLOTS:
         const state::AsyncValue<TenantOptionList> now = container().read(tenantsProvider);
         QVERIFY(now.hasData() && !now.isRefreshing());
         QCOMPARE(now.value().size(), choices.size());
-        QTest::qWait(50);
+        testing::nothingMoreFor(50);
         QCOMPARE(gets().size(), reloads ? 1 : 0);
     }
 
@@ -434,7 +436,7 @@ private Q_SLOTS:
             QVERIFY(peer.waitForRequests(u"GET"_s, tsPath));
             QTRY_COMPARE(rowOf(u"Acme S.r.l."_s), -1);
         } else {
-            QTest::qWait(100);
+            testing::nothingMoreFor(100);
             QCOMPARE(peer.requests().size(), 0);
             QVERIFY(rowOf(u"Acme S.r.l."_s) >= 0);
         }
@@ -473,7 +475,7 @@ private Q_SLOTS:
         if (!message.isEmpty())
             QCOMPARE(shown, message);
         // Alive, unchanged, not reloaded.
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(gets().size(), 0);
         QCOMPARE(screen->tenants().size(), before);
         QVERIFY(rowOf(u"Hotel Bellavista"_s) >= 0);
@@ -525,7 +527,7 @@ private Q_SLOTS:
         f->urlField()->setText(u"nome"_s);
         f->urlField()->lineEdit()->setFocus();
         QTest::keyClick(f->urlField()->lineEdit(), Qt::Key_Return);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QVERIFY(form());
         QCOMPARE(peer.requests(u"POST"_s, tsPath).size(), 0);
     }
@@ -620,7 +622,7 @@ private Q_SLOTS:
         f->urlField()->setText(url);
         QVERIFY(f->confirmButton()->isEnabled());
         QTest::mouseClick(f->confirmButton(), Qt::LeftButton);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(peer.requests(u"POST"_s, tsPath).size(), 0);
         QVERIFY(f->isVisible());
         QVERIFY(!f->isSaving());

@@ -11,6 +11,7 @@
 #include "screens/tickets/ticketdetail/ticketdetailscreen.h"
 #include "support/await.h"
 #include "support/backendpeer.h"
+#include "support/finishedreplies.h"
 #include "widgets/networkimage.h"
 
 #include <QAction>
@@ -52,6 +53,13 @@ public:
         services = std::make_unique<Services>(
             cfg, std::make_unique<PreferenceStore>(dir.filePath(u"p%1.json"_s.arg(++m_run))),
             std::make_unique<MemorySecretStore>());
+        finished = std::make_unique<testing::FinishedReplies>(services->network());
+    }
+    // Waits until the peer sent the first `count` replies of method and path and the client took
+    // them in (a late reply has done all it was going to do).
+    bool waitForReplies(const QString &method, const QString &path, int count = 1)
+    {
+        return finished->waitFor(*peer, method, path, count);
     }
     void stop()
     {
@@ -171,6 +179,7 @@ public:
     std::unique_ptr<BackendPeer> peer;
     QTemporaryDir dir;
     std::unique_ptr<Services> services;
+    std::unique_ptr<testing::FinishedReplies> finished; // on the services' network
     std::unique_ptr<TicketDetailScreen> screen;
 
 private:

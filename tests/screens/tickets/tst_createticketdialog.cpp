@@ -12,7 +12,9 @@
 #include "screens/tickets/createticketdialog.h"
 #include "support/await.h"
 #include "support/backendpeer.h"
+#include "support/quiet.h"
 #include "support/screenfixture.h"
+#include "support/stillness.h"
 #include "widgets/segmentedcontrol.h"
 
 #include <QApplication>
@@ -451,7 +453,7 @@ private Q_SLOTS:
         typeTitle(dialog, u" \t "_s);
         press(dialog);
         QCOMPARE(shownError(dialog), u"Title is required"_s);
-        QTest::qWait(50);
+        testing::nothingMoreFor(50);
         QVERIFY(creates().isEmpty());
         QVERIFY(dialog->isVisible());
     }
@@ -513,7 +515,7 @@ private Q_SLOTS:
         QVERIFY(opener->hasValue());
         QVERIFY(!assignee->hasValue());
         QTest::mouseClick(opener, Qt::LeftButton);
-        QTest::qWait(50);
+        testing::nothingMoreFor(50);
         QVERIFY(!dialog->window()->findChild<UserSearchDialog *>());
 
         // "Assign directly to me" works before a tenant is chosen.
@@ -751,7 +753,7 @@ private Q_SLOTS:
         dialog->submit(); // the action itself refuses too, not only the button
         QVERIFY(m_peer->waitForRequests(u"POST"_s, ticketsPath, 1));
         QTRY_COMPARE(dialog->answer(), std::optional<bool>(true));
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(creates().size(), 1);
     }
 
@@ -814,36 +816,37 @@ private Q_SLOTS:
         QTRY_COMPARE(dialog->box()->width(), 420);
     }
 
-    // Renders both forms offscreen; set VELGRUN_SCREENSHOT_DIR to keep the pictures.
+    // Renders both forms offscreen; set VELGRUN_SHOTS_DIR to keep the pictures.
     void screenshots()
     {
         AppTheme::apply(*qApp, u"space_grotesk"_s);
         signIn(staffEmail);
-        const QString dir = qEnvironmentVariable("VELGRUN_SCREENSHOT_DIR");
+        const QString dir = qEnvironmentVariable("VELGRUN_SHOTS_DIR");
         CreateTicketDialog *staff = openDialog(true);
         typeTitle(staff, u"Mail server unreachable"_s);
         chooseTenant(staff, 1);
         pick(staff, u"assigneePicker"_s, 2);
-        QTest::qWait(50);
+        QVERIFY(testing::waitUntilStill(staff->window()));
         const QImage staffShot = staff->box()->grab().toImage();
         QVERIFY(!staffShot.isNull());
         QComboBox *combo = child<QComboBox>(staff, u"tenantCombo"_s);
         combo->showPopup();
-        QTest::qWait(50);
+        QTRY_VERIFY(combo->view()->window()->isVisible());
+        QVERIFY(testing::waitUntilStill(combo->view()->window()));
         const QImage popupShot = combo->view()->window()->grab().toImage();
         combo->hidePopup();
         staff->close();
 
         CreateTicketDialog *customer = openDialog(false);
         press(customer);
-        QTest::qWait(50);
+        QVERIFY(testing::waitUntilStill(customer->window()));
         const QImage customerShot = customer->box()->grab().toImage();
         QVERIFY(!customerShot.isNull());
         QVERIFY(customerShot.height() < staffShot.height());
 
         UserSearchDialog picker(u"Assignee"_s, sampleUsers(), 2, m_window.get());
         picker.show();
-        QTest::qWait(50);
+        QVERIFY(testing::waitUntilStill(picker.window()));
         const QImage pickerShot = picker.window()->grab().toImage();
         QCOMPARE(picker.box()->width(), 440);
 

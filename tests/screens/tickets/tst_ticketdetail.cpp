@@ -11,6 +11,7 @@
 #include "screens/tickets/ticketdetail/detaillayouts.h"
 #include "screens/tickets/ticketdetail/detailwidgets.h"
 #include "screens/tickets/ticketdetail/infopanel.h"
+#include "support/quiet.h"
 #include "ticketdetailfixture.h"
 #include "widgets/combopopup.h"
 
@@ -274,7 +275,7 @@ private slots:
         QTest::mouseClick(f.find<ticketdetail::IconBtn>(u"refreshButton"_s), Qt::LeftButton);
         QVERIFY(f.peer->waitForRequests(u"GET"_s, u"/api/tickets/1"_s));
         QVERIFY(f.peer->waitForRequests(u"GET"_s, u"/api/tickets/1/agent-notes"_s));
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(f.peer->requests(u"GET"_s, u"/api/users"_s).size(), 0);
         QCOMPARE(f.peer->requests(u"GET"_s, u"/api/tickets"_s).size(), 0);
     }
@@ -322,7 +323,7 @@ private slots:
         // The detail and its agent notes reload; the lists and the users do not.
         QVERIFY(f.peer->waitForRequests(u"GET"_s, u"/api/tickets/2"_s));
         QVERIFY(f.peer->waitForRequests(u"GET"_s, u"/api/tickets/2/agent-notes"_s));
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(f.peer->requests(u"GET"_s, u"/api/tickets"_s).size(), 0);
         QCOMPARE(f.peer->requests(u"GET"_s, u"/api/users"_s).size(), 0);
         QCOMPARE(f.message(), QString()); // a successful update says nothing
@@ -417,7 +418,8 @@ private slots:
         chooseStatus(status);
         QVERIFY(f.peer->waitForRequests(u"PATCH"_s, u"/api/tickets/%1"_s.arg(ticket)));
         if (!prompt) {
-            QTest::qWait(200);
+            QVERIFY(f.waitForReplies(u"PATCH"_s, u"/api/tickets/%1"_s.arg(ticket)));
+            testing::nothingMoreFor(100);
             QVERIFY(!f.dialog(u"reviewDialog"_s));
             return;
         }
@@ -500,7 +502,7 @@ private slots:
         f.dialog(u"promptDialog"_s)->findChild<AppTextField *>(u"promptField"_s)->setText(text);
         QVERIFY(f.press(u"promptDialog"_s, button));
         QTRY_VERIFY(!f.dialog(u"promptDialog"_s));
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(patches(1).size(), 0);
     }
 
@@ -550,7 +552,7 @@ private slots:
         QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
         QTest::mouseClick(f.dialog(u"confirmDialog"_s), Qt::LeftButton, {}, QPoint(5, 5));
         QTRY_VERIFY(!f.dialog(u"confirmDialog"_s));
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(f.peer->requests(u"DELETE"_s, u"/api/tickets/1"_s).size(), 0);
     }
 
@@ -566,7 +568,7 @@ private slots:
         f.screen.reset();
         // The reply lands on a closed screen: no dialog, no message, no crash; the cached
         // ticket is still marked for reloading.
-        QTest::qWait(500);
+        QVERIFY(f.waitForReplies(u"PATCH"_s, u"/api/tickets/1"_s));
         QVERIFY(f.services->container().hasEntry(ticketDetailProvider(1)));
     }
 };

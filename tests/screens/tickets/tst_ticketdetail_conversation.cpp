@@ -3,6 +3,7 @@
 #include "core/controls/apptextfield.h"
 #include "screens/tickets/ticketdetail/attachments.h"
 #include "screens/tickets/ticketdetail/conversation.h"
+#include "support/quiet.h"
 #include "ticketdetailfixture.h"
 #include "widgets/imageviewer.h"
 #include "widgets/longtextview.h"
@@ -11,7 +12,6 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QStyleHints>
 
 using namespace Qt::StringLiterals;
 using namespace fixture;
@@ -105,7 +105,7 @@ private slots:
         f.signIn(staff);
         QVERIFY(f.open(1));
         send(u"   \n  "_s);
-        QTest::qWait(150);
+        testing::nothingMoreFor(150);
         QCOMPARE(f.peer->requests(u"POST"_s, u"/api/tickets/1/comments"_s).size(), 0);
         QCOMPARE(f.message(), QString());
     }
@@ -208,7 +208,7 @@ private slots:
         QTRY_VERIFY(f.dialog(u"reopenPrompt"_s));
         QVERIFY(f.press(u"reopenPrompt"_s, u"cancelButton"_s));
         QTRY_VERIFY(!f.dialog(u"reopenPrompt"_s));
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(f.peer->requests(u"POST"_s, u"/api/tickets/9/comments"_s).size(), 0);
         QCOMPARE(field()->text(), u"Keep me"_s);
         QVERIFY(sendButton()->isEnabled());
@@ -310,7 +310,7 @@ private slots:
         QTRY_VERIFY(f.dialog(u"promptDialog"_s));
         f.dialog(u"promptDialog"_s)->findChild<AppTextField *>(u"promptField"_s)->setText(text);
         QVERIFY(f.press(u"promptDialog"_s, u"saveButton"_s));
-        QTest::qWait(150);
+        testing::nothingMoreFor(150);
         QCOMPARE(f.peer->requests(u"PATCH"_s, u"/api/tickets/1/comments/2"_s).size(), 0);
     }
 
@@ -500,7 +500,7 @@ private slots:
         f.signIn(carla);
         QVERIFY(f.open(1));
         QVERIFY(!f.inLayout(u"agentNotes"_s));
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(f.peer->requests(u"GET"_s, u"/api/tickets/1/agent-notes"_s).size(), 0);
     }
 
@@ -548,11 +548,11 @@ private slots:
         QGuiApplication::clipboard()->clear();
         auto *thumb = f.inLayout<ticketdetail::ImageThumb>(u"imageThumb"_s);
         QTest::mousePress(thumb, Qt::LeftButton);
-        QTest::qWait(QGuiApplication::styleHints()->mousePressAndHoldInterval() + 150);
+        // Held until the hold copies the link.
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), f.peer->baseUrl() + u"/media/duplicati.png"_s);
         QTest::mouseRelease(thumb, Qt::LeftButton);
-        QCOMPARE(QGuiApplication::clipboard()->text(), f.peer->baseUrl() + u"/media/duplicati.png"_s);
         QCOMPARE(f.message(), u"Attachment link copied to clipboard"_s);
-        QTest::qWait(50);
+        testing::nothingMoreFor(50);
         QVERIFY(!f.screen->findChild<ImageLightbox *>()); // a long press opens nothing
     }
 

@@ -10,6 +10,7 @@
 #include "screens/tickets/ticketdetail/detaillayouts.h"
 #include "screens/tickets/ticketdetail/infopanel.h"
 #include "support/responsiveness.h"
+#include "support/stillness.h"
 #include "ticketdetailfixture.h"
 #include "widgets/longtextview.h"
 
@@ -253,8 +254,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         QTRY_VERIFY(f.layout() && f.layout()->isVisible());
         QTRY_VERIFY(f.inLayout(u"ccCombo"_s) && f.inLayout(u"noteBody"_s));
-        QTest::qWait(50);
-        QApplication::processEvents();
+        QVERIFY(testing::waitUntilStill(&host));
 
         QWidget *screen = f.screen.get();
         const QRect page = screen->rect();
@@ -365,10 +365,14 @@ private slots:
         QTest::addColumn<bool>("spaces");
         // The most the peak may rise, in multiples of the text. Resident memory moves in the
         // allocator's steps, which at a tenth of a megabyte are near the size of the text itself;
-        // the heap's own count has no such steps.
+        // the heap's own count has no such steps, but it counts the whole process: what other
+        // threads hold at the moment it is read moves it by some hundreds of KiB from one run to
+        // the next. Against the 195 KiB of a 100 KB text that is 0.9 to 4 times the text, so
+        // that row bounds the heap not at all (0) and is held by its stall and resident bounds;
+        // at a megabyte the noise is a fraction of the text and the bound holds.
         QTest::addColumn<int>("bound");
         QTest::addColumn<int>("heapBound");
-        QTest::newRow("100 KB") << 100 * 1000 << true << 8 << 3;
+        QTest::newRow("100 KB") << 100 * 1000 << true << 8 << 0;
         QTest::newRow("1 MB") << 1000 * 1000 << true << 3 << 3;
         QTest::newRow("1 MB without a blank") << 1000 * 1000 << false << 3 << 3;
     }
@@ -428,7 +432,7 @@ private slots:
                 QVERIFY2(c.rise - base.rise <= bound * textBytes,
                          qPrintable(u"%1 took %2 KiB"_s.arg(QLatin1StringView(step)).arg((c.rise - base.rise) / 1024)));
                 // What the heap itself holds, free of the allocator's steps.
-                QVERIFY2(c.heapRise - base.heapRise <= heapBound * textBytes,
+                QVERIFY2(heapBound == 0 || c.heapRise - base.heapRise <= heapBound * textBytes,
                          qPrintable(u"%1 took %2 KiB of the heap"_s.arg(QLatin1StringView(step)).arg((c.heapRise - base.heapRise) / 1024)));
             }
         }

@@ -7,6 +7,7 @@
 #include "core/controls/apptextfield.h"
 #include "screens/tickets/ticketdetail/attachments.h"
 #include "screens/tickets/ticketdetail/conversation.h"
+#include "support/stillness.h"
 #include "ticketdetailfixture.h"
 #include "widgets/imageviewer.h"
 
@@ -22,12 +23,17 @@ class TicketDetailShots : public QObject {
     DetailFixture f;
     QString m_dir;
 
-    void settle(int ms = 600)
+    // Waits until the window has loaded its images and is still.
+    bool settle()
     {
-        QTest::qWait(ms);
-        for (auto *img : f.screen->window()->findChildren<NetworkImage *>())
-            (void)QTest::qWaitFor([img] { return img->status() != NetworkImage::Status::Loading; }, 3000);
-        QTest::qWait(150);
+        QWidget *window = f.screen->window();
+        const auto imagesIn = [window] {
+            for (auto *img : window->findChildren<NetworkImage *>())
+                if (img->status() == NetworkImage::Status::Loading)
+                    return false;
+            return true;
+        };
+        return testing::waitUntilStill(window) && QTest::qWaitFor(imagesIn, 10000) && testing::waitUntilStill(window);
     }
     void save(const QString &name)
     {
@@ -66,7 +72,7 @@ private slots:
         QFETCH(QString, name);
         f.signIn(email);
         QVERIFY(f.open(1, width, 800)); // two comments (one with an image), an image, one copied user
-        settle();
+        QVERIFY(settle());
         save(name);
     }
 
@@ -74,11 +80,11 @@ private slots:
     {
         f.signIn(carla);
         QVERIFY(f.open(9, 500, 800));
-        settle();
+        QVERIFY(settle());
         f.screen->commentInput()->field()->setText(u"Il problema si ripresenta"_s);
         QTest::mouseClick(f.screen->commentInput()->sendButton(), Qt::LeftButton);
         QTRY_VERIFY(f.dialog(u"reopenPrompt"_s));
-        settle(200);
+        QVERIFY(settle());
         save(u"reopen-500x800"_s);
     }
 
@@ -86,19 +92,19 @@ private slots:
     {
         f.signIn(staff);
         QVERIFY(f.open(1, 1280, 800));
-        settle();
+        QVERIFY(settle());
         QCursor::setPos(f.screen->mapToGlobal(QPoint(640, 790)));
         QVERIFY(DetailFixture::choose(f.find(u"commentsLabel"_s)->parentWidget()->findChild<ticketdetail::IconBtn *>(
                                           u"commentMenuButton"_s),
                                       u"commentMenu"_s, u"edit"_s));
         QTRY_VERIFY(f.dialog(u"promptDialog"_s));
-        settle(200);
+        QVERIFY(settle());
         save(u"edit-1280x800"_s);
         QVERIFY(f.press(u"promptDialog"_s, u"cancelButton"_s));
         auto *status = f.inLayout<QWidget>(u"statusDropdown"_s)->findChild<QComboBox *>();
         Q_EMIT status->activated(status->findData(u"RESOLVED"_s));
         QTRY_VERIFY(f.dialog(u"reviewDialog"_s));
-        settle(300);
+        QVERIFY(settle());
         save(u"review-1280x800"_s);
     }
 
@@ -106,10 +112,10 @@ private slots:
     {
         f.signIn(staff);
         QVERIFY(f.open(5, 1280, 800));
-        settle();
+        QVERIFY(settle());
         QCursor::setPos(f.screen->mapToGlobal(QPoint(640, 400))); // away from the close button
         f.inLayout<ticketdetail::ImageThumb>(u"imageThumb"_s)->open();
-        settle(800);
+        QVERIFY(settle());
         save(u"viewer-1280x800"_s);
         // A tall image fits inside the page without cropping.
         f.screen->findChild<ImageLightbox *>()->dismiss();
@@ -117,10 +123,10 @@ private slots:
         imageviewer::showImageLightbox(f.screen.get(), {base + u"/media/tall.png?w=300&h=600"_s, base + u"/media/b.png"_s,
                                            base + u"/media/missing.gif"_s},
                           0);
-        settle(800);
+        QVERIFY(settle());
         save(u"viewer-tall-1280x800"_s);
         f.screen->findChild<ImageLightbox *>()->goTo(2, false);
-        settle(400);
+        QVERIFY(settle());
         save(u"viewer-broken-1280x800"_s);
     }
 };

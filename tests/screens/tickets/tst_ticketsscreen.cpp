@@ -13,7 +13,9 @@
 #include "screens/tickets/ticketsscreen_views.h"
 #include "support/await.h"
 #include "support/messagetext.h"
+#include "support/quiet.h"
 #include "support/screenfixture.h"
+#include "support/stillness.h"
 #include "widgets/choicepopup.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/tenantfilter.h"
@@ -209,7 +211,7 @@ private Q_SLOTS:
                                           + R"(, "status": "OPEN", "priority": "HIGH", "tenantId": 1, "createdAt": "2026-03-04T10:00:00Z"}]})"));
         open(u"all"_s, width);
         QVERIFY(waitForData());
-        QTest::qWait(50);
+        QVERIFY(testing::waitUntilStill(screen.get()));
         const testing::MarkupFindings found = testing::findMarkup(screen.get(), markup);
         QVERIFY2(found.wrong.isEmpty(), qPrintable(found.wrong.join(u'\n')));
         QVERIFY(found.shown >= 1);
@@ -321,7 +323,7 @@ private Q_SLOTS:
         QVERIFY(waitForData());
         peer.clearRequests();
         QTest::mouseClick(screen->filterBar()->chip(u"Aperti"_s), Qt::LeftButton);
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QCOMPARE(peer.requests(u"GET"_s, u"/api/tickets"_s).size(), 0);
         // A filter shown before comes back from the cache.
         QTest::mouseClick(screen->filterBar()->chip(u"Chiusi"_s), Qt::LeftButton);
@@ -350,7 +352,7 @@ private Q_SLOTS:
         const int count = table()->count();
         QVERIFY(count > 0);
         testing::await(services->container().notifier(authProvider).logout());
-        QTest::qWait(100);
+        testing::nothingMoreFor(100);
         QVERIFY(table());
         QCOMPARE(table()->count(), count);
         QVERIFY(!table()->rows().isEmpty());
@@ -376,8 +378,7 @@ private Q_SLOTS:
         peer.script(testing::scripted(u"GET"_s, u"/api/tenants"_s, "[]"));
         open();
         QVERIFY(waitForData());
-        QVERIFY(peer.waitForRequests(u"GET"_s, u"/api/tenants"_s));
-        QTest::qWait(50);
+        QVERIFY(waitForReplies(u"GET"_s, u"/api/tenants"_s, 1));
         QVERIFY(!screen->filterBar()->tenantFilter()->isVisible());
     }
 
@@ -509,7 +510,7 @@ private Q_SLOTS:
             else
                 QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
             QTRY_VERIFY(!ConfirmDialog::current(screen.get()));
-            QTest::qWait(50);
+            testing::nothingMoreFor(50);
             QCOMPARE(peer.requests(u"DELETE"_s, u"/api/tickets/3"_s).size(), 0);
         }
 
@@ -888,7 +889,7 @@ private Q_SLOTS:
         QTest::mouseClick(rowOf(5)->statusCell()->select(), Qt::LeftButton);
         QTRY_VERIFY(QApplication::activePopupWidget());
         QApplication::activePopupWidget()->close();
-        QTest::qWait(20);
+        testing::nothingMoreFor(20);
         QCOMPARE(router->currentLocation().path(), u"/tickets"_s);
 
         screen->resize(700, 800);
@@ -942,7 +943,7 @@ private Q_SLOTS:
         QVERIFY(!dialog->isAdmin());
         QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
         QTRY_VERIFY(!screen->findChild<CreateTicketDialog *>());
-        QTest::qWait(50);
+        testing::nothingMoreFor(50);
         QCOMPARE(peer.requests(u"GET"_s, u"/api/tickets"_s).size(), 0);
 
         QTest::mouseClick(screen->findChild<QPushButton *>(u"newTicketButton"_s), Qt::LeftButton);

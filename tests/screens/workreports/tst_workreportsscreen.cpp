@@ -7,6 +7,7 @@
 #include "platform/localzone.h"
 #include "screens/workreports/workreportformdialog.h"
 #include "screens/workreports/workreportsscreen.h"
+#include "support/quiet.h"
 #include "widgets/calendardialog.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/pulltorefresh.h"
@@ -243,7 +244,8 @@ private Q_SLOTS:
         QCOMPARE(c->title(), u"Delete Work Report"_s);
         QCOMPARE(c->text(), u"Delete \"Verifica backup\"? This cannot be undone."_s);
         QTest::keyClick(c, Qt::Key_Escape);
-        QTest::qWait(150);
+        QTRY_VERIFY(!ConfirmDialog::current(screen.get()));
+        testing::nothingMoreFor(100);
         QVERIFY(peer.requests(u"DELETE"_s, u"/api/workreports/3"_s).isEmpty());
         screen->confirmDelete(*report(3));
         QVERIFY(QTest::qWaitFor([&] { return (c = ConfirmDialog::current(screen.get())) != nullptr; }));

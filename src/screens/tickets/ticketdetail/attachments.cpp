@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -44,20 +45,30 @@ void copy(QWidget *anchor, const QString &url)
 // ---- ImageThumb ----
 
 ImageThumb::ImageThumb(const Media &media, QStringList images, int imageIndex, QWidget *parent)
-    : NetworkImage(media.url, thumbLook(), parent), m_address(media.url), m_images(std::move(images)),
-      m_index(imageIndex), m_hold(new QTimer(this))
+    : Clickable(parent), m_address(media.url), m_images(std::move(images)), m_index(imageIndex),
+      m_image(new NetworkImage(media.url, thumbLook(), this)), m_hold(new QTimer(this))
 {
     setObjectName(QStringLiteral("imageThumb"));
     setFixedSize(thumbSize, thumbSize);
-    setCursor(Qt::PointingHandCursor);
     setToolTip(plaintooltip::plainToolTip(media.name));
+    setAccessibleName(media.name);
+    setAccessibleDescription(QStringLiteral("Opens the image; Ctrl+C copies its link"));
+    // Inside the outline, which the square draws around it.
+    m_image->setGeometry(rect().adjusted(1, 1, -1, -1));
+    m_image->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_hold->setSingleShot(true);
     m_hold->setInterval(QGuiApplication::styleHints()->mousePressAndHoldInterval());
     connect(m_hold, &QTimer::timeout, this, [this] {
-        if (!m_pressed)
+        if (!isDown())
             return;
         m_held = true;
         copy(this, m_address);
+    });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        // The release that ends a long press opens nothing.
+        if (std::exchange(m_held, false))
+            return;
+        open();
     });
 }
 
@@ -65,45 +76,50 @@ void ImageThumb::open() { imageviewer::showImageLightbox(this, m_images, m_index
 
 void ImageThumb::mousePressEvent(QMouseEvent *e)
 {
-    if (e->button() != Qt::LeftButton)
-        return;
-    m_pressed = true;
-    m_held = false;
-    m_hold->start();
+    if (e->button() == Qt::LeftButton) {
+        m_held = false;
+        m_hold->start();
+    }
+    Clickable::mousePressEvent(e);
 }
 
 void ImageThumb::mouseReleaseEvent(QMouseEvent *e)
 {
-    if (e->button() != Qt::LeftButton)
-        return;
-    m_hold->stop();
-    const bool tap = m_pressed && !m_held && rect().contains(e->position().toPoint());
-    m_pressed = false;
+    if (e->button() == Qt::LeftButton)
+        m_hold->stop();
+    Clickable::mouseReleaseEvent(e);
+    // (The click of this release, if any, has been handled: a long press let go outside the
+    // square leaves nothing behind for the next press.)
     m_held = false;
-    if (tap)
-        open();
 }
 
-void ImageThumb::paintEvent(QPaintEvent *e)
+void ImageThumb::keyPressEvent(QKeyEvent *e)
 {
-    {
-        QPainter p(this);
-        p.fillRect(rect(), AppColors::inputFill);
+    if (e->matches(QKeySequence::Copy)) {
+        e->accept();
+        copy(this, m_address);
+        return;
     }
-    NetworkImage::paintEvent(e);
+    Clickable::keyPressEvent(e);
+}
+
+void ImageThumb::paintEvent(QPaintEvent *)
+{
     QPainter p(this);
+    p.fillRect(rect(), AppColors::inputFill);
     p.setPen(QPen(AppColors::border, 1));
     p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 // ---- FileChip ----
 
-FileChip::FileChip(const Media &media, QWidget *parent) : QWidget(parent), m_address(media.url)
+FileChip::FileChip(const Media &media, QWidget *parent) : Clickable(parent)
 {
     setObjectName(QStringLiteral("fileChip"));
-    setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setToolTip(plaintooltip::plainToolTip(media.url));
+    setAccessibleName(media.name);
+    setAccessibleDescription(QStringLiteral("Copies the attachment's link"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(10, 7, 10, 7);
     row->setSpacing(6);
@@ -117,46 +133,22 @@ FileChip::FileChip(const Media &media, QWidget *parent) : QWidget(parent), m_add
     name->setFont(f);
     name->setMaximumWidth(chipNameMaxWidth);
     row->addWidget(name);
-    auto *copy = new QLabel(this);
-    copy->setPixmap(Icons::pixmap(QStringLiteral("content_copy"), dimmed(), 14, devicePixelRatioF()));
-    row->addWidget(copy);
-    for (QWidget *w : {static_cast<QWidget *>(clip), static_cast<QWidget *>(name), static_cast<QWidget *>(copy)})
+    auto *copyMark = new QLabel(this);
+    copyMark->setPixmap(Icons::pixmap(QStringLiteral("content_copy"), dimmed(), 14, devicePixelRatioF()));
+    row->addWidget(copyMark);
+    for (QWidget *w : {static_cast<QWidget *>(clip), static_cast<QWidget *>(name), static_cast<QWidget *>(copyMark)})
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    const QString address = media.url;
+    setOnClicked([this, address] { copy(this, address); });
 }
 
 void FileChip::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), m_hover ? AppColors::surfaceHover : AppColors::surface);
+    p.fillRect(rect(), isHovered() ? AppColors::surfaceHover : AppColors::surface);
     p.setPen(QPen(AppColors::border, 1));
     p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-}
-
-void FileChip::enterEvent(QEnterEvent *)
-{
-    m_hover = true;
-    update();
-}
-
-void FileChip::leaveEvent(QEvent *)
-{
-    m_hover = false;
-    update();
-}
-
-void FileChip::mousePressEvent(QMouseEvent *e)
-{
-    if (e->button() == Qt::LeftButton)
-        m_pressed = true;
-}
-
-void FileChip::mouseReleaseEvent(QMouseEvent *e)
-{
-    const bool tap = m_pressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
-    m_pressed = false;
-    if (tap)
-        copy(this, m_address);
 }
 
 // ---- Attachments ----

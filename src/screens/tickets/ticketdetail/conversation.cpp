@@ -13,6 +13,7 @@
 #include "widgets/combopopup.h"
 #include "widgets/elidingcombobox.h"
 #include "widgets/longtextview.h"
+#include "widgets/taborder.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -127,6 +128,7 @@ CcChip::CcChip(const QString &label, std::function<void()> onRemove, QWidget *pa
     if (onRemove) {
         auto *remove = new IconBtn(QStringLiteral("close"), QString(), std::move(onRemove), this);
         remove->setObjectName(QStringLiteral("ccRemove"));
+        remove->setAccessibleName(QStringLiteral("Remove %1 from CC").arg(label));
         remove->setFixedSize(20, 20);
         row->addWidget(remove);
     }
@@ -166,6 +168,7 @@ void CcAddDropdown::render(const state::AsyncValue<UserList> &users)
     const QString hint = QStringLiteral("Add user to CC…");
     auto *combo = new ElidingComboBox;
     combo->setObjectName(QStringLiteral("ccCombo"));
+    combo->setAccessibleName(hint);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(4);
     combo->setCursor(Qt::PointingHandCursor);
@@ -193,6 +196,8 @@ void CcAddDropdown::render(const state::AsyncValue<UserList> &users)
     m_content = frame;
     m_layout->addWidget(frame);
     show();
+    // Made once the users are there, the chooser takes its place in the Tab order.
+    taborder::refresh(this);
 }
 
 CcSection::CcSection(const Ticket &t, const Actions &a, QWidget *parent) : QWidget(parent)
@@ -329,8 +334,7 @@ CommentTile::CommentTile(const Comment &c, bool mayEdit, std::function<void()> o
                                    else if (value == QLatin1String("delete") && onDelete)
                                        onDelete();
                                });
-        IconBtn *button = m_menuButton;
-        m_menuButton->setOnTap([button, menu] { popUnder(menu, button); });
+        m_menuButton->setMenu(menu);
         header->addWidget(m_menuButton);
     }
     col->addLayout(header);
@@ -370,13 +374,21 @@ CommentInput::CommentInput(std::function<void()> onSend, QWidget *parent) : QWid
     m_send->setFixedSize(44, 44);
     m_send->setCursor(Qt::PointingHandCursor);
     m_send->setToolTip(QStringLiteral("Send"));
+    m_send->setAccessibleName(QStringLiteral("Send"));
+    // A press leaves the focus in the comment field (Tab still reaches the button), and a send
+    // from the button brings it back there: the next comment is typed at once.
+    m_send->setFocusPolicy(Qt::TabFocus);
     m_send->setIcon(Icons::icon(QStringLiteral("send"), AppColors::background, 20));
     m_send->setIconSize(QSize(20, 20));
     m_send->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 0px; padding: 0px; }"
                                          "QPushButton:disabled { background: %2; }")
                               .arg(AppColors::css(AppColors::primary),
                                    AppColors::css(AppColors::withOpacity(AppColors::primary, 0.6))));
-    connect(m_send, &QPushButton::clicked, this, [onSend] { onSend(); });
+    connect(m_send, &QPushButton::clicked, this, [this, onSend] {
+        if (m_send->hasFocus())
+            m_field->setFocus(Qt::OtherFocusReason);
+        onSend();
+    });
     m_ring = new ProgressRing(18, 2.0, AppColors::background, m_send);
     m_ring->setGeometry(13, 13, 18, 18);
     m_ring->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -435,6 +447,60 @@ bool focusIsIn(const QWidget *w)
     const QWidget *f = QApplication::focusWidget();
     return w && f && (f == w || w->isAncestorOf(f));
 }
+
+// The focus on a control of a block that is being replaced, to be given to its counterpart in
+// the new block: the control's name, its place among the controls of that name in the block,
+// and whether the keyboard had it outlined.
+struct HeldFocus {
+    QString name;
+    int place = -1;
+    bool ring = false;
+
+    static HeldFocus in(const QWidget *block)
+    {
+        HeldFocus held;
+        QWidget *focused = focusIsIn(block) ? QApplication::focusWidget() : nullptr;
+        if (!focused || focused->objectName().isEmpty())
+            return held;
+        held.name = focused->objectName();
+        held.place = int(block->findChildren<QWidget *>(held.name).indexOf(focused));
+        held.ring = FocusRing::target() == focused;
+        return held;
+    }
+    bool isHeld() const { return !name.isEmpty(); }
+
+    // Gives the focus to the control of that name at the same place in `block` (the last one when
+    // fewer are left), or to `otherwise` when `block` has none, on the next turn (the block is
+    // laid out then).
+    void giveTo(QWidget *block, QWidget *otherwise = nullptr) const
+    {
+        if (!isHeld())
+            return;
+        QWidget *again = nullptr;
+        if (block) {
+            QList<QWidget *> candidates;
+            for (QWidget *w : block->findChildren<QWidget *>(name))
+                if (w->isVisibleTo(block))
+                    candidates.append(w);
+            if (!candidates.isEmpty())
+                again = candidates.at(std::clamp(place, 0, int(candidates.size()) - 1));
+        }
+        if (!again)
+            again = otherwise;
+        if (!again)
+            return;
+        const bool outlined = ring;
+        QPointer<QWidget> target(again);
+        QTimer::singleShot(0, again, [target, outlined] {
+            if (!target || !target->isVisible() || !target->isEnabled())
+                return;
+            if (outlined)
+                FocusRing::focusByKeyboard(target);
+            else
+                target->setFocus(Qt::OtherFocusReason);
+        });
+    }
+};
 
 CommentTile *makeTile(const Comment &c, bool mayEdit, const Actions &a, QWidget *parent)
 {
@@ -543,19 +609,15 @@ void ConversationView::setTicket(const Ticket &t, const Actions &a)
 
     const QString key = ccKey(t, a);
     if (!m_cc || key != m_ccKey) {
-        // The chooser that had the focus gets it back in the new block.
-        QWidget *focused = focusIsIn(m_cc) ? QApplication::focusWidget() : nullptr;
-        const QString focusName = focused ? focused->objectName() : QString();
-        const bool ring = focused && FocusRing::target() == focused;
+        // The control that had the focus gets it back in the new block: the chooser, or the
+        // remove mark of the chip at the same place (the next one after a removal), else the
+        // chooser.
+        const HeldFocus held = m_cc ? HeldFocus::in(m_cc) : HeldFocus();
         retire(m_cc);
         m_cc = new CcSection(t, a, m_content);
         m_ccKey = key;
-        if (!focusName.isEmpty())
-            if (auto *again = m_cc->findChild<QWidget *>(focusName); again && again->isVisibleTo(m_cc))
-                QTimer::singleShot(0, again, [again, ring] {
-                    if (again->isVisible())
-                        again->setFocus(ring ? Qt::TabFocusReason : Qt::OtherFocusReason);
-                });
+        auto *chooser = m_cc->findChild<QWidget *>(QStringLiteral("ccCombo"));
+        held.giveTo(m_cc, chooser && chooser->isVisibleTo(m_cc) ? chooser : nullptr);
     }
     order.append(m_cc);
 
@@ -582,6 +644,18 @@ void ConversationView::setTicket(const Ticket &t, const Actions &a)
         m_noComments = nullptr;
     }
 
+    // A comment whose tile is made anew gives the focus it held to its new tile; a deleted one to
+    // the comment that takes its place (the one before it when it was the last).
+    HeldFocus tileFocus;
+    qint64 focusedComment = -1;
+    int focusedPlace = -1;
+    for (int i = 0; i < m_tiles.size(); ++i)
+        if (m_tiles[i].tile && focusIsIn(m_tiles[i].tile)) {
+            tileFocus = HeldFocus::in(m_tiles[i].tile);
+            focusedComment = m_tiles[i].comment.id;
+            focusedPlace = i;
+        }
+
     QList<TileEntry> tiles;
     tiles.reserve(t.comments.size());
     for (const Comment &c : t.comments) {
@@ -603,9 +677,21 @@ void ConversationView::setTicket(const Ticket &t, const Actions &a)
         tiles.append(entry);
         order.append(entry.tile);
     }
+    // (A kept tile's pointer was cleared above: only the replaced and the deleted ones are left.)
+    const auto heldByOld = [focusedComment](const TileEntry &e) { return e.tile && e.comment.id == focusedComment; };
+    const bool focusLeaves = tileFocus.isHeld() && std::any_of(m_tiles.cbegin(), m_tiles.cend(), heldByOld);
     for (const TileEntry &old : std::as_const(m_tiles))
         retire(old.tile);
     m_tiles = tiles;
+    if (focusLeaves && !m_tiles.isEmpty()) {
+        CommentTile *heir = tile(focusedComment);
+        if (!heir) {
+            tileFocus.name = QStringLiteral("commentMenuButton");
+            tileFocus.place = 0;
+            heir = m_tiles.at(std::min(focusedPlace, int(m_tiles.size()) - 1)).tile;
+        }
+        tileFocus.giveTo(heir, heir->menuButton());
+    }
 
     // The layout takes the blocks in their new order; the widgets keep their places until the
     // layout next runs, so nothing moves in between.
@@ -618,6 +704,8 @@ void ConversationView::setTicket(const Ticket &t, const Actions &a)
             w->show();
     }
     m_col->addStretch(1);
+    // Blocks made anew (a changed comment, the carbon copies) take their places in the Tab order.
+    taborder::refresh(this);
 }
 
 void ConversationView::setLead(QWidget *lead)
@@ -634,6 +722,7 @@ void ConversationView::setLead(QWidget *lead)
         lead->show();
     }
     m_leadHolder->setVisible(lead != nullptr);
+    taborder::refresh(this);
 }
 
 CommentTile *ConversationView::tile(qint64 commentId) const

@@ -253,8 +253,8 @@ QCoro::Task<std::optional<QString>> promptText(QWidget *context, QString initial
     // Save answers with the field's text as it stands when pressed.
     save->disconnect(sheet);
     QObject::connect(save, &QPushButton::clicked, sheet, [sheet, field] { sheet->finish(field->text()); });
-    if (options.maxLines == 1)
-        QObject::connect(field, &AppTextField::submitted, sheet, [sheet](const QString &text) { sheet->finish(text); });
+    // Enter saves a one-line field, Ctrl+Enter a multi-line one.
+    QObject::connect(field, &AppTextField::submitted, sheet, [sheet](const QString &text) { sheet->finish(text); });
     async::later(field, [field] { field->setFocus(Qt::OtherFocusReason); });
     const std::optional<QString> answer = co_await ModalSheet::run(sheet);
     co_return answer;

@@ -4,6 +4,7 @@
 #include "screens/tickets/ticketdetail/conversation.h"
 #include "screens/tickets/ticketdetail/detailwidgets.h"
 #include "screens/tickets/ticketdetail/infopanel.h"
+#include "widgets/taborder.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -92,9 +93,10 @@ void DetailHeader::setOffers(bool rename, bool remove)
         else if (v == QLatin1String("delete") && onDelete)
             onDelete();
     });
-    IconBtn *more = m_more;
-    m_more->setOnTap([more, menu] { popUnder(menu, more); });
+    m_more->setMenu(menu);
     m_row->addWidget(m_more);
+    // Made after the rest of the page, it still comes right after Refresh in the Tab order.
+    taborder::refresh(this);
 }
 
 void DetailHeader::paintEvent(QPaintEvent *)

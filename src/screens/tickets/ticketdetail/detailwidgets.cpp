@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QVariantAnimation>
 #include <QWidgetAction>
 
@@ -21,10 +22,11 @@ namespace ticketdetail {
 // ---- IconBtn ----
 
 IconBtn::IconBtn(const QString &icon, const QString &tooltip, std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent), m_icon(icon), m_onTap(std::move(onTap)), m_anim(new QVariantAnimation(this))
+    : Clickable(parent), m_icon(icon), m_anim(new QVariantAnimation(this))
 {
     setToolTip(tooltip);
-    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(tooltip);
+    setOnClicked(std::move(onTap));
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_anim->setDuration(130);
@@ -40,36 +42,33 @@ void IconBtn::setIconRotation(qreal degrees)
     update();
 }
 
-void IconBtn::enterEvent(QEnterEvent *)
+void IconBtn::hoverChanged(bool hovered)
 {
-    m_hover = true;
     m_anim->stop();
     m_anim->setStartValue(m_t);
-    m_anim->setEndValue(1.0);
+    m_anim->setEndValue(hovered ? 1.0 : 0.0);
     m_anim->start();
 }
 
-void IconBtn::leaveEvent(QEvent *)
+void IconBtn::setMenu(QMenu *menu)
 {
-    m_hover = false;
-    m_anim->stop();
-    m_anim->setStartValue(m_t);
-    m_anim->setEndValue(0.0);
-    m_anim->start();
+    m_menu = menu;
+    setOnClicked([this] {
+        if (m_menu)
+            popUnder(m_menu, this);
+    });
 }
 
-void IconBtn::mousePressEvent(QMouseEvent *e)
+void IconBtn::keyPressEvent(QKeyEvent *e)
 {
-    if (e->button() == Qt::LeftButton)
-        m_pressed = true;
-}
-
-void IconBtn::mouseReleaseEvent(QMouseEvent *e)
-{
-    const bool tap = m_pressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
-    m_pressed = false;
-    if (tap && m_onTap)
-        m_onTap();
+    // The menu key (Shift+F10 where the keyboard has none) opens a menu button's menu.
+    const bool menuKey = e->key() == Qt::Key_Menu || (e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier);
+    if (menuKey && m_menu) {
+        e->accept();
+        click();
+        return;
+    }
+    Clickable::keyPressEvent(e);
 }
 
 void IconBtn::paintEvent(QPaintEvent *)
@@ -246,8 +245,9 @@ public:
         setAttribute(Qt::WA_Hover);
         setMouseTracking(true);
         const QColor color = entry.color.isValid() ? entry.color : QColor(Qt::white);
+        // The entry under the pointer and the one the arrow keys reached look alike.
         setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; padding: 8px 20px; }"
-                                     "QLabel:hover { background: %2; }")
+                                     "QLabel:hover, QLabel[active=\"true\"] { background: %2; }")
                           .arg(AppColors::css(color), AppColors::css(AppColors::surfaceHover)));
     }
 
@@ -269,7 +269,10 @@ private:
 
 void popUnder(QMenu *menu, QWidget *anchor)
 {
+    const bool byKeyboard = anchor->hasFocus();
     menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    if (byKeyboard && !menu->actions().isEmpty())
+        menu->setActiveAction(menu->actions().constFirst());
 }
 
 QMenu *makeMenu(QWidget *anchor, const QString &objectName, const QList<MenuEntry> &entries,
@@ -289,6 +292,18 @@ QMenu *makeMenu(QWidget *anchor, const QString &objectName, const QList<MenuEntr
         });
         menu->addAction(action);
     }
+    QObject::connect(menu, &QMenu::hovered, menu, [menu](QAction *active) {
+        for (QAction *a : menu->actions()) {
+            auto *entry = qobject_cast<QWidgetAction *>(a);
+            QWidget *row = entry ? entry->defaultWidget() : nullptr;
+            if (!row || row->property("active").toBool() == (a == active))
+                continue;
+            row->setProperty("active", a == active);
+            row->style()->unpolish(row);
+            row->style()->polish(row);
+            row->update();
+        }
+    });
     return menu;
 }
 

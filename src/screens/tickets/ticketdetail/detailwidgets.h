@@ -1,6 +1,7 @@
 #pragma once
 // Small views of the ticket detail: the square icon button, a one-line text cut with an
 // ellipsis, a wrapping row, the switch and the pop-up menus with coloured entries.
+#include "core/controls/clickable.h"
 #include "widgets/flowlayout.h"
 #include <QAbstractButton>
 #include <QColor>
@@ -17,30 +18,30 @@ class QVariantAnimation;
 namespace ticketdetail {
 
 // A small square icon button; the square takes the hover colour and the icon brightens while the
-// pointer is over it.
-class IconBtn : public QWidget {
+// pointer is over it. The keyboard reaches and presses it as any button; it is named by its
+// tooltip (or setAccessibleName where it has none).
+class IconBtn : public Clickable {
     Q_OBJECT
 public:
     IconBtn(const QString &icon, const QString &tooltip, std::function<void()> onTap, QWidget *parent = nullptr);
-    void setOnTap(std::function<void()> onTap) { m_onTap = std::move(onTap); }
+    void setOnTap(std::function<void()> onTap) { setOnClicked(std::move(onTap)); }
+    // A press (also Space, Return or the Menu key) opens `menu` under the button; opened from the
+    // keyboard it starts at its first entry.
+    void setMenu(QMenu *menu);
+    QMenu *menu() const { return m_menu; }
     // Turns the drawn icon (the horizontal dots are the vertical ones turned by 90 degrees).
     void setIconRotation(qreal degrees);
-    bool isHovered() const { return m_hover; }
     QSize sizeHint() const override { return {32, 32}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
-    void mousePressEvent(QMouseEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
+    void keyPressEvent(QKeyEvent *) override;
+    void hoverChanged(bool hovered) override;
 
 private:
     QString m_icon;
-    std::function<void()> m_onTap;
-    bool m_hover = false;
-    bool m_pressed = false;
+    QMenu *m_menu = nullptr;
     qreal m_t = 0.0;
     qreal m_rotation = 0.0;
     QVariantAnimation *m_anim;
@@ -114,7 +115,8 @@ struct MenuEntry {
 QMenu *makeMenu(QWidget *anchor, const QString &objectName, const QList<MenuEntry> &entries,
                 std::function<void(const QString &value)> onChoose);
 
-// Opens `menu` below the left edge of `anchor`.
+// Opens `menu` below the left edge of `anchor`; when `anchor` holds the keyboard focus (the
+// keyboard opened it) the menu starts at its first entry.
 void popUnder(QMenu *menu, QWidget *anchor);
 
 } // namespace ticketdetail

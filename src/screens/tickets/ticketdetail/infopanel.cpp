@@ -1,5 +1,6 @@
 #include "screens/tickets/ticketdetail/infopanel.h"
 
+#include "core/controls/applabel.h"
 #include "core/controls/badges.h"
 #include "core/controls/focusring.h"
 #include "core/providers/user_providers.h"
@@ -9,6 +10,7 @@
 #include "screens/tickets/ticketdetail/detailwidgets.h"
 #include "widgets/combopopup.h"
 #include "widgets/elidingcombobox.h"
+#include "widgets/taborder.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -93,6 +95,7 @@ ColorDropdown *statusDropdown(const Ticket &t, const Actions &a, QWidget *parent
         t.status, statusValues, statusLabel, [](const QString &v) { return AppColors::statusColor(v); },
         [onUpdate](const QString &v) { detach(onUpdate(Json{{"status", v.toStdString()}})); }, parent);
     d->setObjectName(QStringLiteral("statusDropdown"));
+    applabel::nameField(d, QStringLiteral("Status"));
     return d;
 }
 
@@ -104,6 +107,7 @@ ColorDropdown *priorityDropdown(const Ticket &t, const Actions &a, QWidget *pare
         [](const QString &v) { return AppColors::priorityColor(v); },
         [onUpdate](const QString &v) { detach(onUpdate(Json{{"priority", v.toStdString()}})); }, parent);
     d->setObjectName(QStringLiteral("priorityDropdown"));
+    applabel::nameField(d, QStringLiteral("Priority"));
     return d;
 }
 
@@ -131,6 +135,7 @@ void AssigneePicker::render(const state::AsyncValue<UserList> &users)
         const std::optional<qint64> selected = assigneeSelection(m_assigneeId, candidates);
         ElidingComboBox *combo = makeCombo();
         combo->setObjectName(QStringLiteral("assigneeCombo"));
+        combo->setAccessibleName(QStringLiteral("Assignee"));
         combo->addItem(QStringLiteral("Unassigned"), QVariant());
         combo->setItemData(0, dimmed(), Qt::ForegroundRole);
         int current = 0;
@@ -160,6 +165,8 @@ void AssigneePicker::render(const state::AsyncValue<UserList> &users)
         });
         m_combo = combo;
         m_content = frame;
+        // Made once the users are there, the chooser takes its place in the Tab order.
+        taborder::refresh(this);
     } else if (users.hasError()) {
         auto *l = new QLabel(QStringLiteral("Failed to load users"), this);
         l->setObjectName(QStringLiteral("usersError"));
@@ -202,6 +209,7 @@ AgentToggle::AgentToggle(bool agentSkip, std::function<QCoro::Task<>(bool)> onTo
     row->addStretch(1);
     m_switch = new ToggleSwitch(this);
     m_switch->setObjectName(QStringLiteral("agentSwitch"));
+    m_switch->setAccessibleName(QStringLiteral("Ticket Agent"));
     m_switch->setChecked(on);
     row->addWidget(m_switch);
     connect(m_switch, &ToggleSwitch::clicked, this, [this, on, onToggle](bool checked) {

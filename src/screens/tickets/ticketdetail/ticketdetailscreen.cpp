@@ -15,6 +15,7 @@
 #include "screens/tickets/ticketdetail/infopanel.h"
 #include "widgets/liststateviews.h"
 #include "widgets/pageback.h"
+#include "widgets/taborder.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -55,6 +56,8 @@ TicketDetailScreen::TicketDetailScreen(qint64 ticketId, QWidget *parent)
     : QWidget(parent), m_ticketId(ticketId), m_container(Services::instance().container())
 {
     setObjectName(QStringLiteral("ticketDetailScreen"));
+    // Header, info panel, conversation and comment field: the Tab order reads the page as shown.
+    taborder::markRoot(this);
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     m_root->setSpacing(0);
@@ -274,6 +277,7 @@ void TicketDetailScreen::build()
     m_body->show();
     if (layout)
         restoreScroll(layout->conversation(), scroll);
+    taborder::refresh(this);
     if (focused && focused->isVisible())
         focused->setFocus(Qt::OtherFocusReason);
 }
