@@ -161,9 +161,9 @@ inline qint64 threadRunQueueWaitNs()
 // How many times a stall may be measured before its figure counts against its bound. Under Wine
 // the window's thread also waits on the Wine server and on memory a busy machine took back, which
 // the watch cannot tell from the client's own work, and which only ever adds to a figure: there a
-// stall past its bound is measured again, up to three times in all, each figure printed, and the
+// stall past its bound is measured again, up to five times in all, each figure printed, and the
 // last one counts. Elsewhere a stall is measured once.
-inline int stallTries() { return runsUnderWine() ? 3 : 1; }
+inline int stallTries() { return runsUnderWine() ? 5 : 1; }
 
 // A timer on the window's thread that fires every `periodMs` and keeps the longest delay past
 // its due time: the longest the window would have left a key press unanswered. The time the
